@@ -1,0 +1,180 @@
+#include "imaging/projections.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr double kRadiansToDegrees = 1.0 / kDegreesToRadians;
+constexpr double kPi = 3.141592653589793;
+
+void Identity(double m[4][4]) {
+  for (int i = 0; i < 4; ++i) {
+    for (int j = 0; j < 4; ++j) m[i][j] = i == j ? 1.0 : 0.0;
+  }
+}
+
+void Multiply(const double a[4][4], const double b[4][4], double out[4][4]) {
+  for (int i = 0; i < 4; ++i) {
+    for (int j = 0; j < 4; ++j) {
+      double sum = 0.0;
+      for (int k = 0; k < 4; ++k) sum += a[i][k] * b[k][j];
+      out[i][j] = sum;
+    }
+  }
+}
+
+}  // namespace
+
+const char* ProjectionTag(int projectionType) {
+  switch (projectionType) {
+    case PROJECTION_AZIMUTHAL: return "AZEQ";
+    case PROJECTION_ORTHOGRAPHIC: return "ORTH";
+    case PROJECTION_MOLLWEIDE: return "MLLW";
+    default: return nullptr;
+  }
+}
+
+Vector3 SphereToVector(double lat, double lon) {
+  const double colatitude = (90.0 - lat) * kDegreesToRadians;
+  const double lambda = lon * kDegreesToRadians;
+  return {std::sin(colatitude) * std::cos(lambda), std::sin(colatitude) * std::sin(lambda),
+          std::cos(colatitude)};
+}
+
+void VectorToSphere(const Vector3& p, double& lat, double& lon) {
+  // Near the x = 0 plane the longitude is pinned to the axis; the negative side reads
+  // -89.99 rather than -90, as the maps were always drawn.
+  if (std::fabs(p.x) < 0.0001) {
+    lon = p.y < 0.0 ? -89.99 : 90.0;
+  } else {
+    lon = std::atan2(p.y, p.x) * kRadiansToDegrees;
+  }
+  if (std::fabs(p.x) < 0.0001 && std::fabs(p.y) < 0.0001) {
+    lat = p.z < 0.0 ? -90.0 : 90.0;
+  } else {
+    lat = std::asin(p.z / std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z)) * kRadiansToDegrees;
+  }
+}
+
+void AxisRotation(const Vector3& n, double a, double b, double m[4][4]) {
+  const double v[3] = {n.x, n.y, n.z};
+  const double k[3][3] = {{0.0, n.z, -n.y}, {-n.z, 0.0, n.x}, {n.y, -n.x, 0.0}};
+  Identity(m);
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) {
+      const double outer = v[i] * v[j];
+      m[i][j] = outer + a * ((i == j ? 1.0 : 0.0) - outer) + b * k[i][j];
+    }
+  }
+}
+
+void RotationMatrix::Build(double centreLatitude, double centreLongitude) {
+  const Vector3 c = SphereToVector(centreLatitude, centreLongitude);
+  const double longitude = centreLongitude * kDegreesToRadians;
+
+  double m1[4][4];
+  AxisRotation({0.0, 0.0, 1.0}, std::cos(longitude), std::sin(longitude), m1);
+
+  // Turning axis: z x c, normalised. For a centre on the north pole that vector vanishes;
+  // the direction it takes as the centre approaches the pole along its meridian is
+  // (-sin L, cos L, 0), and with c_z = 1 the turn about it is the identity, so the map
+  // stays continuous in the centre latitude.
+  Vector3 n{-c.y, c.x, 0.0};
+  const double length = std::sqrt(n.x * n.x + n.y * n.y);
+  if (length > 0.0) {
+    n.x /= length;
+    n.y /= length;
+  } else {
+    n = {-std::sin(longitude), std::cos(longitude), 0.0};
+  }
+  const double sine = std::sqrt(std::fmax(0.0, 1.0 - c.z * c.z));
+  double m2[4][4];
+  AxisRotation(n, c.z, sine, m2);
+
+  Multiply(m1, m2, m);
+  ++buildCount;
+}
+
+RotationMatrix& ProgramRotationMatrix() {
+  static RotationMatrix matrix;
+  return matrix;
+}
+
+void RotateToCentre(ProjectionParameters& params, RotationMatrix& matrix, double lat,
+                    double lon, double& latRotated, double& lonRotated) {
+  if (params.valuesEdited) {
+    matrix.Build(params.centreLatitude, params.centreLongitude);
+    params.valuesEdited = 0;
+  }
+  const Vector3 p = SphereToVector(lat, lon);
+  const double (&m)[4][4] = matrix.m;
+  const Vector3 r{m[0][0] * p.x + m[0][1] * p.y + m[0][2] * p.z + m[0][3],
+                  m[1][0] * p.x + m[1][1] * p.y + m[1][2] * p.z + m[1][3],
+                  m[2][0] * p.x + m[2][1] * p.y + m[2][2] * p.z + m[2][3]};
+  VectorToSphere(r, latRotated, lonRotated);
+}
+
+void RotateToCentre(ProjectionParameters& params, double lat, double lon, double& latRotated,
+                    double& lonRotated) {
+  RotateToCentre(params, ProgramRotationMatrix(), lat, lon, latRotated, lonRotated);
+}
+
+// A point without a finite position cannot be placed; all three projections report it
+// invisible rather than hand NaN coordinates on.
+std::int16_t ProjectAzimuthal(double latRotated, double lonRotated, double& u, double& v) {
+  const double d = 90.0 - latRotated;
+  if (!std::isfinite(d) || !std::isfinite(lonRotated) || d > 180.00001) {
+    return PROJECT_INVISIBLE;
+  }
+  const double rho = d / 180.00001;
+  const double lambda = lonRotated * kDegreesToRadians;
+  u = rho * std::sin(lambda);
+  v = -rho * std::cos(lambda);
+  return PROJECT_VISIBLE;
+}
+
+std::int16_t ProjectOrthographic(double latRotated, double lonRotated, double& u, double& v) {
+  const double d = 90.0 - latRotated;
+  if (!std::isfinite(d) || !std::isfinite(lonRotated) || d >= 90.0) {
+    return PROJECT_ORTHOGRAPHIC_INVISIBLE;
+  }
+  const double rho = std::sin(d * kDegreesToRadians) / std::sin(90.0 * kDegreesToRadians);
+  const double lambda = lonRotated * kDegreesToRadians;
+  u = rho * std::sin(lambda);
+  v = -rho * std::cos(lambda);
+  return PROJECT_VISIBLE;
+}
+
+std::int16_t ProjectMollweide(double latRotated, double lambda, double& u, double& v) {
+  if (!std::isfinite(latRotated) || !std::isfinite(lambda)) return PROJECT_INVISIBLE;
+  double theta = latRotated * kDegreesToRadians;
+  if (latRotated > -89.999 && latRotated < 89.999) {
+    // Newton's method for 2 theta + sin 2 theta = pi sin phi, from theta = phi.
+    const double target = kPi * std::sin(theta);
+    bool converged = false;
+    for (int step = 0; step < 10; ++step) {
+      const double next = theta + (target - 2.0 * theta - std::sin(2.0 * theta)) /
+                                      (2.0 * std::cos(2.0 * theta) + 2.0);
+      const double change = std::fabs(next - theta);
+      theta = next;
+      if (change < 0.00001) {
+        converged = true;
+        break;
+      }
+    }
+    if (!converged) return PROJECT_INVISIBLE;
+  }
+  u = std::cos(theta) * lambda / 180.0;
+  v = 0.5 * std::sin(theta);
+  return PROJECT_VISIBLE;
+}
+
+std::int16_t ProjectRotated(int projectionType, double latRotated, double lonRotated, double& u,
+                            double& v) {
+  switch (projectionType) {
+    case PROJECTION_AZIMUTHAL: return ProjectAzimuthal(latRotated, lonRotated, u, v);
+    case PROJECTION_ORTHOGRAPHIC: return ProjectOrthographic(latRotated, lonRotated, u, v);
+    case PROJECTION_MOLLWEIDE: return ProjectMollweide(latRotated, lonRotated, u, v);
+    default: return PROJECT_INVISIBLE;
+  }
+}

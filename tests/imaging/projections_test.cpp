@@ -1,0 +1,275 @@
+#include "imaging/projections.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+constexpr double kRad = kPi / 180.0;
+
+struct Rotated {
+  double lat, lon;
+};
+
+Rotated Rotate(double centreLat, double centreLon, double lat, double lon) {
+  ProjectionParameters params;
+  params.centreLatitude = centreLat;
+  params.centreLongitude = centreLon;
+  params.valuesEdited = 1;
+  RotationMatrix matrix;
+  Rotated r{};
+  RotateToCentre(params, matrix, lat, lon, r.lat, r.lon);
+  return r;
+}
+
+TEST(Projections, SphereVectorRoundTripAndQuirks) {
+  const Vector3 p = SphereToVector(30.0, 60.0);
+  EXPECT_NEAR(p.x, std::cos(30 * kRad) * std::cos(60 * kRad), 1e-15);
+  EXPECT_NEAR(p.y, std::cos(30 * kRad) * std::sin(60 * kRad), 1e-15);
+  EXPECT_NEAR(p.z, 0.5, 1e-15);
+  double lat = 0, lon = 0;
+  VectorToSphere(p, lat, lon);
+  EXPECT_NEAR(lat, 30.0, 1e-12);
+  EXPECT_NEAR(lon, 60.0, 1e-12);
+
+  // Near the x = 0 plane the longitude is pinned: 90 on the positive side, -89.99 (not -90)
+  // on the negative side; near the axis the latitude is pinned to the pole.
+  VectorToSphere({0.00005, -0.5, 0.5}, lat, lon);
+  EXPECT_EQ(lon, -89.99);
+  VectorToSphere({-0.00005, 0.5, 0.5}, lat, lon);
+  EXPECT_EQ(lon, 90.0);
+  VectorToSphere({0.00001, 0.00001, -0.3}, lat, lon);
+  EXPECT_EQ(lat, -90.0);
+  VectorToSphere({0.0, 0.0, 0.3}, lat, lon);
+  EXPECT_EQ(lat, 90.0);
+  EXPECT_EQ(lon, 90.0);
+}
+
+TEST(Projections, AxisRotationTurnsByMinusTheta) {
+  double m[4][4];
+  const double t = 30 * kRad;
+  AxisRotation({0, 0, 1}, std::cos(t), std::sin(t), m);
+  // (1, 0, 0) turned by -30 degrees about z.
+  EXPECT_NEAR(m[0][0], std::cos(t), 1e-15);
+  EXPECT_NEAR(m[1][0], -std::sin(t), 1e-15);
+  EXPECT_NEAR(m[2][0], 0.0, 1e-15);
+  EXPECT_EQ(m[3][3], 1.0);
+  EXPECT_EQ(m[0][3], 0.0);
+}
+
+TEST(Projections, CentreOfMapAtOrigin) {
+  const Rotated r = Rotate(0.0, 0.0, 0.0, 0.0);
+  EXPECT_NEAR(r.lat, 90.0, 1e-9);
+  double u = 9, v = 9;
+  ASSERT_EQ(ProjectAzimuthal(r.lat, r.lon, u, v), PROJECT_VISIBLE);
+  EXPECT_NEAR(u, 0.0, 1e-9);
+  EXPECT_NEAR(v, 0.0, 1e-9);
+  ASSERT_EQ(ProjectOrthographic(r.lat, r.lon, u, v), PROJECT_VISIBLE);
+  EXPECT_NEAR(u, 0.0, 1e-9);
+  EXPECT_NEAR(v, 0.0, 1e-9);
+  ASSERT_EQ(ProjectMollweide(r.lat, r.lon, u, v), PROJECT_VISIBLE);
+  EXPECT_NEAR(u, 0.0, 1e-9);
+  EXPECT_NEAR(v, 0.5, 1e-9);
+}
+
+TEST(Projections, PointNorthOfStartCentre) {
+  const Rotated r = Rotate(38.0, -78.0, 48.0, -78.0);
+  EXPECT_NEAR(r.lat, 80.0, 1e-9);
+  EXPECT_NEAR(std::fabs(r.lon), 180.0, 1e-9);
+  double u = 9, v = 9;
+  ASSERT_EQ(ProjectOrthographic(r.lat, r.lon, u, v), PROJECT_VISIBLE);
+  EXPECT_NEAR(u, 0.0, 1e-9);
+  EXPECT_NEAR(v, 0.1736, 5e-5);
+
+  // Due south gets lon' 0, east +90, west the pinned -89.99.
+  EXPECT_NEAR(Rotate(38.0, -78.0, 28.0, -78.0).lon, 0.0, 1e-9);
+  EXPECT_NEAR(Rotate(0.0, 0.0, 0.0, 10.0).lon, 90.0, 1e-9);
+  EXPECT_EQ(Rotate(0.0, 0.0, 0.0, -10.0).lon, -89.99);
+}
+
+TEST(Projections, VisibilityLimits) {
+  double u = 7, v = 7;
+  // Orthographic: the horizon itself and everything beyond are invisible; u, v untouched.
+  EXPECT_EQ(ProjectOrthographic(0.0, 30.0, u, v), PROJECT_ORTHOGRAPHIC_INVISIBLE);
+  EXPECT_EQ(ProjectOrthographic(-40.0, 30.0, u, v), PROJECT_ORTHOGRAPHIC_INVISIBLE);
+  EXPECT_EQ(u, 7.0);
+  EXPECT_EQ(v, 7.0);
+  const Rotated side = Rotate(0.0, 0.0, 90.0, 0.0);  // the pole, 90 degrees from the centre
+  EXPECT_EQ(ProjectOrthographic(side.lat, side.lon, u, v), PROJECT_ORTHOGRAPHIC_INVISIBLE);
+
+  // Azimuthal: the antipode lies on the rim, at 180 / 180.00001.
+  const Rotated anti = Rotate(38.0, -78.0, -38.0, 102.0);
+  ASSERT_EQ(ProjectAzimuthal(anti.lat, anti.lon, u, v), PROJECT_VISIBLE);
+  EXPECT_NEAR(std::hypot(u, v), 180.0 / 180.00001, 1e-12);
+
+  // Points without a finite position are never placed.
+  EXPECT_EQ(ProjectAzimuthal(NAN, 0.0, u, v), PROJECT_INVISIBLE);
+  EXPECT_EQ(ProjectOrthographic(45.0, INFINITY, u, v), PROJECT_ORTHOGRAPHIC_INVISIBLE);
+  EXPECT_EQ(ProjectMollweide(NAN, 0.0, u, v), PROJECT_INVISIBLE);
+  EXPECT_EQ(ProjectRotated(7, 45.0, 0.0, u, v), PROJECT_INVISIBLE);
+}
+
+TEST(Projections, MollweideIteration) {
+  double u = 0, v = 0;
+  ASSERT_EQ(ProjectMollweide(45.0, 0.0, u, v), PROJECT_VISIBLE);
+  EXPECT_NEAR(std::asin(2.0 * v), 0.6336, 5e-5);
+  EXPECT_NEAR(v, 0.2960, 5e-5);
+  ASSERT_EQ(ProjectMollweide(90.0, 120.0, u, v), PROJECT_VISIBLE);
+  EXPECT_EQ(v, 0.5);
+  EXPECT_NEAR(u, 0.0, 1e-15);
+  ASSERT_EQ(ProjectMollweide(-90.0, 120.0, u, v), PROJECT_VISIBLE);
+  EXPECT_EQ(v, -0.5);
+  ASSERT_EQ(ProjectMollweide(0.0, -180.0, u, v), PROJECT_VISIBLE);
+  EXPECT_EQ(u, -1.0);
+  EXPECT_EQ(v, 0.0);
+  // Just inside the iteration's bounds Newton's method converges too slowly: invisible.
+  EXPECT_EQ(ProjectMollweide(89.998, 0.0, u, v), PROJECT_INVISIBLE);
+}
+
+TEST(Projections, MatrixBuiltOnlyWhenValuesEdited) {
+  ProjectionParameters params;
+  RotationMatrix matrix;
+  double lat = 0, lon = 0;
+  RotateToCentre(params, matrix, 10.0, 20.0, lat, lon);
+  RotateToCentre(params, matrix, 11.0, 21.0, lat, lon);
+  EXPECT_EQ(matrix.buildCount, 1u);
+  EXPECT_EQ(params.valuesEdited, 0);
+  params.centreLatitude = 0.0;
+  params.valuesEdited = 1;
+  RotateToCentre(params, matrix, 11.0, 21.0, lat, lon);
+  EXPECT_EQ(matrix.buildCount, 2u);
+}
+
+TEST(Projections, CentreAtThePoles) {
+  // A centre at exactly 90 gives the limit of centres approaching the pole along their
+  // meridian: finite results, the centre's meridian pointing south (lon' 0).
+  for (double centreLon : {-78.0, 0.0, 135.0}) {
+    for (auto [lat, lon] : {std::pair{40.0, -100.0}, {-20.0, 10.0}, {85.0, 170.0}}) {
+      const Rotated pole = Rotate(90.0, centreLon, lat, lon);
+      const Rotated near = Rotate(90.0 - 1e-9, centreLon, lat, lon);
+      EXPECT_NEAR(pole.lat, lat, 1e-9);
+      EXPECT_NEAR(pole.lat, near.lat, 1e-6);
+      EXPECT_NEAR(std::remainder(pole.lon - near.lon, 360.0), 0.0, 1e-6);
+    }
+    EXPECT_NEAR(Rotate(90.0, centreLon, 10.0, centreLon).lon, 0.0, 1e-9);
+    const Rotated south = Rotate(-90.0, centreLon, -50.0, centreLon + 30.0);
+    EXPECT_NEAR(south.lat, 50.0, 1e-9);
+  }
+  double u = 0, v = 0;
+  ProjectionParameters params;
+  params.centreLatitude = 90.0;
+  params.centreLongitude = 0.0;
+  double lat = 0, lon = 0;
+  RotateToCentre(params, 90.0, 0.0, lat, lon);
+  ASSERT_EQ(ProjectOrthographic(lat, lon, u, v), PROJECT_VISIBLE);
+  EXPECT_NEAR(u, 0.0, 1e-12);
+  EXPECT_NEAR(v, 0.0, 1e-12);
+}
+
+// Independent reference from the textbook oblique formulas (no rotation matrix): great-circle
+// distance c from the centre and azimuth, then each projection's own formula scaled to a map
+// of radius 1.
+struct Reference {
+  double cosC;     // cosine of the distance from the centre
+  double latRot;   // latitude in the frame whose pole is the centre, degrees
+  double lonRot;   // longitude in that frame, degrees (0 due south, +90 east)
+  double east;     // cos(lat) sin(dlon)
+  double north;    // cos(lat0) sin(lat) - sin(lat0) cos(lat) cos(dlon)
+};
+
+Reference MakeReference(double lat0, double lon0, double lat, double lon) {
+  const double p0 = lat0 * kRad, p = lat * kRad, dl = (lon - lon0) * kRad;
+  Reference r{};
+  r.cosC = std::sin(p0) * std::sin(p) + std::cos(p0) * std::cos(p) * std::cos(dl);
+  r.latRot = std::asin(std::clamp(r.cosC, -1.0, 1.0)) / kRad;
+  r.east = std::cos(p) * std::sin(dl);
+  r.north = std::cos(p0) * std::sin(p) - std::sin(p0) * std::cos(p) * std::cos(dl);
+  r.lonRot = std::atan2(r.east, std::sin(p0) * std::cos(p) * std::cos(dl) -
+                                    std::cos(p0) * std::sin(p)) / kRad;
+  return r;
+}
+
+double MollweideTheta(double phi) {
+  // Bisection: 2t + sin 2t is increasing on [-pi/2, pi/2].
+  const double target = kPi * std::sin(phi);
+  double lo = -kPi / 2, hi = kPi / 2;
+  for (int i = 0; i < 200; ++i) {
+    const double mid = 0.5 * (lo + hi);
+    (2 * mid + std::sin(2 * mid) < target ? lo : hi) = mid;
+  }
+  return 0.5 * (lo + hi);
+}
+
+TEST(Projections, AgreeWithTextbookFormulas) {
+  std::mt19937_64 random(20261212);
+  std::uniform_real_distribution<double> unit(-1.0, 1.0);
+  std::uniform_real_distribution<double> longitude(-180.0, 180.0);
+  int compared[3] = {0, 0, 0};
+  for (int centre = 0; centre < 60; ++centre) {
+    double lat0 = std::asin(unit(random)) / kRad;
+    if (centre == 0) lat0 = 90.0;
+    if (centre == 1) lat0 = -90.0;
+    const double lon0 = longitude(random);
+    ProjectionParameters params;
+    params.centreLatitude = lat0;
+    params.centreLongitude = lon0;
+    RotationMatrix matrix;
+    for (int i = 0; i < 400; ++i) {
+      const double lat = std::asin(unit(random)) / kRad;
+      const double lon = longitude(random);
+      const Reference ref = MakeReference(lat0, lon0, lat, lon);
+      // The pinned longitude near the rotated x = 0 plane is a deliberate approximation.
+      const double xRot = std::cos(ref.latRot * kRad) * std::cos(ref.lonRot * kRad);
+      if (std::fabs(xRot) < 2e-4) continue;
+      double latR = 0, lonR = 0;
+      RotateToCentre(params, matrix, lat, lon, latR, lonR);
+      SCOPED_TRACE(testing::Message() << "centre " << lat0 << "," << lon0 << " point " << lat
+                                      << "," << lon);
+
+      // Azimuthal equidistant: distance c (radians) scaled so that c = pi is the rim.
+      const double c = std::acos(std::clamp(ref.cosC, -1.0, 1.0));
+      const double sinC = std::sin(c);
+      if (sinC > 1e-6) {
+        double u = 0, v = 0;
+        ASSERT_EQ(ProjectAzimuthal(latR, lonR, u, v), PROJECT_VISIBLE);
+        EXPECT_NEAR(u, c / kPi * ref.east / sinC, 1e-6);
+        EXPECT_NEAR(v, c / kPi * ref.north / sinC, 1e-6);
+        ++compared[0];
+      }
+
+      // Orthographic: visible on the near hemisphere only.
+      if (std::fabs(ref.cosC) > 1e-9) {
+        double u = 0, v = 0;
+        const auto code = ProjectOrthographic(latR, lonR, u, v);
+        if (ref.cosC > 0) {
+          ASSERT_EQ(code, PROJECT_VISIBLE);
+          EXPECT_NEAR(u, ref.east, 1e-6);
+          EXPECT_NEAR(v, ref.north, 1e-6);
+          ++compared[1];
+        } else {
+          EXPECT_EQ(code, PROJECT_ORTHOGRAPHIC_INVISIBLE);
+        }
+      }
+
+      // Mollweide of the rotated frame, normalised to the half axes 1 and 1/2. Away from the
+      // seam, and where the iteration's stopping bound leaves less than 1e-6 of error.
+      if (std::fabs(ref.lonRot) < 179.99 && std::fabs(ref.latRot) < 80.0) {
+        const double theta = MollweideTheta(ref.latRot * kRad);
+        double u = 0, v = 0;
+        ASSERT_EQ(ProjectMollweide(latR, lonR, u, v), PROJECT_VISIBLE);
+        EXPECT_NEAR(u, std::cos(theta) * ref.lonRot / 180.0, 1e-6);
+        EXPECT_NEAR(v, 0.5 * std::sin(theta), 1e-6);
+        ++compared[2];
+      }
+    }
+  }
+  EXPECT_GT(compared[0], 20000);
+  EXPECT_GT(compared[1], 10000);
+  EXPECT_GT(compared[2], 15000);
+}
+
+}  // namespace
