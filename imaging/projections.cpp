@@ -7,6 +7,10 @@ namespace {
 constexpr double kRadiansToDegrees = 1.0 / kDegreesToRadians;
 constexpr double kPi = 3.141592653589793;
 
+constexpr int kAzimuthal = 0;
+constexpr int kOrthographic = 1;
+constexpr int kMollweide = 2;
+
 void Identity(double m[4][4]) {
   for (int i = 0; i < 4; ++i) {
     for (int j = 0; j < 4; ++j) m[i][j] = i == j ? 1.0 : 0.0;
@@ -27,9 +31,9 @@ void Multiply(const double a[4][4], const double b[4][4], double out[4][4]) {
 
 const char* ProjectionTag(int projectionType) {
   switch (projectionType) {
-    case PROJECTION_AZIMUTHAL: return "AZEQ";
-    case PROJECTION_ORTHOGRAPHIC: return "ORTH";
-    case PROJECTION_MOLLWEIDE: return "MLLW";
+    case kAzimuthal: return "AZEQ";
+    case kOrthographic: return "ORTH";
+    case kMollweide: return "MLLW";
     default: return nullptr;
   }
 }
@@ -102,9 +106,9 @@ RotationMatrix& ProgramRotationMatrix() {
 
 void RotateToCentre(ProjectionParameters& params, RotationMatrix& matrix, double lat,
                     double lon, double& latRotated, double& lonRotated) {
-  if (params.valuesEdited) {
-    matrix.Build(params.centreLatitude, params.centreLongitude);
-    params.valuesEdited = 0;
+  if (params.projectionEdited) {
+    matrix.Build(params.centerLatitude, params.centerLongitude);
+    params.projectionEdited = 0;
   }
   const Vector3 p = SphereToVector(lat, lon);
   const double (&m)[4][4] = matrix.m;
@@ -172,9 +176,9 @@ std::int16_t ProjectMollweide(double latRotated, double lambda, double& u, doubl
 std::int16_t ProjectRotated(int projectionType, double latRotated, double lonRotated, double& u,
                             double& v) {
   switch (projectionType) {
-    case PROJECTION_AZIMUTHAL: return ProjectAzimuthal(latRotated, lonRotated, u, v);
-    case PROJECTION_ORTHOGRAPHIC: return ProjectOrthographic(latRotated, lonRotated, u, v);
-    case PROJECTION_MOLLWEIDE: return ProjectMollweide(latRotated, lonRotated, u, v);
+    case kAzimuthal: return ProjectAzimuthal(latRotated, lonRotated, u, v);
+    case kOrthographic: return ProjectOrthographic(latRotated, lonRotated, u, v);
+    case kMollweide: return ProjectMollweide(latRotated, lonRotated, u, v);
     default: return PROJECT_INVISIBLE;
   }
 }

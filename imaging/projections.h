@@ -7,26 +7,22 @@
 
 inline constexpr double kDegreesToRadians = 0.017453292519943295;
 
-// Projection types as the settings and menus number them.
-enum ProjectionType : std::int16_t {
-  PROJECTION_AZIMUTHAL = 0,
-  PROJECTION_ORTHOGRAPHIC = 1,
-  PROJECTION_MOLLWEIDE = 2,
-};
+// Projection types are numbered as the view settings number them (PROJECTION_AZIMUTHAL 0,
+// PROJECTION_ORTHOGRAPHIC 1, PROJECTION_MOLLWEIDE 2, declared with the view settings).
 
 // Return codes of the three projections.
 inline constexpr std::int16_t PROJECT_VISIBLE = 0;
 inline constexpr std::int16_t PROJECT_INVISIBLE = 1;               // azimuthal, Mollweide
 inline constexpr std::int16_t PROJECT_ORTHOGRAPHIC_INVISIBLE = 3;  // orthographic
 
-// The projection values of the view settings, with their start values.
+// The projection values of the view settings (same names), with their start values.
 struct ProjectionParameters {
-  double centreLatitude = 38.0;
-  double centreLongitude = -78.0;
+  double centerLatitude = 38.0;
+  double centerLongitude = -78.0;
   double scale = 1.0;
-  std::int16_t projectionType = PROJECTION_ORTHOGRAPHIC;
+  std::int16_t projectionType = 1;  // orthographic
   // Set whenever the centre or the scale changes; the next rotation rebuilds the matrix.
-  std::int16_t valuesEdited = 1;
+  std::int16_t projectionEdited = 1;
 };
 
 // "AZEQ", "ORTH", "MLLW"; nullptr for an unknown type.
@@ -58,7 +54,7 @@ struct RotationMatrix {
 RotationMatrix& ProgramRotationMatrix();
 
 // Rotates (lat, lon) into the frame whose north pole is the projection centre. Rebuilds the
-// matrix first when params.valuesEdited is set, and clears that flag.
+// matrix first when params.projectionEdited is set, and clears that flag.
 void RotateToCentre(ProjectionParameters& params, RotationMatrix& matrix, double lat,
                     double lon, double& latRotated, double& lonRotated);
 // The same with the program-wide matrix.

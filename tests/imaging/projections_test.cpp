@@ -17,9 +17,9 @@ struct Rotated {
 
 Rotated Rotate(double centreLat, double centreLon, double lat, double lon) {
   ProjectionParameters params;
-  params.centreLatitude = centreLat;
-  params.centreLongitude = centreLon;
-  params.valuesEdited = 1;
+  params.centerLatitude = centreLat;
+  params.centerLongitude = centreLon;
+  params.projectionEdited = 1;
   RotationMatrix matrix;
   Rotated r{};
   RotateToCentre(params, matrix, lat, lon, r.lat, r.lon);
@@ -137,9 +137,9 @@ TEST(Projections, MatrixBuiltOnlyWhenValuesEdited) {
   RotateToCentre(params, matrix, 10.0, 20.0, lat, lon);
   RotateToCentre(params, matrix, 11.0, 21.0, lat, lon);
   EXPECT_EQ(matrix.buildCount, 1u);
-  EXPECT_EQ(params.valuesEdited, 0);
-  params.centreLatitude = 0.0;
-  params.valuesEdited = 1;
+  EXPECT_EQ(params.projectionEdited, 0);
+  params.centerLatitude = 0.0;
+  params.projectionEdited = 1;
   RotateToCentre(params, matrix, 11.0, 21.0, lat, lon);
   EXPECT_EQ(matrix.buildCount, 2u);
 }
@@ -161,8 +161,8 @@ TEST(Projections, CentreAtThePoles) {
   }
   double u = 0, v = 0;
   ProjectionParameters params;
-  params.centreLatitude = 90.0;
-  params.centreLongitude = 0.0;
+  params.centerLatitude = 90.0;
+  params.centerLongitude = 0.0;
   double lat = 0, lon = 0;
   RotateToCentre(params, 90.0, 0.0, lat, lon);
   ASSERT_EQ(ProjectOrthographic(lat, lon, u, v), PROJECT_VISIBLE);
@@ -215,8 +215,8 @@ TEST(Projections, AgreeWithTextbookFormulas) {
     if (centre == 1) lat0 = -90.0;
     const double lon0 = longitude(random);
     ProjectionParameters params;
-    params.centreLatitude = lat0;
-    params.centreLongitude = lon0;
+    params.centerLatitude = lat0;
+    params.centerLongitude = lon0;
     RotationMatrix matrix;
     for (int i = 0; i < 400; ++i) {
       const double lat = std::asin(unit(random)) / kRad;
