@@ -1,0 +1,180 @@
+// Histogram areas, counting and the contrast functions on an image's pixel bytes.
+#include "palette/model/histogram.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+bool BlockUsable(const PixelBlock& block) {
+  return block.bits != nullptr && block.width > 0 && block.height > 0 &&
+         block.rowBytes >= block.width;
+}
+
+AreaRect Intersect(const AreaRect& a, const AreaRect& b) {
+  return AreaRect{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                  std::min(a.bottom, b.bottom)};
+}
+
+// The area limited to the block's pixels; empty when nothing of it lies inside.
+AreaRect ClipToBlock(const AreaRect& area, const PixelBlock& block) {
+  if (!BlockUsable(block)) return AreaRect{};
+  const AreaRect clipped = Intersect(area, AreaRect{0, 0, block.width, block.height});
+  return clipped.IsEmpty() ? AreaRect{} : clipped;
+}
+
+// True when the selection clipped to the image rectangle is not empty.
+bool SelectionInImage(const AreaRequest& request) {
+  return !request.selection.IsEmpty() && !Intersect(request.selection, request.imageRect).IsEmpty();
+}
+
+// Window pixels to bitmap pixels: a magnification code m >= 1 shows each bitmap pixel m
+// times as large, a code below 1 shrinks the bitmap by 2 - m ("0.5" for code 0).
+int WindowToBitmap(int coordinate, int magnification) {
+  if (magnification >= 1) return coordinate / magnification;
+  return coordinate * (2 - magnification);
+}
+
+// Rewrites every pixel of an area (already clipped to the block) through a table.
+void MapArea(const AreaRect& area, PixelBlock& block, const std::uint8_t table[256]) {
+  for (int y = area.top; y < area.bottom; ++y) {
+    std::uint8_t* row = block.bits + PixelOffset(block, 0, y);
+    for (int x = area.left; x < area.right; ++x) row[x] = table[row[x]];
+  }
+}
+
+void CountArea(const AreaRect& area, const PixelBlock& block, std::int32_t counts[256]) {
+  std::fill(counts, counts + 256, 0);
+  for (int y = area.top; y < area.bottom; ++y) {
+    const std::uint8_t* row = block.bits + PixelOffset(block, 0, y);
+    for (int x = area.left; x < area.right; ++x) ++counts[row[x]];
+  }
+}
+
+}  // namespace
+
+int EvenRowLength(int width) { return width <= 0 ? 0 : width + (width & 1); }
+
+std::int64_t PixelOffset(const PixelBlock& block, int x, int y) {
+  return static_cast<std::int64_t>(y) * block.rowBytes + x;
+}
+
+AreaRect SelectedArea(const AreaRequest& request, int width, int height) {
+  const AreaRect whole{0, 0, std::max(width, 0), std::max(height, 0)};
+  if (!SelectionInImage(request)) return whole;
+  const AreaRect clipped = Intersect(request.selection, request.imageRect);
+  const int m = request.magnification;
+  const AreaRect scaled{WindowToBitmap(clipped.left - request.imageRect.left, m),
+                        WindowToBitmap(clipped.top - request.imageRect.top, m),
+                        WindowToBitmap(clipped.right - request.imageRect.left, m),
+                        WindowToBitmap(clipped.bottom - request.imageRect.top, m)};
+  // The image rectangle may be larger than the bitmap shown in it (a half-size odd width
+  // doubles back to one more column); never let the area reach past the bitmap.
+  return Intersect(scaled, whole);
+}
+
+AreaRect HistogramArea(const AreaRequest& request, int width, int height) {
+  const bool selected = SelectionInImage(request);
+  if (selected && (request.fitToWindow || request.flippedOrMirrored))
+    return AreaRect{0, 0, std::max(width, 0), std::max(height, 0)};
+  return SelectedArea(request, width, height);
+}
+
+AreaRefusal ContrastArea(const AreaRequest& request, int width, int height, AreaRect* area) {
+  const bool selected = SelectionInImage(request);
+  if (selected && request.fitToWindow) return AreaRefusal::FitToWindow;
+  if (selected && request.flippedOrMirrored) return AreaRefusal::FlipMirror;
+  *area = SelectedArea(request, width, height);
+  return AreaRefusal::None;
+}
+
+int CountHistogram(const PixelBlock& block, const AreaRect& area, HistogramParams& params) {
+  CountArea(ClipToBlock(area, block), block, params.counts);
+  params.largestCount = 0;
+  int used = 0;
+  for (std::int32_t count : params.counts) {
+    params.largestCount = std::max(params.largestCount, count);
+    if (count != 0) ++used;
+  }
+  return used;
+}
+
+bool StretchLimitsValid(int low, int high) { return 0 <= low && low < high && high <= 255; }
+
+bool LinearStretch(const HistogramParams& params, const AreaRect& area, PixelBlock& block) {
+  const int low = params.low;
+  const int high = params.high;
+  if (!StretchLimitsValid(low, high)) return false;
+  std::uint8_t table[256];
+  for (int i = 0; i < 256; ++i) {
+    if (i < low) {
+      table[i] = 0;
+    } else if (i > high) {
+      table[i] = 255;
+    } else {
+      table[i] = static_cast<std::uint8_t>((i - low) * 255 / (high - low));
+    }
+  }
+  MapArea(ClipToBlock(area, block), block, table);
+  return true;
+}
+
+bool EqualizeArea(const AreaRect& area, PixelBlock& block, int function) {
+  if (function < CONTRAST_UNIFORM_EQUALIZE || function > CONTRAST_LOGARITHMIC_EQUALIZE)
+    return false;
+  const AreaRect clipped = ClipToBlock(area, block);
+  const std::int64_t n = static_cast<std::int64_t>(clipped.Width()) * clipped.Height();
+  if (n < 1) return false;
+
+  std::int32_t h[256];
+  CountArea(clipped, block, h);
+
+  // Cumulative share of the pixels with a value up to i, held at 1.0.
+  double c[256];
+  const double total = static_cast<double>(n);
+  for (int i = 0; i < 256; ++i) {
+    c[i] = h[i] / total + (i > 0 ? c[i - 1] : 0.0);
+    if (c[i] > 1.0) c[i] = 1.0;
+  }
+
+  std::uint8_t table[256];
+  for (int i = 0; i < 256; ++i) {
+    double value = 0.0;
+    switch (function) {
+      case CONTRAST_UNIFORM_EQUALIZE: value = 255.0 * c[i]; break;
+      case CONTRAST_CUBIC_EQUALIZE: value = 255.0 * std::pow(c[i], 3.0); break;
+      default: value = std::pow(255.0, c[i]); break;
+    }
+    table[i] = static_cast<std::uint8_t>(std::clamp(static_cast<int>(value), 0, 255));
+  }
+  MapArea(clipped, block, table);
+  return true;
+}
+
+ContrastOutcome ApplyContrastFunction(const AreaRequest& request, const HistogramParams& params,
+                                      PixelBlock& block, ContrastMessages* messages) {
+  AreaRect area;
+  switch (ContrastArea(request, block.width, block.height, &area)) {
+    case AreaRefusal::FitToWindow:
+      if (messages != nullptr) messages->ShowTextMessage(kTextEqualizeFitToWindow, kRefusalMessageLevel);
+      return ContrastOutcome::Refused;
+    case AreaRefusal::FlipMirror:
+      if (messages != nullptr) messages->ShowTextMessage(kTextEqualizeFlipMirror, kRefusalMessageLevel);
+      return ContrastOutcome::Refused;
+    case AreaRefusal::None:
+      break;
+  }
+  bool changed = false;
+  if (params.function == CONTRAST_LINEAR_STRETCH) {
+    changed = LinearStretch(params, area, block);
+  } else if (params.function >= CONTRAST_UNIFORM_EQUALIZE &&
+             params.function <= CONTRAST_LOGARITHMIC_EQUALIZE) {
+    changed = EqualizeArea(area, block, params.function);
+  }
+  return changed ? ContrastOutcome::Applied : ContrastOutcome::NotApplied;
+}
+
+int HistogramBarHeight(std::int32_t count, std::int32_t largestCount, int bottom) {
+  if (largestCount <= 0 || count <= 0) return 0;
+  return static_cast<int>(static_cast<std::int64_t>(bottom) * count / largestCount);
+}
