@@ -1,0 +1,192 @@
+#include "imaging/overlays.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "imaging/map_geometry.h"
+
+void PolylinePen::FlushPolyline(bool begin) {
+  if (begin) {
+    width_ = target_.MapWidth();
+    height_ = target_.MapHeight();
+  } else if (pending_.size() >= 2) {
+    target_.DrawPolyline(pending_.data(), static_cast<int>(pending_.size()));
+  }
+  pending_.clear();
+}
+
+void PolylinePen::AddPolylinePoint(double u, double v) {
+  pending_.push_back(MapToPixel(u, v, width_, height_));
+  if (static_cast<int>(pending_.size()) == kMaxPending) {
+    const PixelPoint last = pending_.back();
+    FlushPolyline(false);
+    pending_.push_back(last);
+  }
+}
+
+namespace {
+
+constexpr double kRadiansToDegrees = 1.0 / kDegreesToRadians;
+constexpr int kMollweide = 2;
+
+// Places overlay points one after another, breaking the line where points become invisible
+// and, when the seam test is on, where a line jumps across the map's 180 degree seam.
+class PointPlacer {
+ public:
+  PointPlacer(PolylinePen& pen, ProjectionParameters& params) : pen_(pen), params_(params) {}
+
+  void ForgetSide() { side_ = kUnknown; }
+
+  void Place(double lat, double lon, bool seamTest) {
+    double latR = 0.0, lonR = 0.0;
+    RotateToCentre(params_, lat, lon, latR, lonR);
+    double u = 0.0, v = 0.0;
+    std::int16_t code = PROJECT_INVISIBLE;
+    if (params_.projectionType == kMollweide) {
+      double lambda = std::atan2(std::sin(lonR * kDegreesToRadians),
+                                 std::cos(lonR * kDegreesToRadians)) * kRadiansToDegrees;
+      if (lambda > 179.99999 && lonR < 0.0) lambda = -180.0;
+      code = ProjectMollweide(latR, lambda, u, v);
+      lonR = lambda;
+    } else {
+      code = ProjectRotated(params_.projectionType, latR, lonR, u, v);
+    }
+
+    const int side = lonR < 0.0 ? kNegative : kPositive;
+    const bool seamJump =
+        seamTest && side_ != kUnknown && side != side_ && std::fabs(lonR - previousLon_) > 200.0;
+    if (code != PROJECT_VISIBLE) {
+      pen_.FlushPolyline(false);
+      side_ = kUnknown;
+    } else {
+      if (seamJump) pen_.FlushPolyline(false);
+      pen_.AddPolylinePoint(params_.scale * u, params_.scale * v);
+      side_ = side;
+    }
+    previousLon_ = lonR;
+  }
+
+ private:
+  static constexpr int kUnknown = -1;
+  static constexpr int kPositive = 0;
+  static constexpr int kNegative = 1;
+  PolylinePen& pen_;
+  ProjectionParameters& params_;
+  int side_ = kUnknown;
+  double previousLon_ = 0.0;
+};
+
+float LittleEndianFloat(const unsigned char* bytes) {
+  const std::uint32_t bits = static_cast<std::uint32_t>(bytes[0]) |
+                             static_cast<std::uint32_t>(bytes[1]) << 8 |
+                             static_cast<std::uint32_t>(bytes[2]) << 16 |
+                             static_cast<std::uint32_t>(bytes[3]) << 24;
+  float value = 0.0f;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+}  // namespace
+
+std::int16_t DrawFiducialLines(PolylinePen& pen, ProjectionParameters& params,
+                               DrawingCancel& cancel) {
+  PointPlacer placer(pen, params);
+  const bool seamTest = params.projectionType == kMollweide;
+  for (int meridian = 0; meridian < 8; ++meridian) {
+    const double lon = -180.0 + 45.0 * meridian;
+    pen.FlushPolyline(true);
+    double lat = -80.0;
+    for (int j = 0; j <= 60; ++j) {
+      placer.Place(lat, lon, seamTest);
+      lat += 8.0 / 3.0;
+    }
+    pen.FlushPolyline(false);
+    if (cancel.CheckDrawingCancel()) return OVERLAY_CANCELLED;
+  }
+  for (int parallel = 0; parallel < 9; ++parallel) {
+    const double lat = -80.0 + 20.0 * parallel;
+    pen.FlushPolyline(true);
+    double lon = 0.0;
+    for (int j = 0; j <= 180; ++j) {
+      placer.Place(lat, lon, seamTest);
+      lon += 2.0;
+    }
+    pen.FlushPolyline(false);
+    if (cancel.CheckDrawingCancel()) return OVERLAY_CANCELLED;
+  }
+  return OVERLAY_DONE;
+}
+
+std::int16_t DrawCoastlines(PolylinePen& pen, ProjectionParameters& params,
+                            const std::string& coastFileName, DrawingCancel& cancel) {
+  std::FILE* file = std::fopen(coastFileName.c_str(), "rb");
+  if (!file) return OVERLAY_NO_COAST_FILE;
+  PointPlacer placer(pen, params);
+  std::int16_t result = OVERLAY_DONE;
+  for (;;) {
+    unsigned char countBytes[2];
+    const bool haveCount = std::fread(countBytes, 1, 2, file) == 2;
+    pen.FlushPolyline(true);
+    bool complete = haveCount;
+    if (haveCount) {
+      const auto count = static_cast<std::int16_t>(countBytes[0] | countBytes[1] << 8);
+      placer.ForgetSide();
+      for (int i = 0; i < count; ++i) {
+        unsigned char point[8];
+        if (std::fread(point, 1, 8, file) != 8) {
+          complete = false;  // the file ends inside this segment: draw what it held
+          break;
+        }
+        const float lon = LittleEndianFloat(point);
+        const float lat = LittleEndianFloat(point + 4);
+        placer.Place(lat, lon, true);
+      }
+      pen.FlushPolyline(false);
+    }
+    if (cancel.CheckDrawingCancel()) {
+      result = OVERLAY_CANCELLED;
+      break;
+    }
+    if (!complete) break;
+  }
+  std::fclose(file);
+  return result;
+}
+
+void DrawOverlays(OverlayWindowState& window, ProjectionParameters& view,
+                  const OverlayServices& services) {
+  window.overlayMask = OverlayMask(window.imageWidth, window.imageHeight);
+
+  const ProjectionParameters saved = view;
+  if (view.centerLatitude != window.centerLatitude ||
+      view.centerLongitude != window.centerLongitude || view.scale != window.scale ||
+      view.projectionType != window.projectionType) {
+    view.centerLatitude = window.centerLatitude;
+    view.centerLongitude = window.centerLongitude;
+    view.scale = window.scale;
+    view.projectionType = window.projectionType;
+    view.projectionEdited = 1;
+  }
+
+  NeverCancel never;
+  DrawingCancel& cancel = services.cancel ? *services.cancel : never;
+  MaskPolylineTarget target(window.overlayMask);
+  PolylinePen pen(target);
+  if (window.overlaySwitches & OVERLAY_SWITCH_FIDUCIAL_LINES) {
+    DrawFiducialLines(pen, view, cancel);
+  }
+  if (window.overlaySwitches & OVERLAY_SWITCH_COASTLINES) {
+    if (DrawCoastlines(pen, view, services.coastFileName, cancel) == OVERLAY_NO_COAST_FILE &&
+        services.logLine) {
+      std::string line = "Cannot open coast data file " + services.coastFileName;
+      services.logLine(line);
+    }
+  }
+
+  view.centerLatitude = saved.centerLatitude;
+  view.centerLongitude = saved.centerLongitude;
+  view.scale = saved.scale;
+  view.projectionType = saved.projectionType;
+  view.projectionEdited = 1;
+}
