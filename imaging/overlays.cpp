@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "imaging/map_geometry.h"
+#include "shell/model/format_text.h"
+#include "shell/model/status_log.h"
 
 void PolylinePen::FlushPolyline(bool begin) {
   if (begin) {
@@ -177,10 +179,8 @@ void DrawOverlays(OverlayWindowState& window, ProjectionParameters& view,
     DrawFiducialLines(pen, view, cancel);
   }
   if (window.overlaySwitches & OVERLAY_SWITCH_COASTLINES) {
-    if (DrawCoastlines(pen, view, services.coastFileName, cancel) == OVERLAY_NO_COAST_FILE &&
-        services.logLine) {
-      std::string line = "Cannot open coast data file " + services.coastFileName;
-      services.logLine(line);
+    if (DrawCoastlines(pen, view, services.coastFileName, cancel) == OVERLAY_NO_COAST_FILE) {
+      LogLine(FormatText("Cannot open coast data file %s", services.coastFileName.c_str()));
     }
   }
 

@@ -3,9 +3,7 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "imaging/drawing_cancel.h"
@@ -91,15 +89,15 @@ struct OverlayWindowState {
   OverlayMask overlayMask;
 };
 
-// The program services the overlay drawing reports through.
+// Where the coastlines come from and who may stop the drawing.
 struct OverlayServices {
-  std::string coastFileName;                     // full name of COASTLINE.BIN
-  DrawingCancel* cancel = nullptr;               // none: never cancelled
-  std::function<void(std::string_view)> logLine;  // the status log; none: not logged
+  std::string coastFileName;        // full name of COASTLINE.BIN
+  DrawingCancel* cancel = nullptr;  // none: never cancelled
 };
 
 // Replaces the window's overlay mask by an all-black one of the image size and draws the
-// switched-on overlays with the window's own projection. The view's projection values are
-// put back afterwards and marked edited, so the next rotation rebuilds the matrix.
+// switched-on overlays with the window's own projection. A coastline file that cannot be
+// opened is logged ("Cannot open coast data file %s"). The view's projection values are put
+// back afterwards and marked edited, so the next rotation rebuilds the matrix.
 void DrawOverlays(OverlayWindowState& window, ProjectionParameters& view,
                   const OverlayServices& services);

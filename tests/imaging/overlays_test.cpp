@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "imaging/map_geometry.h"
+#include "shell/model/status_log.h"
 
 namespace {
 
@@ -206,23 +207,24 @@ TEST(Overlays, DrawOverlaysReplacesTheMaskAndRestoresTheView) {
   window.overlayMask.Fill(OverlayMask::kWhite);
   ProjectionParameters view = Centre(38, -78, kOrthographic);
   view.projectionEdited = 0;
-  std::vector<std::string> log;
+  StatusLog log;
+  StatusLog* previous = SetStatusLog(&log);
   OverlayServices services;
   services.coastFileName = testing::TempDir() + "missing/COASTLINE.BIN";
-  services.logLine = [&](std::string_view line) { log.emplace_back(line); };
 
   // Both switches off: an all-black mask of the image's size, nothing logged.
   DrawOverlays(window, view, services);
   EXPECT_EQ(window.overlayMask.Width(), 120);
   EXPECT_EQ(window.overlayMask.Height(), 90);
   EXPECT_EQ(WhitePixels(window.overlayMask), 0);
-  EXPECT_TRUE(log.empty());
+  EXPECT_TRUE(log.Empty());
 
   // Both on with the coast file missing: the graticule is drawn with the window's own
   // projection and the missing file is logged.
   window.overlaySwitches = OVERLAY_SWITCH_COASTLINES | OVERLAY_SWITCH_FIDUCIAL_LINES;
   DrawOverlays(window, view, services);
-  ASSERT_EQ(log, std::vector<std::string>{"Cannot open coast data file " + services.coastFileName});
+  EXPECT_EQ(log.Text(), "Cannot open coast data file " + services.coastFileName + "\r\n");
+  SetStatusLog(previous);
   OverlayMask expected(120, 90);
   MaskPolylineTarget target(expected);
   PolylinePen pen(target);

@@ -1,0 +1,308 @@
+#include "imaging/renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <new>
+#include <utility>
+
+#include "imaging/map_geometry.h"
+#include "shell/model/format_text.h"
+#include "shell/model/reporting.h"
+#include "shell/model/string_table.h"
+
+ResamplingMode ResamplingModeForStyle(int renderingStyle) {
+  switch (renderingStyle) {
+    case 2: return RESAMPLE_WARP;
+    case 4: return RESAMPLE_BILINEAR;
+    default: return RESAMPLE_POINT;
+  }
+}
+
+HvxStatus AllocateRenderGrids(std::size_t rows, std::size_t columns, RenderGrids& grids) {
+  const std::size_t cells = rows * columns;
+  try {
+    grids.latitude.assign(cells, 0.0f);
+    grids.longitude.assign(cells, 0.0f);
+    grids.values.assign(cells, 0.0f);
+  } catch (const std::exception&) {  // out of memory, or more cells than can be counted
+    grids = RenderGrids{};
+    ShowMessage(FormatText(LoadText(TEXT_ALLOCATION_ERROR),
+                           static_cast<unsigned long>(cells * sizeof(float)), "image data"),
+                MSG_ERROR);
+    return BAD_MALLOC;
+  }
+  grids.rows = rows;
+  grids.columns = columns;
+  return HVX_OK;
+}
+
+namespace {
+
+constexpr double kSmall = 0.00001;
+
+int DegeneracyMark(const PatchComponent& p) {
+  if (std::fabs(p.b) < kSmall && std::fabs(p.d) < kSmall) return 1;
+  if (std::fabs(p.c) < kSmall && std::fabs(p.d) < kSmall) return 2;
+  return 0;
+}
+
+PatchComponent Component(const double q[4]) {
+  return {q[0], q[1] - q[0], q[3] - q[0], q[0] - q[1] + q[2] - q[3]};
+}
+
+double Evaluate(const PatchComponent& p, double s, double t) {
+  return p.a + p.b * s + p.c * t + p.d * s * t;
+}
+
+bool InWindow(double x) { return x >= -0.5 && x <= 1.50001; }
+
+std::uint8_t DeviceIndex(int k) { return static_cast<std::uint8_t>(k + kGlobeIndexOffset); }
+
+}  // namespace
+
+BilinearPatch MakeBilinearPatch(const double u[4], const double v[4], const double w[4]) {
+  BilinearPatch patch;
+  patch.u = Component(u);
+  patch.v = Component(v);
+  patch.value = Component(w);
+  patch.uMark = DegeneracyMark(patch.u);
+  patch.vMark = DegeneracyMark(patch.v);
+  if (std::fabs(patch.u.d) < kSmall && std::fabs(patch.v.d) < kSmall) patch.uMark = 3;
+  return patch;
+}
+
+double InvertBilinear(const BilinearPatch& patch, double u, double v) {
+  const PatchComponent& pu = patch.u;
+  const PatchComponent& pv = patch.v;
+  const double au = pu.a - u;
+  const double av = pv.a - v;
+  double s = 0.5, t = 0.5;
+  if (patch.uMark == 1) {
+    t = -au / pu.c;
+    s = -(av + pv.c * t) / (pv.b + pv.d * t);
+  } else if (patch.uMark == 2) {
+    s = -au / pu.b;
+    t = -(av + pv.b * s) / (pv.c + pv.d * s);
+  } else if (patch.vMark == 1) {
+    t = -av / pv.c;
+    s = -(au + pu.c * t) / (pu.b + pu.d * t);
+  } else if (patch.vMark == 2) {
+    s = -av / pv.b;
+    t = -(au + pu.b * s) / (pu.c + pu.d * s);
+  } else {
+    const double a = pu.c * pv.d - pv.c * pu.d;
+    const double b = au * pv.d + pu.c * pv.b - av * pu.d - pv.c * pu.b;
+    const double c = au * pv.b - av * pu.b;
+    double disc = b * b - 4.0 * a * c;
+    if (disc < 0.0) disc = 0.0;
+    double t1 = 0.0, t2 = 0.0;
+    if (std::fabs(a) > kSmall) {
+      t1 = (std::sqrt(disc) - b) / (2.0 * a);
+      t2 = (-b - std::sqrt(disc)) / (2.0 * a);
+    } else {
+      t1 = t2 = -c / b;
+    }
+    auto solveS = [&](double tj) {
+      if (tj * pu.d + pu.b >= kSmall) return -(au + pu.c * tj) / (pu.b + pu.d * tj);
+      return -(av + pv.c * tj) / (pv.b + pv.d * tj);
+    };
+    const double s1 = solveS(t1);
+    const double s2 = solveS(t2);
+    if (InWindow(s1) && InWindow(t1)) {
+      s = s1;
+      t = t1;
+    } else if (InWindow(s2) && InWindow(t2)) {
+      s = s2;
+      t = t2;
+    }
+  }
+  return Evaluate(patch.value, s, t);
+}
+
+void PlotPoint(MapPainter& painter, double u, double v, int k) {
+  const PixelPoint p = MapToPixel(u, v, painter.map.Width(), painter.map.Height());
+  FillRect(painter.map, p.x, p.y, p.x + 2, p.y + 2, DeviceIndex(k));
+}
+
+void FillQuad(MapPainter& painter, const double u[4], const double v[4], int k) {
+  PixelPoint corners[4];
+  for (int j = 0; j < 4; ++j) {
+    corners[j] = MapToPixel(u[j], v[j], painter.map.Width(), painter.map.Height());
+  }
+  FillPolygon(painter.map, corners, 4, DeviceIndex(k));
+}
+
+void ShadeQuadBilinear(MapPainter& painter, const double u[4], const double v[4],
+                       const double w[4]) {
+  Raster8& map = painter.map;
+  const int width = map.Width();
+  const int height = map.Height();
+  painter.patch = MakeBilinearPatch(u, v, w);
+
+  // Corner rows are doubled and made odd, so that the even scan rows never meet a corner.
+  long long x[4], y[4];
+  for (int j = 0; j < 4; ++j) {
+    const PixelPoint p = MapToPixel(u[j], v[j], width, height);
+    x[j] = p.x;
+    y[j] = 2LL * p.y + 1;
+  }
+  const long long top = std::max(*std::min_element(y, y + 4) - 1, 0LL);
+  const long long bottom = std::min(*std::max_element(y, y + 4) + 1, 2LL * height - 2);
+  double crossings[4];
+  for (long long scan = top; scan <= bottom; scan += 2) {
+    int found = 0;
+    for (int j = 0; j < 4; ++j) {
+      const int next = (j + 1) & 3;
+      if (scan < std::min(y[j], y[next]) || scan > std::max(y[j], y[next])) continue;
+      if (y[j] == y[next]) continue;  // parallel to the scan row
+      // Intersection with the line through (-1000, scan) and (1000, scan).
+      const long long numerator = scan * (x[j] - x[next]) - (x[j] * y[next] - y[j] * x[next]);
+      crossings[found++] = static_cast<double>(numerator) / static_cast<double>(y[j] - y[next]);
+    }
+    if (found < 2) continue;
+    // A convex quadrilateral is crossed twice; a bent or twisted one may be crossed four
+    // times, and is then shaded between the first and second and the third and fourth
+    // crossings from the left (the even-odd interior).
+    for (int a = 1; a < found; ++a) {
+      for (int b = a; b > 0 && crossings[b] < crossings[b - 1]; --b) {
+        std::swap(crossings[b], crossings[b - 1]);
+      }
+    }
+    const int row = static_cast<int>(scan / 2);
+    for (int k = 0; k + 1 < found; k += 2) {
+      const int from = std::max(static_cast<int>(std::trunc(crossings[k])), 0);
+      const int to = std::min(static_cast<int>(std::trunc(crossings[k + 1])), width - 1);
+      std::uint8_t* pixels = map.Row(row);
+      for (int px = from; px <= to; ++px) {
+        double mu = 0.0, mv = 0.0;
+        PixelToMap(px, row, width, height, mu, mv);
+        const double value = InvertBilinear(painter.patch, mu, mv);
+        pixels[px] = DeviceIndex(GlobeBilinearColorNumber(value, painter.range, painter.colorCount));
+      }
+    }
+  }
+}
+
+void CellCorners(const double n[3][3], double corners[4]) {
+  corners[0] = (n[0][0] + n[0][1] + n[1][0] + n[1][1]) / 4.0;
+  corners[1] = (n[0][1] + n[0][2] + n[1][1] + n[1][2]) / 4.0;
+  corners[2] = (n[1][1] + n[1][2] + n[2][1] + n[2][2]) / 4.0;
+  corners[3] = (n[1][0] + n[1][1] + n[2][0] + n[2][1]) / 4.0;
+}
+
+namespace {
+
+bool ProjectPoint(ProjectionParameters& projection, double lat, double lon, double& u,
+                  double& v) {
+  double latR = 0.0, lonR = 0.0;
+  RotateToCentre(projection, lat, lon, latR, lonR);
+  return ProjectRotated(projection.projectionType, latR, lonR, u, v) == PROJECT_VISIBLE;
+}
+
+}  // namespace
+
+HvxStatus RenderGlobe(const GlobeRenderSettings& settings, RenderGrids& grids,
+                      ProjectionParameters& projection, Raster8& map, DrawingCancel& cancel) {
+  const GlobeRange range = MakeGlobeRange(settings.scaleMin, settings.scaleMax);
+  const double s = projection.scale;
+  const std::size_t rows = grids.rows;
+  const std::size_t columns = grids.columns;
+  const std::size_t cells = rows * columns;
+  if (grids.latitude.size() < cells || grids.longitude.size() < cells ||
+      grids.values.size() < cells) {
+    return HVX_OK;  // nothing that could be drawn
+  }
+  RaiseToMinimum(grids.values.data(), cells, range.min);
+
+  try {
+    map = Raster8(settings.mapWidth, settings.mapHeight, kMapBackground);
+  } catch (const std::bad_alloc&) {
+    return HVX_OK;  // no map to draw on
+  }
+  MapPainter painter{map, range, std::clamp(settings.colorCount, 1, kMaxGlobeColors), {}};
+
+  const float* lats = grids.latitude.data();
+  const float* lons = grids.longitude.data();
+  const float* values = grids.values.data();
+  const bool pointMode = settings.resamplingMode == RESAMPLE_POINT;
+  int countdown = 50;
+  for (std::size_t i = 0; i < cells; ++i) {
+    const std::size_t r = i / columns;
+    const std::size_t c = i % columns;
+    const double lat = lats[i];
+    const double lon = lons[i];
+    const bool placeable = lat < 200.0 && lon < 200.0;
+    double u = 0.0, v = 0.0;
+    if (placeable) {
+      if (!ProjectPoint(projection, lat, lon, u, v)) continue;
+      if (!(u > -1.0 && u < 1.0 && v > -1.0 && v < 1.0)) continue;
+    }
+    if (r == 0 || r + 1 == rows || c == 0 || c + 1 == columns) continue;
+
+    if (pointMode) {
+      // The position found by the visibility test is the cell's projection.
+      if (placeable) {
+        PlotPoint(painter, s * u, s * v, GlobePointColorNumber(values[i], range, painter.colorCount));
+      }
+    } else {
+      double nLat[3][3], nLon[3][3], nValue[3][3];
+      bool invalid = false;
+      for (int dr = 0; dr < 3; ++dr) {
+        for (int dc = 0; dc < 3; ++dc) {
+          const std::size_t j = (r + dr - 1) * columns + (c + dc - 1);
+          nLat[dr][dc] = lats[j];
+          nLon[dr][dc] = lons[j];
+          nValue[dr][dc] = values[j];
+          if (lats[j] < -250.0f || lons[j] < -250.0f) invalid = true;
+        }
+      }
+      // A neighbourhood that straddles the +-180 meridian is moved onto one side of it.
+      double lonMin = nLon[0][0], lonMax = nLon[0][0];
+      for (int j = 1; j < 9; ++j) {
+        const double x = nLon[j / 3][j % 3];
+        if (x > lonMax) {
+          lonMax = x;
+        } else if (x < lonMin) {
+          lonMin = x;
+        }
+      }
+      if ((lonMin < 0.0) != (lonMax < 0.0) && lonMax - lonMin > 200.0) {
+        for (auto& row : nLon) {
+          for (double& x : row) {
+            if (x < 0.0) x += 360.0;
+          }
+        }
+      }
+      double cornerLat[4], cornerLon[4], cornerValue[4];
+      CellCorners(nLat, cornerLat);
+      CellCorners(nLon, cornerLon);
+      if (settings.resamplingMode == RESAMPLE_BILINEAR) CellCorners(nValue, cornerValue);
+
+      bool drawable = !invalid;
+      double cu[4], cv[4];
+      for (int j = 0; drawable && j < 4; ++j) {
+        drawable = ProjectPoint(projection, cornerLat[j], cornerLon[j], cu[j], cv[j]);
+      }
+      if (drawable) {
+        for (int j = 0; j < 4; ++j) {
+          cu[j] *= s;
+          cv[j] *= s;
+        }
+        if (settings.resamplingMode == RESAMPLE_BILINEAR) {
+          ShadeQuadBilinear(painter, cu, cv, cornerValue);
+        } else {
+          FillQuad(painter, cu, cv, GlobeWarpColorNumber(values[i], range, painter.colorCount));
+        }
+      }
+    }
+
+    if (countdown <= 0) {
+      if (cancel.CheckDrawingCancel()) break;
+      countdown = 50;
+    } else {
+      --countdown;
+    }
+  }
+  return HVX_OK;
+}

@@ -1,0 +1,98 @@
+// The Globe renderer: draws one record's grid of cells, each with its own latitude and
+// longitude, onto the current map projection, in point, warp or bilinear resampling.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "hvxlib/hvx.h"
+#include "imaging/drawing_cancel.h"
+#include "imaging/globe_colors.h"
+#include "imaging/projections.h"
+#include "imaging/raster.h"
+
+enum ResamplingMode : std::int16_t {
+  RESAMPLE_POINT = 0,
+  RESAMPLE_WARP = 1,
+  RESAMPLE_BILINEAR = 3,
+};
+
+// The resampling mode of rendering styles 1 to 4 (Globe Smoothed draws like Globe Point).
+ResamplingMode ResamplingModeForStyle(int renderingStyle);
+
+// Colour number k is painted as device index k + kGlobeIndexOffset on a white background.
+inline constexpr int kGlobeIndexOffset = 10;
+inline constexpr std::uint8_t kMapBackground = 255;
+inline constexpr int kMaxGlobeColors = 236;
+
+// The three grids of one render, rows x columns 32-bit reals each, in row order. Cell i lies
+// in row i / columns and column i % columns.
+struct RenderGrids {
+  std::size_t rows = 0;
+  std::size_t columns = 0;
+  std::vector<float> latitude;
+  std::vector<float> longitude;
+  std::vector<float> values;
+};
+
+// Sizes the three grids for rows x columns cells. When memory cannot be had, shows
+// "Error allocating %lu bytes for image data. Try to increase memory limits", releases what
+// was obtained and returns BAD_MALLOC; else HVX_OK.
+HvxStatus AllocateRenderGrids(std::size_t rows, std::size_t columns, RenderGrids& grids);
+
+struct GlobeRenderSettings {
+  float scaleMin = 0.0f;  // the scale range
+  float scaleMax = 0.0f;
+  int colorCount = kMaxGlobeColors;  // data colours N (1 ... 236)
+  std::int16_t resamplingMode = RESAMPLE_POINT;
+  int mapWidth = 340;  // the map drawing area W x H
+  int mapHeight = 340;
+};
+
+// Coefficients of f(s, t) = a + b s + c t + d s t for one component of a quadrilateral with
+// corners 0 (upper left), 1 (upper right), 2 (lower right), 3 (lower left).
+struct PatchComponent {
+  double a = 0.0, b = 0.0, c = 0.0, d = 0.0;
+};
+
+struct BilinearPatch {
+  PatchComponent u, v, value;
+  // 1: the component does not depend on s; 2: not on t; else 0. The u mark becomes 3 for a
+  // parallelogram, which only keeps the u shortcut from being taken.
+  int uMark = 0;
+  int vMark = 0;
+};
+
+BilinearPatch MakeBilinearPatch(const double u[4], const double v[4], const double w[4]);
+
+// The value of the patch at the map position (u, v), found by inverting the position part.
+double InvertBilinear(const BilinearPatch& patch, double u, double v);
+
+// The map being drawn: its bitmap of device indices and the colour mapping of the render.
+struct MapPainter {
+  Raster8& map;
+  GlobeRange range;
+  int colorCount = kMaxGlobeColors;
+  BilinearPatch patch;  // scratch of the current bilinear cell
+};
+
+// A 2 x 2 block at the pixel of (u, v) in colour k.
+void PlotPoint(MapPainter& painter, double u, double v, int k);
+// The quadrilateral of the four corners, filled (even-odd) with colour k, no outline.
+void FillQuad(MapPainter& painter, const double u[4], const double v[4], int k);
+// Shades the quadrilateral pixel by pixel with the colour of the value interpolated between
+// the corner values w.
+void ShadeQuadBilinear(MapPainter& painter, const double u[4], const double v[4],
+                       const double w[4]);
+
+// Corner j of inner cell (r, c) of a grid: the mean of the four cells meeting there, taken
+// from the 3 x 3 neighbourhood n (n[1][1] is the cell itself).
+void CellCorners(const double n[3][3], double corners[4]);
+
+// Draws the grids onto a fresh white map of the settings' size with the view's projection.
+// Values below the scale minimum are raised to it first (in place). Cells in the first and
+// last row and column are never drawn. The cancel check runs once every 51 drawn cells; a
+// cancel keeps what was drawn. Returns HVX_OK.
+HvxStatus RenderGlobe(const GlobeRenderSettings& settings, RenderGrids& grids,
+                      ProjectionParameters& projection, Raster8& map, DrawingCancel& cancel);

@@ -1,0 +1,332 @@
+#include "imaging/renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <random>
+#include <tuple>
+#include <vector>
+
+#include "imaging/map_geometry.h"
+
+namespace {
+
+constexpr std::int16_t kOrthographic = 1;
+constexpr std::uint8_t kWhite = kMapBackground;
+
+struct Cell {
+  float lat, lon, value;
+};
+
+RenderGrids MakeGrids(std::size_t rows, std::size_t columns,
+                      const std::function<Cell(int, int)>& cell) {
+  RenderGrids g;
+  EXPECT_EQ(AllocateRenderGrids(rows, columns, g), HVX_OK);
+  for (std::size_t r = 0; r < rows; ++r) {
+    for (std::size_t c = 0; c < columns; ++c) {
+      const Cell x = cell(static_cast<int>(r), static_cast<int>(c));
+      g.latitude[r * columns + c] = x.lat;
+      g.longitude[r * columns + c] = x.lon;
+      g.values[r * columns + c] = x.value;
+    }
+  }
+  return g;
+}
+
+// Cells spaced `step` degrees around (0, 0), rows running southwards; the value is the
+// column number.
+RenderGrids Regular(std::size_t rows, std::size_t columns, float step = 10.0f) {
+  return MakeGrids(rows, columns, [&](int r, int c) {
+    return Cell{step * ((static_cast<float>(rows) - 1) / 2 - r),
+                step * (c - (static_cast<float>(columns) - 1) / 2), static_cast<float>(c)};
+  });
+}
+
+ProjectionParameters Centre(double lat, double lon, std::int16_t type = kOrthographic) {
+  ProjectionParameters p;
+  p.centerLatitude = lat;
+  p.centerLongitude = lon;
+  p.projectionType = type;
+  p.projectionEdited = 1;
+  return p;
+}
+
+GlobeRenderSettings Settings(std::int16_t mode, int size = 200, float max = 10.0f) {
+  GlobeRenderSettings s;
+  s.scaleMin = 0.0f;
+  s.scaleMax = max;
+  s.colorCount = 236;
+  s.resamplingMode = mode;
+  s.mapWidth = size;
+  s.mapHeight = size;
+  return s;
+}
+
+Raster8 Render(RenderGrids grids, std::int16_t mode, ProjectionParameters projection,
+               int size = 200, float max = 10.0f) {
+  Raster8 map;
+  NeverCancel never;
+  EXPECT_EQ(RenderGlobe(Settings(mode, size, max), grids, projection, map, never), HVX_OK);
+  return map;
+}
+
+// Painted (non-white) pixels and their bounding box.
+struct Painted {
+  int count = 0;
+  int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+};
+Painted Paint(const Raster8& map) {
+  Painted p;
+  for (int y = 0; y < map.Height(); ++y) {
+    for (int x = 0; x < map.Width(); ++x) {
+      if (map.At(x, y) == kWhite) continue;
+      ++p.count;
+      p.left = std::min(p.left, x);
+      p.right = std::max(p.right, x);
+      p.top = std::min(p.top, y);
+      p.bottom = std::max(p.bottom, y);
+    }
+  }
+  return p;
+}
+
+TEST(GlobeColors, NumbersOfTheThreeStyles) {
+  const GlobeRange r = MakeGlobeRange(0.0f, 10.0f);
+  EXPECT_EQ(GlobePointColorNumber(4.99, r, 236), 118);  // P = 117.764, rounded
+  EXPECT_EQ(GlobeWarpColorNumber(4.99, r, 236), 117);   // truncated
+  EXPECT_EQ(GlobeBilinearColorNumber(4.99, r, 236), 117);
+  EXPECT_EQ(GlobePointColorNumber(10.0, r, 236), 235);
+  EXPECT_EQ(GlobePointColorNumber(1e31, r, 236), 235);
+  EXPECT_EQ(GlobeWarpColorNumber(1e31, r, 236), 235);
+  EXPECT_EQ(GlobeBilinearColorNumber(-3.0, r, 236), 0);
+  EXPECT_EQ(GlobeBilinearColorNumber(NAN, r, 236), 0);
+  // Warp goes through a 32-bit real: just below a colour boundary it rounds up to it.
+  EXPECT_EQ(GlobeWarpColorNumber(0.5 - 1e-12, MakeGlobeRange(0.0f, 236.0f), 236), 0);
+  EXPECT_EQ(GlobeWarpColorNumber(1.0 - 1e-12, MakeGlobeRange(0.0f, 236.0f), 236), 1);
+  EXPECT_EQ(GlobeBilinearColorNumber(1.0 - 1e-12, MakeGlobeRange(0.0f, 236.0f), 236), 0);
+  // A range below 1e-7, inverted ones included, counts as 1.
+  EXPECT_EQ(MakeGlobeRange(5.0f, 5.0f).range, 1.0);
+  EXPECT_EQ(MakeGlobeRange(5.0f, 4.0f).range, 1.0);
+
+  float values[] = {-1.0f, NAN, 3.0f, 2.0f};
+  RaiseToMinimum(values, 4, 2.0);
+  EXPECT_EQ(values[0], 2.0f);
+  EXPECT_EQ(values[1], 2.0f);
+  EXPECT_EQ(values[2], 3.0f);
+}
+
+TEST(Renderer, StylesMapToResamplingModes) {
+  EXPECT_EQ(ResamplingModeForStyle(1), RESAMPLE_POINT);
+  EXPECT_EQ(ResamplingModeForStyle(2), RESAMPLE_WARP);
+  EXPECT_EQ(ResamplingModeForStyle(3), RESAMPLE_POINT);  // Smoothed draws like Point
+  EXPECT_EQ(ResamplingModeForStyle(4), RESAMPLE_BILINEAR);
+}
+
+TEST(Renderer, OnlyInnerCellsAreDrawn) {
+  // A 3 x 3 grid draws its centre cell alone: one 2 x 2 block at the map centre in point
+  // mode, the cell's quadrilateral in its own colour in warp mode.
+  const Raster8 point = Render(Regular(3, 3), RESAMPLE_POINT, Centre(0, 0));
+  const Painted p = Paint(point);
+  EXPECT_EQ(p.count, 4);
+  EXPECT_EQ(p.left, 100);
+  EXPECT_EQ(p.top, 100);
+  EXPECT_EQ(point.At(100, 100), GlobePointColorNumber(1.0, MakeGlobeRange(0, 10), 236) + 10);
+
+  const Raster8 warp = Render(Regular(3, 3), RESAMPLE_WARP, Centre(0, 0));
+  const Painted w = Paint(warp);
+  EXPECT_GT(w.count, 50);
+  const int half = static_cast<int>(100 * std::sin(5.0 * M_PI / 180)) + 1;  // corners at +-5
+  EXPECT_GE(w.left, 100 - half);
+  EXPECT_LE(w.right, 100 + half);
+  EXPECT_GE(w.top, 100 - half);
+  EXPECT_LE(w.bottom, 100 + half);
+  EXPECT_EQ(warp.At(100, 100), GlobeWarpColorNumber(1.0, MakeGlobeRange(0, 10), 236) + 10);
+
+  for (std::int16_t mode : {RESAMPLE_POINT, RESAMPLE_WARP, RESAMPLE_BILINEAR}) {
+    EXPECT_EQ(Paint(Render(Regular(1, 9), mode, Centre(0, 0))).count, 0) << mode;
+    EXPECT_EQ(Paint(Render(Regular(9, 1), mode, Centre(0, 0))).count, 0) << mode;
+    EXPECT_EQ(Paint(Render(Regular(2, 2), mode, Centre(0, 0))).count, 0) << mode;
+    const Raster8 empty = Render(RenderGrids{}, mode, Centre(0, 0), 7);
+    EXPECT_EQ(empty.Width(), 7);
+    EXPECT_EQ(empty.RowLength(), 8);
+    EXPECT_EQ(Paint(empty).count, 0);
+  }
+}
+
+TEST(Renderer, FillValuesInPositions) {
+  // Point mode: a cell at latitude 200 or more is never drawn.
+  RenderGrids high = Regular(5, 5);
+  high.latitude[2 * 5 + 2] = 200.0f;
+  EXPECT_EQ(Paint(Render(high, RESAMPLE_POINT, Centre(0, 0))).count, 8 * 4);
+  high.latitude[2 * 5 + 2] = 1e31f;
+  high.longitude[1 * 5 + 1] = 1e31f;
+  EXPECT_EQ(Paint(Render(high, RESAMPLE_POINT, Centre(0, 0))).count, 7 * 4);
+
+  // Warp and bilinear: a cell below -250 invalidates every neighbourhood that holds it.
+  for (std::int16_t mode : {RESAMPLE_WARP, RESAMPLE_BILINEAR}) {
+    RenderGrids low = Regular(5, 5);
+    EXPECT_GT(Paint(Render(low, mode, Centre(0, 0))).count, 500);
+    low.latitude[2 * 5 + 2] = -1e31f;
+    EXPECT_EQ(Paint(Render(low, mode, Centre(0, 0))).count, 0) << mode;
+    RenderGrids corner = Regular(5, 5);
+    corner.longitude[0] = -300.0f;  // only cell (1, 1) holds it
+    const Painted all = Paint(Render(Regular(5, 5), mode, Centre(0, 0)));
+    const Painted some = Paint(Render(corner, mode, Centre(0, 0)));
+    EXPECT_LT(some.count, all.count);
+    EXPECT_GT(some.count, all.count / 2);
+  }
+
+  // Positions that are not numbers are never drawn, in any mode.
+  for (std::int16_t mode : {RESAMPLE_POINT, RESAMPLE_WARP, RESAMPLE_BILINEAR}) {
+    RenderGrids g = Regular(3, 3);
+    g.latitude[4] = NAN;
+    EXPECT_EQ(Paint(Render(g, mode, Centre(0, 0))).count, 0) << mode;
+  }
+}
+
+TEST(Renderer, NeighbourhoodAcrossTheDateLine) {
+  // Longitudes 178.5, 179.5, -179.5 are taken as 178.5, 179.5, 180.5: the cell spans
+  // 179 ... 180 and is drawn next to the map centre at 180. Without the move its corners
+  // would average to 0, on the far side of the globe.
+  auto dateLine = MakeGrids(3, 3, [](int r, int c) {
+    const float lons[] = {178.5f, 179.5f, -179.5f};
+    return Cell{1.0f - r, lons[c], 5.0f};
+  });
+  const Painted d = Paint(Render(dateLine, RESAMPLE_WARP, Centre(0, 180), 800));
+  const PixelPoint west = MapToPixel(-std::sin(M_PI / 180), 0, 800, 800);
+  EXPECT_GT(d.count, 10);
+  EXPECT_EQ(d.left, west.x);
+  EXPECT_LE(d.right, 400);
+
+  // Longitudes -10, 0, 10 are left alone: corners at -5 and 5.
+  const Painted z = Paint(Render(Regular(3, 3), RESAMPLE_WARP, Centre(0, 0), 800));
+  EXPECT_EQ(z.left, MapToPixel(-std::sin(5 * M_PI / 180), 0, 800, 800).x);
+  EXPECT_EQ(z.right + 1, MapToPixel(std::sin(5 * M_PI / 180), 0, 800, 800).x);
+}
+
+TEST(Renderer, FarHemisphereIsSkipped) {
+  // Along the equator at 60, 70, 80, 101, 110: seen from (0, 0) the cells past 90 are hidden.
+  const float lons[] = {60, 70, 80, 101, 110};
+  auto grids = MakeGrids(3, 5, [&](int r, int c) { return Cell{1.0f - r, lons[c], 5.0f}; });
+  // Point mode draws the inner cells at 70 and 80 only.
+  EXPECT_EQ(Paint(Render(grids, RESAMPLE_POINT, Centre(0, 0), 800)).count, 2 * 4);
+  // Warp: the cell at 70 has corners at 65 and 75; the cell at 80 has its centre in view
+  // but corners at 90.5, behind the horizon: it draws nothing.
+  const Painted w = Paint(Render(grids, RESAMPLE_WARP, Centre(0, 0), 800));
+  EXPECT_GT(w.count, 0);
+  EXPECT_EQ(w.left, MapToPixel(std::sin(65 * M_PI / 180), 0, 800, 800).x);
+  EXPECT_LE(w.right, MapToPixel(std::sin(75 * M_PI / 180), 0, 800, 800).x);
+}
+
+TEST(Renderer, SmallQuadsArePixelExact) {
+  Raster8 map(16, 16, kWhite);
+  MapPainter painter{map, MakeGlobeRange(0.0f, 16.0f), 16, {}};
+  // Corners at pixels (4, 4), (12, 4), (12, 10), (4, 10).
+  const double u[4] = {-0.5, 0.5, 0.5, -0.5};
+  const double v[4] = {0.5, 0.5, -0.25, -0.25};
+  FillQuad(painter, u, v, 3);
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 16; ++x) {
+      const bool inside = x >= 4 && x < 12 && y >= 4 && y < 10;
+      ASSERT_EQ(map.At(x, y), inside ? 13 : kWhite) << x << "," << y;
+    }
+  }
+
+  // Bilinear shading scans the doubled rows between the corners: rows 5 to 10, columns 4
+  // to 12 inclusive, the value growing with u by 2 colours per pixel.
+  map.Fill(kWhite);
+  const double w[4] = {0.0, 16.0, 16.0, 0.0};
+  ShadeQuadBilinear(painter, u, v, w);
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 16; ++x) {
+      const bool inside = x >= 4 && x <= 12 && y >= 5 && y <= 10;
+      const int expected = inside ? std::min(2 * x - 8, 15) + 10 : kWhite;
+      ASSERT_EQ(map.At(x, y), expected) << x << "," << y;
+    }
+  }
+
+  // PlotPoint: a 2 x 2 block, clipped at the map's edge.
+  map.Fill(kWhite);
+  PlotPoint(painter, 0.9375, -1.0, 2);  // pixel (15, 16)
+  PlotPoint(painter, 0.0, 0.0, 2);      // pixel (8, 8)
+  EXPECT_EQ(Paint(map).count, 4);
+  EXPECT_EQ(map.At(9, 9), 12);
+}
+
+TEST(Renderer, InvertBilinearRecoversPatchValues) {
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> jitter(-0.2, 0.2), unit(0.0, 1.0);
+  int checked = 0;
+  for (int quad = 0; quad < 200; ++quad) {
+    // A convex quadrilateral near the unit square, values at its corners.
+    const double u[4] = {jitter(random), 1 + jitter(random), 1 + jitter(random), jitter(random)};
+    const double v[4] = {1 + jitter(random), 1 + jitter(random), jitter(random), jitter(random)};
+    const double w[4] = {unit(random), unit(random), unit(random), unit(random)};
+    const BilinearPatch patch = MakeBilinearPatch(u, v, w);
+    for (int i = 0; i < 20; ++i) {
+      const double s = unit(random), t = unit(random);
+      auto f = [&](const PatchComponent& p) { return p.a + p.b * s + p.c * t + p.d * s * t; };
+      EXPECT_NEAR(InvertBilinear(patch, f(patch.u), f(patch.v)), f(patch.value), 1e-9);
+      ++checked;
+    }
+  }
+  EXPECT_EQ(checked, 4000);
+
+  // Degenerate marks: u independent of s (mark 1), v independent of t (mark 2), a
+  // parallelogram (mark 3 on u). The shortcuts invert exactly too.
+  struct Case {
+    double u[4], v[4];
+    int uMark, vMark;
+  };
+  const Case cases[] = {{{0, 0, 1, 1}, {0, 1, 2, 0}, 1, 0},
+                        {{0, 1, 3, 1}, {0, 1, 1, 0}, 0, 2},
+                        {{0, 2, 3, 1}, {1, 1, 0, 0}, 3, 1}};
+  const double w[4] = {1, 2, 4, 8};
+  for (const Case& c : cases) {
+    const BilinearPatch patch = MakeBilinearPatch(c.u, c.v, w);
+    EXPECT_EQ(patch.uMark, c.uMark);
+    EXPECT_EQ(patch.vMark, c.vMark);
+    for (double s : {0.0, 0.25, 0.5, 1.0}) {
+      for (double t : {0.0, 0.5, 0.75, 1.0}) {
+        auto f = [&](const PatchComponent& p) { return p.a + p.b * s + p.c * t + p.d * s * t; };
+        EXPECT_NEAR(InvertBilinear(patch, f(patch.u), f(patch.v)), f(patch.value), 1e-12);
+      }
+    }
+  }
+}
+
+class CancelAtCheck : public DrawingCancel {
+ public:
+  std::int16_t CheckDrawingCancel() override {
+    ++checks;
+    return 1;
+  }
+  int checks = 0;
+};
+
+TEST(Renderer, CancelIsCheckedOnceEvery51Cells) {
+  // 58 inner cells along the equator, 1 degree apart: the first check comes after the 51st
+  // drawn cell and stops the render there.
+  RenderGrids g = Regular(3, 60, 1.0f);
+  Raster8 map;
+  CancelAtCheck cancel;
+  ProjectionParameters projection = Centre(0, 0);
+  ASSERT_EQ(RenderGlobe(Settings(RESAMPLE_POINT, 800), g, projection, map, cancel), HVX_OK);
+  EXPECT_EQ(cancel.checks, 1);
+  EXPECT_EQ(Paint(map).count, 51 * 4);
+  EXPECT_EQ(Paint(Render(Regular(3, 60, 1.0f), RESAMPLE_POINT, Centre(0, 0), 800)).count, 58 * 4);
+}
+
+TEST(Renderer, ValuesBelowTheMinimumAreRaised) {
+  RenderGrids g = Regular(3, 3);
+  g.values[4] = -7.0f;
+  ProjectionParameters projection = Centre(0, 0);
+  Raster8 map;
+  NeverCancel never;
+  RenderGlobe(Settings(RESAMPLE_POINT), g, projection, map, never);
+  EXPECT_EQ(g.values[4], 0.0f);
+  EXPECT_EQ(map.At(100, 100), 10);
+}
+
+}  // namespace
