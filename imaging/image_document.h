@@ -1,0 +1,48 @@
+// One made image, as the image window shows it: the bitmap of device indices, the overlay
+// mask, the magnification, the annotation and title, and a copy of the settings the image was
+// made with. The image request and the renderer fill it; the window is a view over it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+
+#include "imaging/raster.h"
+#include "shell/model/view_settings.h"
+
+struct ImageDocument {
+  Raster8 bitmap;          // device indices, rows from the top, rows padded to even length
+  OverlayMask overlay;     // coastlines and fiducial lines; empty when none was drawn
+  std::int16_t magnification = 1;  // code: 0 = "0.5", 1, 2, 3
+  std::uint16_t overlayFlags = 0;  // OVERLAY_* bits of this image
+  bool overlaysAllowed = true;     // cleared for as-is images and by a crop
+  std::int16_t resamplingMode = 0; // Globe styles: 0 point, 1 warp, 3 bilinear
+  int mapWidth = 0;                // drawing size of the map area (Globe styles)
+  int mapHeight = 0;
+  std::string annotation;  // three lines: title, pseudocolour variable, record
+  std::string title;       // window caption, e.g. "SST-1-asis"
+  std::string datasetName; // the file the image came from
+  ViewSettings settings;   // the choices at the moment the image was made (centre, scale,
+                           // scale range ... for the legend and for redrawing overlays)
+
+  // A new document of the given bitmap size (filled with index 0) and magnification code.
+  ImageDocument() = default;
+  ImageDocument(int width, int height, std::int16_t magnificationCode);
+
+  // Replaces the bitmap by width x height pixels taken from bytes laid out one per pixel, rows
+  // from the top, each row padded to an even number of bytes. Returns false (bitmap left
+  // unchanged) for a non-positive size or no bytes.
+  bool SetBitmapFromPixels(const std::uint8_t* bytes, int width, int height);
+
+  // Replaces the annotation text as a whole.
+  void SetAnnotation(std::string text) { annotation = std::move(text); }
+};
+
+// The size the image is shown at: the bitmap size times m for m >= 1, divided by 2 - m
+// (integer division) for m < 1.
+int MagnifiedLength(int length, int magnificationCode);
+
+// The image as the window shows it in its image rectangle in the normal view: the bitmap
+// stretched to its display size (nearest neighbour) and, when the image's overlay flags are set
+// and an overlay exists, the overlay stretched over it with exclusive-or.
+Raster8 ComposeDisplayedImage(const ImageDocument& document);

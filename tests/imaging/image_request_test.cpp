@@ -1,0 +1,524 @@
+// The Run command's image request: refusals, scale range, as-is pixels of every layout, the
+// title and annotation, the Globe seam, and as-is images of the real data files.
+#include "imaging/image_request.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "imaging/dataset.h"
+#include "imaging/value_scaling.h"
+#include "shell/model/recording_prompt.h"
+#include "shell/model/status_log.h"
+#include "shell/model/view_settings.h"
+#include "support/hvx_builder.h"
+#include "support/hvx_calls.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using namespace hvx::test;
+
+constexpr HvxEncoding kEnc = IBMPC_ENCODING;
+
+EntrySpec Real4Entry(std::int32_t num, double v) { return {num, REAL4, 1, EncodeValues(REAL4, kEnc, {v})}; }
+EntrySpec Int2Entry(std::int32_t num, double v) { return {num, INT2, 1, EncodeValues(INT2, kEnc, {v})}; }
+EntrySpec TextEntry(std::int32_t num, const std::string& text) {
+  return {num, CHAR, static_cast<std::int32_t>(text.size()), Bytes(text.begin(), text.end())};
+}
+
+// Values of a rows x columns grid given in row order, laid out in column order.
+std::vector<double> ColumnOrder(const std::vector<double>& v, int rows, int columns) {
+  std::vector<double> out;
+  for (int c = 0; c < columns; ++c)
+    for (int r = 0; r < rows; ++r) out.push_back(v[static_cast<std::size_t>(r * columns + c)]);
+  return out;
+}
+
+// Grid T (3 x 5 REAL4, two records) with its hand-computed pixels for the range 0 ... 10 and
+// N = 236: k = trunc(236 v / 10), held to 0 ... 235; pixel = k + 10.
+const std::vector<double> kT0 = {-3, 0, 0.5, 1, 4.99, 5, 9.99, 10, 11, 1e31, -1e31, 2.5, 7.5, 0.04, 0.05};
+const std::vector<std::uint8_t> kT0Pixels = {10, 10, 21, 33, 127, 128, 245, 245, 245, 245, 10, 69, 187, 10, 11};
+const std::vector<double> kT1 = {5, 5, 5, 5, 5, 0, 0, 0, 0, 0, 10, 10, 10, 10, 10};
+const std::vector<std::uint8_t> kT1Pixels = {128, 128, 128, 128, 128, 10, 10, 10, 10, 10, 245, 245, 245, 245, 245};
+
+enum Var : HvxLong { T, V, NOMIN, NOMAX, INV, FLAT, ONED, CUBE, LABEL, kVarCount };
+
+// A file of zVariables exercising every path of the request.
+FileSpec RequestSpec(bool rowMajor, bool withTitle = true) {
+  FileSpec s;
+  s.rowMajor = rowMajor;
+  auto grid = [&](const char* name, HvxDataType type, std::vector<std::int32_t> dims,
+                  std::vector<std::vector<double>> records) {
+    VarSpec v;
+    v.name = name;
+    v.dataType = type;
+    v.dimSizes = dims;
+    for (auto& r : records) {
+      if (!rowMajor && dims.size() == 2) r = ColumnOrder(r, dims[0], dims[1]);
+      v.records.push_back(EncodeValues(type, kEnc, r));
+    }
+    s.zVars.push_back(v);
+  };
+  grid("T", REAL4, {3, 5}, {kT0, kT1});
+  grid("V", INT2, {2, 3}, {{-100, -50, 0, 50, 100, 101}});
+  grid("NOMIN", REAL4, {2, 2}, {{1, 2, 3, 4}});
+  grid("NOMAX", REAL4, {2, 2}, {{1, 2, 3, 4}});
+  grid("INV", REAL4, {3, 5}, {kT0});
+  grid("FLAT", REAL4, {1, 4}, {{4, 5, 5.5, 6}});
+  grid("ONED", REAL4, {4}, {{1, 2, 3, 4}});
+  // CUBE (2 x 3 x 2), stored in the file's majority; value at (i, j, k) = (i * 3 + j) * 2 + k.
+  {
+    VarSpec v;
+    v.name = "CUBE";
+    v.dimSizes = {2, 3, 2};
+    std::vector<double> values;
+    if (rowMajor) {
+      for (int i = 0; i < 12; ++i) values.push_back(i);
+    } else {
+      for (int k = 0; k < 2; ++k)
+        for (int j = 0; j < 3; ++j)
+          for (int i = 0; i < 2; ++i) values.push_back((i * 3 + j) * 2 + k);
+    }
+    v.records = {EncodeValues(REAL4, kEnc, values)};
+    s.zVars.push_back(v);
+  }
+  {
+    VarSpec v;
+    v.name = "LABEL";
+    v.dataType = INT2;
+    v.dimSizes = {1};
+    v.dimVarys = {0};
+    v.records = {EncodeValues(INT2, kEnc, {1990}), EncodeValues(INT2, kEnc, {1991})};
+    s.zVars.push_back(v);
+  }
+  AttrSpec scaleMin{"SCALEMIN", VARIABLE_SCOPE, {},
+                    {Real4Entry(T, 0), Real4Entry(NOMAX, 0), Real4Entry(INV, 10), Real4Entry(FLAT, 5),
+                     Real4Entry(ONED, 0), Real4Entry(CUBE, 0)}};
+  AttrSpec scaleMax{"SCALEMAX", VARIABLE_SCOPE, {},
+                    {Real4Entry(T, 10), Real4Entry(INV, 0), Real4Entry(FLAT, 5), Real4Entry(ONED, 1),
+                     Real4Entry(CUBE, 10)}};
+  AttrSpec validMin{"VALIDMIN", VARIABLE_SCOPE, {}, {Int2Entry(V, -100)}};
+  AttrSpec validMax{"VALIDMAX", VARIABLE_SCOPE, {}, {Int2Entry(V, 100)}};
+  AttrSpec fieldName{"FIELDNAM", VARIABLE_SCOPE, {}, {TextEntry(T, "Temperature of the grid")}};
+  s.attrs = {scaleMin, scaleMax, validMin, validMax, fieldName};
+  if (withTitle) s.attrs.push_back({"TITLE", GLOBAL_SCOPE, {TextEntry(0, "Request fixture")}, {}});
+  return s;
+}
+
+class ImageRequestTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InitViewSettings();
+    InitProgramOptions();
+    SetStatusLog(&log);
+  }
+  void TearDown() override {
+    if (g_dataset.handleValid) CloseDataset();
+    SetStatusLog(nullptr);
+  }
+
+  void Open(const FileSpec& spec, const char* name = "req") {
+    const BuiltFile built = WriteHvxFile(dir.path(), name, spec);
+    ASSERT_EQ(OpenDataset((built.name + ".hvx").c_str()), HVX_OK);
+  }
+
+  // Runs the request for variable v with the current settings.
+  bool Run(HvxLong v, ImageRequest& request) {
+    g_viewSettings.pseudocolorVariable = v;
+    prompt.Clear();
+    log.Clear();
+    return CreateImage(request);
+  }
+
+  std::vector<std::uint8_t> Pixels(const ImageDocument& d) {
+    std::vector<std::uint8_t> out;
+    for (int y = 0; y < d.bitmap.Height(); ++y)
+      for (int x = 0; x < d.bitmap.Width(); ++x) out.push_back(d.bitmap.At(x, y));
+    return out;
+  }
+
+  std::vector<std::string> MessageTexts() {
+    std::vector<std::string> out;
+    for (const PromptRecord& r : prompt.Messages()) out.push_back(r.caption + "|" + r.text);
+    return out;
+  }
+
+  TempDir dir;
+  RecordingPrompt prompt;
+  ScopedPrompt scoped{prompt};
+  StatusLog log;
+};
+
+TEST_F(ImageRequestTest, AsIsPixelsFollowTheRangeInEitherMajorityAndRecord) {
+  for (bool rowMajor : {true, false}) {
+    Open(RequestSpec(rowMajor), rowMajor ? "rows" : "cols");
+    for (int record : {0, 1}) {
+      g_viewSettings.currentRecord = record;
+      ImageRequest request;
+      request.dataColorCount = 236;
+      ASSERT_TRUE(Run(T, request)) << rowMajor;
+      const ImageDocument& d = *request.document;
+      EXPECT_EQ(d.bitmap.Width(), 5);
+      EXPECT_EQ(d.bitmap.Height(), 3);
+      EXPECT_EQ(d.bitmap.RowLength(), 6);  // odd rows padded to an even length with 0
+      for (int y = 0; y < 3; ++y) EXPECT_EQ(d.bitmap.Row(y)[5], 0);
+      EXPECT_EQ(Pixels(d), record == 0 ? kT0Pixels : kT1Pixels) << rowMajor << record;
+      EXPECT_FALSE(d.overlaysAllowed);
+      EXPECT_EQ(d.settings.scaleMin, 0.0f);
+      EXPECT_EQ(d.settings.scaleMax, 10.0f);
+      EXPECT_TRUE(prompt.Messages().empty());
+    }
+    CloseDataset();
+  }
+}
+
+TEST_F(ImageRequestTest, IntegerTypeUsesValidRangeWhenScaleRangeIsMissing) {
+  Open(RequestSpec(true));
+  ImageRequest request;
+  request.dataColorCount = 236;
+  ASSERT_TRUE(Run(V, request));
+  EXPECT_EQ(Pixels(*request.document), (std::vector<std::uint8_t>{10, 69, 128, 187, 245, 245}));
+  EXPECT_EQ(g_viewSettings.scaleMin, -100.0f);
+  EXPECT_EQ(g_viewSettings.scaleMax, 100.0f);
+}
+
+TEST_F(ImageRequestTest, UserRangeIsUsedAsTypedAndColourCountScales) {
+  Open(RequestSpec(true));
+  g_viewSettings.useDefaultRange = 0;
+  g_viewSettings.scaleMin = 0;
+  g_viewSettings.scaleMax = 200;
+  ImageRequest request;
+  request.dataColorCount = 16;  // a 16-colour palette: k = trunc(16 (v + 0) / 200)
+  ASSERT_TRUE(Run(V, request));
+  EXPECT_EQ(Pixels(*request.document), (std::vector<std::uint8_t>{10, 10, 10, 14, 18, 18}));
+}
+
+TEST_F(ImageRequestTest, InvertedRangeWarnsExchangesAndGivesTheCorrectedImage) {
+  Open(RequestSpec(true));
+  ImageRequest request;
+  request.dataColorCount = 236;
+  ASSERT_TRUE(Run(INV, request));
+  EXPECT_EQ(MessageTexts(), (std::vector<std::string>{
+                                "ZEPH Warning|Warning: HVX minimum attribute value for INV is greater "
+                                "than its maximum value"}));
+  EXPECT_EQ(g_viewSettings.scaleMin, 0.0f);
+  EXPECT_EQ(g_viewSettings.scaleMax, 10.0f);
+  EXPECT_EQ(Pixels(*request.document), kT0Pixels);
+}
+
+TEST_F(ImageRequestTest, EqualMinimumAndMaximumLogAndScaleByOne) {
+  Open(RequestSpec(true));
+  ImageRequest request;
+  request.dataColorCount = 236;
+  ASSERT_TRUE(Run(FLAT, request));
+  EXPECT_NE(log.Text().find("fMax and fMin are the same - please check HVX\r\n"), std::string::npos);
+  EXPECT_EQ(Pixels(*request.document), (std::vector<std::uint8_t>{10, 10, 128, 245}));
+}
+
+TEST_F(ImageRequestTest, ThreeDimensionalVariableAsksAndShowsIndexZeroOfTheThird) {
+  for (bool rowMajor : {true, false}) {
+    Open(RequestSpec(rowMajor), rowMajor ? "rows" : "cols");
+    ImageRequest cancelled;
+    g_viewSettings.pseudocolorVariable = CUBE;
+    prompt.Clear();
+    prompt.QueueAnswer(ANSWER_CANCEL);
+    EXPECT_FALSE(CreateImage(cancelled));
+    ASSERT_EQ(prompt.Messages().size(), 1u);  // the question only, no error afterwards
+    const PromptRecord question = prompt.Messages()[0];
+    EXPECT_EQ(question.caption, "ZEPH Warning");
+    EXPECT_EQ(question.buttons, PromptButtons::OkCancel);
+    EXPECT_EQ(question.text,
+              "Only 2 dimensional HVXs are supported with this version of ZEPH\n\nOnly the first "
+              "two dimensions of this 3 dimensional HVX will be displayed.  Other dimensions are "
+              "ignored.");
+    EXPECT_TRUE(log.Text().empty());  // the question is not logged
+    EXPECT_FALSE(cancelled.document);
+
+    ImageRequest accepted;
+    accepted.dataColorCount = 236;
+    prompt.Clear();
+    prompt.QueueAnswer(ANSWER_OK);
+    ASSERT_TRUE(CreateImage(accepted)) << rowMajor;
+    // Values 0, 2, 4, 6, 8, 10 over 0 ... 10.
+    EXPECT_EQ(Pixels(*accepted.document), (std::vector<std::uint8_t>{10, 57, 104, 151, 198, 245}))
+        << rowMajor;
+    CloseDataset();
+  }
+}
+
+TEST_F(ImageRequestTest, RefusalsShowTheirTexts) {
+  Open(RequestSpec(true));
+  struct Case {
+    HvxLong variable;
+    std::int16_t style;
+    HvxLong latitude;
+    HvxLong longitude;
+    std::string message;
+  };
+  const Case cases[] = {
+      {-1, 0, -1, -1,
+       "ZEPH Error|Invalid HVX variable for pseudocolor.\nPlease choose one from the Play Panel or "
+       "Setup Menu"},
+      {99, 0, -1, -1,
+       "ZEPH Error|Invalid HVX variable for pseudocolor.\nPlease choose one from the Play Panel or "
+       "Setup Menu"},
+      {NOMIN, 0, -1, -1, "ZEPH Error|Can not find attributes SCALEMIN or VALIDMIN for \"NOMIN\""},
+      {NOMAX, 0, -1, -1, "ZEPH Error|Can not find attributes SCALEMAX or VALIDMAX for \"NOMAX\""},
+      {ONED, 0, -1, -1,
+       "ZEPH Error|Pseudocolor variable must be 2-dimensional or greater.\nCurrently cannot handle "
+       "1 dimensions"},
+      {T, 1, -1, T,
+       "ZEPH Error|Invalid lat. or lon. for \"Global Point\" rendering style\nPlease select "
+       "variables from the Play Panel or Setup Menu"},
+      {T, 4, T, -1,
+       "ZEPH Error|Invalid lat. or lon. for \"Global Bilinear\" rendering style\nPlease select "
+       "variables from the Play Panel or Setup Menu"},
+      {T, 2, ONED, T,
+       "ZEPH Error|Latitude variable must be 2-dimensional or greater.\nCurrently cannot handle 1 "
+       "dimensions"},
+      {T, 3, T, ONED,
+       "ZEPH Error|Longitude variable must be 2-dimensional or greater.\nCurrently cannot handle 1 "
+       "dimensions"},
+  };
+  for (const Case& c : cases) {
+    g_viewSettings.renderingStyle = c.style;
+    g_viewSettings.latitudeVariable = c.latitude;
+    g_viewSettings.longitudeVariable = c.longitude;
+    ImageRequest request;
+    EXPECT_FALSE(Run(c.variable, request)) << c.message;
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{c.message});
+    EXPECT_FALSE(request.document);
+    // Every refusal is logged, as every message box is.
+    EXPECT_NE(log.Text().find(c.message.substr(c.message.find('|') + 1)), std::string::npos);
+  }
+  // The dimension refusals carry the stop icon.
+  g_viewSettings.renderingStyle = 0;
+  ImageRequest request;
+  Run(ONED, request);
+  EXPECT_EQ(prompt.Messages().at(0).icon, PromptIcon::Stop);
+}
+
+TEST_F(ImageRequestTest, GridReadErrorIsReportedWithTheLibraryText) {
+  // A value file cut short makes the read fail.
+  FileSpec spec = RequestSpec(true);
+  spec.singleFile = false;
+  const BuiltFile built = WriteHvxFile(dir.path(), "cut", spec);
+  TruncateFile(built.zValueFiles[T], 20);
+  ASSERT_EQ(OpenDataset((built.name + ".hvx").c_str()), HVX_OK);
+  ImageRequest request;
+  EXPECT_FALSE(Run(T, request));
+  ASSERT_EQ(prompt.Messages().size(), 1u);
+  EXPECT_EQ(prompt.Messages()[0].caption, "ZEPH Error");
+  EXPECT_EQ(prompt.Messages()[0].icon, PromptIcon::Stop);
+  EXPECT_NE(log.Text().find("HVX Error: "), std::string::npos);
+  EXPECT_EQ(log.Text().find("Image creation failed"), std::string::npos);
+}
+
+TEST_F(ImageRequestTest, TitleAndAnnotationLines) {
+  Open(RequestSpec(true));
+  g_viewSettings.currentRecord = 1;
+  ImageRequest request;
+  ASSERT_TRUE(Run(T, request));
+  EXPECT_EQ(request.document->title, "T-2-asis");
+  EXPECT_EQ(request.document->annotation,
+            "Title: Request fixture\nPseudocolor varible: Temperature of the grid\nRecord number: 2");
+
+  // A record label names the record by its value; a variable without FIELDNAM shows its name.
+  g_viewSettings.recordLabelVariable = 0;
+  ASSERT_EQ(g_variableLists.recordLabel.at(1), "LABEL");
+  ImageRequest labelled;
+  ASSERT_TRUE(Run(V, labelled));
+  EXPECT_EQ(labelled.document->annotation,
+            "Title: Request fixture\nPseudocolor varible: V\nObservation: 1991");
+  CloseDataset();
+
+  Open(RequestSpec(true, false), "untitled");
+  ImageRequest untitled;
+  ASSERT_TRUE(Run(T, untitled));
+  EXPECT_EQ(untitled.document->annotation.substr(0, 12), "Title: none\n");
+  EXPECT_EQ(untitled.document->title, "T-1-asis");
+}
+
+TEST_F(ImageRequestTest, MagnificationsShowTheBitmapStretchedByNearestNeighbour) {
+  Open(RequestSpec(true));
+  struct Case {
+    std::int16_t code;
+    int width;
+    int height;
+  };
+  for (const Case c : {Case{0, 2, 1}, Case{1, 5, 3}, Case{2, 10, 6}, Case{3, 15, 9}}) {
+    g_viewSettings.magnification = c.code;
+    ImageRequest request;
+    request.dataColorCount = 236;
+    ASSERT_TRUE(Run(T, request));
+    const ImageDocument& d = *request.document;
+    EXPECT_EQ(d.magnification, c.code);
+    EXPECT_EQ(d.bitmap.Width(), 5);  // the bitmap keeps the grid's size
+    const Raster8 shown = ComposeDisplayedImage(d);
+    ASSERT_EQ(shown.Width(), c.width);
+    ASSERT_EQ(shown.Height(), c.height);
+    for (int y = 0; y < c.height; ++y)
+      for (int x = 0; x < c.width; ++x)
+        EXPECT_EQ(shown.At(x, y), kT0Pixels[static_cast<std::size_t>((y * 3 / c.height) * 5 +
+                                                                     x * 5 / c.width)])
+            << c.code << " " << x << "," << y;
+  }
+}
+
+// Grids larger than one 64 KB request: row by row in a row-major file, value by value in a
+// column-major one; both come out in row order.
+TEST_F(ImageRequestTest, LargeGridsAreReadInPiecesInRowOrder) {
+  constexpr int kRows = 100, kColumns = 200;  // 80 000 bytes of REAL4
+  std::vector<double> values;
+  for (int i = 0; i < kRows * kColumns; ++i) values.push_back(i);
+  for (bool rowMajor : {true, false}) {
+    FileSpec s;
+    s.rowMajor = rowMajor;
+    VarSpec v;
+    v.name = "BIG";
+    v.dimSizes = {kRows, kColumns};
+    v.records = {EncodeValues(REAL4, kEnc, rowMajor ? values : ColumnOrder(values, kRows, kColumns))};
+    s.zVars = {v};
+    s.attrs = {{"VALIDMIN", VARIABLE_SCOPE, {}, {Real4Entry(0, 0)}},
+               {"VALIDMAX", VARIABLE_SCOPE, {}, {Real4Entry(0, kRows * kColumns)}}};
+    Open(s, rowMajor ? "bigrows" : "bigcols");
+    ImageRequest request;
+    request.dataColorCount = 236;
+    ASSERT_TRUE(Run(0, request));
+    const ImageDocument& d = *request.document;
+    ASSERT_EQ(d.bitmap.Width(), kColumns);
+    ASSERT_EQ(d.bitmap.Height(), kRows);
+    int wrong = 0;
+    for (int y = 0; y < kRows; ++y)
+      for (int x = 0; x < kColumns; ++x) {
+        // k = trunc(236 v / 20000) for v = y * 200 + x.
+        const int expected = static_cast<int>(236LL * (y * kColumns + x) / (kRows * kColumns)) + 10;
+        wrong += d.bitmap.At(x, y) != expected;
+      }
+    EXPECT_EQ(wrong, 0) << rowMajor;
+    CloseDataset();
+  }
+}
+
+// A fake renderer through the Globe seam, and a host that records what it is asked.
+struct RecordingHost : ImageWindowHost {
+  bool ShowImage(const std::shared_ptr<ImageDocument>& d) override {
+    calls.push_back("show " + d->title);
+    return true;
+  }
+  void UpdateImage(const std::shared_ptr<ImageDocument>&) override { calls.push_back("update"); }
+  void DestroyImage(const std::shared_ptr<ImageDocument>&) override { calls.push_back("destroy"); }
+  std::vector<std::string> calls;
+};
+
+HvxStatus g_renderResult = HVX_OK;
+std::vector<std::string> g_renderCalls;
+void FakeOverlays(ImageDocument& d) { g_renderCalls.push_back("overlays " + std::to_string(d.overlayFlags)); }
+HvxStatus FakeRender(ImageRequest&, ImageDocument& d) {
+  g_renderCalls.push_back("render " + std::to_string(d.bitmap.Width()) + "x" +
+                          std::to_string(d.bitmap.Height()) + " mode " + std::to_string(d.resamplingMode));
+  return g_renderResult;
+}
+
+TEST_F(ImageRequestTest, GlobeStylesGoThroughTheRendererSeam) {
+  Open(RequestSpec(true));
+  g_viewSettings.latitudeVariable = T;
+  g_viewSettings.longitudeVariable = T;
+  g_viewSettings.renderingStyle = STYLE_GLOBE_WARP;
+  g_viewSettings.magnification = 0;
+  g_viewSettings.mapWidth = 341;
+  g_viewSettings.mapHeight = 341;
+  g_viewSettings.projectionType = PROJECTION_MOLLWEIDE;
+  g_programOptions.overlays = OVERLAY_COASTLINES;
+
+  {  // Without a renderer no image is made.
+    ImageRequest request;
+    request.globe = {};
+    EXPECT_FALSE(Run(T, request));
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{"ZEPH Error|Image creation failed for HVX variable T"});
+  }
+  RecordingHost host;
+  ImageRequest request;
+  request.host = &host;
+  request.globe = {FakeOverlays, FakeRender};
+  g_renderCalls.clear();
+  g_renderResult = HVX_OK;
+  ASSERT_TRUE(Run(T, request));
+  EXPECT_EQ(host.calls, (std::vector<std::string>{"show T-1-MLLW", "update"}));
+  EXPECT_EQ(g_renderCalls, (std::vector<std::string>{"overlays 1", "render 170x170 mode 1"}));
+  EXPECT_EQ(request.document->magnification, 1);
+  EXPECT_TRUE(request.document->overlaysAllowed);
+
+  host.calls.clear();
+  g_renderCalls.clear();
+  g_renderResult = VAR_READ_ERROR;
+  ImageRequest failing;
+  failing.host = &host;
+  failing.globe = {FakeOverlays, FakeRender};
+  EXPECT_FALSE(Run(T, failing));
+  EXPECT_EQ(host.calls, (std::vector<std::string>{"show T-1-MLLW", "destroy"}));
+  ASSERT_EQ(prompt.Messages().size(), 2u);
+  EXPECT_EQ(prompt.Messages()[0].text.rfind("VAR_READ_ERROR", 0), 0u);
+  EXPECT_EQ(prompt.Messages()[1].text, "Image creation failed for HVX variable T");
+  EXPECT_FALSE(failing.document);
+}
+
+// Real data: every pixel of record 1 and of the last record follows from the file's values
+// (read one by one) and its scale attributes.
+class RealDataImage : public ImageRequestTest, public ::testing::WithParamInterface<const char*> {};
+
+float EntryReal(HvxId id, const char* attribute, HvxLong variable) {
+  float value = NAN;
+  HvxLong type = 0;
+  HvxCall(OP_SELECT, ITEM_HVX, id, ITEM_ATTR_NAME, attribute, ITEM_ZENTRY, variable, OP_GET,
+          ITEM_ZENTRY_DATATYPE, &type, ITEM_ZENTRY_DATA, &value, OP_END);
+  EXPECT_EQ(type, REAL4);
+  return value;
+}
+
+TEST_P(RealDataImage, PixelsFollowValuesAndAttributes) {
+  const std::string file = SharedDataDir() + "/" + GetParam();
+  ASSERT_EQ(OpenDataset(file.c_str()), HVX_OK) << file;
+  const std::string variable = g_variableLists.pseudocolor.at(1);
+  const HvxId id = g_dataset.handle;
+  const float scaleMin = EntryReal(id, "SCALEMIN", 0);
+  const float scaleMax = EntryReal(id, "SCALEMAX", 0);
+  ASSERT_LT(scaleMin, scaleMax);
+  HvxLong dims[HVX_MAX_DIMS] = {};
+  ASSERT_EQ(GetZVar(id, 0, ITEM_ZVAR_DIMSIZES, dims), HVX_OK);
+  for (HvxLong record : {HvxLong{0}, g_dataset.lastRecord}) {
+    g_viewSettings.currentRecord = record;
+    ImageRequest request;
+    request.dataColorCount = 236;
+    ASSERT_TRUE(Run(0, request)) << record;
+    const ImageDocument& d = *request.document;
+    ASSERT_EQ(d.bitmap.Height(), dims[0]);
+    ASSERT_EQ(d.bitmap.Width(), dims[1]);
+    int wrong = 0, landOrIce = 0;
+    for (HvxLong r = 0; r < dims[0]; ++r)
+      for (HvxLong c = 0; c < dims[1]; ++c) {
+        const HvxLong indices[HVX_MAX_DIMS] = {r, c};
+        float v = 0;
+        ASSERT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id, ITEM_ZVAR, 0, ITEM_ZVAR_RECNUMBER, record,
+                          ITEM_ZVAR_DIMINDICES, indices, OP_GET, ITEM_ZVAR_DATA, &v, OP_END),
+                  HVX_OK);
+        landOrIce += v < -1e30f;
+        wrong += d.bitmap.At(static_cast<int>(c), static_cast<int>(r)) !=
+                 AsIsPixelValue(v, scaleMin, scaleMax - scaleMin, 236);
+      }
+    EXPECT_EQ(wrong, 0) << variable << " record " << record;
+    // Land and ice are stored as -1e31 and show as colour 0 (the winds have no missing values).
+    if (std::string(GetParam()) != "winds.hvx") {
+      EXPECT_GT(landOrIce, 0);
+    }
+    EXPECT_EQ(d.title, variable + "-" + std::to_string(record + 1) + "-asis");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(SharedData, RealDataImage,
+                         ::testing::Values("coads.hvx", "levitus.hvx", "winds.hvx"));
+
+}  // namespace
