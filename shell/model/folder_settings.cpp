@@ -1,0 +1,64 @@
+#include "shell/model/folder_settings.h"
+
+#include "shell/model/profile_file.h"
+
+namespace {
+constexpr std::size_t kExtensionLength = 5;
+}  // namespace
+
+const char* FolderSectionName(int section) {
+  switch (section) {
+    case SECTION_DATA: return "Data";
+    case SECTION_PALETTE: return "Palette";
+    case SECTION_BITMAPS: return "Bitmaps";
+    default: return "Data";
+  }
+}
+
+FolderSettings ReadFolderSettings(const char* defaultPattern, int section) {
+  const ProfileFile profile = Profile();
+  const char* name = FolderSectionName(section);
+  FolderSettings s;
+  std::string folder = profile.GetString(name, "Directory", ".");
+  const std::size_t n = folder.size();
+  if (n == 0) {
+    folder.assign(1, '.');
+  } else if (n > 1 && (folder[n - 1] == '\\' || folder[n - 1] == '/') && folder[n - 2] != ':') {
+    folder.resize(n - 1);
+  }
+  s.folder = std::move(folder);
+  s.pattern = profile.GetString(name, "Extension", defaultPattern ? defaultPattern : "*");
+  if (s.pattern.size() > kExtensionLength) s.pattern.resize(kExtensionLength);
+  s.defaultExtension = s.pattern.empty() ? std::string() : s.pattern.substr(1);
+  return s;
+}
+
+bool WriteFolderSettings(const std::string& path, int section) {
+  const std::size_t slash = path.find_last_of("/\\");
+  // The drive (when the name has one) and the folder, up to and including the separator.
+  std::string folder;
+  std::size_t nameStart = 0;
+  if (slash != std::string::npos) {
+    folder = path.substr(0, slash + 1);
+    nameStart = slash + 1;
+  } else if (path.size() >= 2 && path[1] == ':') {
+    folder = path.substr(0, 2);
+    nameStart = 2;
+  }
+  const std::string fileName = path.substr(nameStart);
+  const std::size_t dot = fileName.rfind('.');
+  const std::string extension = dot == std::string::npos ? std::string() : fileName.substr(dot);
+  ProfileFile profile = Profile();
+  const char* name = FolderSectionName(section);
+  const bool a = profile.WriteString(name, "Directory", folder);
+  std::string pattern = "*";
+  pattern += extension;
+  const bool b = profile.WriteString(name, "Extension", pattern);
+  return a && b;
+}
+
+std::string ReadDefaultPaletteName() { return Profile().GetString("Palette", "Default", ""); }
+
+int ReadDrawDimensions(int currentValue) {
+  return Profile().GetInt("View", "DrawDims", currentValue);
+}

@@ -1,0 +1,38 @@
+// A private profile file (ZEPH.INI): sections of "key=value" lines, read and written the way
+// the old profile functions did. Section and key names match without regard to case; values
+// lose surrounding blanks and one pair of surrounding double quotes. Lines starting with ';'
+// are comments. Writing keeps every other line of the file as it was.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+class ProfileFile {
+ public:
+  explicit ProfileFile(std::string path) : path_(std::move(path)) {}
+
+  const std::string& Path() const { return path_; }
+
+  // The key's value, or nothing when the file, the section or the key does not exist.
+  std::optional<std::string> Find(std::string_view section, std::string_view key) const;
+  std::string GetString(std::string_view section, std::string_view key,
+                        std::string_view defaultValue) const;
+  // The value read as a decimal integer (leading digits, optional '-'); the default when
+  // the key is absent, 0 when the value does not start with a number.
+  int GetInt(std::string_view section, std::string_view key, int defaultValue) const;
+
+  // Sets the key's value, adding the key, the section or the file (and its folder) as
+  // needed. Returns false when the file could not be written.
+  bool WriteString(std::string_view section, std::string_view key, std::string_view value);
+
+ private:
+  std::string path_;
+};
+
+// The settings file of the program: the file named by the environment variable ZEPH_INI
+// when set, else the one set below, else ZEPH.INI in the user's configuration folder
+// ($XDG_CONFIG_HOME or ~/.config, subfolder "zeph").
+std::string ProfilePath();
+void SetProfilePath(std::string path);
+ProfileFile Profile();
