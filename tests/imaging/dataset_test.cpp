@@ -1,0 +1,324 @@
+// The dataset model: opening and closing, the variable lists and Setup submenus, the
+// attribute and value readers, and value formatting.
+#include "imaging/dataset.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "shell/model/view_settings.h"
+#include "support/hvx_builder.h"
+#include "support/hvx_calls.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using namespace hvx::test;
+
+constexpr HvxEncoding kEnc = IBMPC_ENCODING;
+using Names = std::vector<std::string>;
+
+EntrySpec Entry(std::int32_t num, HvxDataType type, std::vector<double> values) {
+  return {num, type, static_cast<std::int32_t>(values.size()), EncodeValues(type, kEnc, values)};
+}
+EntrySpec TextEntry(std::int32_t num, const std::string& text) {
+  return {num, CHAR, static_cast<std::int32_t>(text.size()), Bytes(text.begin(), text.end())};
+}
+
+VarSpec Var(const char* name, HvxDataType type, std::vector<std::int32_t> dims, bool recVary,
+            std::vector<std::int32_t> dimVarys, std::int32_t numElems = 1) {
+  VarSpec v;
+  v.name = name;
+  v.dataType = type;
+  v.dimSizes = dims;
+  v.recVary = recVary;
+  v.dimVarys = dimVarys;
+  v.numElems = numElems;
+  return v;
+}
+
+// Variables that test the record-label rule, a long character variable and two attributes
+// of each scope.
+FileSpec ListSpec(const std::string& title = "Lists fixture") {
+  FileSpec s;
+  VarSpec grid = Var("GRID", REAL4, {2, 3}, true, {});
+  grid.records = {EncodeRamp(REAL4, kEnc, 6, 0), EncodeRamp(REAL4, kEnc, 6, 6), EncodeRamp(REAL4, kEnc, 6, 12)};
+  VarSpec label = Var("LABEL", INT4, {1}, true, {0});
+  label.records = {EncodeValues(INT4, kEnc, {7}), EncodeValues(INT4, kEnc, {-8}), EncodeValues(INT4, kEnc, {9})};
+  VarSpec scalar = Var("SCALAR", REAL8, {}, true, {});  // no dimension: never a record label
+  scalar.records = {EncodeValues(REAL8, kEnc, {1.5})};
+  VarSpec fixed = Var("FIXED", INT2, {1}, false, {0});  // no record variance
+  fixed.records = {EncodeValues(INT2, kEnc, {3})};
+  VarSpec varying = Var("VARYING", INT2, {2}, true, {-1});  // a varying dimension
+  varying.records = {EncodeValues(INT2, kEnc, {1, 2})};
+  std::string longText(100, 'x');
+  longText.replace(0, 5, "Hello");
+  VarSpec text = Var("TEXT", CHAR, {1}, true, {0}, 100);  // one value of 100 characters
+  text.records = {Bytes(longText.begin(), longText.end())};
+  s.zVars = {grid, label, scalar, fixed, varying, text};
+  s.attrs = {{"TITLE", GLOBAL_SCOPE, {TextEntry(0, title)}, {}},
+             {"SOURCE", GLOBAL_SCOPE, {TextEntry(0, "Global text"), TextEntry(1, "Second entry")}, {}},
+             {"UNITS", VARIABLE_SCOPE, {}, {TextEntry(0, "degC"), TextEntry(1, "year")}},
+             {"SCALEMIN", VARIABLE_SCOPE, {},
+              {Entry(0, REAL8, {0.1}), TextEntry(1, "A"), Entry(2, UINT4, {4294967295.0}), Entry(3, INT2, {-5})}},
+             {"WHEN", VARIABLE_SCOPE, {}, {Entry(0, EPOCH, {63429523200000.0})}}};
+  return s;
+}
+
+class DatasetTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InitViewSettings();
+    g_variableLists = VariableLists{};
+  }
+  void TearDown() override {
+    if (g_dataset.handleValid) CloseDataset();
+  }
+  std::string Write(const FileSpec& spec, const std::string& name = "lists") {
+    return WriteHvxFile(dir.path(), name, spec).name;
+  }
+  TempDir dir;
+};
+
+TEST_F(DatasetTest, OpenReadsShapeCountsAndFillsEveryList) {
+  const std::string name = Write(ListSpec());
+  g_viewSettings.useDefaultRange = 0;
+  g_viewSettings.pseudocolorVariable = 4;
+  g_viewSettings.currentRecord = 3;
+  ASSERT_EQ(OpenDataset((name + ".hvx").c_str()), HVX_OK);
+  const Dataset& d = g_dataset;
+  EXPECT_TRUE(d.handleValid);
+  EXPECT_TRUE(d.ready);
+  EXPECT_EQ(d.path, name);
+  EXPECT_EQ(d.baseName, "lists");
+  EXPECT_EQ(d.title, "Lists fixture");
+  EXPECT_EQ(d.majority, ROW_MAJOR);
+  EXPECT_EQ(d.encoding, IBMPC_ENCODING);
+  EXPECT_EQ(d.lastRecord, 2);
+  EXPECT_EQ(d.numVariables, 6);
+  EXPECT_EQ(d.numAttributes, 5);
+  EXPECT_EQ(g_viewSettings.useDefaultRange, 1);
+  EXPECT_EQ(g_viewSettings.pseudocolorVariable, -1);
+  EXPECT_EQ(g_viewSettings.currentRecord, 0);
+
+  const Names all = {"none", "GRID", "LABEL", "SCALAR", "FIXED", "VARYING", "TEXT"};
+  const VariableLists& l = g_variableLists;
+  EXPECT_EQ(l.pseudocolor, all);
+  EXPECT_EQ(l.latitude, all);
+  EXPECT_EQ(l.longitude, all);
+  EXPECT_EQ(l.infoVariable, all);
+  EXPECT_EQ(l.variableChoice, all);
+  EXPECT_EQ(l.recordLabel, (Names{"none", "LABEL", "TEXT"}));
+  EXPECT_EQ(l.attributes, (Names{"none", "TITLE", "SOURCE", "UNITS", "SCALEMIN", "WHEN"}));
+  ASSERT_EQ(l.pseudocolorMenu.size(), 7u);  // well below the menu limit: no "More..."
+  EXPECT_EQ(l.pseudocolorMenu[0], (VariableMenuItem{2000, "none"}));
+  EXPECT_EQ(l.pseudocolorMenu[1], (VariableMenuItem{2001, "GRID"}));
+  EXPECT_EQ(l.latitudeMenu[6], (VariableMenuItem{2106, "TEXT"}));
+  EXPECT_EQ(l.longitudeMenu[3], (VariableMenuItem{2203, "SCALAR"}));
+
+  EXPECT_EQ(CloseDataset(), HVX_OK);
+  EXPECT_FALSE(g_dataset.handleValid);
+  EXPECT_FALSE(g_dataset.ready);
+  EXPECT_EQ(g_dataset.lastRecord, 0);
+  for (const Names* list : {&l.pseudocolor, &l.recordLabel, &l.attributes, &l.variableChoice})
+    EXPECT_EQ(*list, Names{"none"});
+}
+
+TEST_F(DatasetTest, MenusStopAtTheLimitAndEndWithMore) {
+  const std::string name = Write(ListSpec());
+  struct Case {
+    int screenLines;
+    std::size_t items;  // "none" and the variable items
+    bool more;
+  };
+  // Limit 7 (> 6 variables): no "More..."; limit 6 (= 6 variables): all of them and "More...";
+  // limit 2: the first two and "More...".
+  for (const Case c : {Case{11, 7, false}, Case{10, 7, true}, Case{6, 3, true}}) {
+    g_variableLists = VariableLists{};
+    g_variableLists.screenLineCount = c.screenLines;
+    ASSERT_EQ(OpenDataset(name.c_str()), HVX_OK);
+    for (const auto* menu : {&g_variableLists.pseudocolorMenu, &g_variableLists.latitudeMenu,
+                             &g_variableLists.longitudeMenu}) {
+      ASSERT_EQ(menu->size(), c.items + (c.more ? 1 : 0)) << c.screenLines;
+      if (c.more) {
+        EXPECT_EQ(menu->back().text, "More...");
+      }
+    }
+    if (c.more) {
+      EXPECT_EQ(g_variableLists.pseudocolorMenu.back().command, 3000);
+      EXPECT_EQ(g_variableLists.latitudeMenu.back().command, 3001);
+      EXPECT_EQ(g_variableLists.longitudeMenu.back().command, 3002);
+    }
+    CloseDataset();
+    // The main frame resets the menus; BuildVariableLists only appends.
+    ResetVariableMenus(g_variableLists);
+    EXPECT_EQ(g_variableLists.pseudocolorMenu.size(), 1u);
+  }
+}
+
+TEST_F(DatasetTest, PathsAreCutAtTheirLastDotAndLongPathsRefused) {
+  const std::string name = Write(ListSpec());
+  // A dotted folder with an extensionless file name is cut inside the folder: no such file.
+  const std::string dotted = dir.path() + "/sub.dir";
+  EXPECT_TRUE(HvxIsError(OpenDataset((dotted + "/lists").c_str())));
+  EXPECT_EQ(g_dataset.path, dir.path() + "/sub");
+  EXPECT_FALSE(g_dataset.handleValid);
+
+  // Backslashes and slashes both end the folder part; the base name is cut again at its dot.
+  OpenDataset("C:\\data\\my.file.hvx");
+  EXPECT_EQ(g_dataset.path, "C:\\data\\my.file");
+  EXPECT_EQ(g_dataset.baseName, "my");
+  ASSERT_EQ(OpenDataset((name + ".hvx").c_str()), HVX_OK);
+  EXPECT_EQ(g_dataset.baseName, "lists");
+  CloseDataset();
+
+  const std::string tooLong = "/" + std::string(255, 'a') + ".hvx";
+  EXPECT_EQ(OpenDataset(tooLong.c_str()), BAD_HVX_NAME);
+  EXPECT_FALSE(g_dataset.handleValid);
+  EXPECT_FALSE(g_dataset.ready);
+}
+
+TEST_F(DatasetTest, TitleIsCutTo255CharactersAndMayBeMissing) {
+  const std::string longTitle(300, 'T');
+  ASSERT_EQ(OpenDataset(Write(ListSpec(longTitle), "long").c_str()), HVX_OK);
+  EXPECT_EQ(g_dataset.title, std::string(255, 'T'));
+  CloseDataset();
+
+  FileSpec untitled = ListSpec();
+  untitled.attrs.erase(untitled.attrs.begin());
+  ASSERT_EQ(OpenDataset(Write(untitled, "untitled").c_str()), HVX_OK);
+  EXPECT_EQ(g_dataset.title, "");
+  CloseDataset();
+
+  // A TITLE entry that is not text must not overrun the title buffer.
+  FileSpec numeric = ListSpec();
+  numeric.attrs[0].grEntries = {Entry(0, REAL8, {1, 2, 3, 4, 5, 6, 7, 8})};
+  ASSERT_EQ(OpenDataset(Write(numeric, "numeric").c_str()), HVX_OK);
+  EXPECT_LE(g_dataset.title.size(), 8u);
+}
+
+TEST_F(DatasetTest, AttributeReadersPickTheEntryByScope) {
+  ASSERT_EQ(OpenDataset(Write(ListSpec()).c_str()), HVX_OK);
+  std::string text;
+  // A global attribute always gives entry 0, whatever variable is named.
+  EXPECT_EQ(ReadAttributeText(1, "SOURCE", text, 255), HVX_OK);
+  EXPECT_EQ(text, "Global text");
+  EXPECT_EQ(ReadAttributeText(1, "UNITS", text, 255), HVX_OK);
+  EXPECT_EQ(text, "year");
+  EXPECT_EQ(ReadAttributeText(0, "UNITS", text, 3), HVX_OK);
+  EXPECT_EQ(text, "deg");
+  EXPECT_EQ(ReadAttributeText(0, "WHEN", text, 255), HVX_OK);
+  EXPECT_EQ(text, "2010 01/01 00:00:00");
+  EXPECT_EQ(ReadAttributeText(0, "NOSUCH", text, 255), NO_SUCH_ATTR);
+  EXPECT_EQ(ReadAttributeText(4, "UNITS", text, 255), NO_SUCH_ENTRY);
+
+  struct Case {
+    const char* variable;
+    HvxStatus status;
+    float value;
+  };
+  const Case cases[] = {
+      {"GRID", HVX_OK, 0.1f},            // REAL8 rounded to 32 bits
+      {"LABEL", HVX_OK, 65.0f},          // a character entry gives its first character's code
+      {"SCALAR", HVX_OK, 4294967296.0f}, // UINT4 through 64 bits, rounded
+      {"FIXED", HVX_OK, -5.0f},
+      {"VARYING", NO_SUCH_ENTRY, 99.0f}, // not written on failure
+      {"NOPE", NO_SUCH_VAR, 99.0f},
+  };
+  for (const Case& c : cases) {
+    float value = 99.0f;
+    EXPECT_EQ(ReadAttributeReal(c.variable, "SCALEMIN", value), c.status) << c.variable;
+    EXPECT_EQ(value, c.value) << c.variable;
+  }
+  float value = 99.0f;
+  EXPECT_EQ(ReadAttributeReal("GRID", "TITLE", value), HVX_OK);  // global: entry 0
+  EXPECT_EQ(value, static_cast<float>('L'));
+}
+
+TEST_F(DatasetTest, VariableValueTextAtTheCurrentRecord) {
+  ASSERT_EQ(OpenDataset(Write(ListSpec()).c_str()), HVX_OK);
+  std::string text;
+  g_viewSettings.currentRecord = 1;
+  EXPECT_EQ(ReadVariableValueText("LABEL", text, 256), HVX_OK);
+  EXPECT_EQ(text, "-8");
+  EXPECT_EQ(ReadVariableValueText("GRID", text, 256), HVX_OK);
+  EXPECT_EQ(text, "6.000000");
+  // A character value longer than the old 48-byte buffer: one element, its first character.
+  g_viewSettings.currentRecord = 0;
+  EXPECT_EQ(ReadVariableValueText("TEXT", text, 256), HVX_OK);
+  EXPECT_EQ(text, "H");
+  EXPECT_EQ(ReadVariableValueText("NOPE", text, 256), NO_SUCH_VAR);
+  // Past the last record the pad value is formatted; the result is the formatter's.
+  g_viewSettings.currentRecord = 10;
+  EXPECT_EQ(ReadVariableValueText("LABEL", text, 256), HVX_OK);
+  EXPECT_FALSE(text.empty());
+}
+
+TEST(FormatValue, EveryTypeAndTheEpochBreakdown) {
+  struct Case {
+    HvxDataType type;
+    std::vector<std::uint8_t> bytes;
+    const char* text;
+  };
+  auto le = [](auto v) {
+    std::vector<std::uint8_t> b(sizeof v);
+    std::memcpy(b.data(), &v, sizeof v);
+    return b;
+  };
+  const Case cases[] = {
+      {INT1, {0xFF}, "-1"},
+      {BYTE, {0x80}, "-128"},
+      {UINT1, {0xFF}, "255"},
+      {INT2, le(std::int16_t{-300}), "-300"},
+      {UINT2, le(std::uint16_t{65535}), "65535"},
+      {INT4, le(std::int32_t{-70000}), "-70000"},
+      {UINT4, le(std::uint32_t{4294967295u}), "4294967295"},
+      {REAL4, le(1.5f), "1.500000"},
+      {FLOAT, le(-0.25f), "-0.250000"},
+      {REAL8, le(2.0 / 3.0), "0.666667"},
+      {DOUBLE, le(1e10), "10000000000.000000"},
+      {EPOCH, le(0.0), "   0 01/01 00:00:00"},
+      {EPOCH, le(-63429523261000.0), "2010 01/01 00:01:01"},  // the sign is dropped
+      {EPOCH, le(63429523200000.0 + 86399999.0), "2010 01/01 23:59:59"},
+      {EPOCH, le(1e300), "9999 12/31 23:59:59"},               // clamped
+      {EPOCH, le(62992771200000.0), "1996 02/29 00:00:00"},
+      {CHAR, {'a', 'b', 'c'}, "abc"},
+      {UCHAR, {'x', 'y'}, "xy"},
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    EXPECT_EQ(FormatValue(c.type, c.bytes.data(), static_cast<HvxLong>(c.bytes.size()), out, 32), HVX_OK);
+    EXPECT_EQ(out, c.text) << c.type;
+  }
+  std::string out;
+  const std::uint8_t chars[] = {'a', 'b', 'c', 'd'};
+  EXPECT_EQ(FormatValue(CHAR, chars, 4, out, 2), HVX_OK);
+  EXPECT_EQ(out, "ab");
+  EXPECT_EQ(FormatValue(99, chars, 1, out, 32), BAD_DATA_TYPE);
+  EXPECT_EQ(out, "Bad HVX Type 99");
+}
+
+TEST(RealDataset, CoadsListsAndLabels) {
+  InitViewSettings();
+  g_variableLists = VariableLists{};
+  const std::string file = SharedDataDir() + "/coads.hvx";
+  ASSERT_EQ(OpenDataset(file.c_str()), HVX_OK);
+  EXPECT_EQ(g_dataset.baseName, "coads");
+  EXPECT_EQ(g_dataset.lastRecord, 11);
+  EXPECT_EQ(g_variableLists.pseudocolor,
+            (Names{"none", "SST", "AIRT", "SLP", "LAT", "LON", "MONTH"}));
+  EXPECT_EQ(g_variableLists.recordLabel, (Names{"none", "MONTH"}));
+  std::string text;
+  g_viewSettings.currentRecord = 11;
+  EXPECT_EQ(ReadVariableValueText("MONTH", text, 256), HVX_OK);
+  EXPECT_EQ(text, "12");
+  float min = 0;
+  EXPECT_EQ(ReadAttributeReal("SST", "VALIDMIN", min), HVX_OK);
+  EXPECT_EQ(ReadAttributeText(0, "FIELDNAM", text, 255), HVX_OK);
+  EXPECT_EQ(text, "Sea surface temperature");
+  CloseDataset();
+}
+
+}  // namespace
