@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <numbers>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -110,7 +111,7 @@ TEST(Overlays, LongSegmentIsDrawnInJoinedPieces) {
   EXPECT_EQ(target.lines[3].size(), 6u);
   EXPECT_EQ(target.lines[2].front(), target.lines[1].back());  // point 48 drawn twice
   EXPECT_EQ(target.lines[3].front(), target.lines[2].back());  // point 95 drawn twice
-  EXPECT_EQ(target.lines[1].front(), MapToPixel(std::sin(-50 * M_PI / 180), 0.0, 400, 400));
+  EXPECT_EQ(target.lines[1].front(), MapToPixel(std::sin(-50 * std::numbers::pi / 180), 0.0, 400, 400));
 }
 
 TEST(Overlays, LinesBreakAtTheSeamAndTheHorizon) {

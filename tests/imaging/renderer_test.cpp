@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <functional>
 #include <random>
 #include <tuple>
@@ -136,7 +137,7 @@ TEST(Renderer, OnlyInnerCellsAreDrawn) {
   const Raster8 warp = Render(Regular(3, 3), RESAMPLE_WARP, Centre(0, 0));
   const Painted w = Paint(warp);
   EXPECT_GT(w.count, 50);
-  const int half = static_cast<int>(100 * std::sin(5.0 * M_PI / 180)) + 1;  // corners at +-5
+  const int half = static_cast<int>(100 * std::sin(5.0 * std::numbers::pi / 180)) + 1;  // corners at +-5
   EXPECT_GE(w.left, 100 - half);
   EXPECT_LE(w.right, 100 + half);
   EXPECT_GE(w.top, 100 - half);
@@ -194,15 +195,15 @@ TEST(Renderer, NeighbourhoodAcrossTheDateLine) {
     return Cell{1.0f - r, lons[c], 5.0f};
   });
   const Painted d = Paint(Render(dateLine, RESAMPLE_WARP, Centre(0, 180), 800));
-  const PixelPoint west = MapToPixel(-std::sin(M_PI / 180), 0, 800, 800);
+  const PixelPoint west = MapToPixel(-std::sin(std::numbers::pi / 180), 0, 800, 800);
   EXPECT_GT(d.count, 10);
   EXPECT_EQ(d.left, west.x);
   EXPECT_LE(d.right, 400);
 
   // Longitudes -10, 0, 10 are left alone: corners at -5 and 5.
   const Painted z = Paint(Render(Regular(3, 3), RESAMPLE_WARP, Centre(0, 0), 800));
-  EXPECT_EQ(z.left, MapToPixel(-std::sin(5 * M_PI / 180), 0, 800, 800).x);
-  EXPECT_EQ(z.right + 1, MapToPixel(std::sin(5 * M_PI / 180), 0, 800, 800).x);
+  EXPECT_EQ(z.left, MapToPixel(-std::sin(5 * std::numbers::pi / 180), 0, 800, 800).x);
+  EXPECT_EQ(z.right + 1, MapToPixel(std::sin(5 * std::numbers::pi / 180), 0, 800, 800).x);
 }
 
 TEST(Renderer, FarHemisphereIsSkipped) {
@@ -215,8 +216,8 @@ TEST(Renderer, FarHemisphereIsSkipped) {
   // but corners at 90.5, behind the horizon: it draws nothing.
   const Painted w = Paint(Render(grids, RESAMPLE_WARP, Centre(0, 0), 800));
   EXPECT_GT(w.count, 0);
-  EXPECT_EQ(w.left, MapToPixel(std::sin(65 * M_PI / 180), 0, 800, 800).x);
-  EXPECT_LE(w.right, MapToPixel(std::sin(75 * M_PI / 180), 0, 800, 800).x);
+  EXPECT_EQ(w.left, MapToPixel(std::sin(65 * std::numbers::pi / 180), 0, 800, 800).x);
+  EXPECT_LE(w.right, MapToPixel(std::sin(75 * std::numbers::pi / 180), 0, 800, 800).x);
 }
 
 TEST(Renderer, SmallQuadsArePixelExact) {
@@ -316,6 +317,17 @@ TEST(Renderer, CancelIsCheckedOnceEvery51Cells) {
   EXPECT_EQ(cancel.checks, 1);
   EXPECT_EQ(Paint(map).count, 51 * 4);
   EXPECT_EQ(Paint(Render(Regular(3, 60, 1.0f), RESAMPLE_POINT, Centre(0, 0), 800)).count, 58 * 4);
+}
+
+TEST(Renderer, RotationIsBuiltOncePerProjectionChange) {
+  ProjectionParameters projection = Centre(20, 30);
+  const unsigned before = ProgramRotationMatrix().buildCount;
+  const Raster8 first = Render(Regular(5, 5), RESAMPLE_WARP, projection);
+  EXPECT_EQ(ProgramRotationMatrix().buildCount, before + 1);
+  projection.projectionEdited = 0;
+  const Raster8 second = Render(Regular(5, 5), RESAMPLE_WARP, projection);
+  EXPECT_EQ(ProgramRotationMatrix().buildCount, before + 1);
+  EXPECT_EQ(first.Bytes(), second.Bytes());
 }
 
 TEST(Renderer, ValuesBelowTheMinimumAreRaised) {
