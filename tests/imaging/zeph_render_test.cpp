@@ -1,0 +1,328 @@
+// zeph-render run as a program: its command line, exit statuses and messages, and the BMP
+// and PNG files it writes, compared with the image the pipeline makes in this process.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+#include "imaging/dataset.h"
+#include "imaging/image_document.h"
+#include "imaging/image_request.h"
+#include "palette/model/image_palette.h"
+#include "shell/model/recording_prompt.h"
+#include "shell/model/view_settings.h"
+#include "support/hvx_builder.h"
+#include "support/hvx_calls.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using namespace hvx::test;
+
+// zeph-render is built into the same folder as this test.
+std::string RenderProgram() {
+  char self[4096] = {};
+  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  std::string path(self, n > 0 ? static_cast<std::size_t>(n) : 0);
+  return path.substr(0, path.rfind('/') + 1) + "zeph-render";
+}
+
+struct Result {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string Quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+Result RunRender(const TempDir& dir, const std::vector<std::string>& args) {
+  std::string command = Quote(RenderProgram());
+  for (const std::string& a : args) command += " " + Quote(a);
+  command += " >" + Quote(dir.File("stdout.txt")) + " 2>" + Quote(dir.File("stderr.txt"));
+  Result r;
+  const int raw = std::system(command.c_str());
+  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  r.out = Slurp(dir.File("stdout.txt"));
+  r.err = Slurp(dir.File("stderr.txt"));
+  return r;
+}
+
+std::uint32_t Little(const std::string& b, std::size_t at, int bytes) {
+  std::uint32_t v = 0;
+  for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | static_cast<std::uint8_t>(b[at + i]);
+  return v;
+}
+std::uint32_t Big(const std::string& b, std::size_t at) {
+  std::uint32_t v = 0;
+  for (int i = 0; i < 4; ++i) v = (v << 8) | static_cast<std::uint8_t>(b[at + i]);
+  return v;
+}
+
+std::uint32_t Crc32(const std::string& b, std::size_t at, std::size_t n) {
+  std::uint32_t c = 0xFFFFFFFFu;
+  for (std::size_t i = 0; i < n; ++i) {
+    c ^= static_cast<std::uint8_t>(b[at + i]);
+    for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+  }
+  return ~c;
+}
+
+// A BMP file's pixels as a bitmap, checked for the 8-bit indexed layout on the way.
+struct Bmp {
+  int width = 0;
+  int height = 0;
+  std::array<RgbColor, 256> table{};
+  std::vector<std::uint8_t> pixels;  // rows from the top, no padding
+  std::uint8_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
+};
+
+Bmp ReadBmp(const std::string& path) {
+  const std::string b = Slurp(path);
+  Bmp bmp;
+  EXPECT_GE(b.size(), 1078u);
+  if (b.size() < 1078 || b.substr(0, 2) != "BM") {
+    ADD_FAILURE() << "not a BMP file: " << path;
+    return bmp;
+  }
+  EXPECT_EQ(Little(b, 2, 4), b.size());
+  EXPECT_EQ(Little(b, 10, 4), 1078u);  // pixels after the 256-entry table
+  EXPECT_EQ(Little(b, 14, 4), 40u);
+  bmp.width = static_cast<int>(Little(b, 18, 4));
+  bmp.height = static_cast<int>(Little(b, 22, 4));  // positive: bottom-up
+  EXPECT_EQ(Little(b, 28, 2), 8u);
+  EXPECT_EQ(Little(b, 30, 4), 0u);  // BI_RGB
+  EXPECT_EQ(Little(b, 46, 4), 256u);
+  for (int i = 0; i < 256; ++i) {
+    const std::size_t at = 54 + 4 * static_cast<std::size_t>(i);
+    bmp.table[static_cast<std::size_t>(i)] = {static_cast<std::uint8_t>(b[at + 2]),
+                                              static_cast<std::uint8_t>(b[at + 1]),
+                                              static_cast<std::uint8_t>(b[at])};
+  }
+  const std::size_t stride = (static_cast<std::size_t>(bmp.width) + 3) & ~std::size_t{3};
+  EXPECT_EQ(b.size(), 1078 + stride * static_cast<std::size_t>(bmp.height));
+  for (int y = 0; y < bmp.height; ++y) {
+    const std::size_t row = 1078 + stride * static_cast<std::size_t>(bmp.height - 1 - y);
+    for (int x = 0; x < bmp.width; ++x) bmp.pixels.push_back(static_cast<std::uint8_t>(b[row + x]));
+  }
+  return bmp;
+}
+
+// The image as this process makes it with the same settings.
+Raster8 MakeInProcess(const std::string& file, const std::string& variable, int record,
+                      std::int16_t magnification, ImagePalette& palette,
+                      const float* range = nullptr) {
+  InitViewSettings();
+  RecordingPrompt prompt;
+  ScopedPrompt scoped(prompt);
+  EXPECT_EQ(OpenDataset(file.c_str()), HVX_OK);
+  for (std::size_t i = 1; i < g_variableLists.pseudocolor.size(); ++i)
+    if (g_variableLists.pseudocolor[i] == variable) g_viewSettings.pseudocolorVariable = static_cast<std::int32_t>(i) - 1;
+  g_viewSettings.currentRecord = record - 1;
+  g_viewSettings.magnification = magnification;
+  if (range) {
+    g_viewSettings.useDefaultRange = 0;
+    g_viewSettings.scaleMin = range[0];
+    g_viewSettings.scaleMax = range[1];
+  }
+  ImageRequest request;
+  request.dataColorCount = palette.ColorCount();
+  Raster8 shown;
+  if (CreateImage(request)) shown = ComposeDisplayedImage(*request.document);
+  CloseDataset();
+  return shown;
+}
+
+int DifferentPixels(const Bmp& bmp, const Raster8& expected) {
+  if (bmp.width != expected.Width() || bmp.height != expected.Height()) return -1;
+  int wrong = 0;
+  for (int y = 0; y < bmp.height; ++y)
+    for (int x = 0; x < bmp.width; ++x) wrong += bmp.At(x, y) != expected.At(x, y);
+  return wrong;
+}
+
+class ZephRender : public ::testing::Test {
+ protected:
+  std::string Coads() const { return SharedDataDir() + "/coads.hvx"; }
+  TempDir dir;
+};
+
+TEST_F(ZephRender, BadCommandLinesExitWithTwo) {
+  const std::string out = dir.File("x.bmp");
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {Coads(), "-o", out},
+      {Coads(), "--var", "SST"},
+      {"--var", "SST", "-o", out},
+      {Coads(), "--var", "SST", "-o", dir.File("x.gif")},
+      {Coads(), "--var", "SST", "-o", out, "--magnification", "4"},
+      {Coads(), "--var", "SST", "-o", out, "--record", "0"},
+      {Coads(), "--var", "SST", "-o", out, "--range", "5"},
+      {Coads(), "--var", "SST", "-o", out, "--style", "globe"},
+      {Coads(), "--var", "SST", "-o", out, "--map-size", "99x340"},
+      {Coads(), "--var", "SST", "-o", out, "--bogus"},
+      {Coads(), "--var", "SST", "-o", out, "--palette"},
+  };
+  for (const auto& args : cases) {
+    const Result r = RunRender(dir, args);
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_NE(r.err.find("usage: zeph-render"), std::string::npos);
+  }
+  const Result help = RunRender(dir, {"--help"});
+  EXPECT_EQ(help.status, 0);
+  for (const char* option : {"--var", "--record", "--magnification", "--range", "--palette",
+                             "--label-var", "--yes", "--verbose", "--style", "--lat", "--lon",
+                             "--projection", "--centre", "--scale", "--map-size", "--coastlines",
+                             "--fiducials"})
+    EXPECT_NE(help.out.find(option), std::string::npos) << option;
+}
+
+TEST_F(ZephRender, NoImageExitsWithOneAndShowsTheMessage) {
+  const std::string out = dir.File("x.bmp");
+  Result r = RunRender(dir, {dir.File("missing.hvx"), "--var", "SST", "-o", out});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("ZEPH Error: "), std::string::npos) << r.err;
+
+  r = RunRender(dir, {Coads(), "--var", "NOPE", "-o", out});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("NOPE"), std::string::npos);
+
+  r = RunRender(dir, {Coads(), "--var", "MONTH", "-o", out, "--range", "1,12"});  // 1-D
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("ZEPH Error: Pseudocolor variable must be 2-dimensional or greater.\n"
+                       "Currently cannot handle 1 dimensions"),
+            std::string::npos)
+      << r.err;
+
+  r = RunRender(dir, {Coads(), "--var", "SST", "-o", out, "--record", "13"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_FALSE(std::ifstream(out).good());
+}
+
+TEST_F(ZephRender, ThreeDimensionalQuestionIsAnsweredByYes) {
+  FileSpec s;
+  VarSpec v;
+  v.name = "CUBE";
+  v.dimSizes = {2, 3, 2};
+  v.records = {EncodeRamp(REAL4, s.encoding, 12, 0)};
+  s.zVars = {v};
+  s.attrs = {{"VALIDMIN", VARIABLE_SCOPE, {}, {{0, REAL4, 1, EncodeValues(REAL4, s.encoding, {0})}}},
+             {"VALIDMAX", VARIABLE_SCOPE, {}, {{0, REAL4, 1, EncodeValues(REAL4, s.encoding, {10})}}}};
+  const BuiltFile built = WriteHvxFile(dir.path(), "cube", s);
+  const std::string out = dir.File("cube.bmp");
+  Result r = RunRender(dir, {built.name + ".hvx", "--var", "CUBE", "-o", out});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("ZEPH Warning: Only 2 dimensional HVXs are supported"), std::string::npos);
+  r = RunRender(dir, {built.name + ".hvx", "--var", "CUBE", "-o", out, "--yes"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const Bmp bmp = ReadBmp(out);
+  ASSERT_EQ(bmp.width, 3);
+  ASSERT_EQ(bmp.height, 2);
+  // Index 0 of the third dimension: 0, 2, 4, 6, 8, 10 over 0 ... 10.
+  EXPECT_EQ(bmp.pixels, (std::vector<std::uint8_t>{10, 57, 104, 151, 198, 245}));
+}
+
+TEST_F(ZephRender, BmpIsTheShownImageWithTheDevicePalette) {
+  const std::string out = dir.File("sst.bmp");
+  const Result r = RunRender(dir, {Coads(), "--var", "SST", "-o", out, "--record", "12",
+                                   "--magnification", "2", "--label-var", "MONTH", "--verbose"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.substr(0, r.out.find("\nPseudocolor")),
+            "SST-12-asis\nTitle: COADS monthly climatology 1946-1989, 2 degree grid");
+  EXPECT_NE(r.out.find("Pseudocolor varible: Sea surface temperature\nObservation: 12\n"),
+            std::string::npos);
+  const Bmp bmp = ReadBmp(out);
+  ImagePalette palette;
+  const Raster8 expected = MakeInProcess(Coads(), "SST", 12, 2, palette);
+  EXPECT_EQ(bmp.width, 360);
+  EXPECT_EQ(bmp.height, 180);
+  EXPECT_EQ(DifferentPixels(bmp, expected), 0);
+  const DevicePalette device = palette.Device();
+  for (int i = 0; i < 256; ++i) EXPECT_EQ(bmp.table[static_cast<std::size_t>(i)], device[static_cast<std::size_t>(i)]) << i;
+}
+
+TEST_F(ZephRender, PaletteFileAndRangeChangeColoursAndIndices) {
+  const std::string pal = dir.File("three.pal");
+  {
+    std::ofstream f(pal, std::ios::binary);
+    const unsigned char colours[] = {255, 0, 0, 0, 255, 0, 0, 0, 255};
+    f.write(reinterpret_cast<const char*>(colours), sizeof colours);
+  }
+  const std::string out = dir.File("sst3.bmp");
+  const Result r = RunRender(dir, {Coads(), "--var", "SST", "-o", out, "--palette", pal,
+                                   "--range", "0,30", "--magnification", "0.5"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const Bmp bmp = ReadBmp(out);
+  ImagePalette palette;
+  ASSERT_TRUE(palette.LoadPaletteFile(false, pal));
+  const float range[2] = {0, 30};
+  const Raster8 expected = MakeInProcess(Coads(), "SST", 1, 0, palette, range);
+  EXPECT_EQ(bmp.width, 90);
+  EXPECT_EQ(bmp.height, 45);
+  EXPECT_EQ(DifferentPixels(bmp, expected), 0);
+  for (std::uint8_t p : bmp.pixels) EXPECT_TRUE(p >= 10 && p <= 12) << int(p);
+  EXPECT_EQ(bmp.table[10], (RgbColor{255, 0, 0}));
+  EXPECT_EQ(bmp.table[12], (RgbColor{0, 0, 255}));
+  EXPECT_EQ(bmp.table[13], (RgbColor{0, 0, 0}));
+  EXPECT_EQ(bmp.table[255], (RgbColor{255, 255, 255}));
+
+  const Result bad = RunRender(dir, {Coads(), "--var", "SST", "-o", out, "--palette", dir.File("none.pal")});
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_NE(bad.err.find("ZEPH Error: Cannot open palette file "), std::string::npos) << bad.err;
+}
+
+TEST_F(ZephRender, PngIsIndexedWithTheDevicePalette) {
+  const std::string out = dir.File("sst.png");
+  const Result r = RunRender(dir, {Coads(), "--var", "AIRT", "-o", out, "--magnification", "3"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string b = Slurp(out);
+  ASSERT_GT(b.size(), 8u + 25 + 780 + 12);
+  EXPECT_EQ(b.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+  // Walk the chunks, checking every CRC.
+  std::vector<std::string> types;
+  std::size_t at = 8;
+  while (at + 12 <= b.size()) {
+    const std::uint32_t length = Big(b, at);
+    ASSERT_LE(at + 12 + length, b.size());
+    types.push_back(b.substr(at + 4, 4));
+    EXPECT_EQ(Big(b, at + 8 + length), Crc32(b, at + 4, length + 4)) << types.back();
+    if (types.back() == "IHDR") {
+      EXPECT_EQ(Big(b, at + 8), 540u);  // 180 x 3
+      EXPECT_EQ(Big(b, at + 12), 270u);
+      EXPECT_EQ(b[at + 16], 8);  // bit depth
+      EXPECT_EQ(b[at + 17], 3);  // indexed colour
+    }
+    if (types.back() == "PLTE") {
+      ASSERT_EQ(length, 768u);
+      const DevicePalette device = ImagePalette().Device();
+      for (std::size_t i = 0; i < 256; ++i) {
+        const RgbColor c{static_cast<std::uint8_t>(b[at + 8 + 3 * i]), static_cast<std::uint8_t>(b[at + 9 + 3 * i]),
+                         static_cast<std::uint8_t>(b[at + 10 + 3 * i])};
+        EXPECT_EQ(c, device[i]) << i;
+      }
+    }
+    at += 12 + length;
+  }
+  EXPECT_EQ(at, b.size());
+  EXPECT_EQ(types, (std::vector<std::string>{"IHDR", "PLTE", "IDAT", "IEND"}));
+}
+
+}  // namespace

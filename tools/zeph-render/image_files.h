@@ -1,0 +1,12 @@
+// 8-bit indexed image files of a bitmap of device indices: BMP (BI_RGB, 256-entry colour
+// table, bottom-up rows padded to 4 bytes) and PNG (colour type 3, 256-entry palette). The
+// colour table is the device palette and the pixel values are the device indices.
+#pragma once
+
+#include <string>
+
+#include "imaging/raster.h"
+#include "palette/model/device_palette.h"
+
+bool WriteBmpFile(const std::string& path, const Raster8& image, const DevicePalette& palette);
+bool WritePngFile(const std::string& path, const Raster8& image, const DevicePalette& palette);
