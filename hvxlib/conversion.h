@@ -45,7 +45,8 @@ void DefaultPadValue(HvxDataType type, std::int32_t numElems, HvxEncoding encodi
 
 // The encoding PUT of ITEM_HVX_ENCODING may set: 1 -> 1, 6 and 8 -> 6; BAD_ENCODING otherwise.
 HvxStatus WritableEncoding(HvxLong code, HvxEncoding* result);
-// HVX_OK for encodings 1 and 6, else the encoding's own refusal status.
+// HVX_OK for encodings 1 and 6, else the encoding's own refusal status; BAD_ENCODING for a
+// stored code that is no file encoding (8 included: it stands for the host only as an argument).
 HvxStatus CheckWritableEncoding(HvxEncoding encoding);
 
 // The individual routines, exposed for tests and benchmarks.
