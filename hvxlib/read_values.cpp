@@ -175,7 +175,7 @@ bool RecordPosition(const HvxFile& f, const HvxVariable& v, std::int64_t r, std:
     for (int i = 0; i < ir.nUsed; ++i) {
       if (ir.last[i] < r) continue;
       // A slot that starts after r means the record is held nowhere: a damaged index.
-      if (r < ir.first[i]) return false;
+      if (r < ir.first[i] || r - ir.first[i] > kMaxOffset) return false;
       pos = std::int64_t{ir.offset[i]} + 8 + (r - ir.first[i]) * bpr;
       return ir.offset[i] >= 0 && pos <= kMaxOffset;
     }

@@ -621,6 +621,16 @@ TEST(ReadDamaged, IndexOffsetsOutsideTheFile) {
     EXPECT_EQ(GetZVar(id, 0, ITEM_ZVAR_HYPERDATA, out), VAR_READ_ERROR) << bad;
     EXPECT_EQ(CloseHvx(id), HVX_OK);
   }
+  // A slot whose first record lies far below the record asked for: the distance times the
+  // record size must not wrap.
+  PatchInt32(b.mainPath, offsetField, b.zValuesOffsets[0][0]);
+  PatchInt32(b.mainPath, idx + INDEX_FIRST, INT_MIN);
+  HvxId id = nullptr;
+  ASSERT_EQ(OpenHvx(b.name, &id), HVX_OK);
+  EXPECT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id, ITEM_ZVAR, 0, ITEM_ZVAR_RECNUMBER, 1, OP_GET, ITEM_ZVAR_DATA, out,
+                    OP_END),
+            VAR_READ_ERROR);
+  EXPECT_EQ(CloseHvx(id), HVX_OK);
 }
 
 }  // namespace
