@@ -243,6 +243,25 @@ TEST(OpenHvx, FortyOneRVariablesLoad) {
   EXPECT_EQ(CloseHvx(id), HVX_OK);
 }
 
+TEST(OpenHvx, ChainsInReverseOrderOfTheirOffsetsLoadTheSame) {
+  TempDir dir;
+  FileSpec s = SmallSpec();
+  s.reverseVarChains = true;
+  const BuiltFile built = WriteHvxFile(dir.path(), "reverse", s);
+  ASSERT_GT(built.rVarOffsets[0], built.rVarOffsets[1]);
+  HvxId id = nullptr;
+  ASSERT_EQ(OpenHvx(built.name, &id), HVX_OK);
+  char name[65] = {};
+  float value = 0;
+  const HvxLong idx[] = {1, 2};
+  EXPECT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id, ITEM_RVAR, 1, ITEM_RVARS_RECNUMBER, 1, ITEM_RVARS_DIMINDICES, idx,
+                    OP_GET, ITEM_RVAR_NAME, name, ITEM_RVAR_DATA, &value, OP_END),
+            HVX_OK);
+  EXPECT_STREQ(name, "B");
+  EXPECT_EQ(value, 15.0f);
+  EXPECT_EQ(CloseHvx(id), HVX_OK);
+}
+
 // ---- Closing -----------------------------------------------------------------------------------
 
 TEST(CloseHvx, LeavesTheListWithoutFileAndTheHandleStale) {

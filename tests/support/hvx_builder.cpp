@@ -197,8 +197,12 @@ BuiltFile WriteHvxFile(const std::string& folder, const std::string& baseName, c
       VarPlan p;
       p.rec = MakeVarRecord(spec, vars[m], isR, static_cast<std::int32_t>(m));
       p.bpr = BytesPerRecord(spec, vars[m], isR);
-      offsets.push_back(layout.Take(p.rec.recordSize));
       plans.push_back(std::move(p));
+    }
+    offsets.assign(plans.size(), 0);
+    for (std::size_t k = 0; k < plans.size(); ++k) {
+      const std::size_t m = spec.reverseVarChains ? plans.size() - 1 - k : k;
+      offsets[m] = layout.Take(plans[m].rec.recordSize);
     }
   }
   if (spec.singleFile) {

@@ -69,7 +69,8 @@ struct FileSpec {
   std::vector<VarSpec> rVars;
   std::vector<VarSpec> zVars;
   std::vector<AttrSpec> attrs;
-  bool lowerCaseNames = false;  // name the main and value files in lower case
+  bool lowerCaseNames = false;    // name the main and value files in lower case
+  bool reverseVarChains = false;  // place each VarRecord chain in reverse order of its offsets
 };
 
 // Where everything was put.
