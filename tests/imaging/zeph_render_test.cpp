@@ -169,7 +169,6 @@ TEST_F(ZephRender, BadCommandLinesExitWithTwo) {
   const std::string out = dir.File("x.bmp");
   const std::vector<std::vector<std::string>> cases = {
       {},
-      {Coads(), "-o", out},
       {Coads(), "--var", "SST"},
       {"--var", "SST", "-o", out},
       {Coads(), "--var", "SST", "-o", dir.File("x.gif")},
@@ -201,6 +200,11 @@ TEST_F(ZephRender, NoImageExitsWithOneAndShowsTheMessage) {
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("ZEPH Error: "), std::string::npos) << r.err;
 
+  // Without --var the first variable of two or more dimensions with a scale range is shown.
+  r = RunRender(dir, {Coads(), "-o", out, "--verbose"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.substr(0, 12), "SST-1-asis\nT");
+
   r = RunRender(dir, {Coads(), "--var", "NOPE", "-o", out});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("NOPE"), std::string::npos);
@@ -212,9 +216,10 @@ TEST_F(ZephRender, NoImageExitsWithOneAndShowsTheMessage) {
             std::string::npos)
       << r.err;
 
-  r = RunRender(dir, {Coads(), "--var", "SST", "-o", out, "--record", "13"});
+  const std::string none = dir.File("none.bmp");
+  r = RunRender(dir, {Coads(), "--var", "SST", "-o", none, "--record", "13"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_FALSE(std::ifstream(out).good());
+  EXPECT_FALSE(std::ifstream(none).good());
 }
 
 TEST_F(ZephRender, ThreeDimensionalQuestionIsAnsweredByYes) {

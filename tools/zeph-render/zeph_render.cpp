@@ -23,14 +23,15 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: zeph-render FILE.hvx --var NAME -o OUT.bmp|OUT.png [options]\n"
+    "usage: zeph-render FILE.hvx [--var NAME] -o OUT.bmp|OUT.png [options]\n"
     "\n"
     "Makes one image of variable NAME as the Run command would and writes it as the image\n"
     "window shows it (8-bit indexed; colour table = the device palette, pixel values = device\n"
     "indices).\n"
     "\n"
     "Options:\n"
-    "  --var NAME                pseudocolour variable (required)\n"
+    "  --var NAME                pseudocolour variable (default: the first variable of two or\n"
+    "                            more dimensions with a scale range in its attributes)\n"
     "  -o, --output FILE         output file, .bmp or .png (required)\n"
     "  --record N                record to show, counted from 1 (default 1)\n"
     "  --magnification M         0.5, 1, 2 or 3 (default 1)\n"
@@ -227,7 +228,6 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
   }
   if (!problem.empty()) return Usage(problem.c_str());
   if (o.file.empty()) return Usage("no HVX file given");
-  if (o.variable.empty()) return Usage("--var is required");
   if (o.output.empty()) return Usage("-o is required");
   if (!EndsWithNoCase(o.output, ".bmp") && !EndsWithNoCase(o.output, ".png"))
     return Usage("the output file must end in .bmp or .png");
@@ -238,6 +238,27 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
 int FindChoice(const std::vector<std::string>& list, const std::string& name) {
   for (std::size_t i = 1; i < list.size(); ++i)
     if (list[i] == name) return static_cast<int>(i) - 1;
+  return -1;
+}
+
+// The first variable an image can be made of without further choices: two or more dimensions
+// and a scale range in its attributes.
+int FirstImageVariable() {
+  const std::vector<std::string>& names = g_variableLists.pseudocolor;
+  for (std::size_t i = 1; i < names.size(); ++i) {
+    HvxLong numDims = 0;
+    if (HvxCall(OP_SELECT, ITEM_HVX, g_dataset.handle, ITEM_ZVAR, static_cast<HvxLong>(i - 1), OP_GET,
+                ITEM_ZVAR_NUMDIMS, &numDims, OP_END) != HVX_OK ||
+        numDims < 2)
+      continue;
+    float value = 0;
+    const char* name = names[i].c_str();
+    const bool hasMin = !HvxIsError(ReadAttributeReal(name, "SCALEMIN", value)) ||
+                        !HvxIsError(ReadAttributeReal(name, "VALIDMIN", value));
+    const bool hasMax = !HvxIsError(ReadAttributeReal(name, "SCALEMAX", value)) ||
+                        !HvxIsError(ReadAttributeReal(name, "VALIDMAX", value));
+    if (hasMin && hasMax) return static_cast<int>(i) - 1;
+  }
   return -1;
 }
 
@@ -273,7 +294,13 @@ int Run(const Options& o, StatusLog& log) {
   } closer;
 
   ViewSettings& vs = g_viewSettings;
-  vs.pseudocolorVariable = FindChoice(g_variableLists.pseudocolor, o.variable);
+  vs.pseudocolorVariable = o.variable.empty() ? FirstImageVariable()
+                                              : FindChoice(g_variableLists.pseudocolor, o.variable);
+  if (vs.pseudocolorVariable < 0 && o.variable.empty()) {
+    std::fprintf(stderr, "zeph-render: %s has no variable of two or more dimensions with a scale "
+                 "range; name one with --var\n", o.file.c_str());
+    return 1;
+  }
   if (vs.pseudocolorVariable < 0) {
     std::fprintf(stderr, "zeph-render: %s has no variable \"%s\"\n", o.file.c_str(),
                  o.variable.c_str());
@@ -349,6 +376,7 @@ int Run(const Options& o, StatusLog& log) {
   }
   if (o.verbose) {
     std::printf("%s\n%s\n", document.title.c_str(), document.annotation.c_str());
+    std::fflush(stdout);
     PrintLog(log);
   }
   std::fprintf(stderr, "zeph-render: wrote %s (%dx%d)\n", o.output.c_str(), shown.Width(),
