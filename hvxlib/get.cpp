@@ -43,9 +43,14 @@ HvxStatus CopyText(RequestCursor& c, const char* text, bool needsFile) {
   return HVX_OK;
 }
 
+// Attributes of global scope (1 or 3) or of variable scope (2 or 4); a damaged file may hold
+// scopes that are neither.
 HvxLong CountAttrs(const HvxFile& f, bool global) {
-  return static_cast<HvxLong>(std::count_if(f.attrs.begin(), f.attrs.end(),
-                                            [global](const auto& a) { return a->IsGlobal() == global; }));
+  return static_cast<HvxLong>(std::count_if(f.attrs.begin(), f.attrs.end(), [global](const auto& a) {
+    const HvxLong scope = a->rec.scope;
+    return global ? (scope == GLOBAL_SCOPE || scope == GLOBAL_SCOPE_ASSUMED)
+                  : (scope == VARIABLE_SCOPE || scope == VARIABLE_SCOPE_ASSUMED);
+  }));
 }
 
 HvxLong LargestMaxRec(const std::vector<std::unique_ptr<HvxVariable>>& vars, HvxLong start = -1) {

@@ -126,6 +126,23 @@ TEST_F(GetTest, ZVarsMaxRecInZModeCoversRVariables) {
   EXPECT_EQ(CloseHvx(id), HVX_OK);
 }
 
+TEST(GetFile, AttributeCountsByScope) {
+  FileSpec s;
+  for (std::int32_t scope : {1, 2, 3, 4, 7, 0}) s.attrs.push_back({"A" + std::to_string(scope), scope, {}, {}});
+  TempDir dir;
+  const BuiltFile b = WriteHvxFile(dir.path(), "scopes", s);
+  HvxId id = nullptr;
+  ASSERT_EQ(OpenHvx(b.name, &id), HVX_OK);
+  HvxLong all = 0, global = 0, variable = 0;
+  EXPECT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id, OP_GET, ITEM_HVX_NUMATTRS, &all, ITEM_HVX_NUMGATTRS, &global,
+                    ITEM_HVX_NUMVATTRS, &variable, OP_END),
+            HVX_OK);
+  EXPECT_EQ(all, 6);
+  EXPECT_EQ(global, 2);
+  EXPECT_EQ(variable, 2);
+  EXPECT_EQ(CloseHvx(id), HVX_OK);
+}
+
 TEST(GetLibrary, ItemsNeedNoFile) {
   HvxLong version = 0, release = 0, increment = -1;
   char sub[2] = {'x', 'y'};
