@@ -80,7 +80,10 @@ HvxStatus CloseHvxFile(RequestCursor& c) {
   HvxStatus result = HVX_OK;
   if (f.state == FILE_STATE_READWRITE && f.fileVersion == 2) {
     const HvxStatus s = WriteBackDescriptors(f);
-    if (HvxIsError(s)) return s;
+    // A main file whose handle failed earlier (a physical write failed) can never be written
+    // again: keeping it open would only keep the descriptor forever. It is released below and
+    // the failure reported; any other failure leaves the file open.
+    if (HvxIsError(s) && !CachedFailed(f.main)) return s;
     MergeStatus(result, s);
   }
   const HvxStatus values = CloseAllValueFiles(f);
@@ -93,7 +96,7 @@ HvxStatus CloseHvxFile(RequestCursor& c) {
   f.state = FILE_STATE_CLOSED;
   FreeHvxFile(c.file);
   c.file = nullptr;
-  if (rc != 0) return HVX_CLOSE_ERROR;
+  if (rc != 0 || HvxIsError(result)) return HVX_CLOSE_ERROR;
   return result;
 }
 
