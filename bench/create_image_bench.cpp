@@ -1,0 +1,128 @@
+// One as-is image of a 720 x 1440 REAL4 record, end to end (CreateImage), and its parts:
+// reading the grid and scaling it into pixels. The same for a column-major file, whose grid
+// is read value by value.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "hvxlib/hvx.h"
+#include "imaging/dataset.h"
+#include "imaging/image_request.h"
+#include "imaging/value_scaling.h"
+#include "shell/model/view_settings.h"
+#include "support/hvx_builder.h"
+#include "support/temp_dir.h"
+
+// The benchmarks are not linked with the test fixtures; build the two sources in.
+#include "support/hvx_builder.cpp"  // NOLINT(bugprone-suspicious-include)
+#include "support/temp_dir.cpp"     // NOLINT(bugprone-suspicious-include)
+
+namespace {
+
+constexpr int kRows = 720;
+constexpr int kColumns = 1440;
+
+struct BenchFiles {
+  hvx::test::TempDir dir;
+  std::string rowMajor;
+  std::string columnMajor;
+  BenchFiles() {
+    for (bool rows : {true, false}) {
+      hvx::test::FileSpec spec;
+      spec.rowMajor = rows;
+      hvx::test::VarSpec v;
+      v.name = "FIELD";
+      v.dimSizes = {kRows, kColumns};
+      v.records = {hvx::test::EncodeRamp(REAL4, spec.encoding, kRows * kColumns, -1000, 0.01)};
+      spec.zVars = {v};
+      spec.attrs = {{"SCALEMIN", VARIABLE_SCOPE, {}, {{0, REAL4, 1, hvx::test::EncodeValues(REAL4, spec.encoding, {-500})}}},
+                    {"SCALEMAX", VARIABLE_SCOPE, {}, {{0, REAL4, 1, hvx::test::EncodeValues(REAL4, spec.encoding, {9000})}}}};
+      const std::string name = rows ? "rows" : "columns";
+      (rows ? rowMajor : columnMajor) = hvx::test::WriteHvxFile(dir.path(), name, spec).name;
+    }
+  }
+};
+
+BenchFiles& Files() {
+  static BenchFiles files;
+  return files;
+}
+
+bool OpenFor(const std::string& name, benchmark::State& state) {
+  InitViewSettings();
+  if (OpenDataset(name.c_str()) != HVX_OK) {
+    state.SkipWithError("cannot open the benchmark file");
+    return false;
+  }
+  g_viewSettings.pseudocolorVariable = 0;
+  return true;
+}
+
+void CreateImageOf(benchmark::State& state, const std::string& name) {
+  if (!OpenFor(name, state)) return;
+  for (auto _ : state) {
+    ImageRequest request;
+    if (!CreateImage(request)) {
+      state.SkipWithError("CreateImage failed");
+      break;
+    }
+    benchmark::DoNotOptimize(request.document->bitmap.Bytes().data());
+  }
+  state.SetItemsProcessed(state.iterations() * kRows * kColumns);
+  CloseDataset();
+}
+
+void ReadGridOf(benchmark::State& state, const std::string& name) {
+  if (!OpenFor(name, state)) return;
+  g_dataset.numDims = 2;
+  g_dataset.dimSizes[0] = kRows;
+  g_dataset.dimSizes[1] = kColumns;
+  std::vector<float> grid(static_cast<std::size_t>(kRows) * kColumns);
+  const HvxLong zeros[HVX_MAX_DIMS] = {};
+  HvxLong ones[HVX_MAX_DIMS];
+  std::fill(ones, ones + HVX_MAX_DIMS, 1);
+  for (auto _ : state) {
+    GridReader reader;
+    if (ReadGrid(reader, 0, 0, 1, 1, zeros, g_dataset.dimSizes, ones, grid.data(), REAL4) != HVX_OK ||
+        !TransposeGrid(reader, grid.data(), grid.size() * 4)) {
+      state.SkipWithError("ReadGrid failed");
+      break;
+    }
+    benchmark::DoNotOptimize(grid.data());
+    state.counters["requests"] = static_cast<double>(reader.requestCount);
+  }
+  state.SetItemsProcessed(state.iterations() * kRows * kColumns);
+  CloseDataset();
+}
+
+void BM_CreateImageRowMajor(benchmark::State& state) { CreateImageOf(state, Files().rowMajor); }
+void BM_CreateImageColumnMajor(benchmark::State& state) { CreateImageOf(state, Files().columnMajor); }
+void BM_ReadGridRowMajor(benchmark::State& state) { ReadGridOf(state, Files().rowMajor); }
+void BM_ReadGridColumnMajor(benchmark::State& state) { ReadGridOf(state, Files().columnMajor); }
+
+// The scaling share: grid values to padded pixel rows.
+void BM_ScaleAsIs(benchmark::State& state) {
+  std::vector<float> grid(static_cast<std::size_t>(kRows) * kColumns);
+  for (std::size_t i = 0; i < grid.size(); ++i) grid[i] = -1000.0f + 0.01f * static_cast<float>(i);
+  std::vector<std::uint8_t> pixels(grid.size() * 2);
+  const float range = AsIsRange(-500, 9000);
+  for (auto _ : state) {
+    const float* v = grid.data();
+    for (int r = 0; r < kRows; ++r) {
+      std::uint8_t* row = pixels.data() + static_cast<std::size_t>(r) * kColumns;
+      for (int c = 0; c < kColumns; ++c) row[c] = AsIsPixelValue(*v++, -500, range, 236);
+    }
+    benchmark::DoNotOptimize(pixels.data());
+  }
+  state.SetItemsProcessed(state.iterations() * kRows * kColumns);
+}
+
+BENCHMARK(BM_CreateImageRowMajor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadGridRowMajor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScaleAsIs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CreateImageColumnMajor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadGridColumnMajor)->Unit(benchmark::kMillisecond);
+
+}  // namespace
