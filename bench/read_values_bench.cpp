@@ -11,10 +11,6 @@
 #include "support/hvx_builder.h"
 #include "support/temp_dir.h"
 
-// The benchmarks are not linked with the test fixtures; build the two sources in.
-#include "support/hvx_builder.cpp"  // NOLINT(bugprone-suspicious-include)
-#include "support/temp_dir.cpp"     // NOLINT(bugprone-suspicious-include)
-
 namespace {
 
 constexpr int ROWS = 720;
