@@ -271,6 +271,47 @@ TEST_F(V1SmallSet, AttributesTakeScopeFromTheEntryBoundAndEntriesTheirTypes) {
   EXPECT_EQ(max, 45.25f);
 }
 
+TEST_F(V1SmallSet, RefusesEveryWriteAndChangesNoFile) {
+  const std::vector<std::string> files = {"set.hvx", "set.vqb", "set.v01", "set.v02"};
+  std::vector<Bytes> before;
+  for (const std::string& name : files) before.push_back(ReadFile(folder_.File(name)));
+
+  const HvxLong varys[2] = {VARY, VARY};
+  const float value = 1.0f;
+  const float record[6] = {1, 2, 3, 4, 5, 6};
+  HvxLong number = -1;
+  struct Write {
+    const char* what;
+    std::function<HvxStatus()> call;
+    HvxStatus status;
+  };
+  const Write writes[] = {
+      {"record variance", [&] { return HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_RVAR, 0, OP_PUT, ITEM_RVAR_RECVARY,
+                                               NOVARY, OP_END); }, ILLEGAL_ON_V1_HVX},
+      {"variable name", [&] { return HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_RVAR, 0, OP_PUT, ITEM_RVAR_NAME, "NEW",
+                                             OP_END); }, ILLEGAL_ON_V1_HVX},
+      {"new variable", [&] { return HvxCall(OP_SELECT, ITEM_HVX, id_, OP_CREATE, ITEM_RVAR, "NEW", REAL4, 1, VARY,
+                                            varys, &number, OP_END); }, ILLEGAL_ON_V1_HVX},
+      {"new attribute", [&] { return HvxCall(OP_SELECT, ITEM_HVX, id_, OP_CREATE, ITEM_ATTR, "NEW", GLOBAL_SCOPE,
+                                             &number, OP_END); }, ILLEGAL_ON_V1_HVX},
+      {"entry value", [&] { return HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_ATTR, 0, ITEM_GENTRY, 0, OP_PUT,
+                                           ITEM_GENTRY_DATA, CHAR, 2, "ab", OP_END); }, ILLEGAL_ON_V1_HVX},
+      {"one value", [&] { return HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_RVAR, 0, OP_PUT, ITEM_RVAR_DATA, &value,
+                                         OP_END); }, VAX_ENCODING_UNSUPPORTED},
+      {"a hyper-rectangle", [&] { return HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_RVAR, 0, OP_PUT, ITEM_RVAR_HYPERDATA,
+                                                 record, OP_END); }, VAX_ENCODING_UNSUPPORTED},
+      {"the file itself", [&] { return HvxCall(OP_SELECT, ITEM_HVX, id_, OP_DELETE, ITEM_HVX, OP_END); },
+       ILLEGAL_ON_V1_HVX},
+  };
+  for (const Write& w : writes) EXPECT_EQ(w.call(), w.status) << w.what;
+
+  // Still open, still readable, and not a byte changed after closing.
+  EXPECT_EQ(VarLong(id_, 0, ITEM_RVAR_RECVARY), VARY);
+  Close(id_);
+  id_ = nullptr;
+  for (std::size_t i = 0; i < files.size(); ++i) EXPECT_EQ(ReadFile(folder_.File(files[i])), before[i]) << files[i];
+}
+
 // MaxRec of a variable of four REAL*4 values per record (16 bytes), from the length of its value
 // file and the record count of the main file.
 TEST(V1MaxRec, FollowsTheValueFileAndTheRecordCount) {
