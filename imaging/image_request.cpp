@@ -4,9 +4,13 @@
 #include <new>
 
 #include "imaging/dataset.h"
+#include "imaging/overlays.h"
+#include "imaging/projections.h"
+#include "imaging/renderer.h"
 #include "imaging/value_scaling.h"
 #include "palette/model/device_palette.h"
 #include "shell/model/format_text.h"
+#include "shell/model/program_path.h"
 #include "shell/model/prompt.h"
 #include "shell/model/reporting.h"
 #include "shell/model/status_log.h"
@@ -15,7 +19,7 @@
 
 namespace {
 
-GlobeRenderHooks g_globeHooks;
+GlobeRenderHooks g_globeHooks{DrawDocumentOverlays, RenderDocumentGlobe};
 
 constexpr std::size_t kNameBuffer = HVX_NAME_MAX + 1;
 constexpr std::size_t kAnnotationPieceMax = 80;
@@ -55,6 +59,68 @@ void AppendPiece(std::string& text, const std::string& piece, bool endsLine) {
 void SetGlobeRenderHooks(const GlobeRenderHooks& hooks) { g_globeHooks = hooks; }
 const GlobeRenderHooks& CurrentGlobeRenderHooks() { return g_globeHooks; }
 
+void DrawDocumentOverlays(ImageDocument& document) {
+  OverlayWindowState state;
+  state.imageWidth = document.bitmap.Width();
+  state.imageHeight = document.bitmap.Height();
+  state.overlaySwitches = document.overlayFlags;
+  state.centerLatitude = document.settings.centerLatitude;
+  state.centerLongitude = document.settings.centerLongitude;
+  state.scale = document.settings.scale;
+  state.projectionType = document.settings.projectionType;
+  ProjectionParameters view{g_viewSettings.centerLatitude, g_viewSettings.centerLongitude,
+                            g_viewSettings.scale, g_viewSettings.projectionType,
+                            g_viewSettings.projectionEdited};
+  NeverCancel never;
+  OverlayServices services{ProgramFilePath("COASTLINE.BIN"), &never};
+  DrawOverlays(state, view, services);
+  g_viewSettings.projectionEdited = view.projectionEdited;
+  document.overlay = std::move(state.overlayMask);
+}
+
+HvxStatus RenderDocumentGlobe(ImageRequest& request, ImageDocument& document) {
+  const ViewSettings& vs = g_viewSettings;
+  const std::size_t rows = static_cast<std::size_t>(std::max<HvxLong>(g_dataset.dimSizes[0], 0));
+  const std::size_t columns = static_cast<std::size_t>(std::max<HvxLong>(g_dataset.dimSizes[1], 0));
+  RenderGrids grids;
+  HvxStatus status = AllocateRenderGrids(rows, columns, grids);
+  if (status != HVX_OK) return status;
+
+  // One reader context for the three grids, each at the current record.
+  GridReader reader;
+  const HvxLong zeros[HVX_MAX_DIMS] = {};
+  HvxLong ones[HVX_MAX_DIMS];
+  std::fill(ones, ones + HVX_MAX_DIMS, 1);
+  const std::pair<HvxLong, std::vector<float>*> reads[] = {
+      {vs.latitudeVariable, &grids.latitude},
+      {vs.longitudeVariable, &grids.longitude},
+      {vs.pseudocolorVariable, &grids.values}};
+  for (const auto& [variable, grid] : reads) {
+    status = ReadGrid(reader, variable, vs.currentRecord, 1, 1, zeros, g_dataset.dimSizes, ones,
+                      grid->data(), REAL4);
+    if (HvxIsError(status)) return status;
+    if (status != HVX_OK) ReportHvxStatus(status, false);
+    if (g_dataset.majority == COLUMN_MAJOR &&
+        !TransposeGrid(reader, grid->data(), grid->size() * sizeof(float)))
+      return BAD_MALLOC;
+  }
+
+  GlobeRenderSettings settings;
+  settings.scaleMin = vs.scaleMin;
+  settings.scaleMax = vs.scaleMax;
+  settings.colorCount = request.dataColorCount;
+  settings.resamplingMode = document.resamplingMode;
+  settings.mapWidth = document.mapWidth;
+  settings.mapHeight = document.mapHeight;
+  ProjectionParameters projection{vs.centerLatitude, vs.centerLongitude, vs.scale,
+                                  vs.projectionType, vs.projectionEdited};
+  NeverCancel never;
+  status = RenderGlobe(settings, grids, projection, document.bitmap,
+                       request.cancel ? *request.cancel : never);
+  g_viewSettings.projectionEdited = projection.projectionEdited;
+  return status;
+}
+
 const char* RenderingStyleName(int style) {
   switch (style) {
     case STYLE_AS_IS: return "As is in file";
@@ -62,15 +128,6 @@ const char* RenderingStyleName(int style) {
     case STYLE_GLOBE_WARP: return "Global Warp";
     case STYLE_GLOBE_SMOOTHED: return "Global Smooth";
     case STYLE_GLOBE_BILINEAR: return "Global Bilinear";
-    default: return "";
-  }
-}
-
-const char* ProjectionTag(int projectionType) {
-  switch (projectionType) {
-    case PROJECTION_AZIMUTHAL: return "AZEQ";
-    case PROJECTION_ORTHOGRAPHIC: return "ORTH";
-    case PROJECTION_MOLLWEIDE: return "MLLW";
     default: return "";
   }
 }
@@ -146,8 +203,10 @@ bool ValidateRequest(ImageRequest& request, std::string& name) {
 std::string FormatImageTitle(const ImageRequest& /*request*/, const std::string& name) {
   const ViewSettings& vs = g_viewSettings;
   const long record = static_cast<long>(vs.currentRecord) + 1;
-  if (IsGlobeStyle(vs.renderingStyle))
-    return FormatText("%s-%ld-%s", name.c_str(), record, ProjectionTag(vs.projectionType));
+  if (IsGlobeStyle(vs.renderingStyle)) {
+    const char* tag = ProjectionTag(vs.projectionType);
+    return FormatText("%s-%ld-%s", name.c_str(), record, tag ? tag : "");
+  }
   return FormatText("%s-%ld-asis", name.c_str(), record);
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "hvxlib/hvx.h"
+#include "imaging/drawing_cancel.h"
 #include "imaging/image_document.h"
 #include "palette/model/image_palette.h"
 
@@ -23,9 +24,19 @@ struct GlobeRenderHooks {
   HvxStatus (*renderGlobe)(ImageRequest& request, ImageDocument& document) = nullptr;
 };
 
-// The hooks every new request starts with (installed once at start-up).
+// The hooks every new request starts with: DrawDocumentOverlays and RenderDocumentGlobe
+// unless others were installed.
 void SetGlobeRenderHooks(const GlobeRenderHooks& hooks);
 const GlobeRenderHooks& CurrentGlobeRenderHooks();
+
+// Draws the document's switched-on overlays (coastlines from COASTLINE.BIN beside the program,
+// fiducial lines) into a new overlay mask of the bitmap's size, with the projection the image
+// was made with.
+void DrawDocumentOverlays(ImageDocument& document);
+// Reads the latitude, longitude and pseudocolour grids of the current record (rearranging
+// column-major grids) and renders them onto the document's map with the current projection.
+// 0 when the render finished or was cancelled; BAD_MALLOC or the library's error otherwise.
+HvxStatus RenderDocumentGlobe(ImageRequest& request, ImageDocument& document);
 
 // Where a new image is shown: the main frame makes it a child window. Optional: without a
 // host the image is only made.
@@ -44,6 +55,7 @@ class ImageWindowHost {
 struct ImageRequest {
   int dataColorCount = DataColorCount();  // N, the image palette's colours in use
   ImageWindowHost* host = nullptr;     // may be null
+  DrawingCancel* cancel = nullptr;     // stops long drawings; null: never stopped
   GlobeRenderHooks globe = CurrentGlobeRenderHooks();
   // The image made, null until CreateImage succeeded.
   std::shared_ptr<ImageDocument> document;
@@ -54,8 +66,6 @@ struct ImageRequest {
 
 // Display names of the rendering styles in the play panel's style list.
 const char* RenderingStyleName(int style);
-// Tags of the projection types in Globe image titles: "AZEQ", "ORTH", "MLLW".
-const char* ProjectionTag(int projectionType);
 
 // Checks the chosen variables and establishes the scale range; name receives the pseudocolour
 // variable's name. False when no image can be made (the reason was shown).

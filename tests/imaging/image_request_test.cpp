@@ -466,6 +466,57 @@ TEST_F(ImageRequestTest, GlobeStylesGoThroughTheRendererSeam) {
   EXPECT_FALSE(failing.document);
 }
 
+// The Globe glue reads latitude, longitude and values of the same cells in either majority:
+// a 21 x 21 grid around (0, 0), one degree apart, drawn as points on an orthographic map
+// centred there.
+TEST_F(ImageRequestTest, GlobeRenderReadsTheThreeGridsOfTheSameCells) {
+  constexpr int kSize = 21;
+  std::vector<double> lat, lon, value;
+  for (int r = 0; r < kSize; ++r)
+    for (int c = 0; c < kSize; ++c) {
+      lat.push_back(r - 10);
+      lon.push_back(c - 10);
+      value.push_back(r * kSize + c);
+    }
+  std::vector<Raster8> maps;
+  for (bool rowMajor : {true, false}) {
+    FileSpec s;
+    s.rowMajor = rowMajor;
+    int n = 0;
+    for (const auto* grid : {&value, &lat, &lon}) {
+      VarSpec v;
+      v.name = n == 0 ? "VALUE" : n == 1 ? "LAT" : "LON";
+      v.dimSizes = {kSize, kSize};
+      v.recVary = n == 0;
+      v.records = {EncodeValues(REAL4, kEnc, rowMajor ? *grid : ColumnOrder(*grid, kSize, kSize))};
+      s.zVars.push_back(v);
+      ++n;
+    }
+    s.attrs = {{"SCALEMIN", VARIABLE_SCOPE, {}, {Real4Entry(0, 0)}},
+               {"SCALEMAX", VARIABLE_SCOPE, {}, {Real4Entry(0, kSize * kSize)}}};
+    Open(s, rowMajor ? "globerows" : "globecols");
+    g_viewSettings.renderingStyle = STYLE_GLOBE_POINT;
+    g_viewSettings.latitudeVariable = 1;
+    g_viewSettings.longitudeVariable = 2;
+    g_viewSettings.projectionType = PROJECTION_ORTHOGRAPHIC;
+    g_viewSettings.centerLatitude = 0;
+    g_viewSettings.centerLongitude = 0;
+    g_viewSettings.projectionEdited = 1;
+    ImageRequest request;
+    request.dataColorCount = 236;
+    ASSERT_TRUE(Run(0, request)) << rowMajor;
+    const ImageDocument& d = *request.document;
+    ASSERT_EQ(d.bitmap.Width(), 340);
+    // Cell (10, 10) at the centre: value 220 of 441, P = 117.73, colour 118.
+    EXPECT_EQ(d.bitmap.At(170, 170), 128);
+    EXPECT_EQ(d.bitmap.At(0, 0), 255);  // white background
+    EXPECT_EQ(d.title, "VALUE-1-ORTH");
+    maps.push_back(d.bitmap);
+    CloseDataset();
+  }
+  EXPECT_EQ(maps[0].Bytes(), maps[1].Bytes());
+}
+
 // Real data: every pixel of record 1 and of the last record follows from the file's values
 // (read one by one) and its scale attributes.
 class RealDataImage : public ImageRequestTest, public ::testing::WithParamInterface<const char*> {};

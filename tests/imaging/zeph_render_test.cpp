@@ -294,6 +294,27 @@ TEST_F(ZephRender, PaletteFileAndRangeChangeColoursAndIndices) {
   EXPECT_NE(bad.err.find("ZEPH Error: Cannot open palette file "), std::string::npos) << bad.err;
 }
 
+TEST_F(ZephRender, GlobeStyleDrawsTheMapWithItsOverlays) {
+  const std::string out = dir.File("globe.bmp");
+  const Result r = RunRender(dir, {Coads(), "--var", "SST", "--style", "warp", "--lat", "LAT",
+                                   "--lon", "LON", "--centre", "0,-150", "--map-size", "300x200",
+                                   "--fiducials", "--magnification", "2", "--verbose", "-o", out});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.substr(0, 11), "SST-1-ORTH\n");
+  const Bmp bmp = ReadBmp(out);
+  EXPECT_EQ(bmp.width, 600);  // the map size times the magnification
+  EXPECT_EQ(bmp.height, 400);
+  int background = 0, lines = 0, data = 0;
+  for (std::uint8_t p : bmp.pixels) {
+    background += p == 255;
+    lines += p == 0;  // fiducial lines over the white background invert it to 0
+    data += p >= 10 && p < 246;
+  }
+  EXPECT_GT(background, 0);
+  EXPECT_GT(lines, 0);
+  EXPECT_GT(data, 600 * 400 / 4);
+}
+
 TEST_F(ZephRender, PngIsIndexedWithTheDevicePalette) {
   const std::string out = dir.File("sst.png");
   const Result r = RunRender(dir, {Coads(), "--var", "AIRT", "-o", out, "--magnification", "3"});
