@@ -166,17 +166,17 @@ class Dump {
         (isR ? rNames_ : zNames_).push_back(v.name);
       }
     }
-    if (numR_ + numZ_ == 0) {
-      std::printf("  (none)\n");
-    } else {
-      t.Print(stdout, "  ");
-    }
+    if (numR_ + numZ_ == 0) t.AddHeading("  (none)");
+    t.Print(stdout, "  ");
   }
 
+  // Every attribute as a heading with its entries below it, the entries of all attributes
+  // aligned alike.
   void Attributes() {
     std::printf("\nAttributes\n");
     const HvxLong count = Long(ITEM_HVX_NUMATTRS);
     if (count <= 0) std::printf("  (none)\n");
+    TextTable t({false, false, false});
     for (HvxLong a = 0; a < count; ++a) {
       char name[HVX_NAME_MAX + 1] = {};
       HvxLong scope = 0;
@@ -184,21 +184,18 @@ class Dump {
                                   ITEM_ATTR_SCOPE, &scope, OP_END);
       if (s == NO_SUCH_ATTR) continue;
       Check(s, "attribute " + std::to_string(a));
-      std::printf("  %s  %s\n", Trimmed(name).c_str(), ScopeName(scope).c_str());
-      TextTable t({false, false, false});
+      t.AddHeading("  " + Trimmed(name) + "  " + ScopeName(scope));
       const bool global = scope == GLOBAL_SCOPE || scope == GLOBAL_SCOPE_ASSUMED;
+      std::size_t shown = 0;
       if (global) {
-        Entries(a, ITEM_ATTR_MAXGENTRY, ITEM_ATTR_NUMGENTRIES, 'g', t);
+        shown += Entries(a, ITEM_ATTR_MAXGENTRY, ITEM_ATTR_NUMGENTRIES, 'g', t);
       } else {
-        Entries(a, ITEM_ATTR_MAXRENTRY, ITEM_ATTR_NUMRENTRIES, 'r', t);
-        Entries(a, ITEM_ATTR_MAXZENTRY, ITEM_ATTR_NUMZENTRIES, 'z', t);
+        shown += Entries(a, ITEM_ATTR_MAXRENTRY, ITEM_ATTR_NUMRENTRIES, 'r', t);
+        shown += Entries(a, ITEM_ATTR_MAXZENTRY, ITEM_ATTR_NUMZENTRIES, 'z', t);
       }
-      if (t.Empty()) {
-        std::printf("    (no entries)\n");
-      } else {
-        t.Print(stdout, "    ");
-      }
+      if (shown == 0) t.AddHeading("    (no entries)");
     }
+    t.Print(stdout, "    ");
   }
 
   void Values(const Options& o) {
@@ -288,8 +285,9 @@ class Dump {
     return v;
   }
 
-  // Entries of one kind ('g', 'r' or 'z') of attribute a, found by number up to the largest.
-  void Entries(HvxLong a, HvxLong maxItem, HvxLong countItem, char kind, TextTable& t) {
+  // Entries of one kind ('g', 'r' or 'z') of attribute a, found by number up to the largest;
+  // returns how many were shown.
+  std::size_t Entries(HvxLong a, HvxLong maxItem, HvxLong countItem, char kind, TextTable& t) {
     HvxLong max = -1, count = 0;
     Check(HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_ATTR, a, OP_GET, maxItem, &max, countItem, &count, OP_END),
           "attribute " + std::to_string(a));
@@ -327,7 +325,8 @@ class Dump {
       t.Add({label, type_text, value});
     }
     if (found < count && max >= kMostSearched)
-      t.Add({"...", "", "entries numbered from " + std::to_string(kMostSearched) + " on are not shown"});
+      t.AddHeading("    (entries numbered from " + std::to_string(kMostSearched) + " on are not shown)");
+    return static_cast<std::size_t>(found);
   }
 
   void VariableValues(const VariableInfo& v, const Options& o) {
