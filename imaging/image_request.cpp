@@ -23,6 +23,10 @@ GlobeRenderHooks g_globeHooks{DrawDocumentOverlays, RenderDocumentGlobe};
 
 constexpr std::size_t kNameBuffer = HVX_NAME_MAX + 1;
 constexpr std::size_t kAnnotationPieceMax = 80;
+// The most cells one grid may have. A file may declare dimensions whose product no memory
+// holds (the values need not be stored: unwritten records read as pad values); such a grid is
+// refused like a failed allocation instead of exhausting the machine.
+constexpr unsigned long long kMaxGridCells = 1ull << 26;  // 256 MB of 32-bit reals
 
 bool IsGlobeStyle(int style) { return style >= STYLE_GLOBE_POINT && style <= STYLE_GLOBE_BILINEAR; }
 
@@ -82,6 +86,10 @@ HvxStatus RenderDocumentGlobe(ImageRequest& request, ImageDocument& document) {
   const ViewSettings& vs = g_viewSettings;
   const std::size_t rows = static_cast<std::size_t>(std::max<HvxLong>(g_dataset.dimSizes[0], 0));
   const std::size_t columns = static_cast<std::size_t>(std::max<HvxLong>(g_dataset.dimSizes[1], 0));
+  if (static_cast<unsigned long long>(rows) * columns > kMaxGridCells) {
+    ShowAllocationError(static_cast<unsigned long long>(rows) * columns * 4, "image data");
+    return BAD_MALLOC;
+  }
   RenderGrids grids;
   HvxStatus status = AllocateRenderGrids(rows, columns, grids);
   if (status != HVX_OK) return status;
@@ -249,7 +257,7 @@ namespace {
 bool MakeAsIsImage(ImageRequest& request, long long rows, long long columns, bool& reported) {
   const ViewSettings& vs = g_viewSettings;
   const unsigned long long count = static_cast<unsigned long long>(rows * columns);
-  request.valueBlock.reset(new (std::nothrow) float[count]());
+  if (count <= kMaxGridCells) request.valueBlock.reset(new (std::nothrow) float[count]());
   if (!request.valueBlock) {
     ShowAllocationError(count * 4, "data");
     reported = true;

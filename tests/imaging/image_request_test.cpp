@@ -317,6 +317,25 @@ TEST_F(ImageRequestTest, GridReadErrorIsReportedWithTheLibraryText) {
   EXPECT_EQ(log.Text().find("Image creation failed"), std::string::npos);
 }
 
+// A file may declare a grid that no memory holds (its records need not be written): the
+// request refuses it as an allocation failure instead of exhausting the machine.
+TEST_F(ImageRequestTest, HugeDeclaredGridIsRefusedAsAnAllocationFailure) {
+  FileSpec s;
+  VarSpec v;
+  v.name = "HUGE";
+  v.dimSizes = {20000, 20000};
+  s.zVars = {v};
+  s.attrs = {{"VALIDMIN", VARIABLE_SCOPE, {}, {Real4Entry(0, 0)}},
+             {"VALIDMAX", VARIABLE_SCOPE, {}, {Real4Entry(0, 1)}}};
+  Open(s, "huge");
+  ImageRequest request;
+  EXPECT_FALSE(Run(0, request));
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{
+                                "ZEPH Error|Error allocating 1600000000 bytes for data. Try to "
+                                "increase memory limits"});
+  EXPECT_FALSE(request.document);
+}
+
 TEST_F(ImageRequestTest, TitleAndAnnotationLines) {
   Open(RequestSpec(true));
   g_viewSettings.currentRecord = 1;
