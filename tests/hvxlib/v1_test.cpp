@@ -114,7 +114,7 @@ class V1SmallSet : public ::testing::Test {
   }
   void TearDown() override { Close(id_); }
 
-  TempFolder folder_;
+  TempDir folder_;
   Opened opened_;
   HvxId id_ = nullptr;
 };
@@ -274,7 +274,7 @@ TEST_F(V1SmallSet, AttributesTakeScopeFromTheEntryBoundAndEntriesTheirTypes) {
 TEST_F(V1SmallSet, RefusesEveryWriteAndChangesNoFile) {
   const std::vector<std::string> files = {"set.hvx", "set.vqb", "set.v01", "set.v02"};
   std::vector<Bytes> before;
-  for (const std::string& name : files) before.push_back(ReadFile(folder_.File(name)));
+  for (const std::string& name : files) before.push_back(ReadFileBytes(folder_.File(name)));
 
   const HvxLong varys[2] = {VARY, VARY};
   const float value = 1.0f;
@@ -309,7 +309,7 @@ TEST_F(V1SmallSet, RefusesEveryWriteAndChangesNoFile) {
   EXPECT_EQ(VarLong(id_, 0, ITEM_RVAR_RECVARY), VARY);
   Close(id_);
   id_ = nullptr;
-  for (std::size_t i = 0; i < files.size(); ++i) EXPECT_EQ(ReadFile(folder_.File(files[i])), before[i]) << files[i];
+  for (std::size_t i = 0; i < files.size(); ++i) EXPECT_EQ(ReadFileBytes(folder_.File(files[i])), before[i]) << files[i];
 }
 
 // MaxRec of a variable of four REAL*4 values per record (16 bytes), from the length of its value
@@ -335,7 +335,7 @@ TEST(V1MaxRec, FollowsTheValueFileAndTheRecordCount) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    TempFolder folder;
+    TempDir folder;
     V1Builder b;
     b.dimSizes = {4};
     b.recordCount = c.recordCount;
@@ -350,17 +350,17 @@ TEST(V1MaxRec, FollowsTheValueFileAndTheRecordCount) {
 }
 
 TEST(V1Open, FindsTheSetWhateverTheCaseOfItsNames) {
-  TempFolder folder;
+  TempDir folder;
   V1Builder b;
   b.dimSizes = {2};
   b.recordCount = 1;
   b.variables = {{"INT*4", "N", 1, {1}, 1}};
-  WriteFile(folder.File("MiXeD.HvX"), b.MainFile());
-  WriteFile(folder.File("mixed.VQB"), b.HeaderFile());
+  WriteFileBytes(folder.File("MiXeD.HvX"), b.MainFile());
+  WriteFileBytes(folder.File("mixed.VQB"), b.HeaderFile());
   Bytes values;
   PutLe32(values, 17);
   PutLe32(values, -4);
-  WriteFile(folder.File("Mixed.V01"), values);
+  WriteFileBytes(folder.File("Mixed.V01"), values);
   const Opened o = Open(folder.File("mixed"));
   ASSERT_EQ(o.status, VERSION_1_HVX);
   std::int32_t read[2] = {};
@@ -371,7 +371,7 @@ TEST(V1Open, FindsTheSetWhateverTheCaseOfItsNames) {
 }
 
 TEST(V1Open, ASetWithoutVariablesOrAttributesOpens) {
-  TempFolder folder;
+  TempDir folder;
   V1Builder b;
   const Opened o = Open(b.Write(folder, "empty"));
   ASSERT_EQ(o.status, VERSION_1_HVX);
@@ -440,7 +440,7 @@ TEST(V1Malformed, EveryDamagedSetGivesAStatus) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    TempFolder folder;
+    TempDir folder;
     V1Builder b;
     b.dimSizes = {3, 4};
     b.recordCount = 2;
@@ -450,8 +450,8 @@ TEST(V1Malformed, EveryDamagedSetGivesAStatus) {
     if (c.builder) c.builder(b);
     Bytes main = b.MainFile(), header = b.HeaderFile();
     if (c.bytes) c.bytes(main, header);
-    WriteFile(folder.File("bad.hvx"), main);
-    if (!header.empty()) WriteFile(folder.File("bad.vqb"), header);
+    WriteFileBytes(folder.File("bad.hvx"), main);
+    if (!header.empty()) WriteFileBytes(folder.File("bad.vqb"), header);
     HvxId id = nullptr;
     EXPECT_EQ(HvxCall(OP_OPEN, ITEM_HVX, folder.File("bad").c_str(), &id, OP_END), c.status);
     EXPECT_EQ(id, nullptr);

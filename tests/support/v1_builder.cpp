@@ -1,27 +1,11 @@
 // Version-1 file sets for tests; see v1_builder.h.
 #include "v1_builder.h"
 
-#include <cmath>
+#include <cctype>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <stdexcept>
 
 namespace hvx::test {
-
-TempFolder::TempFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "zeph-v1-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
-
-TempFolder::~TempFolder() {
-  std::error_code ec;
-  std::filesystem::remove_all(path_, ec);
-}
 
 void PutLe32(Bytes& out, std::int32_t v) {
   const auto u = static_cast<std::uint32_t>(v);
@@ -153,28 +137,16 @@ std::string Lower(std::string s) {
 
 }  // namespace
 
-std::string V1Builder::Write(const TempFolder& folder, const std::string& name) const {
-  WriteFile(folder.File(Lower(name) + ".hvx"), MainFile());
-  WriteFile(folder.File(Lower(name) + ".vqb"), HeaderFile());
+std::string V1Builder::Write(const TempDir& folder, const std::string& name) const {
+  WriteFileBytes(folder.File(Lower(name) + ".hvx"), MainFile());
+  WriteFileBytes(folder.File(Lower(name) + ".vqb"), HeaderFile());
   return folder.File(name);
 }
 
-void WriteFile(const std::string& path, const Bytes& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw std::runtime_error("cannot write " + path);
-}
-
-void WriteValueFile(const TempFolder& folder, const std::string& name, std::int32_t number,
-                    const Bytes& bytes) {
+void WriteValueFile(const TempDir& folder, const std::string& name, std::int32_t number, const Bytes& bytes) {
   char suffix[16];
   std::snprintf(suffix, sizeof suffix, ".v%02d", static_cast<int>(number) + 1);
-  WriteFile(folder.File(Lower(name) + suffix), bytes);
-}
-
-Bytes ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  WriteFileBytes(folder.File(Lower(name) + suffix), bytes);
 }
 
 }  // namespace hvx::test

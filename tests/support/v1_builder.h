@@ -1,6 +1,7 @@
 // Builds version-1 file sets byte by byte for tests: the main file, the header file with its
 // items in any order (so that malformed sets can be made too), and value files in VAX
 // encoding, written into a temporary folder under lower-case names.
+// (Raw file access: ReadFileBytes and WriteFileBytes of hvx_builder.h.)
 #pragma once
 
 #include <cstdint>
@@ -8,23 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "support/hvx_builder.h"
+#include "support/temp_dir.h"
+
 namespace hvx::test {
-
-using Bytes = std::vector<std::uint8_t>;
-
-// A temporary folder, removed with everything in it on destruction.
-class TempFolder {
- public:
-  TempFolder();
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const std::string& path() const { return path_; }
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
 
 // Little-endian integers and VAX floating-point values, as a version-1 set stores them.
 void PutLe32(Bytes& out, std::int32_t v);
@@ -63,7 +51,7 @@ class V1Builder {
 
   // Writes NAME.hvx and NAME.vqb (the name lower-cased) into the folder; returns the path to
   // hand to OP_OPEN (folder + name, without extension).
-  std::string Write(const TempFolder& folder, const std::string& name) const;
+  std::string Write(const TempDir& folder, const std::string& name) const;
 
  private:
   Bytes items_;
@@ -71,10 +59,7 @@ class V1Builder {
   std::int32_t attrItems_ = 0;
 };
 
-void WriteFile(const std::string& path, const Bytes& bytes);
 // Writes the value file of variable `number` (NAME.v01 for 0) of the set.
-void WriteValueFile(const TempFolder& folder, const std::string& name, std::int32_t number,
-                    const Bytes& bytes);
-Bytes ReadFile(const std::string& path);
+void WriteValueFile(const TempDir& folder, const std::string& name, std::int32_t number, const Bytes& bytes);
 
 }  // namespace hvx::test
