@@ -242,9 +242,8 @@ HvxStatus ReadAttributeReal(const char* variable, const char* attribute, float& 
   if (status < 0) return status;
   float value = 0.0f;
   const HvxStatus converted = ConvertToReal4(block.get(), &value, CanonicalType(type), 1);
-  if (converted != HVX_OK) return converted;
-  out = value;
-  return status;
+  if (converted == HVX_OK) out = value;
+  return converted;
 }
 
 HvxStatus ReadVariableValueText(const char* variable, std::string& out, std::size_t capacity) {
