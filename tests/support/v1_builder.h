@@ -14,6 +14,8 @@
 
 namespace hvx::test {
 
+using TempFolder = TempDir;  // the name the first version-1 tests used
+
 // Little-endian integers and VAX floating-point values, as a version-1 set stores them.
 void PutLe32(Bytes& out, std::int32_t v);
 void PutLe16(Bytes& out, std::int16_t v);
