@@ -150,11 +150,18 @@ TEST_F(PutValues, EleventhValuesRecordOpensASecondIndexRecord) {
   const HvxVariable& va = Z(static_cast<int>(a));
   EXPECT_EQ(va.indexOffsets[1], va.index[1].offset[0] + 8 + 4);
   EXPECT_EQ(va.index[0].next, va.indexOffsets[1]);
+  // One hyper write over records held in four slots and two IndexRecords.
+  const std::int16_t run[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+  ASSERT_EQ(SelectZRecords(id_, a, 8, 4, {2}), HVX_OK);
+  ASSERT_EQ(PutZHyper(id_, a, run), HVX_OK);
+  EXPECT_EQ(ZLong(id_, a, ITEM_ZVAR_MAXREC), 11);
+  EXPECT_EQ(ZLong(id_, a, ITEM_ZVAR_NUMINDEXENTRIES), 12);
   Reopen();
+  EXPECT_EQ(ReadRecords<std::int16_t>(a, 8, 4, {2}), std::vector<std::int16_t>(run, run + 8));
   EXPECT_EQ(ZLong(id_, b, ITEM_ZVAR_NUMINDEXRECS), 2);
   for (HvxLong v : {a, b}) {
     const std::vector<std::int16_t> got = ReadRecords<std::int16_t>(v, 0, 11, {2});
-    for (std::int16_t r = 0; r < 11; ++r) {
+    for (std::int16_t r = 0; r < (v == a ? 8 : 11); ++r) {
       EXPECT_EQ(got[2 * r], 100 * v + r);
       EXPECT_EQ(got[2 * r + 1], -r);
     }
@@ -390,6 +397,36 @@ TEST_F(PutValues, EntryValuesAreCreatedReplacedAndMoved) {
   EXPECT_EQ(got[1], 2);
   EXPECT_EQ(count, 1);
   EXPECT_EQ(max, 3);
+}
+
+TEST_F(PutValues, ZModeTwoWritesAnRVariableThroughItsVaryingDimensions) {
+  Create(true, {3, 4});
+  HvxLong r = -1;
+  ASSERT_EQ(CreateRVar(id_, "r", INT4, 1, true, {NOVARY, VARY}, &r), HVX_OK);
+  ASSERT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_ZMODE, 2, OP_END), HVX_OK);
+  const HvxLong varys[] = {VARY};
+  EXPECT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_ZVAR, r, OP_PUT, ITEM_ZVAR_DIMVARYS, varys, OP_END), ILLEGAL_IN_zMODE);
+  EXPECT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id_, OP_PUT, ITEM_RVAR_RECVARY, 0, OP_END), ILLEGAL_IN_zMODE);
+  EXPECT_EQ(ZLong(id_, r, ITEM_ZVAR_NUMDIMS), 1);
+  const std::int32_t values[8] = {10, 11, 12, 13, 20, 21, 22, 23};
+  ASSERT_EQ(SelectZRecords(id_, r, 0, 2, {4}), HVX_OK);
+  ASSERT_EQ(PutZHyper(id_, r, values), HVX_OK);
+  // In zMode 1 a z-entry number below NrVars is the r-entry of that rVariable.
+  HvxLong attr = -1;
+  ASSERT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_ZMODE, 1, OP_CREATE, ITEM_ATTR, "UNITS", VARIABLE_SCOPE, &attr,
+                    OP_SELECT, ITEM_ZENTRY, r, OP_PUT, ITEM_ZENTRY_DATA, CHAR, 1, "K", OP_END),
+            HVX_OK);
+  Reopen();
+  std::int32_t got[2 * 12] = {};
+  const HvxLong idx[] = {0, 0}, cnt[] = {3, 4}, itv[] = {1, 1};
+  ASSERT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_RVAR, r, ITEM_RVARS_RECCOUNT, 2, ITEM_RVARS_DIMINDICES, idx,
+                    ITEM_RVARS_DIMCOUNTS, cnt, ITEM_RVARS_DIMINTERVALS, itv, OP_GET, ITEM_RVAR_HYPERDATA, got, OP_END),
+            HVX_OK);
+  for (int k = 0; k < 24; ++k) EXPECT_EQ(got[k], values[(k / 12) * 4 + k % 4]) << k;
+  char unit = 0;
+  EXPECT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_ATTR, attr, ITEM_RENTRY, r, OP_GET, ITEM_RENTRY_DATA, &unit, OP_END),
+            HVX_OK);
+  EXPECT_EQ(unit, 'K');
 }
 
 }  // namespace
