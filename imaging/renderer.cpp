@@ -193,11 +193,63 @@ void CellCorners(const double n[3][3], double corners[4]) {
 
 namespace {
 
-bool ProjectPoint(ProjectionParameters& projection, double lat, double lon, double& u,
-                  double& v) {
-  double latR = 0.0, lonR = 0.0;
-  RotateToCentre(projection, lat, lon, latR, lonR);
-  return ProjectRotated(projection.projectionType, latR, lonR, u, v) == PROJECT_VISIBLE;
+constexpr int kAzimuthal = 0;
+constexpr int kMollweide = 2;
+
+// One point rotated into the frame of the map centre and projected (unscaled).
+struct ProjectedPoint {
+  double u = 0.0, v = 0.0;
+  double latRotated = 0.0, lonRotated = 0.0;
+  bool visible = false;
+};
+
+ProjectedPoint ProjectPoint(ProjectionParameters& projection, double lat, double lon) {
+  ProjectedPoint p;
+  RotateToCentre(projection, lat, lon, p.latRotated, p.lonRotated);
+  p.visible = ProjectRotated(projection.projectionType, p.latRotated, p.lonRotated, p.u, p.v) ==
+              PROJECT_VISIBLE;
+  return p;
+}
+
+// The smallest arc of directions, in degrees, that holds the four rotated longitudes: the
+// angle the cell subtends as seen from a pole of the rotated frame (above 180 when the cell
+// surrounds that pole).
+double LongitudeArc(const double lon[4]) {
+  double sorted[4] = {lon[0], lon[1], lon[2], lon[3]};
+  std::sort(sorted, sorted + 4);
+  double widestGap = 360.0 - (sorted[3] - sorted[0]);
+  for (int j = 0; j < 3; ++j) widestGap = std::max(widestGap, sorted[j + 1] - sorted[j]);
+  return 360.0 - widestGap;
+}
+
+// In the azimuthal map the antipode of the centre is spread over the whole rim of the disc:
+// a cell near it projects to a long, thin, bent sliver along the rim, whose corner
+// quadrilateral cuts deep into the disc (to half its radius and more when the antipode lies
+// at or beside one of its corners). Cells of the far hemisphere whose corners lie more than
+// this many degrees apart as seen from the antipode are left out; the corner quadrilateral of
+// a kept cell stays within 3.5 % of the radius of its true shape.
+constexpr double kAzimuthalArcLimit = 30.0;
+
+// Whether the cell's quadrilateral would be torn apart by the map's own cut, so that filling
+// it between its projected corners paints across parts of the map it does not cover:
+// - Mollweide: the rotated frame's 180-degree meridian forms the left and right halves of the
+//   ellipse's rim; a cell on both sides of it, or around either rotated pole, has rotated
+//   longitudes spanning more than half the circle and would be filled from rim to rim.
+// - Azimuthal: a cell at or near the antipode of the centre (above).
+// Such a cell is left out, as a cell across the orthographic horizon is.
+bool CrossesMapCut(int projectionType, const ProjectedPoint corners[4]) {
+  double lon[4];
+  double latSum = 0.0;
+  for (int j = 0; j < 4; ++j) {
+    lon[j] = corners[j].lonRotated;
+    latSum += corners[j].latRotated;
+  }
+  if (projectionType == kMollweide) {
+    const auto [low, high] = std::minmax_element(lon, lon + 4);
+    return *high - *low > 180.0;
+  }
+  if (projectionType == kAzimuthal) return latSum < 0.0 && LongitudeArc(lon) > kAzimuthalArcLimit;
+  return false;
 }
 
 }  // namespace
@@ -235,7 +287,10 @@ HvxStatus RenderGlobe(const GlobeRenderSettings& settings, RenderGrids& grids,
     const bool placeable = lat < 200.0 && lon < 200.0;
     double u = 0.0, v = 0.0;
     if (placeable) {
-      if (!ProjectPoint(projection, lat, lon, u, v)) continue;
+      const ProjectedPoint p = ProjectPoint(projection, lat, lon);
+      if (!p.visible) continue;
+      u = p.u;
+      v = p.v;
       if (!(u > -1.0 && u < 1.0 && v > -1.0 && v < 1.0)) continue;
     }
     if (r == 0 || r + 1 == rows || c == 0 || c + 1 == columns) continue;
@@ -280,9 +335,16 @@ HvxStatus RenderGlobe(const GlobeRenderSettings& settings, RenderGrids& grids,
       if (settings.resamplingMode == RESAMPLE_BILINEAR) CellCorners(nValue, cornerValue);
 
       bool drawable = !invalid;
+      ProjectedPoint corners[4];
+      for (int j = 0; drawable && j < 4; ++j) {
+        corners[j] = ProjectPoint(projection, cornerLat[j], cornerLon[j]);
+        drawable = corners[j].visible;
+      }
+      if (drawable) drawable = !CrossesMapCut(projection.projectionType, corners);
       double cu[4], cv[4];
       for (int j = 0; drawable && j < 4; ++j) {
-        drawable = ProjectPoint(projection, cornerLat[j], cornerLon[j], cu[j], cv[j]);
+        cu[j] = corners[j].u;
+        cv[j] = corners[j].v;
       }
       if (drawable) {
         for (int j = 0; j < 4; ++j) {

@@ -92,7 +92,8 @@ void CellCorners(const double n[3][3], double corners[4]);
 
 // Draws the grids onto a fresh white map of the settings' size with the view's projection.
 // Values below the scale minimum are raised to it first (in place). Cells in the first and
-// last row and column are never drawn. The cancel check runs once every 51 drawn cells; a
-// cancel keeps what was drawn. Returns HVX_OK.
+// last row and column are never drawn, and neither are warp and bilinear cells that the map's
+// cut would tear apart (across the Mollweide rim, at the azimuthal antipode). The cancel
+// check runs once every 51 drawn cells; a cancel keeps what was drawn. Returns HVX_OK.
 HvxStatus RenderGlobe(const GlobeRenderSettings& settings, RenderGrids& grids,
                       ProjectionParameters& projection, Raster8& map, DrawingCancel& cancel);

@@ -220,6 +220,52 @@ TEST(Renderer, FarHemisphereIsSkipped) {
   EXPECT_LE(w.right, MapToPixel(std::sin(75 * std::numbers::pi / 180), 0, 800, 800).x);
 }
 
+TEST(Renderer, CellsTornByTheMapCutAreLeftOut) {
+  constexpr std::int16_t kAzimuthal = 0;
+  constexpr std::int16_t kMollweide = 2;
+  // A 3 x 3 neighbourhood of cells `step` degrees apart around (lat, lon); only its centre
+  // cell is drawn.
+  auto around = [](float lat, float lon, float step) {
+    return MakeGrids(3, 3, [=](int r, int c) {
+      float x = lon + step * static_cast<float>(c - 1);
+      if (x > 180.0f) x -= 360.0f;
+      return Cell{lat + step * static_cast<float>(1 - r), x, 5.0f};
+    });
+  };
+  struct Case {
+    const char* what;
+    float lat, lon, step;
+    std::int16_t projection;
+    bool drawn;
+  };
+  // Centre (0, 0): the Mollweide map is cut along the rotated 180-degree meridian, which
+  // runs due north of the centre; the azimuthal map spreads the antipode (0, 180) over its rim.
+  const Case cases[] = {
+      {"Mollweide, cell across the cut north of the centre", 30, 0, 2, kMollweide, false},
+      {"Mollweide, cell beside the cut", 30, 4, 2, kMollweide, true},
+      {"Mollweide, cell south of the centre", -30, 0, 2, kMollweide, true},
+      {"azimuthal, cell around the antipode", 0, 180, 2, kAzimuthal, false},
+      {"azimuthal, cell with a corner at the antipode", 1, 179, 2, kAzimuthal, false},
+      {"azimuthal, cell 2 degrees from the antipode", 0, 177, 2, kAzimuthal, false},
+      {"azimuthal, cell 20 degrees from the antipode", 0, 160, 2, kAzimuthal, true},
+      {"azimuthal, cell around the centre", 0, 0, 2, kAzimuthal, true},
+  };
+  for (const Case& c : cases) {
+    for (std::int16_t mode : {RESAMPLE_WARP, RESAMPLE_BILINEAR}) {
+      const Painted p = Paint(Render(around(c.lat, c.lon, c.step), mode,
+                                     Centre(0, 0, c.projection), 400));
+      if (c.drawn) {
+        // A compact quadrilateral of a few pixels, not a band across the map.
+        EXPECT_GT(p.count, 0) << c.what << ", mode " << mode;
+        EXPECT_LT(p.right - p.left, 20) << c.what << ", mode " << mode;
+        EXPECT_LT(p.bottom - p.top, 20) << c.what << ", mode " << mode;
+      } else {
+        EXPECT_EQ(p.count, 0) << c.what << ", mode " << mode;
+      }
+    }
+  }
+}
+
 TEST(Renderer, SmallQuadsArePixelExact) {
   Raster8 map(16, 16, kWhite);
   MapPainter painter{map, MakeGlobeRange(0.0f, 16.0f), 16, {}};
