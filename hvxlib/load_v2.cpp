@@ -15,6 +15,7 @@
 
 #include "hvxlib/conversion.h"
 #include "hvxlib/request.h"
+#include "hvxlib/size_math.h"
 
 namespace hvx {
 namespace {
@@ -35,12 +36,6 @@ class Budget {
   std::int64_t left_;
 };
 
-std::int64_t SatMul(std::int64_t a, std::int64_t b) {
-  if (a > (std::int64_t{1} << 40) || b > (std::int64_t{1} << 40)) return std::int64_t{1} << 62;
-  const std::int64_t p = a * b;
-  return p > (std::int64_t{1} << 62) ? std::int64_t{1} << 62 : p;
-}
-
 bool IsOldRelease(const HeadRecord& h) { return h.release == 0 || (h.release == 1 && h.increment <= 0); }
 
 bool IsDoubleType(HvxDataType t) { return t == REAL8 || t == DOUBLE; }
@@ -60,8 +55,8 @@ bool VariableShapeOk(const HvxFile& f, const VarRecord& r, VarKind kind) {
   for (int i = 0; i < n; ++i) {
     const std::int32_t s = kind == VarKind::R ? f.global.rDimSizes[i] : r.dimSizes[i];
     if (s <= 0) return false;
-    all = SatMul(all, s);
-    if (r.dimVarys[i] != 0) physical = SatMul(physical, s);
+    all = SaturatingMultiply(all, s);
+    if (r.dimVarys[i] != 0) physical = SaturatingMultiply(physical, s);
   }
   return all <= kInt32Max && physical <= kInt32Max;
 }
