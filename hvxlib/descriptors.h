@@ -128,9 +128,6 @@ struct HvxFile {
 
   hvx::ConversionTable table;
 
-  // Set for a version-1 file set: details the version-1 reader keeps.
-  std::shared_ptr<void> v1;
-
   bool RowMajor() const { return (head.flags & hvx::FLAG_ROW_MAJOR) != 0; }
   bool SingleFile() const { return (head.flags & hvx::FLAG_SINGLE_FILE) != 0; }
   std::int32_t NrVars() const { return static_cast<std::int32_t>(rVars.size()); }
