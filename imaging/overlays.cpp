@@ -30,6 +30,7 @@ void PolylinePen::AddPolylinePoint(double u, double v) {
 namespace {
 
 constexpr double kRadiansToDegrees = 1.0 / kDegreesToRadians;
+constexpr int kAzimuthal = 0;
 constexpr int kMollweide = 2;
 
 // Places overlay points one after another, breaking the line where points become invisible
@@ -58,15 +59,21 @@ class PointPlacer {
     const int side = lonR < 0.0 ? kNegative : kPositive;
     const bool seamJump =
         seamTest && side_ != kUnknown && side != side_ && std::fabs(lonR - previousLon_) > 200.0;
+    // Near the antipode the azimuthal map puts neighbouring points on distant parts of the rim;
+    // the line is broken there instead of being drawn across the disc.
+    const bool rimJump = params_.projectionType == kAzimuthal && side_ != kUnknown &&
+                         latR + previousLat_ < 0.0 &&
+                         LongitudeDifference(lonR, previousLon_) > kAzimuthalArcLimit;
     if (code != PROJECT_VISIBLE) {
       pen_.FlushPolyline(false);
       side_ = kUnknown;
     } else {
-      if (seamJump) pen_.FlushPolyline(false);
+      if (seamJump || rimJump) pen_.FlushPolyline(false);
       pen_.AddPolylinePoint(params_.scale * u, params_.scale * v);
       side_ = side;
     }
     previousLon_ = lonR;
+    previousLat_ = latR;
   }
 
  private:
@@ -77,6 +84,7 @@ class PointPlacer {
   ProjectionParameters& params_;
   int side_ = kUnknown;
   double previousLon_ = 0.0;
+  double previousLat_ = 0.0;
 };
 
 float LittleEndianFloat(const unsigned char* bytes) {

@@ -173,6 +173,11 @@ std::int16_t ProjectMollweide(double latRotated, double lambda, double& u, doubl
   return PROJECT_VISIBLE;
 }
 
+double LongitudeDifference(double lonA, double lonB) {
+  const double d = std::fmod(std::fabs(lonA - lonB), 360.0);
+  return d > 180.0 ? 360.0 - d : d;
+}
+
 std::int16_t ProjectRotated(int projectionType, double latRotated, double lonRotated, double& u,
                             double& v) {
   switch (projectionType) {

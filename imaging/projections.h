@@ -66,6 +66,16 @@ std::int16_t ProjectAzimuthal(double latRotated, double lonRotated, double& u, d
 std::int16_t ProjectOrthographic(double latRotated, double lonRotated, double& u, double& v);
 std::int16_t ProjectMollweide(double latRotated, double lambda, double& u, double& v);
 
+// The azimuthal map spreads the antipode of the centre over the whole rim of its disc, so
+// near the antipode places a few degrees apart on the globe lie on far-apart parts of the rim
+// and a straight line between them cuts deep into the disc. Two far-hemisphere points whose
+// rotated longitudes differ by more than this many degrees are not joined by a straight
+// line (the line stays within 3.5 % of the radius of its true, curved path otherwise).
+inline constexpr double kAzimuthalArcLimit = 30.0;
+
+// The angle between two rotated longitudes, 0 ... 180 degrees.
+double LongitudeDifference(double lonA, double lonB);
+
 // Projects a rotated point with the projection of the given type; any other type is
 // reported invisible (PROJECT_INVISIBLE).
 std::int16_t ProjectRotated(int projectionType, double latRotated, double lonRotated, double& u,

@@ -222,20 +222,15 @@ double LongitudeArc(const double lon[4]) {
   return 360.0 - widestGap;
 }
 
-// In the azimuthal map the antipode of the centre is spread over the whole rim of the disc:
-// a cell near it projects to a long, thin, bent sliver along the rim, whose corner
-// quadrilateral cuts deep into the disc (to half its radius and more when the antipode lies
-// at or beside one of its corners). Cells of the far hemisphere whose corners lie more than
-// this many degrees apart as seen from the antipode are left out; the corner quadrilateral of
-// a kept cell stays within 3.5 % of the radius of its true shape.
-constexpr double kAzimuthalArcLimit = 30.0;
-
 // Whether the cell's quadrilateral would be torn apart by the map's own cut, so that filling
 // it between its projected corners paints across parts of the map it does not cover:
 // - Mollweide: the rotated frame's 180-degree meridian forms the left and right halves of the
 //   ellipse's rim; a cell on both sides of it, or around either rotated pole, has rotated
 //   longitudes spanning more than half the circle and would be filled from rim to rim.
-// - Azimuthal: a cell at or near the antipode of the centre (above).
+// - Azimuthal: a cell of the far hemisphere that subtends more than kAzimuthalArcLimit as seen
+//   from the antipode, which is spread over the whole rim: its quadrilateral would cut deep
+//   into the disc (to half its radius and more when the antipode lies at or beside one of its
+//   corners).
 // Such a cell is left out, as a cell across the orthographic horizon is.
 bool CrossesMapCut(int projectionType, const ProjectedPoint corners[4]) {
   double lon[4];

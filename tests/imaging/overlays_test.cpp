@@ -150,6 +150,34 @@ TEST(Overlays, LinesBreakAtTheSeamAndTheHorizon) {
   }
 }
 
+TEST(Overlays, AzimuthalLinesBreakAtTheAntipode) {
+  // Centred on (0, 0) the antipode (0, 180) is spread over the whole rim of the disc. A line
+  // passing it at one degree reaches the rim on one side and goes on from the other; it is
+  // broken there instead of being drawn across the disc. Far from the antipode nothing
+  // changes: the same path shifted 40 degrees west stays one line.
+  constexpr std::int16_t kAzimuthal = 0;
+  const Segment nearAntipode = {{179, -6}, {179, -3}, {179, 0}, {179, 3}, {179, 6}};
+  const Segment farFromIt = {{139, -6}, {139, -3}, {139, 0}, {139, 3}, {139, 6}};
+  NeverCancel never;
+  struct Case {
+    Segment segment;
+    std::size_t lines;
+  };
+  for (const Case& c : {Case{nearAntipode, 2}, Case{farFromIt, 1}}) {
+    RecordingTarget target;
+    PolylinePen pen(target);
+    ProjectionParameters params = Centre(0, 0, kAzimuthal);
+    ASSERT_EQ(DrawCoastlines(pen, params, WriteCoastFile({c.segment}), never), OVERLAY_DONE);
+    EXPECT_EQ(target.lines.size(), c.lines);
+    for (const auto& line : target.lines) {
+      for (std::size_t i = 1; i < line.size(); ++i) {
+        EXPECT_LT(std::hypot(line[i].x - line[i - 1].x, line[i].y - line[i - 1].y), 40.0)
+            << "a step of the line crosses the map";
+      }
+    }
+  }
+}
+
 TEST(Overlays, CoastFileEdgeCases) {
   NeverCancel never;
   ProjectionParameters params = Centre(0, 0, kOrthographic);
