@@ -1,7 +1,11 @@
 // Block-cached file handle over a byte stream; see cached_file.h.
 #include "hvxlib/cached_file.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -86,6 +90,87 @@ class StdioStream final : public Stream {
   Direction direction_ = Direction::None;
 };
 
+// A regular file opened for reading only, mapped into memory whole: a transfer is a copy,
+// with no system call and no stdio buffer to refill, which matters when scattered single
+// values make nearly every block load miss. The size is taken once, at open; reads past it
+// move nothing, as at the end of any file, and nothing can ever be written. The mapping
+// stands for the file as it was when opened: the library never shortens a file it has open,
+// but a file that another program shortens underneath cannot be read through a mapping at
+// all (its vanished pages fault), which is the price of the speed.
+class MappedStream final : public Stream {
+ public:
+  MappedStream(const std::uint8_t* base, std::int64_t size) : base_(base), size_(size) {}
+  ~MappedStream() override { Unmap(); }
+  bool Seek(std::int64_t offset) override {
+    if (offset < 0) return false;
+    position_ = offset;
+    return true;
+  }
+  std::size_t Read(void* dst, std::size_t n) override {
+    if (position_ >= size_) return 0;
+    const auto moved = static_cast<std::size_t>(
+        std::min<std::int64_t>(static_cast<std::int64_t>(n), size_ - position_));
+    std::memcpy(dst, base_ + position_, moved);
+    position_ += static_cast<std::int64_t>(moved);
+    return moved;
+  }
+  std::size_t Write(const void*, std::size_t) override { return 0; }
+  std::int64_t Size() override { return size_; }
+  const std::uint8_t* View(std::int64_t at, std::size_t n) override {
+    if (at < 0 || at > size_ || static_cast<std::int64_t>(n) > size_ - at) return nullptr;
+    return base_ + at;
+  }
+  bool Close() override { return Unmap(); }
+
+ private:
+  bool Unmap() {
+    if (base_ == nullptr) return true;
+    const bool ok = ::munmap(const_cast<std::uint8_t*>(base_), static_cast<std::size_t>(size_)) == 0;
+    base_ = nullptr;
+    return ok;
+  }
+
+  const std::uint8_t* base_;  // null for an empty file
+  std::int64_t size_;
+  std::int64_t position_ = 0;
+};
+
+bool ReadOnlyMode(const char* mode) {
+  return std::strchr(mode, 'r') != nullptr && std::strchr(mode, '+') == nullptr &&
+         std::strchr(mode, 'w') == nullptr && std::strchr(mode, 'a') == nullptr;
+}
+
+// The mapped stream of a regular file opened for reading only. Null with `fallback` set when
+// the file is of another kind or cannot be mapped, so that it is opened as a stdio stream
+// instead; null with `fallback` clear when it cannot be opened at all.
+std::unique_ptr<Stream> OpenMappedStream(const char* path, bool& fallback) {
+  fallback = false;
+  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  fallback = true;
+  struct stat st {};
+  const std::uint8_t* base = nullptr;
+  std::int64_t size = 0;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0 &&
+      st.st_size <= std::numeric_limits<std::int32_t>::max()) {
+    size = static_cast<std::int64_t>(st.st_size);
+    if (size == 0) {
+      fallback = false;
+    } else {
+      void* p = ::mmap(nullptr, static_cast<std::size_t>(size), PROT_READ, MAP_PRIVATE, fd, 0);
+      if (p != MAP_FAILED) {
+        base = static_cast<const std::uint8_t*>(p);
+        fallback = false;
+      }
+    }
+  }
+  ::close(fd);  // the mapping keeps the file's contents reachable
+  if (fallback) return nullptr;
+  std::unique_ptr<Stream> stream(new (std::nothrow) MappedStream(base, size));
+  if (!stream && base != nullptr) ::munmap(const_cast<std::uint8_t*>(base), static_cast<std::size_t>(size));
+  return stream;
+}
+
 // Stdio buffer: sequential small transfers (blocks loaded one by one while descriptors are
 // read) cost one system call per buffer, and large transfers are read or written mostly
 // straight between the caller's memory and the file.
@@ -93,8 +178,13 @@ constexpr std::size_t STDIO_BUFFER_SIZE = 4 * 1024;
 
 }  // namespace
 
-std::unique_ptr<Stream> OpenStdioStream(const char* path, const char* mode) {
+std::unique_ptr<Stream> OpenFileStream(const char* path, const char* mode) {
   if (path == nullptr || mode == nullptr) return nullptr;
+  if (ReadOnlyMode(mode)) {
+    bool fallback = false;
+    std::unique_ptr<Stream> mapped = OpenMappedStream(path, fallback);
+    if (mapped || !fallback) return mapped;
+  }
   std::FILE* file = std::fopen(path, mode);
   if (file == nullptr) return nullptr;
   std::setvbuf(file, nullptr, _IOFBF, STDIO_BUFFER_SIZE);
@@ -103,6 +193,21 @@ std::unique_ptr<Stream> OpenStdioStream(const char* path, const char* mode) {
   return stream;
 }
 
+// One buffer of the pool.
+struct CacheSlot {
+  std::unique_ptr<std::uint8_t[]> buffer;  // allocated on the slot's first use
+  // Where the block's bytes are: the buffer, or for a whole block that the stream can show
+  // in place (a mapped file) the stream's own bytes, until the block is first written to.
+  const std::uint8_t* data = nullptr;
+  std::int32_t block = -1;                 // -1: empty slot
+  std::int16_t dirty = 0;
+  std::int64_t stamp = -1;                 // -1: fresh slot
+  // Neighbours in the use order of the slots holding blocks (-1 at either end).
+  std::int32_t older = -1;
+  std::int32_t newer = -1;
+  std::int32_t nextInBucket = -1;  // the next slot whose block hashes alike (-1: none)
+};
+
 struct CachedFile {
   std::uint32_t mark = CLOSED_FILE_MARK;
   std::unique_ptr<Stream> stream;
@@ -110,16 +215,26 @@ struct CachedFile {
   std::int32_t endOfData = 0;
   bool error = false;
   int n = 0;
-  // One entry per slot. A buffer is allocated on the slot's first use.
-  std::vector<std::unique_ptr<std::uint8_t[]>> buffer;
-  std::vector<std::int32_t> block;   // -1: empty slot
-  std::vector<std::int16_t> dirty;
-  std::vector<std::int64_t> stamp;   // -1: fresh slot
+  std::vector<CacheSlot> slots;
   int mostRecent = -1;
   std::int32_t physicalSize = 0;
   std::int32_t lastPhysicalBlock = -1;
   std::int64_t useCounter = 1;
   bool writeFailed = false;  // a physical write failed: written data may be missing
+
+  // Bookkeeping that keeps finding a block and choosing a victim independent of the pool
+  // size; it never changes which slot is found or chosen.
+  // Slots fill from the first: slots below `filled` hold blocks, the others are empty (until
+  // an error poisons the handle, after which no slot is filled or searched again).
+  int filled = 0;
+  // The slots holding blocks in stamp order: `oldest` has the smallest stamp, `newest` the
+  // largest (each access stamps its slot with the next counter value and moves it to the end).
+  int oldest = -1;
+  int newest = -1;
+  // Hash table from block number to the slots holding blocks: the first slot of each bucket
+  // (-1: none), chained through the slots; at least twice as many buckets as slots.
+  std::vector<std::int32_t> buckets;
+  std::uint32_t bucketShift = 32;
 };
 
 namespace {
@@ -127,23 +242,95 @@ namespace {
 bool Valid(const CachedFile* f) { return f != nullptr && f->mark == CACHED_FILE_MARK; }
 
 bool AllocateSlots(CachedFile* f, int n) {
+  int bits = 2;
+  while ((1 << bits) < 2 * n) ++bits;
   try {
-    f->buffer.clear();
-    f->buffer.resize(static_cast<std::size_t>(n));
-    f->block.assign(static_cast<std::size_t>(n), -1);
-    f->dirty.assign(static_cast<std::size_t>(n), 0);
-    f->stamp.assign(static_cast<std::size_t>(n), -1);
+    f->slots.clear();
+    f->slots.resize(static_cast<std::size_t>(n));
+    f->buckets.assign(std::size_t{1} << bits, -1);
   } catch (const std::bad_alloc&) {
-    f->buffer.clear();
-    f->block.clear();
-    f->dirty.clear();
-    f->stamp.clear();
+    f->slots.clear();
+    f->buckets.clear();
     f->n = 0;
     return false;
   }
+  f->bucketShift = static_cast<std::uint32_t>(32 - bits);
   f->n = n;
   f->mostRecent = -1;
+  f->filled = 0;
+  f->oldest = -1;
+  f->newest = -1;
   return true;
+}
+
+CacheSlot& SlotAt(CachedFile* f, int slot) { return f->slots[static_cast<std::size_t>(slot)]; }
+const CacheSlot& SlotAt(const CachedFile* f, int slot) { return f->slots[static_cast<std::size_t>(slot)]; }
+const std::uint8_t* DataOf(const CachedFile* f, int slot) { return SlotAt(f, slot).data; }
+
+// The slot's own buffer, holding its block, for writing into.
+std::uint8_t* WritableBuffer(CachedFile* f, int slot) {
+  CacheSlot& s = SlotAt(f, slot);
+  std::uint8_t* own = s.buffer.get();
+  if (s.data != own) {
+    std::memcpy(own, s.data, CACHE_BLOCK_SIZE);
+    s.data = own;
+  }
+  return own;
+}
+
+// ---- Block lookup ------------------------------------------------------------------------------
+
+std::int32_t& BucketOf(CachedFile* f, std::int32_t b) {
+  return f->buckets[(static_cast<std::uint32_t>(b) * 2654435761u) >> f->bucketShift];
+}
+std::int32_t BucketOf(const CachedFile* f, std::int32_t b) {
+  return f->buckets[(static_cast<std::uint32_t>(b) * 2654435761u) >> f->bucketShift];
+}
+
+void LookupInsert(CachedFile* f, std::int32_t b, int slot) {
+  std::int32_t& first = BucketOf(f, b);
+  SlotAt(f, slot).nextInBucket = first;
+  first = slot;
+}
+
+void LookupErase(CachedFile* f, std::int32_t b, int slot) {
+  std::int32_t* link = &BucketOf(f, b);
+  while (*link >= 0 && *link != slot) link = &SlotAt(f, *link).nextInBucket;
+  if (*link == slot) *link = SlotAt(f, slot).nextInBucket;
+  SlotAt(f, slot).nextInBucket = -1;
+}
+
+// ---- Use order ---------------------------------------------------------------------------------
+
+void Unlink(CachedFile* f, int slot) {
+  CacheSlot& s = SlotAt(f, slot);
+  if (s.older >= 0) SlotAt(f, s.older).newer = s.newer; else f->oldest = s.newer;
+  if (s.newer >= 0) SlotAt(f, s.newer).older = s.older; else f->newest = s.older;
+  s.older = s.newer = -1;
+}
+
+void LinkNewest(CachedFile* f, int slot) {
+  CacheSlot& s = SlotAt(f, slot);
+  s.older = f->newest;
+  s.newer = -1;
+  if (f->newest >= 0) SlotAt(f, f->newest).newer = slot; else f->oldest = slot;
+  f->newest = slot;
+}
+
+// The slot (just taken from GetFreeBuffer) now holds block b. It is stamped by the access
+// that follows at once, so it joins the use order as the newest.
+void Assign(CachedFile* f, int slot, std::int32_t b) {
+  SlotAt(f, slot).block = b;
+  LookupInsert(f, b, slot);
+  LinkNewest(f, slot);
+}
+
+// The slot gives up its block and becomes empty.
+void Release(CachedFile* f, int slot) {
+  CacheSlot& s = SlotAt(f, slot);
+  LookupErase(f, s.block, slot);
+  Unlink(f, slot);
+  s.block = -1;
 }
 
 std::int64_t BlockStart(std::int32_t b) { return static_cast<std::int64_t>(b) * CACHE_BLOCK_SIZE; }
@@ -186,19 +373,24 @@ void CoverPhysical(CachedFile* f, std::int64_t end) {
   }
 }
 
+// The slot holding block b, or -1. A block is held by one slot at most, so the table finds
+// the same slot as a scan from the first.
 int FindBlock(const CachedFile* f, std::int32_t b) {
-  if (f->mostRecent >= 0 && f->block[static_cast<std::size_t>(f->mostRecent)] == b) {
-    return f->mostRecent;
-  }
-  for (int i = 0; i < f->n; ++i) {
-    if (f->block[static_cast<std::size_t>(i)] == b) return i;
+  if (f->mostRecent >= 0 && SlotAt(f, f->mostRecent).block == b) return f->mostRecent;
+  if (b < 0) return -1;
+  for (std::int32_t slot = BucketOf(f, b); slot >= 0; slot = SlotAt(f, slot).nextInBucket) {
+    if (SlotAt(f, slot).block == b) return slot;
   }
   return -1;
 }
 
 void Touch(CachedFile* f, int slot) {
-  f->stamp[static_cast<std::size_t>(slot)] = f->useCounter++;
+  SlotAt(f, slot).stamp = f->useCounter++;
   f->mostRecent = slot;
+  if (f->newest != slot) {
+    Unlink(f, slot);
+    LinkNewest(f, slot);
+  }
 }
 
 // Makes the stream reach the end of block k without holes, so that block k + 1 can be
@@ -212,11 +404,8 @@ bool ExtendStream(CachedFile* f, std::int32_t k) {
     const std::int32_t b = f->lastPhysicalBlock;
     const int slot = FindBlock(f, b);
     if (slot >= 0) {
-      if (!PhysicalWrite(f, BlockStart(b), f->buffer[static_cast<std::size_t>(slot)].get(),
-                         CACHE_BLOCK_SIZE)) {
-        return false;
-      }
-      f->dirty[static_cast<std::size_t>(slot)] = 0;
+      if (!PhysicalWrite(f, BlockStart(b), DataOf(f, slot), CACHE_BLOCK_SIZE)) return false;
+      SlotAt(f, slot).dirty = 0;
     } else {
       std::uint8_t area[CACHE_BLOCK_SIZE] = {};
       const auto have = static_cast<std::size_t>(f->physicalSize - BlockStart(b));
@@ -228,9 +417,9 @@ bool ExtendStream(CachedFile* f, std::int32_t k) {
   for (std::int32_t b = f->lastPhysicalBlock + 1; b <= k; ++b) {
     const int slot = FindBlock(f, b);
     const std::uint8_t* src = zeros;
-    if (slot >= 0) src = f->buffer[static_cast<std::size_t>(slot)].get();
+    if (slot >= 0) src = DataOf(f, slot);
     if (!PhysicalWrite(f, BlockStart(b), src, CACHE_BLOCK_SIZE)) return false;
-    if (slot >= 0) f->dirty[static_cast<std::size_t>(slot)] = 0;
+    if (slot >= 0) SlotAt(f, slot).dirty = 0;
     CoverPhysical(f, BlockStart(b + 1));
   }
   return true;
@@ -238,33 +427,28 @@ bool ExtendStream(CachedFile* f, std::int32_t k) {
 
 // Writes a dirty buffer back: the part of its block below the end of data.
 bool WriteBack(CachedFile* f, int slot) {
-  const auto s = static_cast<std::size_t>(slot);
-  const std::int32_t b = f->block[s];
+  CacheSlot& s = SlotAt(f, slot);
+  const std::int32_t b = s.block;
   const std::int64_t start = BlockStart(b);
   if (start > f->physicalSize && !ExtendStream(f, b - 1)) return false;
   std::int64_t count = f->endOfData - start;
   if (count > CACHE_BLOCK_SIZE) count = CACHE_BLOCK_SIZE;
   if (count > 0) {
-    if (!PhysicalWrite(f, start, f->buffer[s].get(), static_cast<std::size_t>(count))) {
-      return false;
-    }
+    if (!PhysicalWrite(f, start, s.data, static_cast<std::size_t>(count))) return false;
     CoverPhysical(f, start + count);
   }
-  f->dirty[s] = 0;
+  s.dirty = 0;
   return true;
 }
 
-// Returns a zeroed slot that holds no block, or -1 (error flag set).
+// Returns a slot that holds no block, or -1 (error flag set). Its buffer's contents are
+// left to the caller, which fills or zeroes all 512 bytes.
 int GetFreeBuffer(CachedFile* f) {
   int chosen = -1;
-  for (int i = 0; i < f->n; ++i) {
-    if (f->block[static_cast<std::size_t>(i)] == -1) {
-      chosen = i;
-      break;
-    }
-  }
-  if (chosen >= 0) {
-    auto& buf = f->buffer[static_cast<std::size_t>(chosen)];
+  if (f->filled < f->n) {
+    // The first empty slot.
+    chosen = f->filled;
+    auto& buf = SlotAt(f, chosen).buffer;
     if (!buf) {
       buf.reset(new (std::nothrow) std::uint8_t[CACHE_BLOCK_SIZE]);
       if (!buf) {
@@ -272,47 +456,48 @@ int GetFreeBuffer(CachedFile* f) {
         return -1;
       }
     }
+    ++f->filled;
   } else {
     // The least recently used clean buffer, else the least recently used of all.
-    for (int i = 0; i < f->n; ++i) {
-      const auto s = static_cast<std::size_t>(i);
-      if (f->dirty[s] == 0 &&
-          (chosen < 0 || f->stamp[s] < f->stamp[static_cast<std::size_t>(chosen)])) {
+    for (int i = f->oldest; i >= 0; i = SlotAt(f, i).newer) {
+      if (SlotAt(f, i).dirty == 0) {
         chosen = i;
+        break;
       }
     }
     if (chosen < 0) {
-      for (int i = 0; i < f->n; ++i) {
-        if (chosen < 0 || f->stamp[static_cast<std::size_t>(i)] <
-                              f->stamp[static_cast<std::size_t>(chosen)]) {
-          chosen = i;
-        }
-      }
+      chosen = f->oldest;
       if (!WriteBack(f, chosen)) return -1;
     }
+    Release(f, chosen);
   }
-  const auto s = static_cast<std::size_t>(chosen);
-  std::memset(f->buffer[s].get(), 0, CACHE_BLOCK_SIZE);
-  f->block[s] = -1;
-  f->dirty[s] = 0;
+  SlotAt(f, chosen).dirty = 0;
   if (f->mostRecent == chosen) f->mostRecent = -1;
   return chosen;
 }
 
 // Brings block b into a buffer: the part of it that is physically in the stream is read,
-// the rest stays zero.
+// the rest is zero. A whole block that the stream shows in place is used where it is.
 int LoadBlock(CachedFile* f, std::int32_t b) {
   const int slot = GetFreeBuffer(f);
   if (slot < 0) return -1;
-  const auto s = static_cast<std::size_t>(slot);
+  CacheSlot& s = SlotAt(f, slot);
   std::int64_t count = f->physicalSize - BlockStart(b);
   if (count > CACHE_BLOCK_SIZE) count = CACHE_BLOCK_SIZE;
-  if (count > 0 && !PhysicalRead(f, BlockStart(b), f->buffer[s].get(),
-                                 static_cast<std::size_t>(count))) {
-    return -1;
+  if (count < 0) count = 0;
+  const std::uint8_t* view =
+      count == CACHE_BLOCK_SIZE ? f->stream->View(BlockStart(b), CACHE_BLOCK_SIZE) : nullptr;
+  if (view != nullptr) {
+    s.data = view;
+  } else {
+    std::uint8_t* buffer = s.buffer.get();
+    if (count > 0 && !PhysicalRead(f, BlockStart(b), buffer, static_cast<std::size_t>(count))) {
+      return -1;
+    }
+    std::memset(buffer + count, 0, static_cast<std::size_t>(CACHE_BLOCK_SIZE - count));
+    s.data = buffer;
   }
-  f->block[s] = b;
-  f->dirty[s] = 0;
+  Assign(f, slot, b);
   return slot;
 }
 
@@ -328,7 +513,12 @@ int BlockForWrite(CachedFile* f, std::int32_t b) {
   if (slot >= 0) return slot;
   if (b > f->lastPhysicalBlock) {
     slot = GetFreeBuffer(f);
-    if (slot >= 0) f->block[static_cast<std::size_t>(slot)] = b;
+    if (slot >= 0) {
+      CacheSlot& s = SlotAt(f, slot);
+      std::memset(s.buffer.get(), 0, CACHE_BLOCK_SIZE);
+      s.data = s.buffer.get();
+      Assign(f, slot, b);
+    }
     return slot;
   }
   return LoadBlock(f, b);
@@ -338,8 +528,8 @@ int BlockForWrite(CachedFile* f, std::int32_t b) {
 // One pass over the slots: the run ends at the nearest cached block.
 std::int32_t UncachedRun(const CachedFile* f, std::int32_t first, std::int32_t limit) {
   std::int32_t run = limit;
-  for (std::int32_t b : f->block) {
-    if (b >= first && b - first < run) run = b - first;
+  for (const CacheSlot& s : f->slots) {
+    if (s.block >= first && s.block - first < run) run = s.block - first;
   }
   return run;
 }
@@ -378,14 +568,14 @@ CachedFile* CachedOpenStream(std::unique_ptr<Stream> stream, const char* mode) {
 }
 
 CachedFile* CachedOpen(const char* path, const char* mode) {
-  std::unique_ptr<Stream> stream = OpenStdioStream(path, mode);
+  std::unique_ptr<Stream> stream = OpenFileStream(path, mode);
   if (!stream) return nullptr;
   return CachedOpenStream(std::move(stream), mode);
 }
 
 int CachedSetBuffers(CachedFile* f, int n) {
   if (!Valid(f) || f->error || n <= 0 || n > std::numeric_limits<std::int16_t>::max()) return -1;
-  if (f->n > 0 && f->block[0] != -1) return -1;
+  if (f->n > 0 && f->slots[0].block != -1) return -1;
   if (!AllocateSlots(f, n)) {
     f->error = true;
     return -1;
@@ -428,6 +618,17 @@ std::size_t CachedRead(void* dst, std::size_t elemSize, std::size_t count, Cache
   std::int64_t pos = f->position;
   std::int64_t left = bytes;
 
+  // A read inside the most recently used block, as of consecutive single values: the same
+  // steps as below without the search.
+  const std::int64_t inFirst = pos % CACHE_BLOCK_SIZE;
+  if (f->mostRecent >= 0 && inFirst + bytes <= CACHE_BLOCK_SIZE &&
+      SlotAt(f, f->mostRecent).block == pos / CACHE_BLOCK_SIZE) {
+    std::memcpy(out, DataOf(f, f->mostRecent) + inFirst, static_cast<std::size_t>(bytes));
+    Touch(f, f->mostRecent);
+    f->position = static_cast<std::int32_t>(pos + bytes);
+    return count;
+  }
+
   // The first block, or the part of it the request covers, through the pool.
   {
     const auto b = static_cast<std::int32_t>(pos / CACHE_BLOCK_SIZE);
@@ -435,7 +636,7 @@ std::size_t CachedRead(void* dst, std::size_t elemSize, std::size_t count, Cache
     const std::int64_t take = std::min<std::int64_t>(CACHE_BLOCK_SIZE - inBlock, left);
     const int slot = BlockForRead(f, b);
     if (slot < 0) return 0;
-    std::memcpy(out, f->buffer[static_cast<std::size_t>(slot)].get() + inBlock,
+    std::memcpy(out, DataOf(f, slot) + inBlock,
                 static_cast<std::size_t>(take));
     Touch(f, slot);
     out += take;
@@ -448,7 +649,7 @@ std::size_t CachedRead(void* dst, std::size_t elemSize, std::size_t count, Cache
     const auto b = static_cast<std::int32_t>(pos / CACHE_BLOCK_SIZE);
     const int slot = FindBlock(f, b);
     if (slot >= 0) {
-      std::memcpy(out, f->buffer[static_cast<std::size_t>(slot)].get(), CACHE_BLOCK_SIZE);
+      std::memcpy(out, DataOf(f, slot), CACHE_BLOCK_SIZE);
       Touch(f, slot);
       out += CACHE_BLOCK_SIZE;
       pos += CACHE_BLOCK_SIZE;
@@ -471,7 +672,7 @@ std::size_t CachedRead(void* dst, std::size_t elemSize, std::size_t count, Cache
   if (left > 0) {
     const int slot = BlockForRead(f, static_cast<std::int32_t>(pos / CACHE_BLOCK_SIZE));
     if (slot < 0) return 0;
-    std::memcpy(out, f->buffer[static_cast<std::size_t>(slot)].get(),
+    std::memcpy(out, DataOf(f, slot),
                 static_cast<std::size_t>(left));
     Touch(f, slot);
   }
@@ -493,9 +694,8 @@ std::size_t CachedWrite(const void* src, std::size_t elemSize, std::size_t count
     const auto b = static_cast<std::int32_t>(pos / CACHE_BLOCK_SIZE);
     const int slot = BlockForWrite(f, b);
     if (slot < 0) return false;
-    const auto s = static_cast<std::size_t>(slot);
-    std::memcpy(f->buffer[s].get() + (pos - BlockStart(b)), in, static_cast<std::size_t>(take));
-    f->dirty[s] = 1;
+    std::memcpy(WritableBuffer(f, slot) + (pos - BlockStart(b)), in, static_cast<std::size_t>(take));
+    SlotAt(f, slot).dirty = 1;
     Touch(f, slot);
     in += take;
     pos += take;
@@ -536,8 +736,8 @@ int CachedClose(CachedFile* f) {
   bool ok = true;
   const bool poisoned = f->error;
   for (int i = 0; i < f->n; ++i) {
-    const auto s = static_cast<std::size_t>(i);
-    if (f->block[s] == -1 || f->dirty[s] == 0) continue;
+    const CacheSlot& s = SlotAt(f, i);
+    if (s.block == -1 || s.dirty == 0) continue;
     // A poisoned handle writes nothing back; its dirty data is lost and close says so.
     // A write-back that fails here does not stop the others.
     if (poisoned || !WriteBack(f, i)) ok = false;

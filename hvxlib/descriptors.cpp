@@ -3,15 +3,10 @@
 
 #include <algorithm>
 #include <limits>
-#include <unordered_set>
+#include <vector>
 
 namespace hvx {
 namespace {
-
-std::unordered_set<const HvxFile*>& LiveFiles() {
-  static std::unordered_set<const HvxFile*> live;
-  return live;
-}
 
 // Products of dimension sizes are kept from overflowing: a corrupt file may declare sizes
 // whose product does not fit in any integer. The loader refuses such files; until then the
@@ -24,6 +19,12 @@ std::int64_t SatMul(std::int64_t a, std::int64_t b) {
   return a * b;
 }
 
+// Few files are open at a time: a plain list searched from the end (the file opened last is
+// the one most often asked for) beats hashing.
+constinit std::vector<const HvxFile*> g_liveFiles;
+
+std::vector<const HvxFile*>& LiveFiles() { return g_liveFiles; }
+
 void ResetVariableSelection(HvxVariable& v) {
   v.sel = Selection{};
   for (int i = 0; i < HVX_MAX_DIMS; ++i) {
@@ -35,10 +36,21 @@ void ResetVariableSelection(HvxVariable& v) {
 
 }  // namespace
 
-void RegisterFile(HvxFile* f) { LiveFiles().insert(f); }
-void UnregisterFile(HvxFile* f) { LiveFiles().erase(f); }
+void RegisterFile(HvxFile* f) {
+  auto& live = LiveFiles();
+  if (std::find(live.begin(), live.end(), f) == live.end()) live.push_back(f);
+}
+void UnregisterFile(HvxFile* f) {
+  auto& live = LiveFiles();
+  live.erase(std::remove(live.begin(), live.end(), f), live.end());
+}
 bool IsLiveFile(HvxId id) {
-  return id != nullptr && LiveFiles().count(id) != 0 && id->mark == HVX_VALID_MARK;
+  if (id == nullptr) return false;
+  const auto& live = LiveFiles();
+  for (auto it = live.rbegin(); it != live.rend(); ++it) {
+    if (*it == id) return id->mark == HVX_VALID_MARK;
+  }
+  return false;
 }
 
 void ComputeDimensionView(const HvxFile& file, HvxVariable& var) {

@@ -2,7 +2,6 @@
 #include "hvxlib/request.h"
 
 #include <cstring>
-#include <initializer_list>
 #include <new>
 
 namespace hvx {
@@ -10,19 +9,6 @@ namespace hvx {
 using Kind = HvxArg::Kind;
 
 namespace {
-
-// Takes the next argument when it is of one of the accepted kinds.
-const HvxArg* Take(RequestCursor& c, std::initializer_list<Kind> kinds) {
-  if (c.pos >= c.count) return nullptr;
-  const HvxArg& a = c.args[c.pos];
-  for (Kind k : kinds) {
-    if (a.kind == k) {
-      ++c.pos;
-      return &a;
-    }
-  }
-  return nullptr;
-}
 
 bool IsOperation(HvxLong code) { return code >= OP_END && code <= OP_PUT; }
 
@@ -64,9 +50,8 @@ HvxStatus Walk(RequestCursor& c) {
 }  // namespace
 
 bool RequestCursor::ReadLong(HvxLong& v) {
-  const HvxArg* a = Take(*this, {Kind::Long});
-  if (!a) return false;
-  v = a->l;
+  if (pos >= count || args[pos].kind != Kind::Long) return false;
+  v = args[pos++].l;
   return true;
 }
 
@@ -146,9 +131,8 @@ bool RequestCursor::ReadBufferIn(const void*& p) {
 }
 
 bool RequestCursor::ReadId(HvxId& id) {
-  const HvxArg* a = Take(*this, {Kind::Id});
-  if (!a) return false;
-  id = a->id;
+  if (pos >= count || args[pos].kind != Kind::Id) return false;
+  id = args[pos++].id;
   return true;
 }
 

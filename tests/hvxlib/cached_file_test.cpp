@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -447,6 +450,202 @@ TEST(CachedFile, RealFileRoundTrip) {
   EXPECT_EQ(byte, 0x42);
   EXPECT_EQ(CachedClose(f), 0);
   std::filesystem::remove(path);
+}
+
+// The pool's choices, as the layer's rules state them with plain scans: find the block in the
+// most recently used slot, else scan from the first slot up to the first empty one; take the
+// first empty slot, else the least recently used clean one, else the least recently used of
+// all after writing it back.
+class ReferencePool {
+ public:
+  ReferencePool(int n, std::int64_t fileSize) : block_(n, -1), dirty_(n, 0), stamp_(n, -1), size_(fileSize) {}
+
+  // One single-byte access of block b; appends the transfers it causes.
+  void Access(std::int32_t b, bool write, std::vector<Transfer>& log) {
+    int slot = Find(b);
+    if (slot < 0) {
+      slot = Free(log);
+      log.push_back(R(std::int64_t{b} * B, Length(b)));
+      block_[static_cast<std::size_t>(slot)] = b;
+      dirty_[static_cast<std::size_t>(slot)] = 0;
+    }
+    if (write) dirty_[static_cast<std::size_t>(slot)] = 1;
+    stamp_[static_cast<std::size_t>(slot)] = counter_++;
+    mostRecent_ = slot;
+  }
+
+ private:
+  std::size_t Length(std::int32_t b) const {
+    return static_cast<std::size_t>(std::min<std::int64_t>(B, size_ - std::int64_t{b} * B));
+  }
+  int Find(std::int32_t b) const {
+    if (mostRecent_ >= 0 && block_[static_cast<std::size_t>(mostRecent_)] == b) return mostRecent_;
+    for (std::size_t i = 0; i < block_.size() && block_[i] != -1; ++i) {
+      if (block_[i] == b) return static_cast<int>(i);
+    }
+    return -1;
+  }
+  int Free(std::vector<Transfer>& log) {
+    int chosen = -1;
+    for (std::size_t i = 0; i < block_.size(); ++i) {
+      if (block_[i] == -1) return static_cast<int>(i);
+    }
+    for (std::size_t i = 0; i < block_.size(); ++i) {
+      if (dirty_[i] == 0 && (chosen < 0 || stamp_[i] < stamp_[static_cast<std::size_t>(chosen)])) chosen = static_cast<int>(i);
+    }
+    if (chosen < 0) {
+      for (std::size_t i = 0; i < block_.size(); ++i) {
+        if (chosen < 0 || stamp_[i] < stamp_[static_cast<std::size_t>(chosen)]) chosen = static_cast<int>(i);
+      }
+      const std::int32_t b = block_[static_cast<std::size_t>(chosen)];
+      log.push_back(W(std::int64_t{b} * B, Length(b)));
+    }
+    if (chosen == mostRecent_) mostRecent_ = -1;
+    return chosen;
+  }
+
+  std::vector<std::int32_t> block_;
+  std::vector<int> dirty_;
+  std::vector<std::int64_t> stamp_;
+  std::int64_t size_;
+  int mostRecent_ = -1;
+  std::int64_t counter_ = 1;
+};
+
+TEST(CachedFile, PoolChoicesMatchThePlainScansOverLongRuns) {
+  // Sizes around the library's pools; accesses that mostly stay near a moving centre, so that
+  // hits, misses, clean and dirty evictions all occur, and the last block is partial.
+  for (int buffers : {1, 3, 10, 25, 40}) {
+    SCOPED_TRACE(buffers);
+    const std::int32_t blocks = 120;
+    auto file = FileOf(static_cast<std::size_t>(blocks) * B - 77);
+    const std::int64_t size = static_cast<std::int64_t>(file->bytes.size());
+    CachedFile* f = OpenMemory(file);
+    ASSERT_EQ(CachedSetBuffers(f, buffers), 0);
+    ReferencePool reference(buffers, size);
+    std::vector<Transfer> expected;
+    std::mt19937 rng(99 + static_cast<unsigned>(buffers));
+    std::int32_t centre = 0;
+    for (int step = 0; step < 20000; ++step) {
+      if (rng() % 50 == 0) centre = static_cast<std::int32_t>(rng() % blocks);
+      const auto spread = static_cast<std::int32_t>(rng() % 4 == 0 ? blocks : buffers + 2);
+      const std::int32_t b = (centre + static_cast<std::int32_t>(rng() % static_cast<unsigned>(spread))) % blocks;
+      const std::int32_t pos = b * B + static_cast<std::int32_t>(rng() % 400);
+      const bool write = rng() % 5 == 0;
+      reference.Access(b, write, expected);
+      if (write) {
+        WriteByteAt(f, pos, static_cast<std::uint8_t>(step));
+      } else {
+        std::uint8_t byte = 0;
+        ASSERT_EQ(CachedSeek(f, pos, 0), 0);
+        ASSERT_EQ(CachedRead(&byte, 1, 1, f), 1u);
+      }
+      ASSERT_EQ(file->transfers.size(), expected.size()) << step;
+    }
+    EXPECT_EQ(file->transfers, expected);
+    ASSERT_EQ(CachedClose(f), 0);
+  }
+}
+
+// ---- Files opened for reading only: mapped -------------------------------------------------------
+
+class ReadOnlyFile : public ::testing::Test {
+ protected:
+  void TearDown() override { std::filesystem::remove(path_); }
+  const std::string& Write(const std::vector<std::uint8_t>& bytes) {
+    std::FILE* out = std::fopen(path_.c_str(), "wb");
+    EXPECT_NE(out, nullptr);
+    if (!bytes.empty()) {
+      EXPECT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), out), bytes.size());
+    }
+    std::fclose(out);
+    return path_;
+  }
+  const std::string path_ =
+      (std::filesystem::temp_directory_path() / ("cached_file_ro_" + std::to_string(getpid()))).string();
+};
+
+TEST_F(ReadOnlyFile, StreamReadsStopAtTheEndOfTheFile) {
+  const auto data = Pattern(1000, 5);
+  std::unique_ptr<Stream> s = OpenFileStream(Write(data).c_str(), "rb");
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->Size(), 1000);
+  std::vector<std::uint8_t> got(100, 0xEE);
+  ASSERT_TRUE(s->Seek(950));
+  EXPECT_EQ(s->Read(got.data(), 100), 50u);  // short: only 50 bytes are left
+  EXPECT_TRUE(std::equal(got.begin(), got.begin() + 50, data.begin() + 950));
+  EXPECT_EQ(got[50], 0xEE);
+  EXPECT_EQ(s->Read(got.data(), 1), 0u);  // at the end
+  ASSERT_TRUE(s->Seek(5000));
+  EXPECT_EQ(s->Read(got.data(), 10), 0u);  // beyond it
+  EXPECT_FALSE(s->Seek(-1));
+  EXPECT_EQ(s->Write(data.data(), 10), 0u);  // opened for reading
+  EXPECT_EQ(s->View(489, 512), nullptr);  // passes the end
+  EXPECT_NE(s->View(488, 512), nullptr);
+  EXPECT_TRUE(s->Close());
+}
+
+TEST_F(ReadOnlyFile, EmptyFileOpensWithNothingToRead) {
+  CachedFile* f = CachedOpen(Write({}).c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(CachedEndOfData(f), 0);
+  std::uint8_t byte = 0;
+  EXPECT_EQ(CachedRead(&byte, 1, 1, f), 0u);
+  EXPECT_FALSE(CachedFailed(f));
+  EXPECT_EQ(CachedClose(f), 0);
+}
+
+TEST_F(ReadOnlyFile, FileShortenedBeforeOpenEndsWhereItNowEnds) {
+  Write(Pattern(3000, 9));
+  std::filesystem::resize_file(path_, 700);  // block 1 is now partial
+  CachedFile* f = CachedOpen(path_.c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(CachedEndOfData(f), 700);
+  std::vector<std::uint8_t> got(10);
+  ASSERT_EQ(CachedSeek(f, 690, 0), 0);
+  ASSERT_EQ(CachedRead(got.data(), 1, 10, f), 10u);
+  const auto data = Pattern(700, 9);
+  EXPECT_TRUE(std::equal(got.begin(), got.end(), data.begin() + 690));
+  ASSERT_EQ(CachedSeek(f, 695, 0), 0);
+  EXPECT_EQ(CachedRead(got.data(), 1, 10, f), 0u);  // passes the end: refused, not poisoned
+  EXPECT_FALSE(CachedFailed(f));
+  EXPECT_EQ(CachedClose(f), 0);
+}
+
+TEST_F(ReadOnlyFile, RandomReadsMatchTheFileAndWritesStayInThePool) {
+  const auto data = Pattern(20 * B + 123, 4);
+  for (int buffers : {1, 2, 10}) {
+    SCOPED_TRACE(buffers);
+    CachedFile* f = CachedOpen(Write(data).c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(CachedSetBuffers(f, buffers), 0);
+    std::mt19937 rng(77 + static_cast<unsigned>(buffers));
+    for (int step = 0; step < 2000; ++step) {
+      const auto pos = static_cast<std::int32_t>(rng() % data.size());
+      const auto n = static_cast<std::size_t>(1 + rng() % (rng() % 8 == 0 ? 3000 : 30));
+      std::vector<std::uint8_t> got(n);
+      ASSERT_EQ(CachedSeek(f, pos, 0), 0);
+      const bool fits = pos + n <= data.size();
+      ASSERT_EQ(CachedRead(got.data(), 1, n, f), fits ? n : 0u) << step;
+      if (fits) {
+        ASSERT_TRUE(std::equal(got.begin(), got.end(), data.begin() + pos)) << step;
+      }
+    }
+    // A write into a cached block changes the pool's copy, never the file or its mapping; the
+    // file cannot take it back, so closing reports the loss.
+    WriteByteAt(f, 3 * B + 7, 0x5A);
+    std::uint8_t byte = 0;
+    ASSERT_EQ(CachedSeek(f, 3 * B + 7, 0), 0);
+    ASSERT_EQ(CachedRead(&byte, 1, 1, f), 1u);
+    EXPECT_EQ(byte, 0x5A);
+    ASSERT_EQ(CachedSeek(f, 3 * B + 8, 0), 0);
+    ASSERT_EQ(CachedRead(&byte, 1, 1, f), 1u);
+    EXPECT_EQ(byte, data[3 * B + 8]);
+    EXPECT_EQ(CachedClose(f), -1);
+    std::ifstream in(path_, std::ios::binary);
+    const std::vector<std::uint8_t> onDisk((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(onDisk, data);
+  }
 }
 
 }  // namespace
