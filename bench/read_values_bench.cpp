@@ -1,6 +1,6 @@
 // Value reads through the request interface: single values with their selection in the same
-// call, and a 720 x 1440 REAL4 record read as hyper-rectangles of whole rows against plain
-// fread of the same bytes.
+// call, a 720 x 1440 REAL4 record of a column-majority file read value by value, and a record
+// read as hyper-rectangles of whole rows against plain fread of the same bytes.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -81,6 +81,54 @@ void BM_SingleValue(benchmark::State& state) {
   HvxCall(OP_SELECT, ITEM_HVX, id, OP_CLOSE, ITEM_HVX, OP_END);
 }
 BENCHMARK(BM_SingleValue)->Arg(0)->Arg(1);
+
+// A column-majority file with one such record.
+struct ColumnMajorFile {
+  hvx::test::TempDir dir;
+  hvx::test::BuiltFile built;
+  ColumnMajorFile() {
+    hvx::test::FileSpec spec;
+    spec.rowMajor = false;
+    hvx::test::VarSpec v;
+    v.name = "FIELD";
+    v.dimSizes = {ROWS, COLS};
+    v.records.push_back(hvx::test::EncodeRamp(REAL4, spec.encoding, ROWS * COLS, 0));
+    spec.zVars = {v};
+    built = hvx::test::WriteHvxFile(dir.path(), "columns", spec);
+  }
+};
+
+// The whole record of the column-majority file read value by value in row order, one call
+// per value as the image pipeline reads grids of such files: consecutive values lie a column
+// (2880 bytes) apart, so nearly every value needs a block of its own.
+void BM_ColumnMajorValueByValue(benchmark::State& state) {
+  static ColumnMajorFile file;
+  HvxId id = nullptr;
+  if (HvxCall(OP_OPEN, ITEM_HVX, file.built.name.c_str(), &id, OP_END) != HVX_OK) {
+    state.SkipWithError("open failed");
+    return;
+  }
+  std::vector<float> grid(static_cast<std::size_t>(ROWS) * COLS);
+  for (auto _ : state) {
+    float* out = grid.data();
+    HvxStatus s = HVX_OK;
+    for (HvxLong r = 0; r < ROWS && s == HVX_OK; ++r) {
+      for (HvxLong c = 0; c < COLS && s == HVX_OK; ++c) {
+        const HvxLong idx[2] = {r, c};
+        s = HvxCall(OP_SELECT, ITEM_HVX, id, ITEM_ZVAR, 0, ITEM_ZVAR_RECNUMBER, 0, ITEM_ZVAR_DIMINDICES, idx, OP_GET,
+                    ITEM_ZVAR_DATA, static_cast<void*>(out++), OP_END);
+      }
+    }
+    if (s != HVX_OK) {
+      state.SkipWithError("read failed");
+      break;
+    }
+    benchmark::DoNotOptimize(grid.data());
+  }
+  state.SetItemsProcessed(state.iterations() * std::int64_t{ROWS} * COLS);
+  HvxCall(OP_SELECT, ITEM_HVX, id, OP_CLOSE, ITEM_HVX, OP_END);
+}
+BENCHMARK(BM_ColumnMajorValueByValue)->Unit(benchmark::kMillisecond);
 
 void BM_HyperRows(benchmark::State& state) {
   HvxId id = Open();

@@ -140,32 +140,21 @@ bool ReadOnlyMode(const char* mode) {
          std::strchr(mode, 'w') == nullptr && std::strchr(mode, 'a') == nullptr;
 }
 
-// The mapped stream of a regular file opened for reading only. Null with `fallback` set when
-// the file is of another kind or cannot be mapped, so that it is opened as a stdio stream
-// instead; null with `fallback` clear when it cannot be opened at all.
-std::unique_ptr<Stream> OpenMappedStream(const char* path, bool& fallback) {
-  fallback = false;
-  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return nullptr;
-  fallback = true;
+// The mapped stream of a file open for reading, or null when it is no regular file or cannot
+// be mapped. The descriptor stays the caller's.
+std::unique_ptr<Stream> MapFile(int fd) {
   struct stat st {};
-  const std::uint8_t* base = nullptr;
-  std::int64_t size = 0;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0 &&
-      st.st_size <= std::numeric_limits<std::int32_t>::max()) {
-    size = static_cast<std::int64_t>(st.st_size);
-    if (size == 0) {
-      fallback = false;
-    } else {
-      void* p = ::mmap(nullptr, static_cast<std::size_t>(size), PROT_READ, MAP_PRIVATE, fd, 0);
-      if (p != MAP_FAILED) {
-        base = static_cast<const std::uint8_t*>(p);
-        fallback = false;
-      }
-    }
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0 ||
+      st.st_size > std::numeric_limits<std::int32_t>::max()) {
+    return nullptr;
   }
-  ::close(fd);  // the mapping keeps the file's contents reachable
-  if (fallback) return nullptr;
+  const auto size = static_cast<std::int64_t>(st.st_size);
+  const std::uint8_t* base = nullptr;  // an empty file has nothing to map
+  if (size > 0) {
+    void* p = ::mmap(nullptr, static_cast<std::size_t>(size), PROT_READ, MAP_PRIVATE, fd, 0);
+    if (p == MAP_FAILED) return nullptr;
+    base = static_cast<const std::uint8_t*>(p);
+  }
   std::unique_ptr<Stream> stream(new (std::nothrow) MappedStream(base, size));
   if (!stream && base != nullptr) ::munmap(const_cast<std::uint8_t*>(base), static_cast<std::size_t>(size));
   return stream;
@@ -180,13 +169,25 @@ constexpr std::size_t STDIO_BUFFER_SIZE = 4 * 1024;
 
 std::unique_ptr<Stream> OpenFileStream(const char* path, const char* mode) {
   if (path == nullptr || mode == nullptr) return nullptr;
+  std::FILE* file = nullptr;
   if (ReadOnlyMode(mode)) {
-    bool fallback = false;
-    std::unique_ptr<Stream> mapped = OpenMappedStream(path, fallback);
-    if (mapped || !fallback) return mapped;
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    std::unique_ptr<Stream> mapped = MapFile(fd);
+    if (mapped) {
+      ::close(fd);  // the mapping keeps the file's contents reachable
+      return mapped;
+    }
+    // Not mappable: the same open file as a stdio stream.
+    file = ::fdopen(fd, "rb");
+    if (file == nullptr) {
+      ::close(fd);
+      return nullptr;
+    }
+  } else {
+    file = std::fopen(path, mode);
+    if (file == nullptr) return nullptr;
   }
-  std::FILE* file = std::fopen(path, mode);
-  if (file == nullptr) return nullptr;
   std::setvbuf(file, nullptr, _IOFBF, STDIO_BUFFER_SIZE);
   std::unique_ptr<Stream> stream(new (std::nothrow) StdioStream(file));
   if (!stream) std::fclose(file);
@@ -537,8 +538,11 @@ std::int32_t UncachedRun(const CachedFile* f, std::int32_t first, std::int32_t l
 // Byte count of a transfer, or -1 when it is zero or does not fit the 32-bit positions.
 std::int64_t TransferBytes(const CachedFile* f, std::size_t elemSize, std::size_t count) {
   if (elemSize == 0 || count == 0) return -1;
-  if (count > static_cast<std::size_t>(MAX_POSITION) / elemSize) return -1;
+  // Both factors below 2^31 cannot overflow; only larger ones need the division.
+  constexpr auto limit = static_cast<std::size_t>(MAX_POSITION);
+  if ((elemSize > limit || count > limit) && count > limit / elemSize) return -1;
   const auto bytes = static_cast<std::int64_t>(elemSize * count);
+  if (bytes > MAX_POSITION) return -1;
   if (f->position + bytes > MAX_POSITION) return -1;
   return bytes;
 }

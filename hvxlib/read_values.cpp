@@ -31,19 +31,16 @@ bool Merge(HvxStatus& acc, HvxStatus s) {
   return HvxIsError(s);
 }
 
-// Offset in bytes of the value at the selection's indices inside its record.
-std::int64_t ValueOffset(const HvxVariable& v, const Selection& sel) {
+// Offset in bytes of the value at the selection's indices inside its record; false when an
+// index lies outside its dimension.
+bool ValueOffset(const HvxVariable& v, const Selection& sel, std::int64_t& offset) {
   std::int64_t values = 0;
   for (int d = 0; d < v.view.numDims; ++d) {
-    if (v.view.varys[d] != 0) values += std::int64_t{sel.dimIndices[d]} * v.view.strides[d];
+    const std::int32_t index = sel.dimIndices[d];
+    if (index < 0 || index >= v.view.sizes[d]) return false;
+    if (v.view.varys[d] != 0) values += std::int64_t{index} * v.view.strides[d];
   }
-  return values * v.view.valueSize;
-}
-
-bool IndicesInside(const HvxVariable& v, const Selection& sel) {
-  for (int d = 0; d < v.view.numDims; ++d) {
-    if (sel.dimIndices[d] < 0 || sel.dimIndices[d] >= v.view.sizes[d]) return false;
-  }
+  offset = values * v.view.valueSize;
   return true;
 }
 
@@ -205,11 +202,12 @@ void FillPad(void* target, std::int64_t count, const HvxVariable& v) {
 
 HvxStatus ReadValue(HvxFile& f, HvxVariable& v, void* buffer) {
   const Selection& sel = ReadSelection(f, v);
-  if (!IndicesInside(v, sel)) return BAD_DIM_INDEX;
+  std::int64_t offset = 0;
+  if (!ValueOffset(v, sel, offset)) return BAD_DIM_INDEX;
   const std::int64_t r = v.view.recVary != 0 ? sel.recNumber : 0;
   if (r <= v.rec.maxRec) {
     std::int64_t pos = 0;
-    if (!RecordPosition(f, v, r, pos) || !ReadAt(v.valueFile, pos + ValueOffset(v, sel), buffer, v.view.valueSize))
+    if (!RecordPosition(f, v, r, pos) || !ReadAt(v.valueFile, pos + offset, buffer, v.view.valueSize))
       return VAR_READ_ERROR;
     return Convert(f, v, buffer, v.rec.numElems);
   }

@@ -586,13 +586,17 @@ TEST_F(ReadOnlyFile, StreamReadsStopAtTheEndOfTheFile) {
 }
 
 TEST_F(ReadOnlyFile, EmptyFileOpensWithNothingToRead) {
-  CachedFile* f = CachedOpen(Write({}).c_str(), "rb");
-  ASSERT_NE(f, nullptr);
-  EXPECT_EQ(CachedEndOfData(f), 0);
-  std::uint8_t byte = 0;
-  EXPECT_EQ(CachedRead(&byte, 1, 1, f), 0u);
-  EXPECT_FALSE(CachedFailed(f));
-  EXPECT_EQ(CachedClose(f), 0);
+  // An empty regular file (nothing to map) and a device, which is read through stdio.
+  for (const std::string& path : {Write({}), std::string("/dev/null")}) {
+    SCOPED_TRACE(path);
+    CachedFile* f = CachedOpen(path.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(CachedEndOfData(f), 0);
+    std::uint8_t byte = 0;
+    EXPECT_EQ(CachedRead(&byte, 1, 1, f), 0u);
+    EXPECT_FALSE(CachedFailed(f));
+    EXPECT_EQ(CachedClose(f), 0);
+  }
 }
 
 TEST_F(ReadOnlyFile, FileShortenedBeforeOpenEndsWhereItNowEnds) {
