@@ -104,18 +104,17 @@ RotationMatrix& ProgramRotationMatrix() {
   return matrix;
 }
 
-void RotateToCentre(ProjectionParameters& params, RotationMatrix& matrix, double lat,
-                    double lon, double& latRotated, double& lonRotated) {
+void PrepareRotation(ProjectionParameters& params, RotationMatrix& matrix) {
   if (params.projectionEdited) {
     matrix.Build(params.centerLatitude, params.centerLongitude);
     params.projectionEdited = 0;
   }
-  const Vector3 p = SphereToVector(lat, lon);
-  const double (&m)[4][4] = matrix.m;
-  const Vector3 r{m[0][0] * p.x + m[0][1] * p.y + m[0][2] * p.z + m[0][3],
-                  m[1][0] * p.x + m[1][1] * p.y + m[1][2] * p.z + m[1][3],
-                  m[2][0] * p.x + m[2][1] * p.y + m[2][2] * p.z + m[2][3]};
-  VectorToSphere(r, latRotated, lonRotated);
+}
+
+void RotateToCentre(ProjectionParameters& params, RotationMatrix& matrix, double lat,
+                    double lon, double& latRotated, double& lonRotated) {
+  PrepareRotation(params, matrix);
+  VectorToSphere(Rotate(matrix, SphereToVector(lat, lon)), latRotated, lonRotated);
 }
 
 void RotateToCentre(ProjectionParameters& params, double lat, double lon, double& latRotated,

@@ -53,6 +53,18 @@ struct RotationMatrix {
 
 RotationMatrix& ProgramRotationMatrix();
 
+// Builds the matrix for the centre of params when params.projectionEdited is set, and clears
+// that flag.
+void PrepareRotation(ProjectionParameters& params, RotationMatrix& matrix);
+
+// The rotation applied to a vector: the upper-left 3 x 3 part plus the translation column.
+inline Vector3 Rotate(const RotationMatrix& matrix, const Vector3& p) {
+  const double (&m)[4][4] = matrix.m;
+  return {m[0][0] * p.x + m[0][1] * p.y + m[0][2] * p.z + m[0][3],
+          m[1][0] * p.x + m[1][1] * p.y + m[1][2] * p.z + m[1][3],
+          m[2][0] * p.x + m[2][1] * p.y + m[2][2] * p.z + m[2][3]};
+}
+
 // Rotates (lat, lon) into the frame whose north pole is the projection centre. Rebuilds the
 // matrix first when params.projectionEdited is set, and clears that flag.
 void RotateToCentre(ProjectionParameters& params, RotationMatrix& matrix, double lat,

@@ -1,6 +1,8 @@
 #include "imaging/renderer.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <exception>
 #include <new>
@@ -58,6 +60,42 @@ double Evaluate(const PatchComponent& p, double s, double t) {
 bool InWindow(double x) { return x >= -0.5 && x <= 1.50001; }
 
 std::uint8_t DeviceIndex(int k) { return static_cast<std::uint8_t>(k + kGlobeIndexOffset); }
+
+// Fills the quadrilateral of four pixel corners exactly as FillPolygon does, without its
+// work allocation: by the even-odd rule, a pixel when its centre lies inside.
+void FillQuadPixels(ByteRaster& raster, const PixelPoint (&points)[4], std::uint8_t value) {
+  int top = points[0].y, bottom = points[0].y;
+  for (int i = 1; i < 4; ++i) {
+    top = std::min(top, points[i].y);
+    bottom = std::max(bottom, points[i].y);
+  }
+  top = std::max(top, 0);
+  bottom = std::min(bottom, raster.Height());
+  const double limit = raster.Width();
+  for (int y = top; y < bottom; ++y) {
+    const double centre = y + 0.5;
+    double crossings[4];
+    int found = 0;
+    for (int i = 0; i < 4; ++i) {
+      const PixelPoint& a = points[i];
+      const PixelPoint& b = points[(i + 1) & 3];
+      if ((a.y <= centre) == (b.y <= centre)) continue;
+      const double t = (centre - a.y) / static_cast<double>(b.y - a.y);
+      crossings[found++] = a.x + t * (b.x - a.x);
+    }
+    for (int a = 1; a < found; ++a) {
+      for (int b = a; b > 0 && crossings[b] < crossings[b - 1]; --b) {
+        std::swap(crossings[b], crossings[b - 1]);
+      }
+    }
+    for (int k = 0; k + 1 < found; k += 2) {
+      const double from = std::ceil(crossings[k] - 0.5);
+      const double to = std::ceil(crossings[k + 1] - 0.5);
+      raster.FillSpan(y, static_cast<int>(std::clamp(from, -1.0, limit)),
+                      static_cast<int>(std::clamp(to, -1.0, limit)), value);
+    }
+  }
+}
 
 }  // namespace
 
@@ -130,7 +168,7 @@ void FillQuad(MapPainter& painter, const double u[4], const double v[4], int k) 
   for (int j = 0; j < 4; ++j) {
     corners[j] = MapToPixel(u[j], v[j], painter.map.Width(), painter.map.Height());
   }
-  FillPolygon(painter.map, corners, 4, DeviceIndex(k));
+  FillQuadPixels(painter.map, corners, DeviceIndex(k));
 }
 
 void ShadeQuadBilinear(MapPainter& painter, const double u[4], const double v[4],
@@ -194,6 +232,7 @@ void CellCorners(const double n[3][3], double corners[4]) {
 namespace {
 
 constexpr int kAzimuthal = 0;
+constexpr int kOrthographic = 1;
 constexpr int kMollweide = 2;
 
 // One point rotated into the frame of the map centre and projected (unscaled).
@@ -202,14 +241,6 @@ struct ProjectedPoint {
   double latRotated = 0.0, lonRotated = 0.0;
   bool visible = false;
 };
-
-ProjectedPoint ProjectPoint(ProjectionParameters& projection, double lat, double lon) {
-  ProjectedPoint p;
-  RotateToCentre(projection, lat, lon, p.latRotated, p.lonRotated);
-  p.visible = ProjectRotated(projection.projectionType, p.latRotated, p.lonRotated, p.u, p.v) ==
-              PROJECT_VISIBLE;
-  return p;
-}
 
 // The smallest arc of directions, in degrees, that holds the four rotated longitudes: the
 // angle the cell subtends as seen from a pole of the rotated frame (above 180 when the cell
@@ -247,6 +278,82 @@ bool CrossesMapCut(int projectionType, const ProjectedPoint corners[4]) {
   return false;
 }
 
+// The sine and cosine of a grid latitude's colatitude or of a grid longitude, kept with the
+// exact value they belong to. The cells of a row usually share their latitude and the cells
+// of a column their longitude, so most points of a render find theirs already computed.
+struct TrigSlot {
+  std::uint64_t key = 0;
+  bool filled = false;
+  double sine = 0.0;
+  double cosine = 0.0;
+};
+
+inline std::uint64_t Bits(double x) { return std::bit_cast<std::uint64_t>(x); }
+
+// Rotates and projects points exactly as RotateToCentre and the projections do, with the
+// trigonometry of the grid's latitudes and longitudes taken from TrigSlots.
+class GlobeProjector {
+ public:
+  GlobeProjector(const ProjectionParameters& projection, const RotationMatrix& matrix)
+      : type_(projection.projectionType), matrix_(matrix) {}
+
+  int Type() const { return type_; }
+
+  Vector3 Rotated(double lat, double lon, TrigSlot& latSlot, TrigSlot& lonSlot) const {
+    if (!latSlot.filled || latSlot.key != Bits(lat)) {
+      const double colatitude = (90.0 - lat) * kDegreesToRadians;
+      latSlot = {Bits(lat), true, std::sin(colatitude), std::cos(colatitude)};
+    }
+    if (!lonSlot.filled || lonSlot.key != Bits(lon)) {
+      const double lambda = lon * kDegreesToRadians;
+      lonSlot = {Bits(lon), true, std::sin(lambda), std::cos(lambda)};
+    }
+    // SphereToVector's products, in its order.
+    const Vector3 p{latSlot.sine * lonSlot.cosine, latSlot.sine * lonSlot.sine, latSlot.cosine};
+    return Rotate(matrix_, p);
+  }
+
+  ProjectedPoint Project(double lat, double lon, TrigSlot& latSlot, TrigSlot& lonSlot) const {
+    return Project(Rotated(lat, lon, latSlot, lonSlot));
+  }
+
+  ProjectedPoint Project(const Vector3& r) const {
+    ProjectedPoint p;
+    // On the orthographic map a point with z <= 0 has a rotated latitude <= 0, a distance
+    // from the centre of 90 degrees or more, and is hidden: the rest need not be computed.
+    if (type_ == kOrthographic && r.z <= 0.0) return p;
+    VectorToSphere(r, p.latRotated, p.lonRotated);
+    p.visible = ProjectRotated(type_, p.latRotated, p.lonRotated, p.u, p.v) == PROJECT_VISIBLE;
+    return p;
+  }
+
+  // The visibility test of a cell centre: visible, and strictly inside the -1 ... 1 square.
+  bool InsideMap(const Vector3& r) const {
+    if (type_ == kOrthographic) {
+      if (r.z <= 0.0) return false;
+      // z / |r| above 1e-5 puts the point more than 0.0005 degrees inside the horizon, where
+      // the orthographic radius sin d stays below 1, and so do |u| and |v|.
+      if (r.z / std::sqrt(r.x * r.x + r.y * r.y + r.z * r.z) > 1e-5) return true;
+    }
+    const ProjectedPoint p = Project(r);
+    return p.visible && p.u > -1.0 && p.u < 1.0 && p.v > -1.0 && p.v < 1.0;
+  }
+
+ private:
+  int type_;
+  const RotationMatrix& matrix_;
+};
+
+// A corner of the cell grid, where four cells meet, projected once for the cells that share
+// it: "plain" from the four longitudes as they are, "moved" with the negative ones taken 360
+// degrees on (for neighbourhoods across the +-180 meridian).
+struct CornerSlot {
+  bool plainDone = false;
+  bool movedDone = false;
+  ProjectedPoint plain;
+  ProjectedPoint moved;
+};
+
 }  // namespace
 
 HvxStatus RenderGlobe(const GlobeRenderSettings& settings, RenderGrids& grids,
@@ -268,97 +375,140 @@ HvxStatus RenderGlobe(const GlobeRenderSettings& settings, RenderGrids& grids,
     return HVX_OK;  // no map to draw on
   }
   MapPainter painter{map, range, std::clamp(settings.colorCount, 1, kMaxGlobeColors), {}};
+  if (rows < 3 || columns < 3) return HVX_OK;  // no inner cell
+
+  RotationMatrix& matrix = ProgramRotationMatrix();
+  PrepareRotation(projection, matrix);
+  const GlobeProjector projector(projection, matrix);
+  const int width = map.Width();
+  const int height = map.Height();
 
   const float* lats = grids.latitude.data();
   const float* lons = grids.longitude.data();
   const float* values = grids.values.data();
   const bool pointMode = settings.resamplingMode == RESAMPLE_POINT;
-  int countdown = 50;
-  for (std::size_t i = 0; i < cells; ++i) {
-    const std::size_t r = i / columns;
-    const std::size_t c = i % columns;
-    const double lat = lats[i];
-    const double lon = lons[i];
-    const bool placeable = lat < 200.0 && lon < 200.0;
-    double u = 0.0, v = 0.0;
-    if (placeable) {
-      const ProjectedPoint p = ProjectPoint(projection, lat, lon);
-      if (!p.visible) continue;
-      u = p.u;
-      v = p.v;
-      if (!(u > -1.0 && u < 1.0 && v > -1.0 && v < 1.0)) continue;
-    }
-    if (r == 0 || r + 1 == rows || c == 0 || c + 1 == columns) continue;
+  const bool bilinear = settings.resamplingMode == RESAMPLE_BILINEAR;
 
-    if (pointMode) {
-      // The position found by the visibility test is the cell's projection.
-      if (placeable) {
-        PlotPoint(painter, s * u, s * v, GlobePointColorNumber(values[i], range, painter.colorCount));
-      }
-    } else {
-      double nLat[3][3], nLon[3][3], nValue[3][3];
-      bool invalid = false;
-      for (int dr = 0; dr < 3; ++dr) {
-        for (int dc = 0; dc < 3; ++dc) {
-          const std::size_t j = (r + dr - 1) * columns + (c + dc - 1);
-          nLat[dr][dc] = lats[j];
-          nLon[dr][dc] = lons[j];
-          nValue[dr][dc] = values[j];
-          if (lats[j] < -250.0f || lons[j] < -250.0f) invalid = true;
+  // Trigonometry of the cell centres (one latitude at a time, a longitude per column) and of
+  // the corners (a latitude per corner row, a longitude per corner column).
+  TrigSlot centreLat;
+  std::vector<TrigSlot> centreLon(columns);
+  TrigSlot cornerLatAbove, cornerLatBelow;
+  std::vector<TrigSlot> cornerLon(columns + 1);
+  // The corners above and below the current row of cells; corner j lies left of column j.
+  std::vector<CornerSlot> above(columns + 1), below(columns + 1);
+
+  // Corner j of corner row k, where cells (k-1, j-1), (k-1, j), (k, j-1) and (k, j) meet: the
+  // mean of their positions, as CellCorners takes it.
+  auto corner = [&](std::size_t k, std::size_t j, bool moved, CornerSlot& slot,
+                    TrigSlot& latSlot) -> const ProjectedPoint& {
+    const std::size_t upper = (k - 1) * columns + j;
+    const std::size_t lower = k * columns + j;
+    const double lon4[4] = {lons[upper - 1], lons[upper], lons[lower - 1], lons[lower]};
+    if (moved) {
+      moved = lon4[0] < 0.0 || lon4[1] < 0.0 || lon4[2] < 0.0 || lon4[3] < 0.0;
+    }
+    bool& done = moved ? slot.movedDone : slot.plainDone;
+    ProjectedPoint& point = moved ? slot.moved : slot.plain;
+    if (!done) {
+      const double lat = (static_cast<double>(lats[upper - 1]) + static_cast<double>(lats[upper]) +
+                          static_cast<double>(lats[lower - 1]) + static_cast<double>(lats[lower])) /
+                         4.0;
+      double x[4];
+      for (int q = 0; q < 4; ++q) x[q] = moved && lon4[q] < 0.0 ? lon4[q] + 360.0 : lon4[q];
+      point = projector.Project(lat, (x[0] + x[1] + x[2] + x[3]) / 4.0, latSlot, cornerLon[j]);
+      done = true;
+    }
+    return point;
+  };
+
+  int countdown = 50;
+  for (std::size_t r = 1; r + 1 < rows; ++r) {
+    std::swap(above, below);
+    std::swap(cornerLatAbove, cornerLatBelow);
+    for (CornerSlot& slot : below) slot.plainDone = slot.movedDone = false;
+    // Cells of the first and last column are never drawn, and a visibility test has no other
+    // effect: they are passed over.
+    for (std::size_t c = 1; c + 1 < columns; ++c) {
+      const std::size_t i = r * columns + c;
+      const double lat = lats[i];
+      const double lon = lons[i];
+      const bool placeable = lat < 200.0 && lon < 200.0;
+      if (pointMode) {
+        if (placeable) {
+          const ProjectedPoint p = projector.Project(lat, lon, centreLat, centreLon[c]);
+          if (!p.visible || !(p.u > -1.0 && p.u < 1.0 && p.v > -1.0 && p.v < 1.0)) continue;
+          PlotPoint(painter, s * p.u, s * p.v,
+                    GlobePointColorNumber(values[i], range, painter.colorCount));
         }
-      }
-      // A neighbourhood that straddles the +-180 meridian is moved onto one side of it.
-      double lonMin = nLon[0][0], lonMax = nLon[0][0];
-      for (int j = 1; j < 9; ++j) {
-        const double x = nLon[j / 3][j % 3];
-        if (x > lonMax) {
-          lonMax = x;
-        } else if (x < lonMin) {
-          lonMin = x;
+      } else {
+        if (placeable && !projector.InsideMap(projector.Rotated(lat, lon, centreLat, centreLon[c])))
+          continue;
+        // The 3 x 3 neighbourhood: invalid when it holds a position below -250; moved onto
+        // one side of the +-180 meridian when it straddles it.
+        bool invalid = false;
+        double lonMin = lons[i - columns - 1], lonMax = lonMin;
+        for (std::size_t dr = 0; dr < 3; ++dr) {
+          for (std::size_t dc = 0; dc < 3; ++dc) {
+            const std::size_t j = (r + dr - 1) * columns + (c + dc - 1);
+            if (lats[j] < -250.0f || lons[j] < -250.0f) invalid = true;
+            const double x = lons[j];
+            if (x > lonMax) {
+              lonMax = x;
+            } else if (x < lonMin) {
+              lonMin = x;
+            }
+          }
         }
-      }
-      if ((lonMin < 0.0) != (lonMax < 0.0) && lonMax - lonMin > 200.0) {
-        for (auto& row : nLon) {
-          for (double& x : row) {
-            if (x < 0.0) x += 360.0;
+        if (!invalid) {
+          const bool moved = (lonMin < 0.0) != (lonMax < 0.0) && lonMax - lonMin > 200.0;
+          // Corners 0 to 3 (upper left, upper right, lower right, lower left), projected in
+          // that order until one is hidden.
+          CornerSlot* const slots[4] = {&above[c], &above[c + 1], &below[c + 1], &below[c]};
+          const std::size_t cornerRow[4] = {r, r, r + 1, r + 1};
+          const std::size_t cornerColumn[4] = {c, c + 1, c + 1, c};
+          ProjectedPoint corners[4];
+          bool drawable = true;
+          for (int j = 0; drawable && j < 4; ++j) {
+            corners[j] = corner(cornerRow[j], cornerColumn[j], moved, *slots[j],
+                                j < 2 ? cornerLatAbove : cornerLatBelow);
+            drawable = corners[j].visible;
+          }
+          if (drawable && projector.Type() != kOrthographic) {
+            drawable = !CrossesMapCut(projector.Type(), corners);
+          }
+          if (drawable) {
+            double cu[4], cv[4];
+            for (int j = 0; j < 4; ++j) {
+              cu[j] = corners[j].u * s;
+              cv[j] = corners[j].v * s;
+            }
+            if (bilinear) {
+              double nValue[3][3];
+              for (std::size_t dr = 0; dr < 3; ++dr) {
+                for (std::size_t dc = 0; dc < 3; ++dc) {
+                  nValue[dr][dc] = values[(r + dr - 1) * columns + (c + dc - 1)];
+                }
+              }
+              double cornerValue[4];
+              CellCorners(nValue, cornerValue);
+              ShadeQuadBilinear(painter, cu, cv, cornerValue);
+            } else {
+              PixelPoint pixels[4];
+              for (int j = 0; j < 4; ++j) pixels[j] = MapToPixel(cu[j], cv[j], width, height);
+              FillQuadPixels(map, pixels,
+                             DeviceIndex(GlobeWarpColorNumber(values[i], range, painter.colorCount)));
+            }
           }
         }
       }
-      double cornerLat[4], cornerLon[4], cornerValue[4];
-      CellCorners(nLat, cornerLat);
-      CellCorners(nLon, cornerLon);
-      if (settings.resamplingMode == RESAMPLE_BILINEAR) CellCorners(nValue, cornerValue);
 
-      bool drawable = !invalid;
-      ProjectedPoint corners[4];
-      for (int j = 0; drawable && j < 4; ++j) {
-        corners[j] = ProjectPoint(projection, cornerLat[j], cornerLon[j]);
-        drawable = corners[j].visible;
+      if (countdown <= 0) {
+        if (cancel.CheckDrawingCancel()) return HVX_OK;
+        countdown = 50;
+      } else {
+        --countdown;
       }
-      if (drawable) drawable = !CrossesMapCut(projection.projectionType, corners);
-      double cu[4], cv[4];
-      for (int j = 0; drawable && j < 4; ++j) {
-        cu[j] = corners[j].u;
-        cv[j] = corners[j].v;
-      }
-      if (drawable) {
-        for (int j = 0; j < 4; ++j) {
-          cu[j] *= s;
-          cv[j] *= s;
-        }
-        if (settings.resamplingMode == RESAMPLE_BILINEAR) {
-          ShadeQuadBilinear(painter, cu, cv, cornerValue);
-        } else {
-          FillQuad(painter, cu, cv, GlobeWarpColorNumber(values[i], range, painter.colorCount));
-        }
-      }
-    }
-
-    if (countdown <= 0) {
-      if (cancel.CheckDrawingCancel()) break;
-      countdown = 50;
-    } else {
-      --countdown;
     }
   }
   return HVX_OK;

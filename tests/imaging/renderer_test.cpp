@@ -301,6 +301,31 @@ TEST(Renderer, SmallQuadsArePixelExact) {
   EXPECT_EQ(map.At(9, 9), 12);
 }
 
+TEST(Renderer, FillQuadPaintsWhatFillPolygonPaints) {
+  // The warp fill is the polygon fill of four corners; quadrilaterals of every shape (bent,
+  // twisted, degenerate, partly or wholly off the map) paint the same pixels.
+  std::mt19937 random(11);
+  std::uniform_real_distribution<double> position(-1.3, 1.3);
+  std::uniform_real_distribution<double> nearby(-0.08, 0.08);
+  Raster8 quad(37, 23, kWhite), polygon(37, 23, kWhite);
+  MapPainter painter{quad, MakeGlobeRange(0.0f, 1.0f), 236, {}};
+  for (int n = 0; n < 3000; ++n) {
+    double u[4], v[4];
+    const double u0 = position(random), v0 = position(random);
+    for (int j = 0; j < 4; ++j) {
+      u[j] = n % 2 ? position(random) : u0 + nearby(random);  // large or small
+      v[j] = n % 2 ? position(random) : v0 + nearby(random);
+    }
+    if (n % 7 == 0) u[2] = u[1], v[2] = v[1];  // a triangle
+    const int k = n % 200;
+    FillQuad(painter, u, v, k);
+    PixelPoint corners[4];
+    for (int j = 0; j < 4; ++j) corners[j] = MapToPixel(u[j], v[j], 37, 23);
+    FillPolygon(polygon, corners, 4, static_cast<std::uint8_t>(k + kGlobeIndexOffset));
+    ASSERT_EQ(quad.Bytes(), polygon.Bytes()) << "quadrilateral " << n;
+  }
+}
+
 TEST(Renderer, InvertBilinearRecoversPatchValues) {
   std::mt19937 random(7);
   std::uniform_real_distribution<double> jitter(-0.2, 0.2), unit(0.0, 1.0);
