@@ -547,6 +547,60 @@ std::int64_t TransferBytes(const CachedFile* f, std::size_t elemSize, std::size_
   return bytes;
 }
 
+// A read over more than one block: the first and last blocks through the pool, the whole
+// blocks between them from their buffers or straight from the stream. Kept out of line so
+// that reads inside one block stay short.
+[[gnu::noinline]] bool ReadAcrossBlocks(CachedFile* f, std::uint8_t* out, std::int64_t pos,
+                                        std::int64_t bytes) {
+  std::int64_t left = bytes;
+  // The first block, or the part of it the request covers, through the pool.
+  {
+    const auto b = static_cast<std::int32_t>(pos / CACHE_BLOCK_SIZE);
+    const std::int64_t inBlock = pos - BlockStart(b);
+    const std::int64_t take = std::min<std::int64_t>(CACHE_BLOCK_SIZE - inBlock, left);
+    const int slot = BlockForRead(f, b);
+    if (slot < 0) return false;
+    std::memcpy(out, DataOf(f, slot) + inBlock, static_cast<std::size_t>(take));
+    Touch(f, slot);
+    out += take;
+    pos += take;
+    left -= take;
+  }
+  // Whole blocks: cached ones from their buffers, runs of uncached ones straight from the
+  // stream in one transfer, without entering the pool.
+  while (left >= CACHE_BLOCK_SIZE) {
+    const auto b = static_cast<std::int32_t>(pos / CACHE_BLOCK_SIZE);
+    const int slot = FindBlock(f, b);
+    if (slot >= 0) {
+      std::memcpy(out, DataOf(f, slot), CACHE_BLOCK_SIZE);
+      Touch(f, slot);
+      out += CACHE_BLOCK_SIZE;
+      pos += CACHE_BLOCK_SIZE;
+      left -= CACHE_BLOCK_SIZE;
+      continue;
+    }
+    const std::int32_t run =
+        UncachedRun(f, b, static_cast<std::int32_t>(left / CACHE_BLOCK_SIZE));
+    const std::int64_t runBytes = static_cast<std::int64_t>(run) * CACHE_BLOCK_SIZE;
+    // Only the part already in the stream is read; blocks past it are still holes.
+    std::int64_t stored = std::min<std::int64_t>(runBytes, f->physicalSize - pos);
+    if (stored < 0) stored = 0;
+    if (!PhysicalRead(f, pos, out, static_cast<std::size_t>(stored))) return false;
+    std::memset(out + stored, 0, static_cast<std::size_t>(runBytes - stored));
+    out += runBytes;
+    pos += runBytes;
+    left -= runBytes;
+  }
+  // The rest of the last block through the pool.
+  if (left > 0) {
+    const int slot = BlockForRead(f, static_cast<std::int32_t>(pos / CACHE_BLOCK_SIZE));
+    if (slot < 0) return false;
+    std::memcpy(out, DataOf(f, slot), static_cast<std::size_t>(left));
+    Touch(f, slot);
+  }
+  return true;
+}
+
 }  // namespace
 
 CachedFile* CachedOpenStream(std::unique_ptr<Stream> stream, const char* mode) {
@@ -619,68 +673,18 @@ std::size_t CachedRead(void* dst, std::size_t elemSize, std::size_t count, Cache
   if (bytes < 0 || f->position + bytes > f->endOfData) return 0;
 
   auto* out = static_cast<std::uint8_t*>(dst);
-  std::int64_t pos = f->position;
-  std::int64_t left = bytes;
-
-  // A read inside the most recently used block, as of consecutive single values: the same
-  // steps as below without the search.
+  const std::int64_t pos = f->position;
   const std::int64_t inFirst = pos % CACHE_BLOCK_SIZE;
-  if (f->mostRecent >= 0 && inFirst + bytes <= CACHE_BLOCK_SIZE &&
-      SlotAt(f, f->mostRecent).block == pos / CACHE_BLOCK_SIZE) {
-    std::memcpy(out, DataOf(f, f->mostRecent) + inFirst, static_cast<std::size_t>(bytes));
-    Touch(f, f->mostRecent);
-    f->position = static_cast<std::int32_t>(pos + bytes);
-    return count;
-  }
-
-  // The first block, or the part of it the request covers, through the pool.
-  {
-    const auto b = static_cast<std::int32_t>(pos / CACHE_BLOCK_SIZE);
-    const std::int64_t inBlock = pos - BlockStart(b);
-    const std::int64_t take = std::min<std::int64_t>(CACHE_BLOCK_SIZE - inBlock, left);
-    const int slot = BlockForRead(f, b);
-    if (slot < 0) return 0;
-    std::memcpy(out, DataOf(f, slot) + inBlock,
-                static_cast<std::size_t>(take));
-    Touch(f, slot);
-    out += take;
-    pos += take;
-    left -= take;
-  }
-  // Whole blocks: cached ones from their buffers, runs of uncached ones straight from the
-  // stream in one transfer, without entering the pool.
-  while (left >= CACHE_BLOCK_SIZE) {
-    const auto b = static_cast<std::int32_t>(pos / CACHE_BLOCK_SIZE);
-    const int slot = FindBlock(f, b);
-    if (slot >= 0) {
-      std::memcpy(out, DataOf(f, slot), CACHE_BLOCK_SIZE);
-      Touch(f, slot);
-      out += CACHE_BLOCK_SIZE;
-      pos += CACHE_BLOCK_SIZE;
-      left -= CACHE_BLOCK_SIZE;
-      continue;
-    }
-    const std::int32_t run =
-        UncachedRun(f, b, static_cast<std::int32_t>(left / CACHE_BLOCK_SIZE));
-    const std::int64_t runBytes = static_cast<std::int64_t>(run) * CACHE_BLOCK_SIZE;
-    // Only the part already in the stream is read; blocks past it are still holes.
-    std::int64_t stored = std::min<std::int64_t>(runBytes, f->physicalSize - pos);
-    if (stored < 0) stored = 0;
-    if (!PhysicalRead(f, pos, out, static_cast<std::size_t>(stored))) return 0;
-    std::memset(out + stored, 0, static_cast<std::size_t>(runBytes - stored));
-    out += runBytes;
-    pos += runBytes;
-    left -= runBytes;
-  }
-  // The rest of the last block through the pool.
-  if (left > 0) {
+  if (inFirst + bytes <= CACHE_BLOCK_SIZE) {
+    // Inside one block, as single values are: through the pool.
     const int slot = BlockForRead(f, static_cast<std::int32_t>(pos / CACHE_BLOCK_SIZE));
     if (slot < 0) return 0;
-    std::memcpy(out, DataOf(f, slot),
-                static_cast<std::size_t>(left));
+    std::memcpy(out, DataOf(f, slot) + inFirst, static_cast<std::size_t>(bytes));
     Touch(f, slot);
+  } else if (!ReadAcrossBlocks(f, out, pos, bytes)) {
+    return 0;
   }
-  f->position = static_cast<std::int32_t>(f->position + bytes);
+  f->position = static_cast<std::int32_t>(pos + bytes);
   return count;
 }
 
