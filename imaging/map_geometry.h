@@ -4,11 +4,21 @@
 
 #include "imaging/raster.h"
 
-// x = W (u + 1) / 2, y = H - H (v + 1) / 2, each truncated toward zero. Positions far off
-// the map (and positions that are not numbers) saturate at +-kMapPixelLimit, so that drawing
-// them stays cheap and well-defined.
-PixelPoint MapToPixel(double u, double v, int width, int height);
 inline constexpr int kMapPixelLimit = 1000000;
+
+// Truncated toward zero; values far off the map (and values that are not numbers) saturate
+// at +-kMapPixelLimit, so that drawing them stays cheap and well-defined.
+inline int TruncateToPixel(double value) {
+  if (!(value > -kMapPixelLimit)) return -kMapPixelLimit;  // also a NaN
+  if (value > kMapPixelLimit) return kMapPixelLimit;
+  return static_cast<int>(value);
+}
+// x = W (u + 1) / 2, y = H - H (v + 1) / 2, each truncated toward zero. Inline: the renderer
+// places four corners per cell.
+inline PixelPoint MapToPixel(double u, double v, int width, int height) {
+  return {TruncateToPixel(width * (u + 1.0) / 2.0),
+          TruncateToPixel(height - height * (v + 1.0) / 2.0)};
+}
 
 // (2x / W - 1, 2 (H - y) / H - 1): the map position of the pixel's upper-left corner.
 void PixelToMap(int x, int y, int width, int height, double& u, double& v);

@@ -263,12 +263,12 @@ double LongitudeArc(const double lon[4]) {
 //   into the disc (to half its radius and more when the antipode lies at or beside one of its
 //   corners).
 // Such a cell is left out, as a cell across the orthographic horizon is.
-bool CrossesMapCut(int projectionType, const ProjectedPoint corners[4]) {
+bool CrossesMapCut(int projectionType, const ProjectedPoint* const corners[4]) {
   double lon[4];
   double latSum = 0.0;
   for (int j = 0; j < 4; ++j) {
-    lon[j] = corners[j].lonRotated;
-    latSum += corners[j].latRotated;
+    lon[j] = corners[j]->lonRotated;
+    latSum += corners[j]->latRotated;
   }
   if (projectionType == kMollweide) {
     const auto [low, high] = std::minmax_element(lon, lon + 4);
@@ -331,9 +331,10 @@ class GlobeProjector {
   bool InsideMap(const Vector3& r) const {
     if (type_ == kOrthographic) {
       if (r.z <= 0.0) return false;
-      // z / |r| above 1e-5 puts the point more than 0.0005 degrees inside the horizon, where
-      // the orthographic radius sin d stays below 1, and so do |u| and |v|.
-      if (r.z / std::sqrt(r.x * r.x + r.y * r.y + r.z * r.z) > 1e-5) return true;
+      // r is a unit vector (to rounding): z above 2e-5 puts the point more than 0.001 degrees
+      // inside the horizon, where the orthographic radius sin d stays below 1, and so do |u|
+      // and |v|.
+      if (r.z > 2e-5) return true;
     }
     const ProjectedPoint p = Project(r);
     return p.visible && p.u > -1.0 && p.u < 1.0 && p.v > -1.0 && p.v < 1.0;
@@ -347,11 +348,15 @@ class GlobeProjector {
 // A corner of the cell grid, where four cells meet, projected once for the cells that share
 // it: "plain" from the four longitudes as they are, "moved" with the negative ones taken 360
 // degrees on (for neighbourhoods across the +-180 meridian).
+struct CornerPoint {
+  ProjectedPoint point;
+  PixelPoint pixel;  // of the scaled position, for visible points
+};
 struct CornerSlot {
   bool plainDone = false;
   bool movedDone = false;
-  ProjectedPoint plain;
-  ProjectedPoint moved;
+  CornerPoint plain;
+  CornerPoint moved;
 };
 
 }  // namespace
@@ -401,22 +406,31 @@ HvxStatus RenderGlobe(const GlobeRenderSettings& settings, RenderGrids& grids,
   // Corner j of corner row k, where cells (k-1, j-1), (k-1, j), (k, j-1) and (k, j) meet: the
   // mean of their positions, as CellCorners takes it.
   auto corner = [&](std::size_t k, std::size_t j, bool moved, CornerSlot& slot,
-                    TrigSlot& latSlot) -> const ProjectedPoint& {
+                    TrigSlot& latSlot) -> const CornerPoint& {
     const std::size_t upper = (k - 1) * columns + j;
     const std::size_t lower = k * columns + j;
-    const double lon4[4] = {lons[upper - 1], lons[upper], lons[lower - 1], lons[lower]};
+    // Without a negative longitude the moved corner is the plain one.
     if (moved) {
-      moved = lon4[0] < 0.0 || lon4[1] < 0.0 || lon4[2] < 0.0 || lon4[3] < 0.0;
+      moved = lons[upper - 1] < 0.0f || lons[upper] < 0.0f || lons[lower - 1] < 0.0f ||
+              lons[lower] < 0.0f;
     }
     bool& done = moved ? slot.movedDone : slot.plainDone;
-    ProjectedPoint& point = moved ? slot.moved : slot.plain;
+    CornerPoint& point = moved ? slot.moved : slot.plain;
     if (!done) {
       const double lat = (static_cast<double>(lats[upper - 1]) + static_cast<double>(lats[upper]) +
                           static_cast<double>(lats[lower - 1]) + static_cast<double>(lats[lower])) /
                          4.0;
-      double x[4];
-      for (int q = 0; q < 4; ++q) x[q] = moved && lon4[q] < 0.0 ? lon4[q] + 360.0 : lon4[q];
-      point = projector.Project(lat, (x[0] + x[1] + x[2] + x[3]) / 4.0, latSlot, cornerLon[j]);
+      double x[4] = {lons[upper - 1], lons[upper], lons[lower - 1], lons[lower]};
+      if (moved) {
+        for (double& lon : x) {
+          if (lon < 0.0) lon += 360.0;
+        }
+      }
+      point.point = projector.Project(lat, (x[0] + x[1] + x[2] + x[3]) / 4.0, latSlot,
+                                      cornerLon[j]);
+      if (point.point.visible) {
+        point.pixel = MapToPixel(point.point.u * s, point.point.v * s, width, height);
+      }
       done = true;
     }
     return point;
@@ -467,23 +481,25 @@ HvxStatus RenderGlobe(const GlobeRenderSettings& settings, RenderGrids& grids,
           CornerSlot* const slots[4] = {&above[c], &above[c + 1], &below[c + 1], &below[c]};
           const std::size_t cornerRow[4] = {r, r, r + 1, r + 1};
           const std::size_t cornerColumn[4] = {c, c + 1, c + 1, c};
-          ProjectedPoint corners[4];
+          const CornerPoint* corners[4] = {};
+          const ProjectedPoint* projected[4] = {};
           bool drawable = true;
           for (int j = 0; drawable && j < 4; ++j) {
-            corners[j] = corner(cornerRow[j], cornerColumn[j], moved, *slots[j],
-                                j < 2 ? cornerLatAbove : cornerLatBelow);
-            drawable = corners[j].visible;
+            corners[j] = &corner(cornerRow[j], cornerColumn[j], moved, *slots[j],
+                                 j < 2 ? cornerLatAbove : cornerLatBelow);
+            projected[j] = &corners[j]->point;
+            drawable = projected[j]->visible;
           }
           if (drawable && projector.Type() != kOrthographic) {
-            drawable = !CrossesMapCut(projector.Type(), corners);
+            drawable = !CrossesMapCut(projector.Type(), projected);
           }
           if (drawable) {
-            double cu[4], cv[4];
-            for (int j = 0; j < 4; ++j) {
-              cu[j] = corners[j].u * s;
-              cv[j] = corners[j].v * s;
-            }
             if (bilinear) {
+              double cu[4], cv[4];
+              for (int j = 0; j < 4; ++j) {
+                cu[j] = projected[j]->u * s;
+                cv[j] = projected[j]->v * s;
+              }
               double nValue[3][3];
               for (std::size_t dr = 0; dr < 3; ++dr) {
                 for (std::size_t dc = 0; dc < 3; ++dc) {
@@ -494,8 +510,8 @@ HvxStatus RenderGlobe(const GlobeRenderSettings& settings, RenderGrids& grids,
               CellCorners(nValue, cornerValue);
               ShadeQuadBilinear(painter, cu, cv, cornerValue);
             } else {
-              PixelPoint pixels[4];
-              for (int j = 0; j < 4; ++j) pixels[j] = MapToPixel(cu[j], cv[j], width, height);
+              const PixelPoint pixels[4] = {corners[0]->pixel, corners[1]->pixel,
+                                            corners[2]->pixel, corners[3]->pixel};
               FillQuadPixels(map, pixels,
                              DeviceIndex(GlobeWarpColorNumber(values[i], range, painter.colorCount)));
             }
