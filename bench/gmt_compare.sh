@@ -11,7 +11,7 @@
 # Builds render_bench in the build folder, writes both grids as netCDF with `gmt grdmath`
 # (the field render_bench draws: 50 + 50 sin(0.07 lat) cos(0.05 lon), radians of the degree
 # values), times `gmt grdimage` with hyperfine and render_bench's warp cases, and prints the
-# times and the ratio GMT / ZEPH (above 1: ZEPH is faster).
+# times and the ratios GMT / ZEPH (above 1: ZEPH is faster), also without GMT's fixed cost.
 #
 # What is timed: gmt grdimage is a whole program run (start-up, reading the uncompressed
 # netCDF grid, projecting it into an 800 x 800 image at 100 dpi, writing PostScript);
@@ -39,13 +39,22 @@ trap 'rm -rf "$WORK"' EXIT INT TERM
 FIELD="Y 0.07 MUL SIN X 0.05 MUL COS MUL 50 MUL 50 ADD"
 gmt grdmath -R-180/180/-90/90 -I1 -r -fg --IO_NC4_CHUNK_SIZE=classic $FIELD = "$WORK/grid180.nc"
 gmt grdmath -R-180/180/-90/90 -I5m -r -fg --IO_NC4_CHUNK_SIZE=classic $FIELD = "$WORK/grid2160.nc"
+gmt grdmath -R-180/180/-90/90 -I10 -r -fg --IO_NC4_CHUNK_SIZE=classic $FIELD = "$WORK/grid18.nc"
 gmt makecpt -Cgray -T0/100 > "$WORK/gray.cpt"
+
+# GMT's fixed cost: the same command on an 18 x 36 grid making an 80 x 80 image (start-up,
+# colour table, PostScript). The last column leaves it out of GMT's time.
+hyperfine --warmup 1 --runs 8 --style none --export-csv "$WORK/gmt_fixed.csv" \
+  "gmt grdimage $WORK/grid18.nc -JG-78/38/8i -C$WORK/gray.cpt -E10 -P -X0 -Y0 > $WORK/map18.ps" \
+  >/dev/null
+FIXED=$(tail -n 1 "$WORK/gmt_fixed.csv" | awk -F, '{ printf "%.1f", ($5 + $6) * 1000 }')
 
 # ZEPH: RenderGlobe in warp mode (1) onto an 800 x 800 map; times in milliseconds.
 "$BENCH" --benchmark_filter='BM_RenderGlobe/rows:(180|2160)/mode:1/map:800/' \
   --benchmark_out="$WORK/zeph.csv" --benchmark_out_format=csv >/dev/null 2>&1
 
-echo "grid        GMT wall  GMT cpu   ZEPH wall ZEPH cpu  GMT/ZEPH (cpu)  GMT/ZEPH (wall)"
+echo "GMT fixed cost (start-up, PostScript): $FIXED ms cpu"
+echo "grid        GMT wall  GMT cpu   ZEPH wall ZEPH cpu  GMT/ZEPH (cpu, wall, cpu without GMT's fixed cost)"
 for rows in 180 2160; do
   hyperfine --warmup 1 --runs 5 --style none --export-csv "$WORK/gmt$rows.csv" \
     "gmt grdimage $WORK/grid$rows.nc -JG-78/38/8i -C$WORK/gray.cpt -E100 -P -X0 -Y0 > $WORK/map$rows.ps" \
@@ -54,11 +63,12 @@ for rows in 180 2160; do
   gmt_line=$(tail -n 1 "$WORK/gmt$rows.csv")
   # render_bench: name,iterations,real_time,cpu_time,time_unit,...
   zeph_line=$(grep "rows:$rows/mode:1/map:800" "$WORK/zeph.csv" | head -n 1)
-  printf '%s\n%s\n' "$gmt_line" "$zeph_line" | awk -F, -v rows="$rows" '
+  printf '%s\n%s\n' "$gmt_line" "$zeph_line" | awk -F, -v rows="$rows" -v fixed="$FIXED" '
     NR == 1 { gmtWall = $2 * 1000; gmtCpu = ($5 + $6) * 1000 }
     NR == 2 { zephWall = $3; zephCpu = $4 }
     END {
-      printf "%4d x %-4d %7.1f ms %6.1f ms %7.1f ms %6.1f ms %10.2f %16.2f\n", rows, 2 * rows,
-             gmtWall, gmtCpu, zephWall, zephCpu, gmtCpu / zephCpu, gmtWall / zephWall
+      printf "%4d x %-4d %7.1f ms %6.1f ms %7.1f ms %6.1f ms %8.2f %6.2f %6.2f\n", rows, 2 * rows,
+             gmtWall, gmtCpu, zephWall, zephCpu, gmtCpu / zephCpu, gmtWall / zephWall,
+             (gmtCpu - fixed) / zephCpu
     }'
 done

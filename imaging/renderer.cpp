@@ -79,7 +79,9 @@ void FillQuadPixels(ByteRaster& raster, const PixelPoint (&points)[4], std::uint
     for (int i = 0; i < 4; ++i) {
       const PixelPoint& a = points[i];
       const PixelPoint& b = points[(i + 1) & 3];
-      if ((a.y <= centre) == (b.y <= centre)) continue;
+      // Whole pixel rows: a corner row is at or above the row's centre when it is at or above
+      // the row itself.
+      if ((a.y <= y) == (b.y <= y)) continue;
       const double t = (centre - a.y) / static_cast<double>(b.y - a.y);
       crossings[found++] = a.x + t * (b.x - a.x);
     }
