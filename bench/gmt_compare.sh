@@ -35,6 +35,7 @@ BENCH="$BUILD/bin/render_bench"
 
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT INT TERM
+cd "$WORK"  # gmt leaves its history file in the current folder
 
 FIELD="Y 0.07 MUL SIN X 0.05 MUL COS MUL 50 MUL 50 ADD"
 gmt grdmath -R-180/180/-90/90 -I1 -r -fg --IO_NC4_CHUNK_SIZE=classic $FIELD = "$WORK/grid180.nc"
