@@ -8,9 +8,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csetjmp>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <mutex>
 #include <new>
 #include <vector>
 
@@ -165,6 +168,59 @@ std::unique_ptr<Stream> MapFile(int fd) {
 // straight between the caller's memory and the file.
 constexpr std::size_t STDIO_BUFFER_SIZE = 4 * 1024;
 
+// A mapped file that another program shortens while we hold it loses pages: touching them
+// raises SIGBUS. Every transfer on a mapped file runs under this guard, which turns such a
+// fault into a failed transfer (the handle is then poisoned like after any failed transfer)
+// instead of ending the program. Signals that arrive outside a guarded transfer go to the
+// handler that was there before.
+thread_local sigjmp_buf* t_busGuard = nullptr;
+struct sigaction g_previousBusAction {};
+
+void OnBusError(int sig, siginfo_t* info, void* context) {
+  if (t_busGuard != nullptr) siglongjmp(*t_busGuard, 1);
+  const struct sigaction& previous = g_previousBusAction;
+  if ((previous.sa_flags & SA_SIGINFO) != 0 && previous.sa_sigaction != nullptr) {
+    previous.sa_sigaction(sig, info, context);
+    return;
+  }
+  if ((previous.sa_flags & SA_SIGINFO) == 0 && previous.sa_handler != SIG_DFL &&
+      previous.sa_handler != SIG_IGN) {
+    previous.sa_handler(sig);
+    return;
+  }
+  std::signal(SIGBUS, SIG_DFL);
+  std::raise(SIGBUS);
+}
+
+void InstallBusGuard() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    struct sigaction action {};
+    action.sa_sigaction = OnBusError;
+    // SA_NODEFER leaves the signal mask alone, so the jump out of the handler needs no mask
+    // restore and the guard stays a plain setjmp.
+    action.sa_flags = SA_SIGINFO | SA_NODEFER;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGBUS, &action, &g_previousBusAction);
+  });
+}
+
+// Runs transfer() under the guard; false when a mapped page faulted. transfer must hold no
+// object with a destructor: a fault leaves its frames by a jump.
+template <class Transfer>
+bool UnderBusGuard(Transfer&& transfer) {
+  sigjmp_buf env;
+  sigjmp_buf* const outer = t_busGuard;
+  if (sigsetjmp(env, 0) != 0) {
+    t_busGuard = outer;
+    return false;
+  }
+  t_busGuard = &env;
+  transfer();
+  t_busGuard = outer;
+  return true;
+}
+
 }  // namespace
 
 std::unique_ptr<Stream> OpenFileStream(const char* path, const char* mode) {
@@ -222,6 +278,7 @@ struct CachedFile {
   std::int32_t lastPhysicalBlock = -1;
   std::int64_t useCounter = 1;
   bool writeFailed = false;  // a physical write failed: written data may be missing
+  bool mapped = false;       // the stream shows its bytes in place (a mapped file)
 
   // Bookkeeping that keeps finding a block and choosing a victim independent of the pool
   // size; it never changes which slot is found or chosen.
@@ -621,6 +678,8 @@ CachedFile* CachedOpenStream(std::unique_ptr<Stream> stream, const char* mode) {
   f->endOfData = f->physicalSize;
   f->lastPhysicalBlock = size == 0 ? -1 : static_cast<std::int32_t>((size - 1) / CACHE_BLOCK_SIZE);
   f->position = std::strchr(mode, 'a') != nullptr ? f->physicalSize : 0;
+  f->mapped = size > 0 && f->stream->View(0, 1) != nullptr;
+  if (f->mapped) InstallBusGuard();
   f->mark = CACHED_FILE_MARK;
   return f;
 }
@@ -667,8 +726,10 @@ std::int32_t CachedTell(CachedFile* f) {
   return f->position;
 }
 
-std::size_t CachedRead(void* dst, std::size_t elemSize, std::size_t count, CachedFile* f) {
-  if (!Valid(f) || f->error || dst == nullptr) return 0;
+namespace {
+
+std::size_t ReadUnguarded(void* dst, std::size_t elemSize, std::size_t count, CachedFile* f) {
+  if (f->error || dst == nullptr) return 0;
   const std::int64_t bytes = TransferBytes(f, elemSize, count);
   if (bytes < 0 || f->position + bytes > f->endOfData) return 0;
 
@@ -688,8 +749,8 @@ std::size_t CachedRead(void* dst, std::size_t elemSize, std::size_t count, Cache
   return count;
 }
 
-std::size_t CachedWrite(const void* src, std::size_t elemSize, std::size_t count, CachedFile* f) {
-  if (!Valid(f) || f->error || src == nullptr) return 0;
+std::size_t WriteUnguarded(const void* src, std::size_t elemSize, std::size_t count, CachedFile* f) {
+  if (f->error || src == nullptr) return 0;
   const std::int64_t bytes = TransferBytes(f, elemSize, count);
   if (bytes < 0) return 0;
 
@@ -737,6 +798,30 @@ std::size_t CachedWrite(const void* src, std::size_t elemSize, std::size_t count
   if (left > 0 && !throughPool(left)) return 0;
   f->position = static_cast<std::int32_t>(f->position + bytes);
   return count;
+}
+
+}  // namespace
+
+std::size_t CachedRead(void* dst, std::size_t elemSize, std::size_t count, CachedFile* f) {
+  if (!Valid(f)) return 0;
+  if (!f->mapped) return ReadUnguarded(dst, elemSize, count, f);
+  std::size_t moved = 0;
+  if (!UnderBusGuard([&] { moved = ReadUnguarded(dst, elemSize, count, f); })) {
+    f->error = true;
+    return 0;
+  }
+  return moved;
+}
+
+std::size_t CachedWrite(const void* src, std::size_t elemSize, std::size_t count, CachedFile* f) {
+  if (!Valid(f)) return 0;
+  if (!f->mapped) return WriteUnguarded(src, elemSize, count, f);
+  std::size_t moved = 0;
+  if (!UnderBusGuard([&] { moved = WriteUnguarded(src, elemSize, count, f); })) {
+    f->error = true;
+    return 0;
+  }
+  return moved;
 }
 
 int CachedClose(CachedFile* f) {

@@ -616,6 +616,25 @@ TEST_F(ReadOnlyFile, FileShortenedBeforeOpenEndsWhereItNowEnds) {
   EXPECT_EQ(CachedClose(f), 0);
 }
 
+TEST_F(ReadOnlyFile, FileShortenedUnderneathFailsTheReadInsteadOfCrashing) {
+  // Another program cuts the file while it is open: its pages vanish from the mapping. Blocks
+  // the pool shows in place and blocks not yet loaded both fail cleanly and poison the handle.
+  Write(Pattern(40 * B, 3));
+  for (const std::int32_t at : {0, 30 * B}) {
+    SCOPED_TRACE(at);
+    Write(Pattern(40 * B, 3));
+    CachedFile* f = CachedOpen(path_.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    std::vector<std::uint8_t> got(16);
+    ASSERT_EQ(CachedRead(got.data(), 1, 16, f), 16u);  // block 0 is now in the pool
+    std::filesystem::resize_file(path_, 0);
+    ASSERT_EQ(CachedSeek(f, at, 0), 0);
+    EXPECT_EQ(CachedRead(got.data(), 1, 16, f), 0u);
+    EXPECT_TRUE(CachedFailed(f));
+    CachedClose(f);
+  }
+}
+
 TEST_F(ReadOnlyFile, RandomReadsMatchTheFileAndWritesStayInThePool) {
   const auto data = Pattern(20 * B + 123, 4);
   for (int buffers : {1, 2, 10}) {
