@@ -114,36 +114,6 @@ HvxStatus CreateAttribute(RequestCursor& c) {
   return result;
 }
 
-// Reopens a file that is open for reading only for reading and writing, to prove that it may
-// be deleted. NO_DELETE_ACCESS when only reading is possible (the file stays open for
-// reading), NO_MORE_ACCESS when it cannot be opened at all (the descriptor is freed).
-HvxStatus ProveDeleteAccess(RequestCursor& c) {
-  HvxFile& f = *c.file;
-  const HvxStatus closed = CloseAllValueFiles(f);
-  if (HvxIsError(closed)) return closed;
-  CachedClose(f.main);
-  f.main = nullptr;
-  HvxStatus result = HVX_OK;
-  CachedFile* reopened = CachedOpen(f.path.c_str(), "r+b");
-  if (!reopened) {
-    reopened = CachedOpen(f.path.c_str(), "rb");
-    result = NO_DELETE_ACCESS;
-  }
-  if (!reopened || CachedSetBuffers(reopened, MAIN_FILE_BUFFERS) != 0) {
-    if (reopened) CachedClose(reopened);
-    FreeHvxFile(c.file);
-    c.file = nullptr;
-    return NO_MORE_ACCESS;
-  }
-  f.main = reopened;
-  for (auto* vars : {&f.rVars, &f.zVars}) {
-    for (auto& v : *vars) {
-      if (v->valueFileState == VAR_FILE_NONE) v->valueFile = reopened;
-    }
-  }
-  return result;
-}
-
 HvxStatus DeleteFile(RequestCursor& c) {
   if (!c.file) return NO_HVX_SELECTED;
   HvxFile& f = *c.file;
@@ -151,7 +121,9 @@ HvxStatus DeleteFile(RequestCursor& c) {
   if (f.fileVersion == 1) return ILLEGAL_ON_V1_HVX;
   if (f.readOnlyMode != 0) return READ_ONLY_MODE;
   if (f.state == FILE_STATE_READ) {
-    const HvxStatus s = ProveDeleteAccess(c);
+    // Opening the file for writing proves that it may be deleted: NO_DELETE_ACCESS when only
+    // reading is possible, NO_MORE_ACCESS (descriptor freed) when it cannot be opened at all.
+    const HvxStatus s = ReopenForWriting(c.file, NO_DELETE_ACCESS);
     if (s != HVX_OK) return s;
   }
   CloseAllValueFiles(f);

@@ -72,12 +72,8 @@ HvxStatus CloseAllValueFiles(HvxFile& f) {
   return HVX_OK;
 }
 
-HvxStatus GainWriteAccess(HvxFile*& file) {
+HvxStatus ReopenForWriting(HvxFile*& file, HvxStatus refusal) {
   HvxFile& f = *file;
-  if (f.state == FILE_STATE_READWRITE) return HVX_OK;
-  const HvxStatus encoding = CheckWritableEncoding(f.head.encoding);
-  if (encoding != HVX_OK) return encoding;
-
   // Nothing is written back: the file was open for reading only.
   const HvxStatus closed = CloseAllValueFiles(f);
   if (HvxIsError(closed)) return closed;
@@ -88,11 +84,9 @@ HvxStatus GainWriteAccess(HvxFile*& file) {
 
   HvxStatus result = HVX_OK;
   CachedFile* reopened = CachedOpen(f.path.c_str(), "r+b");
-  if (reopened) {
-    f.state = FILE_STATE_READWRITE;
-  } else {
+  if (!reopened) {
     reopened = CachedOpen(f.path.c_str(), "rb");
-    result = NO_WRITE_ACCESS;
+    result = refusal;
   }
   if (!reopened || CachedSetBuffers(reopened, MAIN_FILE_BUFFERS) != 0) {
     if (reopened) CachedClose(reopened);
@@ -107,6 +101,15 @@ HvxStatus GainWriteAccess(HvxFile*& file) {
     }
   }
   return result;
+}
+
+HvxStatus GainWriteAccess(HvxFile*& file) {
+  if (file->state == FILE_STATE_READWRITE) return HVX_OK;
+  const HvxStatus encoding = CheckWritableEncoding(file->head.encoding);
+  if (encoding != HVX_OK) return encoding;
+  const HvxStatus s = ReopenForWriting(file, NO_WRITE_ACCESS);
+  if (s == HVX_OK) file->state = FILE_STATE_READWRITE;
+  return s;
 }
 
 void FreeHvxFile(HvxFile* f) {

@@ -33,6 +33,12 @@ HvxStatus CloseAllValueFiles(HvxFile& f);
 // request, the cursor's current file).
 HvxStatus GainWriteAccess(HvxFile*& file);
 
+// Closes the files of a descriptor open for reading only and opens its main file again for
+// reading and writing (the state is the caller's to set). HVX_OK; `refusal` when only reading
+// is possible (the file is open for reading again); or NO_MORE_ACCESS: the descriptor has been
+// invalidated and freed and `file` set to null.
+HvxStatus ReopenForWriting(HvxFile*& file, HvxStatus refusal);
+
 // Invalidates the handle, closes whatever files are still open without writing anything back,
 // and releases every piece of memory of the descriptor.
 void FreeHvxFile(HvxFile* f);

@@ -178,21 +178,11 @@ HvxStatus GetVarNumber(RequestCursor& c, VarKind kind) {
 
 // ---- Value items -----------------------------------------------------------------------------
 
-HvxStatus GetData(RequestCursor& c, VarKind kind) {
-  void* out = nullptr;
-  if (!c.ReadBufferOut(out)) return BAD_ARGUMENT;
-  HvxVariable* v = nullptr;
-  HvxStatus s = ItemVariable(c, kind, v);
-  if (s != HVX_OK) return s;
-  HvxFile& f = *c.file;
-  s = PrepareValueAccess(f, *v);
-  if (HvxIsError(s)) return s;
-  HvxStatus result = s;
-  MergeStatus(result, ReadValue(f, *v, out));
-  return result;
-}
+// One value: at the current record and indices (ReadValue) or at the sequential position
+// (ReadSequential).
+using ReadOneValue = HvxStatus (*)(HvxFile&, HvxVariable&, void*);
 
-HvxStatus GetSeqData(RequestCursor& c, VarKind kind) {
+HvxStatus GetOneValue(RequestCursor& c, VarKind kind, ReadOneValue read) {
   void* out = nullptr;
   if (!c.ReadBufferOut(out)) return BAD_ARGUMENT;
   HvxVariable* v = nullptr;
@@ -202,7 +192,7 @@ HvxStatus GetSeqData(RequestCursor& c, VarKind kind) {
   s = PrepareValueAccess(f, *v);
   if (HvxIsError(s)) return s;
   HvxStatus result = s;
-  MergeStatus(result, ReadSequential(f, *v, out));
+  MergeStatus(result, read(f, *v, out));
   return result;
 }
 
@@ -328,12 +318,12 @@ HvxStatus HandleGet(RequestCursor& c) {
   constexpr VarKind Z = VarKind::Z;
   switch (c.item) {
     // Value items first: they are the hot path.
-    case ITEM_ZVAR_DATA: return GetData(c, Z);
-    case ITEM_RVAR_DATA: return GetData(c, R);
+    case ITEM_ZVAR_DATA: return GetOneValue(c, Z, ReadValue);
+    case ITEM_RVAR_DATA: return GetOneValue(c, R, ReadValue);
     case ITEM_ZVAR_HYPERDATA: return GetHyperData(c, Z);
     case ITEM_RVAR_HYPERDATA: return GetHyperData(c, R);
-    case ITEM_ZVAR_SEQDATA: return GetSeqData(c, Z);
-    case ITEM_RVAR_SEQDATA: return GetSeqData(c, R);
+    case ITEM_ZVAR_SEQDATA: return GetOneValue(c, Z, ReadSequential);
+    case ITEM_RVAR_SEQDATA: return GetOneValue(c, R, ReadSequential);
     case ITEM_ZVARS_RECDATA: return GetRecData(c, Z);
     case ITEM_RVARS_RECDATA: return GetRecData(c, R);
 

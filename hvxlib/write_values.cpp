@@ -8,6 +8,7 @@
 #include "hvxlib/allocate.h"
 #include "hvxlib/conversion.h"
 #include "hvxlib/file_access.h"
+#include "hvxlib/hyper_shape.h"
 #include "hvxlib/read_values.h"
 
 namespace hvx {
@@ -67,35 +68,17 @@ std::int64_t ValueOffset(const HvxVariable& v, const Selection& sel) {
 }
 
 // The hyper-rectangle's shape, as the read lays it out.
-struct HyperPlan {
+struct HyperPlan : HyperShape {
   const HvxVariable* v = nullptr;
   const Selection* sel = nullptr;
   const EncodedValues* values = nullptr;
-  int n = 0;
-  std::int64_t valueSize = 0;
-  int order[HVX_MAX_DIMS] = {};           // dimensions from outermost to innermost
-  std::int64_t P[HVX_MAX_DIMS + 1] = {};  // values one step of the k-th visited dimension spans
-  bool full[HVX_MAX_DIMS + 1] = {};       // every dimension from the k-th on covered completely
-  std::int64_t slotValues = 1;
 };
 
 HyperPlan MakePlan(const HvxFile& f, const HvxVariable& v, const Selection& sel) {
   HyperPlan p;
+  static_cast<HyperShape&>(p) = MakeHyperShape(f, v, sel);
   p.v = &v;
   p.sel = &sel;
-  p.n = v.view.numDims;
-  p.valueSize = v.view.valueSize;
-  for (int k = 0; k < p.n; ++k) p.order[k] = f.RowMajor() ? k : p.n - 1 - k;
-  p.P[p.n] = 1;
-  p.full[p.n] = true;
-  for (int k = p.n - 1; k >= 0; --k) {
-    const int d = p.order[k];
-    const std::int32_t count = sel.dimCounts[d];
-    p.P[k] = k == p.n - 1 ? 1 : p.P[k + 1] * sel.dimCounts[p.order[k + 1]];
-    const bool whole = v.view.varys[d] != 0 ? count == v.view.sizes[d] : count <= 1;
-    p.full[k] = whole && p.full[k + 1];
-  }
-  for (int d = 0; d < p.n; ++d) p.slotValues *= sel.dimCounts[d];
   return p;
 }
 
