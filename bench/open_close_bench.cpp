@@ -1,12 +1,11 @@
 // Opening and closing a file with 1,000 zVariables and 1,000 attributes of 10 entries each:
-// time per open + close, and the bytes read from the file system per open against the size
-// of the descriptor records (the block cache should bring the two close to 1x).
+// time per open + close, and the bytes the block cache takes from the file per open against
+// the size of the descriptor records (the block cache should bring the two close to 1x).
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstring>
 #include <string>
 
+#include "hvxlib/cached_file.h"
 #include "hvxlib/hvx.h"
 #include "support/hvx_builder.h"
 #include "support/temp_dir.h"
@@ -51,30 +50,18 @@ const BigFile& File() {
   return *f;
 }
 
-// Bytes this process has read through read system calls so far.
-std::int64_t BytesRead() {
-  std::int64_t n = -1;
-  if (FILE* io = std::fopen("/proc/self/io", "r")) {
-    char line[128];
-    while (std::fgets(line, sizeof line, io))
-      if (std::strncmp(line, "rchar:", 6) == 0) n = std::atoll(line + 6);
-    std::fclose(io);
-  }
-  return n;
-}
-
 void BM_OpenClose1000Vars1000Attrs(benchmark::State& state) {
   const BigFile& f = File();
   std::int64_t read = 0, opens = 0;
   for (auto _ : state) {
     HvxId id = nullptr;
-    const std::int64_t before = BytesRead();
+    const std::int64_t before = hvx::CachedBytesFromStreams();
     if (HvxCall(OP_OPEN, ITEM_HVX, f.built.name.c_str(), &id, OP_END) != HVX_OK) {
       state.SkipWithError("open failed");
       return;
     }
     HvxCall(OP_SELECT, ITEM_HVX, id, OP_CLOSE, ITEM_HVX, OP_END);
-    read += BytesRead() - before;
+    read += hvx::CachedBytesFromStreams() - before;
     ++opens;
   }
   state.counters["descriptor_bytes"] = static_cast<double>(f.descriptorBytes);

@@ -395,8 +395,12 @@ std::int64_t BlockStart(std::int32_t b) { return static_cast<std::int64_t>(b) * 
 
 // One physical transfer at an absolute position, with up to five attempts. Any failure sets
 // the error flag.
+// Bytes taken from streams (read, or shown in place) since the program started.
+std::int64_t g_bytesFromStreams = 0;
+
 bool PhysicalRead(CachedFile* f, std::int64_t at, void* dst, std::size_t count) {
   if (count == 0) return true;
+  g_bytesFromStreams += static_cast<std::int64_t>(count);
   for (int attempt = 0; attempt < TRANSFER_ATTEMPTS; ++attempt) {
     if (!f->stream->Seek(at)) {
       f->error = true;
@@ -546,6 +550,7 @@ int LoadBlock(CachedFile* f, std::int32_t b) {
   const std::uint8_t* view =
       count == CACHE_BLOCK_SIZE ? f->stream->View(BlockStart(b), CACHE_BLOCK_SIZE) : nullptr;
   if (view != nullptr) {
+    g_bytesFromStreams += CACHE_BLOCK_SIZE;
     s.data = view;
   } else {
     std::uint8_t* buffer = s.buffer.get();
@@ -801,6 +806,8 @@ std::size_t WriteUnguarded(const void* src, std::size_t elemSize, std::size_t co
 }
 
 }  // namespace
+
+std::int64_t CachedBytesFromStreams() { return g_bytesFromStreams; }
 
 std::size_t CachedRead(void* dst, std::size_t elemSize, std::size_t count, CachedFile* f) {
   if (!Valid(f)) return 0;
