@@ -17,13 +17,30 @@
 
 namespace {
 
+const char* const kFileNames[] = {"FUZZ.HVX", "FUZZ.Z0", "FUZZ.V0", "FUZZ.V01", "FUZZ.VQB"};
+
+std::string& WorkDirName() {
+  static std::string dir;
+  return dir;
+}
+
+// Removes the work folder when the fuzzer exits.
+void RemoveWorkDir() {
+  const std::string& dir = WorkDirName();
+  if (dir.empty()) return;
+  for (const char* name : kFileNames) std::remove((dir + "/" + name).c_str());
+  ::rmdir(dir.c_str());
+}
+
 std::string WorkDir() {
-  static std::string dir = [] {
+  std::string& dir = WorkDirName();
+  if (dir.empty()) {
     char tmpl[] = "/tmp/hvx_fuzz_XXXXXX";
     const char* d = mkdtemp(tmpl);
     if (!d) std::abort();
-    return std::string(d);
-  }();
+    dir = d;
+    std::atexit(RemoveWorkDir);
+  }
   return dir;
 }
 
