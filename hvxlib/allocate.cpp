@@ -21,7 +21,7 @@ bool WritePadPass(CachedFile* file, const HvxVariable& v, std::int64_t pos, std:
   const std::int64_t valueSize = static_cast<std::int64_t>(v.padValue.size());
   const std::int64_t values = records * v.view.valuesPerPhysRecord;
   if (valueSize <= 0 || values <= 0) return true;
-  const std::int64_t perWrite = std::min(values, MAX_TRANSFER_BYTES / valueSize);
+  const std::int64_t perWrite = std::min(values, HVX_MAX_TRANSFER_BYTES / valueSize);
   std::vector<std::uint8_t> buffer;
   try {
     buffer.resize(static_cast<std::size_t>(perWrite * valueSize));
@@ -86,7 +86,7 @@ bool PlaceIndexRecord(HvxFile& f, HvxVariable& v, const IndexRecord& ir) {
 }  // namespace
 
 bool WriteAt(CachedFile* file, std::int64_t pos, const void* src, std::int64_t n) {
-  if (!file || pos < 0 || pos + n > kMaxOffset || n <= 0 || n > MAX_TRANSFER_BYTES) return false;
+  if (!file || pos < 0 || pos + n > kMaxOffset || n <= 0 || n > HVX_MAX_TRANSFER_BYTES) return false;
   if (CachedSeek(file, static_cast<std::int32_t>(pos), 0) != 0) return false;
   return CachedWrite(src, 1, static_cast<std::size_t>(n), file) == static_cast<std::size_t>(n);
 }

@@ -17,13 +17,14 @@
 #include <new>
 #include <vector>
 
+#include "hvxlib/hvx.h"
+
 namespace hvx {
 
 namespace {
 
 constexpr std::uint32_t CACHED_FILE_MARK = 0x48564346u;  // set at open, cleared at close
 constexpr std::uint32_t CLOSED_FILE_MARK = 0;
-constexpr std::int32_t CACHE_BLOCK_SIZE = 512;
 constexpr int TRANSFER_ATTEMPTS = 5;
 constexpr int INITIAL_BUFFERS = 2;
 constexpr std::int64_t MAX_POSITION = std::numeric_limits<std::int32_t>::max();
@@ -330,7 +331,7 @@ std::uint8_t* WritableBuffer(CachedFile* f, int slot) {
   CacheSlot& s = SlotAt(f, slot);
   std::uint8_t* own = s.buffer.get();
   if (s.data != own) {
-    std::memcpy(own, s.data, CACHE_BLOCK_SIZE);
+    std::memcpy(own, s.data, HVX_CACHE_BLOCK_SIZE);
     s.data = own;
   }
   return own;
@@ -391,7 +392,7 @@ void Release(CachedFile* f, int slot) {
   s.block = -1;
 }
 
-std::int64_t BlockStart(std::int32_t b) { return static_cast<std::int64_t>(b) * CACHE_BLOCK_SIZE; }
+std::int64_t BlockStart(std::int32_t b) { return static_cast<std::int64_t>(b) * HVX_CACHE_BLOCK_SIZE; }
 
 // One physical transfer at an absolute position, with up to five attempts. Any failure sets
 // the error flag.
@@ -431,7 +432,7 @@ bool PhysicalWrite(CachedFile* f, std::int64_t at, const void* src, std::size_t 
 void CoverPhysical(CachedFile* f, std::int64_t end) {
   if (end > f->physicalSize) {
     f->physicalSize = static_cast<std::int32_t>(end);
-    f->lastPhysicalBlock = static_cast<std::int32_t>((end - 1) / CACHE_BLOCK_SIZE);
+    f->lastPhysicalBlock = static_cast<std::int32_t>((end - 1) / HVX_CACHE_BLOCK_SIZE);
   }
 }
 
@@ -459,20 +460,20 @@ void Touch(CachedFile* f, int slot) {
 // written next. Cached blocks are written from their buffers (and become clean), others
 // as zeros.
 bool ExtendStream(CachedFile* f, std::int32_t k) {
-  static const std::uint8_t zeros[CACHE_BLOCK_SIZE] = {};
+  static const std::uint8_t zeros[HVX_CACHE_BLOCK_SIZE] = {};
   // Complete a partial last block.
-  if (f->lastPhysicalBlock >= 0 && f->physicalSize % CACHE_BLOCK_SIZE != 0 &&
+  if (f->lastPhysicalBlock >= 0 && f->physicalSize % HVX_CACHE_BLOCK_SIZE != 0 &&
       f->lastPhysicalBlock <= k) {
     const std::int32_t b = f->lastPhysicalBlock;
     const int slot = FindBlock(f, b);
     if (slot >= 0) {
-      if (!PhysicalWrite(f, BlockStart(b), DataOf(f, slot), CACHE_BLOCK_SIZE)) return false;
+      if (!PhysicalWrite(f, BlockStart(b), DataOf(f, slot), HVX_CACHE_BLOCK_SIZE)) return false;
       SlotAt(f, slot).dirty = 0;
     } else {
-      std::uint8_t area[CACHE_BLOCK_SIZE] = {};
+      std::uint8_t area[HVX_CACHE_BLOCK_SIZE] = {};
       const auto have = static_cast<std::size_t>(f->physicalSize - BlockStart(b));
       if (!PhysicalRead(f, BlockStart(b), area, have)) return false;
-      if (!PhysicalWrite(f, BlockStart(b), area, CACHE_BLOCK_SIZE)) return false;
+      if (!PhysicalWrite(f, BlockStart(b), area, HVX_CACHE_BLOCK_SIZE)) return false;
     }
     CoverPhysical(f, BlockStart(b + 1));
   }
@@ -480,7 +481,7 @@ bool ExtendStream(CachedFile* f, std::int32_t k) {
     const int slot = FindBlock(f, b);
     const std::uint8_t* src = zeros;
     if (slot >= 0) src = DataOf(f, slot);
-    if (!PhysicalWrite(f, BlockStart(b), src, CACHE_BLOCK_SIZE)) return false;
+    if (!PhysicalWrite(f, BlockStart(b), src, HVX_CACHE_BLOCK_SIZE)) return false;
     if (slot >= 0) SlotAt(f, slot).dirty = 0;
     CoverPhysical(f, BlockStart(b + 1));
   }
@@ -494,7 +495,7 @@ bool WriteBack(CachedFile* f, int slot) {
   const std::int64_t start = BlockStart(b);
   if (start > f->physicalSize && !ExtendStream(f, b - 1)) return false;
   std::int64_t count = f->endOfData - start;
-  if (count > CACHE_BLOCK_SIZE) count = CACHE_BLOCK_SIZE;
+  if (count > HVX_CACHE_BLOCK_SIZE) count = HVX_CACHE_BLOCK_SIZE;
   if (count > 0) {
     if (!PhysicalWrite(f, start, s.data, static_cast<std::size_t>(count))) return false;
     CoverPhysical(f, start + count);
@@ -512,7 +513,7 @@ int GetFreeBuffer(CachedFile* f) {
     chosen = f->filled;
     auto& buf = SlotAt(f, chosen).buffer;
     if (!buf) {
-      buf.reset(new (std::nothrow) std::uint8_t[CACHE_BLOCK_SIZE]);
+      buf.reset(new (std::nothrow) std::uint8_t[HVX_CACHE_BLOCK_SIZE]);
       if (!buf) {
         f->error = true;
         return -1;
@@ -545,19 +546,19 @@ int LoadBlock(CachedFile* f, std::int32_t b) {
   if (slot < 0) return -1;
   CacheSlot& s = SlotAt(f, slot);
   std::int64_t count = f->physicalSize - BlockStart(b);
-  if (count > CACHE_BLOCK_SIZE) count = CACHE_BLOCK_SIZE;
+  if (count > HVX_CACHE_BLOCK_SIZE) count = HVX_CACHE_BLOCK_SIZE;
   if (count < 0) count = 0;
   const std::uint8_t* view =
-      count == CACHE_BLOCK_SIZE ? f->stream->View(BlockStart(b), CACHE_BLOCK_SIZE) : nullptr;
+      count == HVX_CACHE_BLOCK_SIZE ? f->stream->View(BlockStart(b), HVX_CACHE_BLOCK_SIZE) : nullptr;
   if (view != nullptr) {
-    g_bytesFromStreams += CACHE_BLOCK_SIZE;
+    g_bytesFromStreams += HVX_CACHE_BLOCK_SIZE;
     s.data = view;
   } else {
     std::uint8_t* buffer = s.buffer.get();
     if (count > 0 && !PhysicalRead(f, BlockStart(b), buffer, static_cast<std::size_t>(count))) {
       return -1;
     }
-    std::memset(buffer + count, 0, static_cast<std::size_t>(CACHE_BLOCK_SIZE - count));
+    std::memset(buffer + count, 0, static_cast<std::size_t>(HVX_CACHE_BLOCK_SIZE - count));
     s.data = buffer;
   }
   Assign(f, slot, b);
@@ -578,7 +579,7 @@ int BlockForWrite(CachedFile* f, std::int32_t b) {
     slot = GetFreeBuffer(f);
     if (slot >= 0) {
       CacheSlot& s = SlotAt(f, slot);
-      std::memset(s.buffer.get(), 0, CACHE_BLOCK_SIZE);
+      std::memset(s.buffer.get(), 0, HVX_CACHE_BLOCK_SIZE);
       s.data = s.buffer.get();
       Assign(f, slot, b);
     }
@@ -617,9 +618,9 @@ std::int64_t TransferBytes(const CachedFile* f, std::size_t elemSize, std::size_
   std::int64_t left = bytes;
   // The first block, or the part of it the request covers, through the pool.
   {
-    const auto b = static_cast<std::int32_t>(pos / CACHE_BLOCK_SIZE);
+    const auto b = static_cast<std::int32_t>(pos / HVX_CACHE_BLOCK_SIZE);
     const std::int64_t inBlock = pos - BlockStart(b);
-    const std::int64_t take = std::min<std::int64_t>(CACHE_BLOCK_SIZE - inBlock, left);
+    const std::int64_t take = std::min<std::int64_t>(HVX_CACHE_BLOCK_SIZE - inBlock, left);
     const int slot = BlockForRead(f, b);
     if (slot < 0) return false;
     std::memcpy(out, DataOf(f, slot) + inBlock, static_cast<std::size_t>(take));
@@ -630,20 +631,20 @@ std::int64_t TransferBytes(const CachedFile* f, std::size_t elemSize, std::size_
   }
   // Whole blocks: cached ones from their buffers, runs of uncached ones straight from the
   // stream in one transfer, without entering the pool.
-  while (left >= CACHE_BLOCK_SIZE) {
-    const auto b = static_cast<std::int32_t>(pos / CACHE_BLOCK_SIZE);
+  while (left >= HVX_CACHE_BLOCK_SIZE) {
+    const auto b = static_cast<std::int32_t>(pos / HVX_CACHE_BLOCK_SIZE);
     const int slot = FindBlock(f, b);
     if (slot >= 0) {
-      std::memcpy(out, DataOf(f, slot), CACHE_BLOCK_SIZE);
+      std::memcpy(out, DataOf(f, slot), HVX_CACHE_BLOCK_SIZE);
       Touch(f, slot);
-      out += CACHE_BLOCK_SIZE;
-      pos += CACHE_BLOCK_SIZE;
-      left -= CACHE_BLOCK_SIZE;
+      out += HVX_CACHE_BLOCK_SIZE;
+      pos += HVX_CACHE_BLOCK_SIZE;
+      left -= HVX_CACHE_BLOCK_SIZE;
       continue;
     }
     const std::int32_t run =
-        UncachedRun(f, b, static_cast<std::int32_t>(left / CACHE_BLOCK_SIZE));
-    const std::int64_t runBytes = static_cast<std::int64_t>(run) * CACHE_BLOCK_SIZE;
+        UncachedRun(f, b, static_cast<std::int32_t>(left / HVX_CACHE_BLOCK_SIZE));
+    const std::int64_t runBytes = static_cast<std::int64_t>(run) * HVX_CACHE_BLOCK_SIZE;
     // Only the part already in the stream is read; blocks past it are still holes.
     std::int64_t stored = std::min<std::int64_t>(runBytes, f->physicalSize - pos);
     if (stored < 0) stored = 0;
@@ -655,7 +656,7 @@ std::int64_t TransferBytes(const CachedFile* f, std::size_t elemSize, std::size_
   }
   // The rest of the last block through the pool.
   if (left > 0) {
-    const int slot = BlockForRead(f, static_cast<std::int32_t>(pos / CACHE_BLOCK_SIZE));
+    const int slot = BlockForRead(f, static_cast<std::int32_t>(pos / HVX_CACHE_BLOCK_SIZE));
     if (slot < 0) return false;
     std::memcpy(out, DataOf(f, slot), static_cast<std::size_t>(left));
     Touch(f, slot);
@@ -681,7 +682,7 @@ CachedFile* CachedOpenStream(std::unique_ptr<Stream> stream, const char* mode) {
   f->stream = std::move(stream);
   f->physicalSize = static_cast<std::int32_t>(size);
   f->endOfData = f->physicalSize;
-  f->lastPhysicalBlock = size == 0 ? -1 : static_cast<std::int32_t>((size - 1) / CACHE_BLOCK_SIZE);
+  f->lastPhysicalBlock = size == 0 ? -1 : static_cast<std::int32_t>((size - 1) / HVX_CACHE_BLOCK_SIZE);
   f->position = std::strchr(mode, 'a') != nullptr ? f->physicalSize : 0;
   f->mapped = size > 0 && f->stream->View(0, 1) != nullptr;
   if (f->mapped) InstallBusGuard();
@@ -740,10 +741,10 @@ std::size_t ReadUnguarded(void* dst, std::size_t elemSize, std::size_t count, Ca
 
   auto* out = static_cast<std::uint8_t*>(dst);
   const std::int64_t pos = f->position;
-  const std::int64_t inFirst = pos % CACHE_BLOCK_SIZE;
-  if (inFirst + bytes <= CACHE_BLOCK_SIZE) {
+  const std::int64_t inFirst = pos % HVX_CACHE_BLOCK_SIZE;
+  if (inFirst + bytes <= HVX_CACHE_BLOCK_SIZE) {
     // Inside one block, as single values are: through the pool.
-    const int slot = BlockForRead(f, static_cast<std::int32_t>(pos / CACHE_BLOCK_SIZE));
+    const int slot = BlockForRead(f, static_cast<std::int32_t>(pos / HVX_CACHE_BLOCK_SIZE));
     if (slot < 0) return 0;
     std::memcpy(out, DataOf(f, slot) + inFirst, static_cast<std::size_t>(bytes));
     Touch(f, slot);
@@ -765,7 +766,7 @@ std::size_t WriteUnguarded(const void* src, std::size_t elemSize, std::size_t co
 
   // Copies part of one block into its buffer and marks it dirty.
   auto throughPool = [&](std::int64_t take) -> bool {
-    const auto b = static_cast<std::int32_t>(pos / CACHE_BLOCK_SIZE);
+    const auto b = static_cast<std::int32_t>(pos / HVX_CACHE_BLOCK_SIZE);
     const int slot = BlockForWrite(f, b);
     if (slot < 0) return false;
     std::memcpy(WritableBuffer(f, slot) + (pos - BlockStart(b)), in, static_cast<std::size_t>(take));
@@ -778,20 +779,20 @@ std::size_t WriteUnguarded(const void* src, std::size_t elemSize, std::size_t co
     return true;
   };
 
-  if (!throughPool(std::min<std::int64_t>(CACHE_BLOCK_SIZE - pos % CACHE_BLOCK_SIZE, left))) {
+  if (!throughPool(std::min<std::int64_t>(HVX_CACHE_BLOCK_SIZE - pos % HVX_CACHE_BLOCK_SIZE, left))) {
     return 0;
   }
-  while (left >= CACHE_BLOCK_SIZE) {
-    const auto b = static_cast<std::int32_t>(pos / CACHE_BLOCK_SIZE);
+  while (left >= HVX_CACHE_BLOCK_SIZE) {
+    const auto b = static_cast<std::int32_t>(pos / HVX_CACHE_BLOCK_SIZE);
     if (FindBlock(f, b) >= 0) {
-      if (!throughPool(CACHE_BLOCK_SIZE)) return 0;
+      if (!throughPool(HVX_CACHE_BLOCK_SIZE)) return 0;
       continue;
     }
     // A run of uncached whole blocks goes straight to the stream, after filling any hole
     // before it.
     const std::int32_t run =
-        UncachedRun(f, b, static_cast<std::int32_t>(left / CACHE_BLOCK_SIZE));
-    const std::int64_t runBytes = static_cast<std::int64_t>(run) * CACHE_BLOCK_SIZE;
+        UncachedRun(f, b, static_cast<std::int32_t>(left / HVX_CACHE_BLOCK_SIZE));
+    const std::int64_t runBytes = static_cast<std::int64_t>(run) * HVX_CACHE_BLOCK_SIZE;
     if (pos > f->physicalSize && !ExtendStream(f, b - 1)) return 0;
     if (!PhysicalWrite(f, pos, in, static_cast<std::size_t>(runBytes))) return 0;
     CoverPhysical(f, pos + runBytes);

@@ -587,3 +587,5 @@ HvxStatus VaxDToIeeeDouble(const void* src, void* dst, bool dstBigEndian, bool p
 }
 
 }  // namespace hvx
+
+int HvxElementSize(HvxLong dataType) { return hvx::ElementSize(dataType); }

@@ -27,7 +27,11 @@ inline constexpr int HVX_MAX_DIMS = 10;         // dimensions of a variable
 inline constexpr int HVX_NAME_MAX = 64;         // characters of a variable or attribute name
 inline constexpr int HVX_PATH_MAX = 128;        // characters of a file name (without extension)
 inline constexpr int HVX_COPYRIGHT_LEN = 1945;  // characters of the copyright text in a file
-inline constexpr int CACHE_BLOCK_SIZE = 512;    // bytes of one cached file block
+inline constexpr int HVX_CACHE_BLOCK_SIZE = 512;  // bytes of one cached file block
+// The largest buffer handed to or filled by the library, and the largest single file transfer;
+// a larger hyper-rectangle or record read is refused with IBM_PC_OVERFLOW, and callers split
+// larger reads into pieces of at most this size.
+inline constexpr std::int32_t HVX_MAX_TRANSFER_BYTES = 65535;
 
 // ---- Operations ------------------------------------------------------------------------------
 inline constexpr HvxLong OP_END     = 1000;
@@ -271,6 +275,19 @@ inline constexpr HvxDataType FLOAT = 44;
 inline constexpr HvxDataType DOUBLE = 45;
 inline constexpr HvxDataType CHAR = 51;
 inline constexpr HvxDataType UCHAR = 52;
+
+// Bytes of one element of a data type code (1, 2, 4 or 8); 0 for a code that is no data type.
+int HvxElementSize(HvxLong dataType);
+
+// ---- EPOCH values ------------------------------------------------------------------------------
+// An EPOCH value counts milliseconds since 0000-01-01 00:00:00.000 of the proleptic Gregorian
+// calendar. The breakdown uses the value's magnitude (the sign is dropped), clamps it to the last
+// millisecond of 9999-12-31 and reads a NaN as 0; a caller that shows the sign or refuses values
+// that are not finite does so itself.
+struct HvxEpochParts {
+  long year, month, day, hour, minute, second, millisecond;
+};
+HvxEpochParts HvxBreakdownEpoch(double milliseconds);
 
 // ---- Encodings (file) and decodings (delivered values: encoding + 50) --------------------------
 using HvxEncoding = std::int32_t;

@@ -21,7 +21,6 @@ namespace hvx {
 namespace {
 
 constexpr std::int64_t kInt32Max = std::numeric_limits<std::int32_t>::max();
-constexpr std::int64_t kMaxValueBytes = 65535;  // the largest value a single read can move
 
 class Budget {
  public:
@@ -47,7 +46,7 @@ bool VariableShapeOk(const HvxFile& f, const VarRecord& r, VarKind kind) {
   const int elementSize = ElementSize(r.dataType);
   if (elementSize == 0 || r.numElems <= 0) return false;
   const std::int64_t valueSize = std::int64_t{r.numElems} * elementSize;
-  if (valueSize > kMaxValueBytes) return false;
+  if (valueSize > HVX_MAX_TRANSFER_BYTES) return false;
   const std::int32_t n = kind == VarKind::R ? f.global.rNumDims : r.numDims;
   if (n < 0 || n > HVX_MAX_DIMS) return false;
   std::int64_t all = r.numElems;

@@ -347,7 +347,7 @@ HvxStatus PutEntryData(RequestCursor& c, EntryKind kind) {
   if (!IsDataType(type)) return BAD_DATA_TYPE;
   if (numElems < 1) return BAD_NUM_ELEMS;
   // An entry value is held and read back in one piece.
-  if (std::int64_t{numElems} * ElementSize(type) > MAX_STORED_VALUE_BYTES) return IBM_PC_OVERFLOW;
+  if (std::int64_t{numElems} * ElementSize(type) > HVX_MAX_TRANSFER_BYTES) return IBM_PC_OVERFLOW;
   EntryPlace place;
   s = LocateEntry(*c.file, *a, kind, number, &place);
   if (s == HVX_OK) s = EnsureWriteAccess(c);

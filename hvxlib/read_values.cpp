@@ -17,7 +17,7 @@ constexpr std::int64_t kMaxOffset = 0x7FFFFFFF;
 // One read of n bytes at an absolute position. Fails for a position outside the file's
 // 32-bit offsets, a read of more than 65535 bytes, and a read the cached file refuses.
 bool ReadAt(CachedFile* file, std::int64_t pos, void* dst, std::int64_t n) {
-  if (!file || pos < 0 || pos > kMaxOffset || n <= 0 || n > MAX_TRANSFER_BYTES) return false;
+  if (!file || pos < 0 || pos > kMaxOffset || n <= 0 || n > HVX_MAX_TRANSFER_BYTES) return false;
   if (CachedSeek(file, static_cast<std::int32_t>(pos), 0) != 0) return false;
   return CachedRead(dst, 1, static_cast<std::size_t>(n), file) == static_cast<std::size_t>(n);
 }
@@ -232,8 +232,8 @@ HvxStatus CheckHyperSelection(const HvxVariable& v, const Selection& sel) {
   if (sel.recCount < 1 || sel.recInterval < 1 || sel.recNumber < 0) return BAD_REC_NUM;
   // Every factor is at least 1, so the running product can stop as soon as it passes the limit.
   std::int64_t bytes = v.view.valueSize * sel.recCount;
-  for (int d = 0; d < v.view.numDims && bytes <= MAX_TRANSFER_BYTES; ++d) bytes *= sel.dimCounts[d];
-  return bytes > MAX_TRANSFER_BYTES ? IBM_PC_OVERFLOW : HVX_OK;
+  for (int d = 0; d < v.view.numDims && bytes <= HVX_MAX_TRANSFER_BYTES; ++d) bytes *= sel.dimCounts[d];
+  return bytes > HVX_MAX_TRANSFER_BYTES ? IBM_PC_OVERFLOW : HVX_OK;
 }
 
 HvxStatus HyperRead(HvxFile& f, HvxVariable& v, const Selection& sel, void* buffer) {
@@ -306,7 +306,7 @@ HvxStatus ReadRecords(HvxFile& f, VarKind kind, HvxLong count, const HvxLong* nu
     const HvxVariable* v = variable(numbers[i]);
     if (!v) return BAD_VAR_NUM;
     total += v->view.bytesPerPhysRecord;
-    if (total > MAX_TRANSFER_BYTES) return IBM_PC_OVERFLOW;
+    if (total > HVX_MAX_TRANSFER_BYTES) return IBM_PC_OVERFLOW;
   }
 
   HvxStatus result = HVX_OK;

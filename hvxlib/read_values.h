@@ -13,8 +13,6 @@
 
 namespace hvx {
 
-inline constexpr std::int64_t MAX_TRANSFER_BYTES = 65535;
-
 // The selection a read of the variable uses: the rVariables' shared one for an rVariable
 // outside zMode, else the variable's own.
 inline Selection& ReadSelection(HvxFile& f, HvxVariable& v) {

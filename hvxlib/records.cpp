@@ -90,7 +90,7 @@ bool DimCountOk(std::int32_t n) { return n >= 0 && n <= HVX_MAX_DIMS; }
 std::int32_t StoredValueSize(std::int32_t dataType, std::int32_t numElems) {
   const int elementSize = ElementSize(dataType);
   if (elementSize == 0 || numElems <= 0) return -1;
-  if (numElems > MAX_STORED_VALUE_BYTES / elementSize) return -1;
+  if (numElems > HVX_MAX_TRANSFER_BYTES / elementSize) return -1;
   return numElems * elementSize;
 }
 

@@ -147,9 +147,6 @@ struct IndexRecord {
   std::array<std::int32_t, INDEX_SLOTS> offset{};
 };
 
-// The most bytes the library holds for one entry value or pad value.
-inline constexpr std::int32_t MAX_STORED_VALUE_BYTES = 65535;
-
 // One big-endian 32-bit field at the file's position; false when the transfer fails (the
 // value is then left unchanged).
 bool ReadInt32BE(CachedFile* f, std::int32_t& value);

@@ -27,7 +27,6 @@ namespace hvx {
 namespace {
 
 constexpr std::int64_t kInt32Max = std::numeric_limits<std::int32_t>::max();
-constexpr std::int64_t kMaxValueBytes = 65535;  // the largest value a single read can move
 constexpr int kHeaderFileBuffers = 10;
 
 std::int32_t Le32(const std::uint8_t* p) {
@@ -99,7 +98,7 @@ void SetHeadAndGlobal(HvxFile& f) {
 bool VariableShapeOk(const HvxVariable& v) {
   if (v.rec.numElems <= 0) return false;
   const DimensionView& d = v.view;
-  return d.valueSize > 0 && d.valueSize <= kMaxValueBytes && d.elemsPerConcRecord <= kInt32Max &&
+  return d.valueSize > 0 && d.valueSize <= HVX_MAX_TRANSFER_BYTES && d.elemsPerConcRecord <= kInt32Max &&
          d.bytesPerPhysRecord > 0 && d.bytesPerPhysRecord <= kInt32Max;
 }
 
@@ -221,7 +220,7 @@ class HeaderItems {
     const HvxDataType type = V1DataType(reinterpret_cast<const char*>(body + 16));
     if (type == 0 || number < 0 || known_.count(number) != 0) return CORRUPTED_V1_HVX;
     // Every entry value must hold at least one element and fit in one read.
-    if (valueSize < ElementSize(type) || valueSize > kMaxValueBytes) return CORRUPTED_V1_HVX;
+    if (valueSize < ElementSize(type) || valueSize > HVX_MAX_TRANSFER_BYTES) return CORRUPTED_V1_HVX;
 
     auto a = std::make_unique<HvxAttribute>();
     a->offset = 0;

@@ -11,7 +11,6 @@ namespace hvx {
 namespace {
 
 constexpr std::int64_t kInt32Max = std::numeric_limits<std::int32_t>::max();
-constexpr std::int64_t kMaxValueBytes = 65535;
 
 }  // namespace
 
@@ -61,7 +60,7 @@ HvxStatus CheckVarDataSpec(HvxDataType type, HvxLong numElems) {
   if (!IsDataType(type)) return BAD_DATA_TYPE;
   if (numElems < 1) return BAD_NUM_ELEMS;
   if (numElems != 1 && type != CHAR && type != UCHAR) return BAD_NUM_ELEMS;
-  if (std::int64_t{numElems} * ElementSize(type) > kMaxValueBytes) return BAD_NUM_ELEMS;
+  if (std::int64_t{numElems} * ElementSize(type) > HVX_MAX_TRANSFER_BYTES) return BAD_NUM_ELEMS;
   return HVX_OK;
 }
 

@@ -276,7 +276,7 @@ HvxStatus ResolveRecordList(HvxFile& f, VarKind kind, HvxLong count, const HvxLo
     }
     if (!v) return BAD_VAR_NUM;
     total += v->view.bytesPerPhysRecord;
-    if (total > MAX_TRANSFER_BYTES) return IBM_PC_OVERFLOW;
+    if (total > HVX_MAX_TRANSFER_BYTES) return IBM_PC_OVERFLOW;
     vars.push_back(v);
   }
   return HVX_OK;

@@ -281,6 +281,7 @@ TEST(Codes, DataTypesAndElementSizes) {
       if (type == code) expected = size;
     }
     EXPECT_EQ(hvx::ElementSize(code), expected) << code;
+    EXPECT_EQ(HvxElementSize(code), expected) << code;
     EXPECT_EQ(hvx::IsDataType(code), expected != 0) << code;
     found += hvx::IsDataType(code) ? 1 : 0;
   }

@@ -270,13 +270,13 @@ class Dump {
     v.shape.number = n;
     v.shape.type = type;
     v.shape.numElems = elems;
-    v.shape.valueSize = std::int64_t{DataTypeSize(type)} * elems;
+    v.shape.valueSize = std::int64_t{HvxElementSize(type)} * elems;
     v.shape.rowMajor = rowMajor_;
     v.varys.assign(varys, varys + v.shape.sizes.size());
     v.recVary = recVary != 0;
     v.maxRec = maxRec;
 
-    if (v.shape.valueSize > 0 && v.shape.valueSize <= kMaxReadBytes) {
+    if (v.shape.valueSize > 0 && v.shape.valueSize <= HVX_MAX_TRANSFER_BYTES) {
       std::vector<std::uint8_t> pad(static_cast<std::size_t>(v.shape.valueSize));
       const HvxStatus s = HvxCall(OP_SELECT, ITEM_HVX, id_, isR ? ITEM_RVAR : ITEM_ZVAR, n, OP_GET,
                                   isR ? ITEM_RVAR_PADVALUE : ITEM_ZVAR_PADVALUE, pad.data(), OP_END);
@@ -308,9 +308,9 @@ class Dump {
       HvxLong type = 0, elems = 0;
       Check(HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_ATTR, a, select, e, OP_GET, typeItem, &type, elemsItem, &elems,
                     OP_END), "entry " + std::to_string(e));
-      const std::int64_t bytes = std::int64_t{DataTypeSize(type)} * elems;
+      const std::int64_t bytes = std::int64_t{HvxElementSize(type)} * elems;
       std::string value = "?";
-      if (bytes > 0 && bytes <= kMaxReadBytes) {
+      if (bytes > 0 && bytes <= HVX_MAX_TRANSFER_BYTES) {
         std::vector<std::uint8_t> buffer(static_cast<std::size_t>(bytes));
         const HvxStatus s = HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_ATTR, a, select, e, OP_GET, dataItem,
                                     buffer.data(), OP_END);

@@ -70,7 +70,7 @@ std::int64_t VariableShape::ValuesPerRecord() const {
 
 HvxStatus ReadRecordRowOrder(HvxId id, const VariableShape& v, HvxLong record, std::vector<std::uint8_t>& out) {
   const int n = static_cast<int>(v.sizes.size());
-  if (n > HVX_MAX_DIMS || v.valueSize <= 0 || v.valueSize > kMaxReadBytes) return BAD_ARGUMENT;
+  if (n > HVX_MAX_DIMS || v.valueSize <= 0 || v.valueSize > HVX_MAX_TRANSFER_BYTES) return BAD_ARGUMENT;
   for (HvxLong s : v.sizes) {
     if (s <= 0) return BAD_DIM_SIZE;
   }
@@ -87,14 +87,14 @@ HvxStatus ReadRecordRowOrder(HvxId id, const VariableShape& v, HvxLong record, s
   inner[n] = v.valueSize;
   for (int d = n - 1; d >= 0; --d) inner[d] = inner[d + 1] * v.sizes[static_cast<std::size_t>(d)];
   int k = 0;
-  while (inner[k] > kMaxReadBytes) ++k;
+  while (inner[k] > HVX_MAX_TRANSFER_BYTES) ++k;
 
   HvxLong start[HVX_MAX_DIMS] = {}, count[HVX_MAX_DIMS] = {};
   for (int d = 0; d < n; ++d) count[d] = d < k - 1 ? 1 : v.sizes[static_cast<std::size_t>(d)];
   if (k > 0) count[k - 1] = static_cast<HvxLong>(
-                 std::min<std::int64_t>(v.sizes[static_cast<std::size_t>(k - 1)], kMaxReadBytes / inner[k]));
+                 std::min<std::int64_t>(v.sizes[static_cast<std::size_t>(k - 1)], HVX_MAX_TRANSFER_BYTES / inner[k]));
 
-  std::vector<std::uint8_t> box(static_cast<std::size_t>(std::min<std::int64_t>(inner[0], kMaxReadBytes)));
+  std::vector<std::uint8_t> box(static_cast<std::size_t>(std::min<std::int64_t>(inner[0], HVX_MAX_TRANSFER_BYTES)));
   HvxStatus result = HVX_OK;
   for (;;) {
     const HvxStatus s = ReadBox(id, v, record, start, count, box.data());
@@ -111,7 +111,7 @@ HvxStatus ReadRecordRowOrder(HvxId id, const VariableShape& v, HvxLong record, s
     }
     start[d] = 0;
     count[d] = static_cast<HvxLong>(
-        std::min<std::int64_t>(v.sizes[static_cast<std::size_t>(d)], kMaxReadBytes / inner[k]));
+        std::min<std::int64_t>(v.sizes[static_cast<std::size_t>(d)], HVX_MAX_TRANSFER_BYTES / inner[k]));
     for (--d; d >= 0; --d) {
       if (++start[d] < v.sizes[static_cast<std::size_t>(d)]) break;
       start[d] = 0;

@@ -23,9 +23,6 @@ struct VariableShape {
   std::int64_t ValuesPerRecord() const;
 };
 
-// The largest number of bytes one hyper read may deliver.
-inline constexpr std::int64_t kMaxReadBytes = 65535;
-
 // Reads record `record` into out (ValuesPerRecord() x valueSize bytes, row order). Returns
 // HVX_OK, an informational status such as VIRTUAL_RECORD_DATA, or the first error; a record
 // too large to hold in memory gives BAD_MALLOC.

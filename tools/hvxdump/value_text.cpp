@@ -27,16 +27,6 @@ const char* DataTypeName(HvxLong type) {
   }
 }
 
-int DataTypeSize(HvxLong type) {
-  switch (type) {
-    case INT1: case UINT1: case BYTE: case CHAR: case UCHAR: return 1;
-    case INT2: case UINT2: return 2;
-    case INT4: case UINT4: case REAL4: case FLOAT: return 4;
-    case REAL8: case EPOCH: case DOUBLE: return 8;
-    default: return 0;
-  }
-}
-
 bool IsTextType(HvxLong type) { return type == CHAR || type == UCHAR; }
 
 std::string EncodingName(HvxLong encoding) {
@@ -70,29 +60,10 @@ std::string ScopeName(HvxLong scope) {
 
 std::string EpochText(double ms) {
   if (!std::isfinite(ms)) return "(not a time)";
-  const double kLast = 315569519999999.0;  // the last millisecond of 9999-12-31
-  const bool negative = ms < 0;
-  double m = std::fabs(ms);
-  if (m > kLast) m = kLast;
-  const auto total = static_cast<long long>(m);
-  const long long millis = total % 1000;
-  const long long seconds = total / 1000;
-  const long long days = seconds / 86400;
-  const long long inDay = seconds % 86400;
-  // Julian day number to a proleptic Gregorian date.
-  long long l = days + 1721060 + 68569;
-  const long long n = 4 * l / 146097;
-  l = l - (146097 * n + 3) / 4;
-  const long long i = 4000 * (l + 1) / 1461001;
-  l = l - 1461 * i / 4 + 31;
-  const long long j = 80 * l / 2447;
-  const long long day = l - 2447 * j / 80;
-  l = j / 11;
-  const long long month = j + 2 - 12 * l;
-  const long long year = 100 * (n - 49) + i + l;
+  const HvxEpochParts t = HvxBreakdownEpoch(ms);
   char text[64];
-  std::snprintf(text, sizeof text, "%s%04lld-%02lld-%02lld %02lld:%02lld:%02lld.%03lld", negative ? "-" : "",
-                year, month, day, inDay / 3600, inDay / 60 % 60, inDay % 60, millis);
+  std::snprintf(text, sizeof text, "%s%04ld-%02ld-%02ld %02ld:%02ld:%02ld.%03ld", ms < 0 ? "-" : "",
+                t.year, t.month, t.day, t.hour, t.minute, t.second, t.millisecond);
   return text;
 }
 
@@ -154,7 +125,7 @@ std::string QuotedText(const char* p, std::size_t n) {
 
 std::string ValueText(HvxLong type, HvxLong numElems, const void* p) {
   if (IsTextType(type)) return QuotedText(static_cast<const char*>(p), static_cast<std::size_t>(numElems));
-  const int size = DataTypeSize(type);
+  const int size = HvxElementSize(type);
   std::string out;
   for (HvxLong i = 0; i < numElems; ++i) {
     if (i > 0) out += ' ';

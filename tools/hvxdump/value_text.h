@@ -11,7 +11,6 @@
 namespace hvxdump {
 
 const char* DataTypeName(HvxLong type);     // "REAL4", or "type 99" for an unknown code
-int DataTypeSize(HvxLong type);             // bytes of one element, 0 for an unknown code
 bool IsTextType(HvxLong type);              // CHAR and UCHAR
 std::string EncodingName(HvxLong encoding);  // "VAX (3)"
 std::string ScopeName(HvxLong scope);        // "global", "variable (assumed)", ...
