@@ -5,34 +5,16 @@
 #include <limits>
 #include <vector>
 
+#include "hvxlib/size_math.h"
+
 namespace hvx {
 namespace {
-
-// Products of dimension sizes are kept from overflowing: a corrupt file may declare sizes
-// whose product does not fit in any integer. The loader refuses such files; until then the
-// product saturates.
-constexpr std::int64_t kSizeCap = std::int64_t{1} << 62;
-
-std::int64_t SatMul(std::int64_t a, std::int64_t b) {
-  if (a <= 0 || b <= 0) return 0;
-  if (a > kSizeCap / b) return kSizeCap;
-  return a * b;
-}
 
 // Few files are open at a time: a plain list searched from the end (the file opened last is
 // the one most often asked for) beats hashing.
 constinit std::vector<const HvxFile*> g_liveFiles;
 
 std::vector<const HvxFile*>& LiveFiles() { return g_liveFiles; }
-
-void ResetVariableSelection(HvxVariable& v) {
-  v.sel = Selection{};
-  for (int i = 0; i < HVX_MAX_DIMS; ++i) {
-    v.sel.dimCounts[i] = i < v.view.numDims ? v.view.sizes[i] : 0;
-    v.sel.dimIntervals[i] = 1;
-  }
-  v.seqPos = 0;
-}
 
 }  // namespace
 
@@ -79,27 +61,27 @@ void ComputeDimensionView(const HvxFile& file, HvxVariable& var) {
   d.recVary = (var.rec.flags & VAR_FLAG_RECVARY) ? -1 : 0;
 
   d.elementSize = ElementSize(var.rec.dataType);
-  d.valueSize = SatMul(var.rec.numElems, d.elementSize);
+  d.valueSize = SaturatingMultiply(var.rec.numElems, d.elementSize);
   d.valuesPerPhysRecord = 1;
   d.valuesPerConcRecord = 1;
   for (int i = 0; i < d.numDims; ++i) {
-    d.valuesPerConcRecord = SatMul(d.valuesPerConcRecord, d.sizes[i]);
-    if (d.varys[i] != 0) d.valuesPerPhysRecord = SatMul(d.valuesPerPhysRecord, d.sizes[i]);
+    d.valuesPerConcRecord = SaturatingMultiply(d.valuesPerConcRecord, d.sizes[i]);
+    if (d.varys[i] != 0) d.valuesPerPhysRecord = SaturatingMultiply(d.valuesPerPhysRecord, d.sizes[i]);
   }
-  d.elemsPerPhysRecord = SatMul(d.valuesPerPhysRecord, var.rec.numElems);
-  d.elemsPerConcRecord = SatMul(d.valuesPerConcRecord, var.rec.numElems);
-  d.bytesPerPhysRecord = SatMul(d.valuesPerPhysRecord, d.valueSize);
-  d.bytesPerConcRecord = SatMul(d.valuesPerConcRecord, d.valueSize);
+  d.elemsPerPhysRecord = SaturatingMultiply(d.valuesPerPhysRecord, var.rec.numElems);
+  d.elemsPerConcRecord = SaturatingMultiply(d.valuesPerConcRecord, var.rec.numElems);
+  d.bytesPerPhysRecord = SaturatingMultiply(d.valuesPerPhysRecord, d.valueSize);
+  d.bytesPerConcRecord = SaturatingMultiply(d.valuesPerConcRecord, d.valueSize);
 
   const bool row = file.RowMajor();
   for (int i = 0; i < d.numDims; ++i) {
     std::int64_t stride = 1;
     if (row) {
       for (int j = i + 1; j < d.numDims; ++j)
-        if (d.varys[j] != 0) stride = SatMul(stride, d.sizes[j]);
+        if (d.varys[j] != 0) stride = SaturatingMultiply(stride, d.sizes[j]);
     } else {
       for (int j = 0; j < i; ++j)
-        if (d.varys[j] != 0) stride = SatMul(stride, d.sizes[j]);
+        if (d.varys[j] != 0) stride = SaturatingMultiply(stride, d.sizes[j]);
     }
     d.strides[i] = stride;
   }
@@ -110,6 +92,15 @@ void ComputeDimensionView(const HvxFile& file, HvxVariable& var) {
   }
 }
 
+void ResetOwnSelection(HvxVariable& v) {
+  v.sel = Selection{};
+  for (int i = 0; i < HVX_MAX_DIMS; ++i) {
+    v.sel.dimCounts[i] = i < v.view.numDims ? v.view.sizes[i] : 0;
+    v.sel.dimIntervals[i] = 1;
+  }
+  v.seqPos = 0;
+}
+
 void ResetSelection(HvxFile& file) {
   file.curAttr = nullptr;
   file.grEntryNum = -1;
@@ -117,8 +108,8 @@ void ResetSelection(HvxFile& file) {
   file.curR = nullptr;
   file.curZ = nullptr;
   file.curZMode = nullptr;
-  for (auto& v : file.rVars) ResetVariableSelection(*v);
-  for (auto& v : file.zVars) ResetVariableSelection(*v);
+  for (auto& v : file.rVars) ResetOwnSelection(*v);
+  for (auto& v : file.zVars) ResetOwnSelection(*v);
   file.rSel = Selection{};
   const std::int32_t n = std::clamp<std::int32_t>(file.global.rNumDims, 0, HVX_MAX_DIMS);
   for (int i = 0; i < n; ++i) {

@@ -143,6 +143,8 @@ bool IsLiveFile(HvxId id);
 
 // Recomputes a variable's dimension view and derived sizes for the file's zMode and majority.
 void ComputeDimensionView(const HvxFile& file, HvxVariable& var);
+// The selection a variable starts with: record 0, count 1, interval 1, every dimension whole.
+void ResetOwnSelection(HvxVariable& v);
 // The selection reset: after open, create, and every store of ITEM_ZMODE.
 void ResetSelection(HvxFile& file);
 // Rebuilds the conversion table from the file's encoding, decoding and zero mode.

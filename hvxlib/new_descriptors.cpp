@@ -41,15 +41,6 @@ HvxStatus CreateValueFile(HvxFile& f, const std::string& name, CachedFile*& out)
 
 }  // namespace
 
-void ResetOwnSelection(HvxVariable& v) {
-  v.sel = Selection{};
-  for (int i = 0; i < HVX_MAX_DIMS; ++i) {
-    v.sel.dimCounts[i] = i < v.view.numDims ? v.view.sizes[i] : 0;
-    v.sel.dimIntervals[i] = 1;
-  }
-  v.seqPos = 0;
-}
-
 HvxStatus CreateHvxFile(const std::string& kept, HvxLong numDims, const HvxLong* sizes, HvxFile*& out) {
   std::string path;
   CachedFile* main = CreateResolved(kept + ".HVX", path);

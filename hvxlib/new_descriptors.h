@@ -33,7 +33,4 @@ HvxStatus AddVariable(HvxFile& f, const NewVariable& spec, HvxVariable*& out);
 // Adds an attribute of the scope (checked by the caller).
 HvxStatus AddAttribute(HvxFile& f, const std::string& name, HvxLong scope, HvxAttribute*& out);
 
-// The selection a variable starts with: record 0, count 1, interval 1, every dimension whole.
-void ResetOwnSelection(HvxVariable& v);
-
 }  // namespace hvx
