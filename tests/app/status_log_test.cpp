@@ -1,42 +1,34 @@
 // The status log model: line ends, insertion at the caret, the full-buffer question.
-#include "shell/model/status_log.h"
+#include "app/status_log.h"
 
 #include <gtest/gtest.h>
 
-#include "shell_test_support.h"
+#include "app_test_support.h"
 
 namespace {
 
 using StatusLogModel = zeph_test::ReportingTest;
 
 TEST_F(StatusLogModel, LinesAccumulateWithCarriageReturnLineFeed) {
-  LogLine("Load HVX: a.hvx - successful");
-  LogLine("");
-  LogLine("Invert Palette");
+  reporter.LogLine("Load HVX: a.hvx - successful");
+  reporter.LogLine("");
+  reporter.LogLine("Invert Palette");
   EXPECT_EQ(log.Text(), "Load HVX: a.hvx - successful\r\n\r\nInvert Palette\r\n");
 }
 
 TEST_F(StatusLogModel, ALineReplacesTheSelectionAtTheCaret) {
-  LogLine("one");
-  LogLine("two");
+  reporter.LogLine("one");
+  reporter.LogLine("two");
   log.SetSelection(0, 3);  // "one"
-  LogLine("new");
+  reporter.LogLine("new");
   EXPECT_EQ(log.Text(), "new\r\n\r\ntwo\r\n");
   // The caret follows the inserted line, so the next one comes after it.
-  LogLine("next");
+  reporter.LogLine("next");
   EXPECT_EQ(log.Text(), "new\r\nnext\r\n\r\ntwo\r\n");
   // A selection beyond the text is clamped to its end.
   log.SetSelection(1000, 2000);
-  LogLine("end");
+  reporter.LogLine("end");
   EXPECT_EQ(log.Text(), "new\r\nnext\r\n\r\ntwo\r\nend\r\n");
-}
-
-TEST_F(StatusLogModel, WithoutALogNothingHappens) {
-  SetStatusLog(nullptr);
-  LogLine("lost");
-  EXPECT_TRUE(prompt.Records().empty());
-  SetStatusLog(&log);
-  EXPECT_TRUE(log.Empty());
 }
 
 TEST_F(StatusLogModel, FullBufferAsksToPurgeAndLosesTheLine) {
@@ -51,11 +43,11 @@ TEST_F(StatusLogModel, FullBufferAsksToPurgeAndLosesTheLine) {
   };
   for (const Case& c : cases) {
     StatusLog small(14);
-    SetStatusLog(&small);
+    ProgramReporter smallReporter(prompt, small);
     prompt.Clear();
-    LogLine("0123456789");  // 12 characters
+    EXPECT_TRUE(small.AppendLine("0123456789", prompt));  // 12 characters
     prompt.QueueAnswer(c.answer);
-    LogLine("ab");  // 4 more would make 16
+    EXPECT_FALSE(small.AppendLine("ab", prompt));  // 4 more would make 16
     EXPECT_EQ(small.Text(), c.textAfter);
     ASSERT_EQ(prompt.Records().size(), 2u);
     EXPECT_EQ(prompt.Records()[0].kind, PromptRecord::Kind::Beep);
@@ -65,20 +57,17 @@ TEST_F(StatusLogModel, FullBufferAsksToPurgeAndLosesTheLine) {
     EXPECT_EQ(q.buttons, PromptButtons::YesNo);
     EXPECT_EQ(q.icon, PromptIcon::Question);
     prompt.QueueAnswer(ANSWER_NO);
-    LogLine("c");
+    smallReporter.LogLine("c");
     EXPECT_EQ(small.Text(), c.textAfterNext);
-    SetStatusLog(&log);
   }
 }
 
 TEST_F(StatusLogModel, ALineThatExactlyFillsTheCapacityFits) {
   StatusLog small(14);
-  SetStatusLog(&small);
-  LogLine("0123456789");
-  LogLine("");  // 12 + 2 = 14
+  EXPECT_TRUE(small.AppendLine("0123456789", prompt));
+  EXPECT_TRUE(small.AppendLine("", prompt));  // 12 + 2 = 14
   EXPECT_EQ(small.Text().size(), 14u);
   EXPECT_TRUE(prompt.Records().empty());
-  SetStatusLog(&log);
 }
 
 TEST_F(StatusLogModel, ListenerSeesEveryEdit) {
@@ -93,8 +82,8 @@ TEST_F(StatusLogModel, ListenerSeesEveryEdit) {
     }
   } recorder;
   log.SetListener(&recorder);
-  LogLine("a");
-  LogLine("bc");
+  reporter.LogLine("a");
+  reporter.LogLine("bc");
   log.Clear();
   log.Clear();  // empty already: no edit
   ASSERT_EQ(recorder.edits.size(), 3u);

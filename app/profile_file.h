@@ -30,9 +30,7 @@ class ProfileFile {
   std::string path_;
 };
 
-// The settings file of the program: the file named by the environment variable ZEPH_INI
-// when set, else the one set below, else ZEPH.INI in the user's configuration folder
-// ($XDG_CONFIG_HOME or ~/.config, subfolder "zeph").
-std::string ProfilePath();
-void SetProfilePath(std::string path);
-ProfileFile Profile();
+// Where the program's settings file is: the file named by the environment variable ZEPH_INI
+// when set, else ZEPH.INI in the user's configuration folder ($XDG_CONFIG_HOME, else
+// ~/.config, subfolder "zeph"). The program opens its ProfileFile on this path once.
+std::string DefaultProfilePath();

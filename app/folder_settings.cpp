@@ -1,6 +1,4 @@
-#include "shell/model/folder_settings.h"
-
-#include "shell/model/profile_file.h"
+#include "app/folder_settings.h"
 
 namespace {
 constexpr std::size_t kExtensionLength = 5;
@@ -15,8 +13,8 @@ const char* FolderSectionName(int section) {
   }
 }
 
-FolderSettings ReadFolderSettings(const char* defaultPattern, int section) {
-  const ProfileFile profile = Profile();
+FolderSettings ReadFolderSettings(const ProfileFile& profile, const char* defaultPattern,
+                                  int section) {
   const char* name = FolderSectionName(section);
   FolderSettings s;
   std::string folder = profile.GetString(name, "Directory", ".");
@@ -33,7 +31,7 @@ FolderSettings ReadFolderSettings(const char* defaultPattern, int section) {
   return s;
 }
 
-bool WriteFolderSettings(const std::string& path, int section) {
+bool WriteFolderSettings(ProfileFile& profile, const std::string& path, int section) {
   const std::size_t slash = path.find_last_of("/\\");
   // The drive (when the name has one) and the folder, up to and including the separator.
   std::string folder;
@@ -48,7 +46,6 @@ bool WriteFolderSettings(const std::string& path, int section) {
   const std::string fileName = path.substr(nameStart);
   const std::size_t dot = fileName.rfind('.');
   const std::string extension = dot == std::string::npos ? std::string() : fileName.substr(dot);
-  ProfileFile profile = Profile();
   const char* name = FolderSectionName(section);
   const bool a = profile.WriteString(name, "Directory", folder);
   std::string pattern = "*";
@@ -57,8 +54,10 @@ bool WriteFolderSettings(const std::string& path, int section) {
   return a && b;
 }
 
-std::string ReadDefaultPaletteName() { return Profile().GetString("Palette", "Default", ""); }
+std::string ReadDefaultPaletteName(const ProfileFile& profile) {
+  return profile.GetString("Palette", "Default", "");
+}
 
-int ReadDrawDimensions(int currentValue) {
-  return Profile().GetInt("View", "DrawDims", currentValue);
+int ReadDrawDimensions(const ProfileFile& profile, int currentValue) {
+  return profile.GetInt("View", "DrawDims", currentValue);
 }

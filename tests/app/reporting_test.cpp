@@ -1,14 +1,15 @@
 // Message boxes by level, library status reports, the log file and the string table.
-#include "shell/model/reporting.h"
+#include "report/messages.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "shell/model/confirm_overwrite.h"
-#include "shell/model/program_path.h"
-#include "shell/model/string_table.h"
-#include "shell_test_support.h"
+#include "app/program_path.h"
+#include "app/status_log.h"
+#include "app_test_support.h"
+#include "report/confirm_overwrite.h"
+#include "report/string_table.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ TEST_F(ReportingModel, ShowMessageCaptionIconAndLogByLevel) {
   for (const Case& c : cases) {
     prompt.Clear();
     log.Clear();
-    EXPECT_EQ(ShowMessage("Something happened", c.level), 0);
+    EXPECT_EQ(ShowMessage(reporter, "Something happened", c.level), 0);
     ASSERT_EQ(prompt.Records().size(), 1u) << c.level;
     const PromptRecord& r = prompt.Records()[0];
     EXPECT_EQ(r.caption, c.caption) << c.level;
@@ -52,7 +53,7 @@ TEST_F(ReportingModel, ShowMessageCaptionIconAndLogByLevel) {
 
 TEST_F(ReportingModel, ShowMessageWithoutLogReturnsTheAnswer) {
   prompt.QueueAnswer(ANSWER_OK);
-  EXPECT_EQ(ShowMessage("Quiet", MSG_STATUS | MSG_NO_LOG), ANSWER_OK);
+  EXPECT_EQ(ShowMessage(reporter, "Quiet", MSG_STATUS | MSG_NO_LOG), ANSWER_OK);
   EXPECT_EQ(prompt.Messages().size(), 1u);
   EXPECT_TRUE(log.Empty());
 }
@@ -70,17 +71,17 @@ TEST_F(ReportingModel, EmptyTextBeepsOnlyForErrorOrBeepLevels) {
   };
   for (const Case& c : cases) {
     prompt.Clear();
-    EXPECT_EQ(ShowMessage(c.text, c.level), 0);
+    EXPECT_EQ(ShowMessage(reporter, c.text, c.level), 0);
     EXPECT_EQ(prompt.BeepCount(), c.beeps) << c.level;
     EXPECT_TRUE(prompt.Messages().empty());
   }
   EXPECT_TRUE(log.Empty());
 }
 
-TEST_F(ReportingModel, ShowMessageLogsTheTextEvenWhenItLivesInTheTextBuffer) {
-  char* buffer = LoadText(TEXT_CROP_OUTSIDE_IMAGE);
-  ASSERT_NE(buffer, nullptr);
-  ShowMessage(buffer, MSG_ERROR | MSG_STOP_ICON);
+TEST_F(ReportingModel, ShowMessageLogsAStringTableText) {
+  const char* text = LoadText(TEXT_CROP_OUTSIDE_IMAGE);
+  ASSERT_NE(text, nullptr);
+  ShowMessage(reporter, text, MSG_ERROR | MSG_STOP_ICON);
   EXPECT_EQ(log.Text(), "Selected area must be within the image region to crop\r\n");
 }
 
@@ -109,7 +110,7 @@ TEST_F(ReportingModel, HvxStatusPrefixesLevelsAndLogLines) {
     for (bool show : {false, true}) {
       prompt.Clear();
       log.Clear();
-      ReportHvxStatus(c.status, show);
+      ReportHvxStatus(reporter, c.status, show);
       const std::string bare = std::strchr(c.logged, ':') + 2;
       if (show) {
         ASSERT_EQ(prompt.Messages().size(), 1u) << c.status;
@@ -127,17 +128,17 @@ TEST_F(ReportingModel, HvxStatusPrefixesLevelsAndLogLines) {
 }
 
 TEST_F(ReportingModel, HvxStatusZeroReportsNothing) {
-  ReportHvxStatus(HVX_OK, true);
+  ReportHvxStatus(reporter, HVX_OK, true);
   EXPECT_TRUE(prompt.Records().empty());
   EXPECT_TRUE(log.Empty());
 }
 
 TEST_F(ReportingModel, WriteStatusLogWritesTheTextByteForByteBesideTheProgram) {
   TempFolder folder;
-  SetProgramFileName(folder.File("zeph"));
-  LogLine("first");
-  LogLine("second line");
-  ASSERT_TRUE(WriteStatusLog());
+  const std::string logFile = ProgramFilePath(folder.File("zeph"), "ZEPH.LOG");
+  reporter.LogLine("first");
+  reporter.LogLine("second line");
+  ASSERT_TRUE(WriteStatusLog(reporter, log, logFile));
   const std::string text = "first\r\nsecond line\r\n";
   EXPECT_EQ(ReadBytes(folder.File("ZEPH.LOG")),
             std::vector<unsigned char>(text.begin(), text.end()));
@@ -148,11 +149,9 @@ TEST_F(ReportingModel, WriteStatusLogWritesTheTextByteForByteBesideTheProgram) {
 TEST_F(ReportingModel, WriteStatusLogFailures) {
   TempFolder folder;
   // Empty log; then a program folder that does not exist.
-  SetProgramFileName(folder.File("zeph"));
-  EXPECT_FALSE(WriteStatusLog());
-  SetProgramFileName(folder.File("missing/zeph"));
-  LogLine("something");
-  EXPECT_FALSE(WriteStatusLog());
+  EXPECT_FALSE(WriteStatusLog(reporter, log, folder.File("ZEPH.LOG")));
+  reporter.LogLine("something");
+  EXPECT_FALSE(WriteStatusLog(reporter, log, folder.File("missing/ZEPH.LOG")));
   const auto messages = prompt.Messages();
   ASSERT_EQ(messages.size(), 2u);
   for (const PromptRecord& m : messages) {
@@ -160,16 +159,6 @@ TEST_F(ReportingModel, WriteStatusLogFailures) {
     EXPECT_EQ(m.text, "Unable to write status log to file");
   }
   EXPECT_FALSE(std::filesystem::exists(folder.File("ZEPH.LOG")));
-}
-
-TEST_F(ReportingModel, WriteStatusLogWithoutALogFails) {
-  TempFolder folder;
-  SetProgramFileName(folder.File("zeph"));
-  SetStatusLog(nullptr);
-  EXPECT_FALSE(WriteStatusLog());
-  ASSERT_EQ(prompt.Messages().size(), 1u);
-  EXPECT_EQ(prompt.Messages()[0].text, "Unable to write status log to file");
-  SetStatusLog(&log);
 }
 
 TEST(ProgramFilePath, ReplacesEverythingAfterTheLastSeparator) {
@@ -184,30 +173,25 @@ TEST(ProgramFilePath, ReplacesEverythingAfterTheLastSeparator) {
       {"zeph", "ZEPH.LOG"},
       {"/zeph", "/ZEPH.LOG"},
   };
-  for (const Case& c : cases) {
-    SetProgramFileName(c.program);
-    EXPECT_EQ(ProgramFilePath("ZEPH.LOG"), c.expected) << c.program;
-  }
-  SetProgramFileName({});
+  for (const Case& c : cases)
+    EXPECT_EQ(ProgramFilePath(c.program, "ZEPH.LOG"), c.expected) << c.program;
 }
 
-TEST(ProgramFilePath, DefaultsToTheRunningExecutablesFolder) {
-  const std::string self = std::filesystem::canonical("/proc/self/exe").string();
-  const std::string expected = self.substr(0, self.rfind('/') + 1) + "COASTLINE.BIN";
-  EXPECT_EQ(ProgramFilePath("COASTLINE.BIN"), expected);
+TEST(ProgramFileName, IsTheRunningExecutable) {
+  EXPECT_EQ(ProgramFileName(), std::filesystem::canonical("/proc/self/exe").string());
 }
 
 TEST_F(ReportingModel, ConfirmOverwriteAsksOnlyForAnExistingFile) {
   TempFolder folder;
   const std::string name = folder.File("a.pal");
-  EXPECT_TRUE(ConfirmOverwrite(name, "ZEPH Save Palette"));
+  EXPECT_TRUE(ConfirmOverwrite(prompt, name, "ZEPH Save Palette"));
   EXPECT_TRUE(prompt.Records().empty());
 
   zeph_test::WriteBytes(name, {1, 2, 3});
   prompt.QueueAnswer(ANSWER_NO);
   prompt.QueueAnswer(ANSWER_YES);
-  EXPECT_FALSE(ConfirmOverwrite(name, "ZEPH SaveAs"));
-  EXPECT_TRUE(ConfirmOverwrite(name, "ZEPH SaveAs"));
+  EXPECT_FALSE(ConfirmOverwrite(prompt, name, "ZEPH SaveAs"));
+  EXPECT_TRUE(ConfirmOverwrite(prompt, name, "ZEPH SaveAs"));
   ASSERT_EQ(prompt.Messages().size(), 2u);
   const PromptRecord q = prompt.Messages()[0];
   EXPECT_EQ(q.caption, "ZEPH SaveAs");
@@ -217,7 +201,7 @@ TEST_F(ReportingModel, ConfirmOverwriteAsksOnlyForAnExistingFile) {
   EXPECT_TRUE(log.Empty());
 }
 
-TEST(StringTable, TextsByNumberAndTheSharedBuffer) {
+TEST(StringTable, TextsByNumber) {
   EXPECT_STREQ(LoadText(TEXT_MATH_DOMAIN), "argument domain error");
   EXPECT_STREQ(LoadText(TEXT_MATH_SINGULARITY), "argument singularity ");
   EXPECT_STREQ(LoadText(TEXT_MATH_OVERFLOW), "overflow range error ");
@@ -226,16 +210,16 @@ TEST(StringTable, TextsByNumberAndTheSharedBuffer) {
                "Only 2 dimensional HVXs are supported with this version of ZEPH\n\nOnly the "
                "first two dimensions of this %ld dimensional HVX will be displayed.  Other "
                "dimensions are ignored.");
-  // Every text fits the buffer; the buffer is shared and -1 lends it unchanged.
+  EXPECT_STREQ(LoadText(TEXT_FILE_EXISTS), "\nFile already exists\n\nReplace existing file?");
+  // Every number of the table has a text that fits the old 256-character resource buffer;
+  // numbers outside the table have none.
   for (int id = 0; id < TEXT_COUNT; ++id) {
     const char* text = LoadText(id);
     ASSERT_NE(text, nullptr) << id;
-    EXPECT_LT(std::strlen(text), TEXT_BUFFER_SIZE) << id;
+    EXPECT_LT(std::strlen(text), 256u) << id;
   }
-  char* buffer = LoadText(TEXT_FILE_EXISTS);
-  EXPECT_EQ(LoadText(TEXT_SCRATCH), buffer);
-  EXPECT_STREQ(buffer, "\nFile already exists\n\nReplace existing file?");
   EXPECT_EQ(LoadText(TEXT_COUNT), nullptr);
+  EXPECT_EQ(LoadText(-1), nullptr);
   EXPECT_EQ(LoadText(-2), nullptr);
 }
 

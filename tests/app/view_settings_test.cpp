@@ -1,19 +1,19 @@
 // View settings and the change notification between the main frame and the play panel.
-#include "shell/model/view_settings.h"
+#include "imaging/view_settings.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "shell/model/change_notification.h"
+#include "app/change_notification.h"
 
 namespace {
 
 // A window as the main frame and the play panel take part: it records what its observer
-// applies and the messages it gets, and records UM_CHANGED in its observer.
+// applies and the calls it gets, and records a change told to it in its observer.
 struct FakeWindow : SettingsWindow {
-  FakeWindow(WindowId id, ChangeKind mask, RefreshRule rule)
-      : observer(id, mask, rule, [this](ChangeKind k) { applied.push_back(k); }) {}
+  FakeWindow(const SettingsWindows& windows, WindowId id, ChangeKind mask, RefreshRule rule)
+      : observer(windows, id, mask, rule, [this](ChangeKind k) { applied.push_back(k); }) {}
   void OnChanged(ChangeKind kinds) override {
     changed.push_back(kinds);
     NotifyChange(observer, kinds, NOTIFY_SELF);
@@ -35,33 +35,25 @@ struct FakeWindow : SettingsWindow {
 class Notification : public ::testing::Test {
  protected:
   Notification() {
-    InitViewSettings();
-    InitProgramOptions();
-    RegisterSettingsWindow(WINDOW_MAIN_FRAME, &frame);
-    RegisterSettingsWindow(WINDOW_PLAY_PANEL, &panel);
+    windows.Register(WINDOW_MAIN_FRAME, &frame);
+    windows.Register(WINDOW_PLAY_PANEL, &panel);
     // Both start with every bit of their mask pending: take them, as set-up does.
     frame.observer.Refresh(true);
     panel.observer.Refresh(true);
     frame.applied.clear();
     panel.applied.clear();
   }
-  ~Notification() override {
-    RegisterSettingsWindow(WINDOW_MAIN_FRAME, nullptr);
-    RegisterSettingsWindow(WINDOW_PLAY_PANEL, nullptr);
-    InitViewSettings();
-    InitProgramOptions();
-  }
 
-  FakeWindow frame{WINDOW_MAIN_FRAME, MAIN_FRAME_MASK, RefreshRule::WhenAskedNow};
-  FakeWindow panel{WINDOW_PLAY_PANEL, PLAY_PANEL_MASK, RefreshRule::WhenVisible};
-  ChangeObserver dialog{WINDOW_SENDER, 0};
+  ViewSettings view;
+  ProgramOptions options;
+  SettingsWindows windows;
+  FakeWindow frame{windows, WINDOW_MAIN_FRAME, MAIN_FRAME_MASK, RefreshRule::WhenAskedNow};
+  FakeWindow panel{windows, WINDOW_PLAY_PANEL, PLAY_PANEL_MASK, RefreshRule::WhenVisible};
+  ChangeObserver dialog{windows, WINDOW_SENDER, 0};
 };
 
 TEST(ViewSettings, StartValues) {
-  g_viewSettings.mapWidth = 1;
-  g_viewSettings.renderingStyle = 3;
-  InitViewSettings();
-  const ViewSettings& v = g_viewSettings;
+  const ViewSettings v;
   EXPECT_EQ(v.pseudocolorVariable, -1);
   EXPECT_EQ(v.latitudeVariable, -1);
   EXPECT_EQ(v.longitudeVariable, -1);
@@ -77,7 +69,6 @@ TEST(ViewSettings, StartValues) {
   EXPECT_EQ(v.projectionType, PROJECTION_ORTHOGRAPHIC);
   EXPECT_EQ(v.mapWidth, 340);
   EXPECT_EQ(v.mapHeight, 340);
-  EXPECT_EQ(v.projectionEdited, 1);
   EXPECT_EQ(v.renderingStyle, STYLE_AS_IS);
   const ProgramOptions o;
   EXPECT_EQ(o.drawDimensions, 1);
@@ -87,7 +78,8 @@ TEST(ViewSettings, StartValues) {
 }
 
 TEST(ChangeObserver, StartsWithItsWholeMaskPending) {
-  ChangeObserver frame(WINDOW_MAIN_FRAME, MAIN_FRAME_MASK, RefreshRule::WhenAskedNow);
+  const SettingsWindows windows;
+  ChangeObserver frame(windows, WINDOW_MAIN_FRAME, MAIN_FRAME_MASK, RefreshRule::WhenAskedNow);
   EXPECT_EQ(frame.Pending(), 0x28FC);
   frame.AddPending(CHANGE_MAP_SIZE | CHANGE_RECORD);  // outside the mask
   EXPECT_EQ(frame.Pending(), 0x28FC);
@@ -105,8 +97,8 @@ TEST_F(Notification, SetChoiceStoresEachKindInItsField) {
       {CHANGE_MAP_SIZE, 77, 77},  // stores nothing, reports the value as previous
   };
   for (const Case& c : cases)
-    EXPECT_EQ(SetChoice(frame.observer, c.kind, c.value), c.expectedPrevious) << c.kind;
-  const ViewSettings& v = g_viewSettings;
+    EXPECT_EQ(SetChoice(view, frame.observer, c.kind, c.value), c.expectedPrevious) << c.kind;
+  const ViewSettings& v = view;
   EXPECT_EQ(v.pseudocolorVariable, 4);
   EXPECT_EQ(v.latitudeVariable, 2);
   EXPECT_EQ(v.longitudeVariable, 3);
@@ -119,7 +111,7 @@ TEST_F(Notification, SetChoiceStoresEachKindInItsField) {
 TEST_F(Notification, AChoiceIsRecordedInTheSenderOnly) {
   // The frame records the change without refreshing (it refreshes when asked now) and tells
   // nobody else: it moves its own menu marks and selects the panel's entries itself.
-  EXPECT_EQ(SetChoice(frame.observer, CHANGE_RENDERING_STYLE, STYLE_GLOBE_WARP), STYLE_AS_IS);
+  EXPECT_EQ(SetChoice(view, frame.observer, CHANGE_RENDERING_STYLE, STYLE_GLOBE_WARP), STYLE_AS_IS);
   EXPECT_EQ(frame.observer.Pending(), CHANGE_RENDERING_STYLE);
   EXPECT_TRUE(frame.applied.empty());
   EXPECT_TRUE(panel.changed.empty());
@@ -134,8 +126,8 @@ TEST_F(Notification, AnUnchangedValueNotifiesNobody) {
                               CHANGE_PROJECTION_TYPE};
   const std::int32_t current[] = {-1, -1, -1, 1, 0, 1};
   for (int i = 0; i < 6; ++i) {
-    EXPECT_EQ(SetChoice(frame.observer, kinds[i], current[i]), current[i]);
-    EXPECT_EQ(SetChoice(panel.observer, kinds[i], current[i]), current[i]);
+    EXPECT_EQ(SetChoice(view, frame.observer, kinds[i], current[i]), current[i]);
+    EXPECT_EQ(SetChoice(view, panel.observer, kinds[i], current[i]), current[i]);
   }
   EXPECT_EQ(frame.observer.Pending(), 0);
   EXPECT_EQ(panel.observer.Pending(), 0);
@@ -148,7 +140,7 @@ TEST_F(Notification, AChangeReachesExactlyTheWindowsWhoseMasksItMeets) {
     ChangeKind kind;
     bool frameRecords;
   };
-  // From a dialog (id 0): both windows get UM_CHANGED; the frame records only its kinds.
+  // From a dialog (id 0): both windows are told; the frame records only its kinds.
   const Case cases[] = {
       {CHANGE_MAP_SIZE, false},     {CHANGE_PROJECTION_VALUES, false}, {CHANGE_DATASET, false},
       {CHANGE_RECORD, false},       {CHANGE_INFO_VARIABLE, false},     {CHANGE_OVERLAYS, true},
@@ -167,24 +159,24 @@ TEST_F(Notification, AChangeReachesExactlyTheWindowsWhoseMasksItMeets) {
 }
 
 TEST_F(Notification, TheSenderIsNotToldItsOwnChange) {
-  SetRecord(panel.observer, 41);
-  EXPECT_EQ(g_viewSettings.currentRecord, 41);
+  SetRecord(view, panel.observer, 41);
+  EXPECT_EQ(view.currentRecord, 41);
   EXPECT_TRUE(panel.changed.empty());
   EXPECT_EQ(panel.applied, std::vector<ChangeKind>{CHANGE_RECORD});
   EXPECT_EQ(frame.changed, std::vector<ChangeKind>{CHANGE_RECORD});
   EXPECT_EQ(frame.observer.Pending(), 0);  // not of the frame's interest
 
-  SetRecordLabelVariable(panel.observer, 2);
-  EXPECT_EQ(g_viewSettings.recordLabelVariable, 2);
+  SetRecordLabelVariable(view, panel.observer, 2);
+  EXPECT_EQ(view.recordLabelVariable, 2);
   EXPECT_EQ(frame.observer.Pending(), CHANGE_RECORD_LABEL);
 }
 
 TEST_F(Notification, AHiddenWindowKeepsItsPendingBitsUntilItIsFocused) {
   panel.observer.SetVisible(false);
-  SetMapSize(dialog, 500, 420);
-  SetRecord(frame.observer, 3);
-  EXPECT_EQ(g_viewSettings.mapWidth, 500);
-  EXPECT_EQ(g_viewSettings.mapHeight, 420);
+  SetMapSize(view, dialog, 500, 420);
+  SetRecord(view, frame.observer, 3);
+  EXPECT_EQ(view.mapWidth, 500);
+  EXPECT_EQ(view.mapHeight, 420);
   EXPECT_TRUE(panel.applied.empty());
   EXPECT_EQ(panel.observer.Pending(), CHANGE_MAP_SIZE | CHANGE_RECORD);
   panel.observer.SetVisible(true);
@@ -194,30 +186,36 @@ TEST_F(Notification, AHiddenWindowKeepsItsPendingBitsUntilItIsFocused) {
 }
 
 TEST_F(Notification, ToggleOverlayRefreshesTheSenderNowAndTellsTheOther) {
-  ToggleOverlay(frame.observer, OVERLAY_COASTLINES);
-  EXPECT_EQ(g_programOptions.overlays, OVERLAY_COASTLINES);
+  ToggleOverlay(options, frame.observer, OVERLAY_COASTLINES);
+  EXPECT_EQ(options.overlays, OVERLAY_COASTLINES);
   EXPECT_EQ(frame.applied, std::vector<ChangeKind>{CHANGE_OVERLAYS});  // now, even the frame
   EXPECT_EQ(panel.applied, std::vector<ChangeKind>{CHANGE_OVERLAYS});
-  ToggleOverlay(panel.observer, OVERLAY_FIDUCIAL_LINES);
-  ToggleOverlay(panel.observer, OVERLAY_COASTLINES);
-  EXPECT_EQ(g_programOptions.overlays, OVERLAY_FIDUCIAL_LINES);
+  ToggleOverlay(options, panel.observer, OVERLAY_FIDUCIAL_LINES);
+  ToggleOverlay(options, panel.observer, OVERLAY_COASTLINES);
+  EXPECT_EQ(options.overlays, OVERLAY_FIDUCIAL_LINES);
   EXPECT_EQ(frame.observer.Pending(), CHANGE_OVERLAYS);  // told, not asked to refresh now
 }
 
-TEST_F(Notification, SendToWindowsAddressesByIdBitAndSkipsMissingWindows) {
-  SendToWindows(WINDOW_PLAY_PANEL, UM_SHOW_TOOL, 0, 0);
-  SendToWindows(WINDOW_MAIN_FRAME, UM_IMAGE_COMMANDS, 1, 0);
-  SendToWindows(WINDOW_MAIN_FRAME, UM_CHOICE, CHANGE_MAGNIFICATION, 2);
-  SendToWindows(WINDOW_PLAY_PANEL, UM_CHANGED, CHANGES_AFTER_OPEN, 0);
+TEST_F(Notification, WindowsAreAddressedByIdBitAndMissingOnesAreSkipped) {
+  windows.ShowTool(WINDOW_PLAY_PANEL);
+  windows.ImageCommands(WINDOW_MAIN_FRAME, true);
+  windows.Choice(WINDOW_MAIN_FRAME, CHANGE_MAGNIFICATION, 2);
+  windows.Changed(WINDOW_PLAY_PANEL, CHANGES_AFTER_OPEN);
   EXPECT_EQ(panel.shown, 1);
   EXPECT_EQ(frame.shown, 0);
   EXPECT_EQ(frame.imageCommands, std::vector<bool>{true});
+  EXPECT_TRUE(panel.imageCommands.empty());
   ASSERT_EQ(frame.choices.size(), 1u);
+  EXPECT_EQ(frame.choices[0].first, CHANGE_MAGNIFICATION);
   EXPECT_EQ(frame.choices[0].second, 2);
+  EXPECT_TRUE(panel.choices.empty());
   EXPECT_EQ(panel.applied, std::vector<ChangeKind>{CHANGES_AFTER_OPEN});
+  EXPECT_TRUE(frame.changed.empty());
+  EXPECT_EQ(windows.Registered(WINDOW_PLAY_PANEL), &panel);
+  EXPECT_EQ(windows.Registered(WINDOW_SENDER), nullptr);
 
-  RegisterSettingsWindow(WINDOW_PLAY_PANEL, nullptr);
-  SendToWindows(0xFFFF, UM_CHANGED, CHANGE_DATASET, 0);
+  windows.Register(WINDOW_PLAY_PANEL, nullptr);
+  windows.Changed(0xFFFF, CHANGE_DATASET);
   EXPECT_EQ(frame.changed, std::vector<ChangeKind>{CHANGE_DATASET});
   EXPECT_EQ(panel.changed.size(), 1u);
 }

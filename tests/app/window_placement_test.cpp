@@ -1,5 +1,5 @@
 // Window placement arithmetic.
-#include "shell/model/window_placement.h"
+#include "app/window_placement.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-// Fixtures shared by the tests of the shell and palette models: a temporary folder, and a
-// recording prompt plus a status log installed for the length of a test.
+// Fixtures shared by the tests of the program model: a temporary folder, and a reporter made of
+// a recording prompt and a status log.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "shell/model/program_path.h"
-#include "shell/model/prompt.h"
-#include "shell/model/recording_prompt.h"
-#include "shell/model/status_log.h"
+#include "app/program_reporter.h"
+#include "app/status_log.h"
+#include "report/prompt.h"
+#include "report/recording_prompt.h"
 
 namespace zeph_test {
 
@@ -48,16 +48,10 @@ inline void WriteBytes(const std::string& name, const std::vector<unsigned char>
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-// Installs a RecordingPrompt and an empty status log; removes both afterwards.
+// A RecordingPrompt, an empty status log, and the reporter that asks through the one and logs
+// into the other, as the program's reporter does.
 class ReportingTest : public ::testing::Test {
  protected:
-  ReportingTest() : previousPrompt_(SetPrompt(&prompt)), previousLog_(SetStatusLog(&log)) {}
-  ~ReportingTest() override {
-    SetPrompt(previousPrompt_);
-    SetStatusLog(previousLog_);
-    SetProgramFileName({});
-  }
-
   // The log's lines without their line ends.
   std::vector<std::string> LogLines() const {
     std::vector<std::string> lines;
@@ -70,10 +64,7 @@ class ReportingTest : public ::testing::Test {
 
   RecordingPrompt prompt;
   StatusLog log;
-
- private:
-  Prompt* previousPrompt_;
-  StatusLog* previousLog_;
+  ProgramReporter reporter{prompt, log};
 };
 
 }  // namespace zeph_test

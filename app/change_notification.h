@@ -1,14 +1,18 @@
 // Change notification: how a change of the display choices, made in one window, reaches the
 // others (the main frame and the play panel).
 //
-// Each long-lived window that shows settings owns a ChangeObserver with its window id bit and
-// the kinds of change it is interested in. Windows receive the former private messages
-// (UM_CHANGED, UM_CHOICE, UM_SHOW_TOOL, UM_IMAGE_COMMANDS) as calls of SettingsWindow,
-// addressed by window id bits through SendToWindows.
+// The program owns one SettingsWindows; the main frame and the play panel register with it
+// under their window id bits and are told of changes, choices, tool requests and the image
+// commands' state through the SettingsWindow interface. Each long-lived window that shows
+// settings owns a ChangeObserver with its id bit and the kinds of change it is interested in;
+// a short-lived sender such as a dialog uses one with id 0.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+
+struct ViewSettings;
+struct ProgramOptions;
 
 // Which settings changed.
 using ChangeKind = std::uint16_t;
@@ -41,33 +45,44 @@ inline constexpr ChangeKind PLAY_PANEL_MASK = 0xFFFF;
 
 // Flags of NotifyChange.
 inline constexpr std::uint16_t NOTIFY_SELF = 0x0001;    // record in the observer and refresh
-inline constexpr std::uint16_t NOTIFY_OTHERS = 0x0002;  // send UM_CHANGED to the other windows
+inline constexpr std::uint16_t NOTIFY_OTHERS = 0x0002;  // tell the other windows
 inline constexpr std::uint16_t NOTIFY_NOW = 0x8000;     // refresh now
-
-// The former private window messages (numbers relative to the old WM_USER, 0x400).
-inline constexpr int UM_CHANGED = 0x400 + 1;         // wParam: ChangeKind
-inline constexpr int UM_CHOICE = 0x400 + 2;          // wParam: ChangeKind, lParam: index
-inline constexpr int UM_SHOW_TOOL = 0x400 + 3;
-inline constexpr int UM_IMAGE_COMMANDS = 0x400 + 4;  // wParam: 0 enable, 1 gray
 
 // A window that takes part in the notification: the main frame and the play panel.
 class SettingsWindow {
  public:
   virtual ~SettingsWindow() = default;
-  virtual void OnChanged(ChangeKind kinds) = 0;                      // UM_CHANGED
-  virtual void OnChoice(ChangeKind kind, std::int32_t value) = 0;    // UM_CHOICE
-  virtual void OnShowTool() = 0;                                     // UM_SHOW_TOOL
-  virtual void OnImageCommands(bool gray) = 0;                       // UM_IMAGE_COMMANDS
+  // Settings of these kinds were changed elsewhere.
+  virtual void OnChanged(ChangeKind kinds) = 0;
+  // A control of the play panel chose a new value (an index or a scroll position).
+  virtual void OnChoice(ChangeKind kind, std::int32_t value) = 0;
+  // Show, restore and focus the tool window.
+  virtual void OnShowTool() = 0;
+  // Enable (gray false) or gray the commands that need an image.
+  virtual void OnImageCommands(bool gray) = 0;
 };
 
-// Registers the window with the given id bit (WINDOW_MAIN_FRAME or WINDOW_PLAY_PANEL) while it
-// exists; null forgets it.
-void RegisterSettingsWindow(WindowId id, SettingsWindow* window);
-SettingsWindow* RegisteredSettingsWindow(WindowId id);
+// The windows that take part, by id bit. Each call reaches the main frame when targets has
+// its bit and it is registered, then the play panel likewise.
+class SettingsWindows {
+ public:
+  // Registers the window under its id bit (WINDOW_MAIN_FRAME or WINDOW_PLAY_PANEL) while it
+  // exists; null forgets it.
+  void Register(WindowId id, SettingsWindow* window);
+  SettingsWindow* Registered(WindowId id) const;
 
-// Sends message to the main frame when targets has 0x1 and it exists, then to the play panel
-// when targets has 0x2 and it exists. Unknown messages are ignored.
-void SendToWindows(unsigned targets, int message, std::uint32_t wParam, std::int32_t lParam);
+  void Changed(unsigned targets, ChangeKind kinds) const;
+  void Choice(unsigned targets, ChangeKind kind, std::int32_t value) const;
+  void ShowTool(unsigned targets) const;
+  void ImageCommands(unsigned targets, bool gray) const;
+
+ private:
+  template <class Call>
+  void ForEach(unsigned targets, Call call) const;
+
+  SettingsWindow* mainFrame_ = nullptr;
+  SettingsWindow* playPanel_ = nullptr;
+};
 
 // When an observer refreshes its window.
 enum class RefreshRule {
@@ -81,10 +96,12 @@ class ChangeObserver {
   // Updates the window's controls or menu marks for the pending kinds it is given.
   using Apply = std::function<void(ChangeKind pending)>;
 
-  // A new observer starts with every bit of its mask pending.
-  ChangeObserver(WindowId id, ChangeKind mask, RefreshRule rule = RefreshRule::Never,
-                 Apply apply = {});
+  // A new observer starts with every bit of its mask pending. windows are the ones it tells
+  // of its changes; they must outlive the observer.
+  ChangeObserver(const SettingsWindows& windows, WindowId id, ChangeKind mask,
+                 RefreshRule rule = RefreshRule::Never, Apply apply = {});
 
+  const SettingsWindows& Windows() const { return windows_; }
   WindowId Id() const { return id_; }
   ChangeKind Mask() const { return mask_; }
   ChangeKind Pending() const { return pending_; }
@@ -98,6 +115,7 @@ class ChangeObserver {
   void Refresh(bool now);
 
  private:
+  const SettingsWindows& windows_;
   WindowId id_;
   ChangeKind mask_;
   ChangeKind pending_;
@@ -107,22 +125,24 @@ class ChangeObserver {
 };
 
 // NOTIFY_SELF: when kinds meets the observer's mask, records kinds & mask as pending and
-// refreshes (now when NOTIFY_NOW is set). NOTIFY_OTHERS: sends UM_CHANGED(kinds) to every
-// window whose id bit is not the observer's own.
+// refreshes (now when NOTIFY_NOW is set). NOTIFY_OTHERS: tells every window whose id bit is
+// not the observer's own that kinds changed.
 void NotifyChange(ChangeObserver& observer, ChangeKind kinds, std::uint16_t flags);
 
-// Stores value in the field kind names (pseudocolour, latitude, longitude as 32-bit;
-// magnification, rendering style, projection type as 16-bit) and returns the previous value;
-// another kind stores nothing and returns value. A changed value is announced with
-// NotifyChange(observer, kind, NOTIFY_SELF).
-std::int32_t SetChoice(ChangeObserver& observer, ChangeKind kind, std::int32_t value);
+// Stores value in the field of view that kind names (pseudocolour, latitude, longitude as
+// 32-bit; magnification, rendering style, projection type as 16-bit) and returns the previous
+// value; another kind stores nothing and returns value. A changed value is announced with
+// NotifyChange(observer, kind, NOTIFY_SELF); the same value notifies nobody.
+std::int32_t SetChoice(ViewSettings& view, ChangeObserver& observer, ChangeKind kind,
+                       std::int32_t value);
 
-// Flips overlay bit 1 (coastlines) or 2 (fiducial lines), then notifies CHANGE_OVERLAYS to
-// the observer now and to the other windows.
-void ToggleOverlay(ChangeObserver& observer, std::uint16_t bit);
+// Flips overlay bit 1 (coastlines) or 2 (fiducial lines) of options, then notifies
+// CHANGE_OVERLAYS to the observer now and to the other windows.
+void ToggleOverlay(ProgramOptions& options, ChangeObserver& observer, std::uint16_t bit);
 // Stores the map size and notifies CHANGE_MAP_SIZE to the observer and the other windows.
-void SetMapSize(ChangeObserver& observer, std::int16_t width, std::int16_t height);
+void SetMapSize(ViewSettings& view, ChangeObserver& observer, std::int16_t width,
+                std::int16_t height);
 // Stores the record-label variable and notifies CHANGE_RECORD_LABEL likewise.
-void SetRecordLabelVariable(ChangeObserver& observer, std::int32_t index);
+void SetRecordLabelVariable(ViewSettings& view, ChangeObserver& observer, std::int32_t index);
 // Stores the current record and notifies CHANGE_RECORD likewise.
-void SetRecord(ChangeObserver& observer, std::int32_t record);
+void SetRecord(ViewSettings& view, ChangeObserver& observer, std::int32_t record);

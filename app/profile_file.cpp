@@ -1,4 +1,4 @@
-#include "shell/model/profile_file.h"
+#include "app/profile_file.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -8,8 +8,6 @@
 #include <vector>
 
 namespace {
-
-std::string g_profilePath;
 
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
@@ -146,9 +144,8 @@ bool ProfileFile::WriteString(std::string_view section, std::string_view key,
   return true;
 }
 
-std::string ProfilePath() {
+std::string DefaultProfilePath() {
   if (const char* env = std::getenv("ZEPH_INI"); env && *env) return env;
-  if (!g_profilePath.empty()) return g_profilePath;
   std::string folder;
   if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) {
     folder = xdg;
@@ -159,7 +156,3 @@ std::string ProfilePath() {
   }
   return folder + "/zeph/ZEPH.INI";
 }
-
-void SetProfilePath(std::string path) { g_profilePath = std::move(path); }
-
-ProfileFile Profile() { return ProfileFile(ProfilePath()); }

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "app/profile_file.h"
+
 // Section indexes of the folder settings.
 enum FolderSection : int {
   SECTION_DATA = 0,     // "Data": HVX files, "*.hvx"
@@ -21,16 +23,17 @@ struct FolderSettings {
 };
 
 // Reads "Directory" (default ".") and "Extension" (at most 5 characters, default
-// defaultPattern) of the section. A trailing separator is removed from the folder unless the
-// character before it is a colon or it is the root itself.
-FolderSettings ReadFolderSettings(const char* defaultPattern, int section);
+// defaultPattern) of the section of profile. A trailing separator is removed from the folder
+// unless the character before it is a colon or it is the root itself.
+FolderSettings ReadFolderSettings(const ProfileFile& profile, const char* defaultPattern,
+                                  int section);
 
 // Stores the folder (with its trailing separator) of the chosen path as "Directory" and "*"
-// plus its extension as "Extension" of the section. Returns false when the file could not be
-// written.
-bool WriteFolderSettings(const std::string& path, int section);
+// plus its extension as "Extension" of the section of profile. Returns false when the file
+// could not be written.
+bool WriteFolderSettings(ProfileFile& profile, const std::string& path, int section);
 
 // "Palette"/"Default": the palette loaded at start-up when longer than one character.
-std::string ReadDefaultPaletteName();
+std::string ReadDefaultPaletteName(const ProfileFile& profile);
 // "View"/"DrawDims": the "Draw dimensions" option, currentValue when absent.
-int ReadDrawDimensions(int currentValue);
+int ReadDrawDimensions(const ProfileFile& profile, int currentValue);

@@ -1,11 +1,11 @@
 // Numbers typed into dialog fields: conversion, range limits, the range messages.
-#include "shell/model/input_fields.h"
+#include "app/input_fields.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "shell_test_support.h"
+#include "app_test_support.h"
 
 namespace {
 
@@ -24,11 +24,15 @@ TEST_F(InputFields, RealFieldConversionAndLimits) {
       {"+45", true, 45.0},       {"1e1", true, 10.0},      {"12abc", true, 12.0},
       {"abc", true, 0.0},        {"--5", true, 0.0},       {"1234567895", false, 0},
       {"123456789.5", false, 0}, {"nan", false, 0},        {"-1e999", false, 0},
+      {"1e400", false, 0},
+      // Too small for a double: zero, as a decimal conversion gives; denormals keep their value.
+      {"1e-400", true, 0.0},     {"-1e-400", true, 0.0},   {"0.1e-9999", true, 0.0},
+      {"1e-310", true, 1e-310},  {"4.9e-324", true, 4.9e-324},
   };
   for (const Case& c : cases) {
     prompt.Clear();
     double out = -1234.0;
-    EXPECT_EQ(ReadRealField(c.text, -90.0, 90.0, out), c.ok) << c.text;
+    EXPECT_EQ(ReadRealField(prompt, c.text, -90.0, 90.0, out), c.ok) << c.text;
     if (c.ok) {
       EXPECT_EQ(out, c.value) << c.text;
       EXPECT_TRUE(prompt.Records().empty()) << c.text;
@@ -46,16 +50,16 @@ TEST_F(InputFields, RealFieldConversionAndLimits) {
 TEST_F(InputFields, RealFieldReadsOnlyNineCharacters) {
   double out = 0;
   // "1.0000000" is read; the 5 beyond the ninth character is not.
-  ASSERT_TRUE(ReadRealField("1.00000005", 1.0, 1.0, out));
+  ASSERT_TRUE(ReadRealField(prompt, "1.00000005", 1.0, 1.0, out));
   EXPECT_EQ(out, 1.0);
   // "-180.0000" then a digit that would put it out of range.
-  ASSERT_TRUE(ReadRealField("-180.00001", -180.0, 180.0, out));
+  ASSERT_TRUE(ReadRealField(prompt, "-180.00001", -180.0, 180.0, out));
   EXPECT_EQ(out, -180.0);
 }
 
 TEST_F(InputFields, EmptyRealFieldBeepsWithoutAMessage) {
   double out = 7;
-  EXPECT_FALSE(ReadRealField("", 1.0, 10.0, out));
+  EXPECT_FALSE(ReadRealField(prompt, "", 1.0, 10.0, out));
   EXPECT_EQ(prompt.BeepCount(), 1);
   EXPECT_TRUE(prompt.Messages().empty());
   EXPECT_EQ(out, 7);
@@ -63,9 +67,12 @@ TEST_F(InputFields, EmptyRealFieldBeepsWithoutAMessage) {
 
 TEST_F(InputFields, RealRangeMessageUsesShortestForm) {
   double out = 0;
-  EXPECT_FALSE(ReadRealField("0.5", 1.0, 10.0, out));
-  EXPECT_EQ(prompt.Messages()[0].text,
-            "A number you entered is out of range.\nIt must be between 1 and 10");
+  EXPECT_FALSE(ReadRealField(prompt, "0.5", 1.0, 10.0, out));
+  // A number too small for a double is zero, which is out of this range.
+  EXPECT_FALSE(ReadRealField(prompt, "1e-400", 1.0, 10.0, out));
+  ASSERT_EQ(prompt.Messages().size(), 2u);
+  for (const PromptRecord& m : prompt.Messages())
+    EXPECT_EQ(m.text, "A number you entered is out of range.\nIt must be between 1 and 10");
 }
 
 TEST_F(InputFields, IntFieldConversionSignednessAndLimits) {
@@ -97,7 +104,7 @@ TEST_F(InputFields, IntFieldConversionSignednessAndLimits) {
   for (const Case& c : cases) {
     prompt.Clear();
     int out = -7;
-    EXPECT_EQ(ReadIntField(c.text, c.low, c.high, out, c.isSigned), c.ok) << c.text;
+    EXPECT_EQ(ReadIntField(prompt, c.text, c.low, c.high, out, c.isSigned), c.ok) << c.text;
     if (c.ok) {
       EXPECT_EQ(out, c.value) << c.text;
       EXPECT_TRUE(prompt.Records().empty());

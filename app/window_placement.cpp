@@ -1,4 +1,4 @@
-#include "shell/model/window_placement.h"
+#include "app/window_placement.h"
 
 WindowPosition CenteredPosition(int screenWidth, int screenHeight, int width, int height) {
   return {(screenWidth - width) / 2, (screenHeight - height) / 3};
