@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "hvxlib/cached_file.h"
+#include "cached_file.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "hvxlib/conversion.h"
+#include "conversion.h"
 
 namespace {
 

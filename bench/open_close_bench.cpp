@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "hvxlib/cached_file.h"
+#include "cached_file.h"
 #include "hvxlib/hvx.h"
 #include "support/hvx_builder.h"
 #include "support/temp_dir.h"

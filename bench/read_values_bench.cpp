@@ -17,7 +17,7 @@ constexpr int ROWS = 720;
 constexpr int COLS = 1440;
 constexpr int RECORDS = 4;
 constexpr int ROW_BYTES = COLS * 4;
-constexpr int ROWS_PER_READ = 65535 / ROW_BYTES;  // 11 rows, 63360 bytes
+constexpr int ROWS_PER_READ = HVX_MAX_TRANSFER_BYTES / ROW_BYTES;  // 11 rows, 63360 bytes
 
 struct BenchFile {
   hvx::test::TempDir dir;

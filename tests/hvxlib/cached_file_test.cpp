@@ -1,4 +1,4 @@
-#include "hvxlib/cached_file.h"
+#include "cached_file.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,5 +1,5 @@
 // Data types, encodings, the conversion table and its routines, pad values.
-#include "hvxlib/conversion.h"
+#include "conversion.h"
 
 #include <gtest/gtest.h>
 

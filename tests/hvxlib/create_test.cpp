@@ -9,9 +9,9 @@
 
 #include <gtest/gtest.h>
 
-#include "hvxlib/descriptors.h"
+#include "descriptors.h"
 #include "hvxlib/hvx.h"
-#include "hvxlib/status_table.h"
+#include "status_table.h"
 #include "support/hvx_builder.h"
 #include "support/hvx_calls.h"
 #include "support/temp_dir.h"

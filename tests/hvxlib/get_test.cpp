@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "hvxlib/hvx.h"
-#include "hvxlib/status_table.h"
+#include "status_table.h"
 #include "support/hvx_builder.h"
 #include "support/hvx_calls.h"
 

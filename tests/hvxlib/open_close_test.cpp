@@ -10,9 +10,9 @@
 
 #include <gtest/gtest.h>
 
-#include "hvxlib/descriptors.h"
-#include "hvxlib/file_access.h"
-#include "hvxlib/file_names.h"
+#include "descriptors.h"
+#include "file_access.h"
+#include "file_names.h"
 #include "hvxlib/hvx.h"
 #include "support/hvx_builder.h"
 #include "support/hvx_calls.h"

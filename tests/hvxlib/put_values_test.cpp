@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "hvxlib/descriptors.h"
+#include "descriptors.h"
 #include "hvxlib/hvx.h"
 #include "support/hvx_builder.h"
 #include "support/hvx_calls.h"

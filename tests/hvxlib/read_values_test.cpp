@@ -9,7 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "hvxlib/hvx.h"
-#include "hvxlib/read_values.h"
+#include "read_values.h"
+#include "records.h"
 #include "support/hvx_builder.h"
 #include "support/hvx_calls.h"
 

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "hvxlib/conversion.h"
+#include "conversion.h"
 #include "hvxlib/hvx.h"
 #include "support/hvx_builder.h"
 #include "support/hvx_calls.h"

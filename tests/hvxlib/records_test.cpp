@@ -1,4 +1,4 @@
-#include "hvxlib/records.h"
+#include "records.h"
 
 #include <gtest/gtest.h>
 

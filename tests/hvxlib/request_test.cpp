@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "hvxlib/hvx.h"
-#include "hvxlib/request.h"
+#include "request.h"
 #include "support/memory_file.h"
 
 namespace {

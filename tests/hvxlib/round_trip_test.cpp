@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "hvxlib/conversion.h"
-#include "hvxlib/descriptors.h"
+#include "conversion.h"
+#include "descriptors.h"
 #include "hvxlib/hvx.h"
 #include "support/hvx_builder.h"
 #include "support/hvx_calls.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "hvxlib/hvx.h"
-#include "hvxlib/status_table.h"
+#include "status_table.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 
 #include <gtest/gtest.h>
 
-#include "hvxlib/cached_file.h"
-#include "hvxlib/descriptors.h"
+#include "cached_file.h"
+#include "descriptors.h"
 #include "hvxlib/hvx.h"
 #include "support/fault_stream.h"
 #include "support/hvx_builder.h"

@@ -8,8 +8,9 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "hvxlib/cached_file.h"
-#include "hvxlib/conversion.h"
+#include "cached_file.h"
+#include "conversion.h"
+#include "records.h"
 
 namespace hvx::test {
 namespace {
@@ -212,7 +213,7 @@ BuiltFile WriteHvxFile(const std::string& folder, const std::string& baseName, c
       for (std::size_t m = 0; m < vars.size(); ++m) {
         VarPlan& p = plans[m];
         p.slots = SlotsOf(vars[m]);
-        const int per = vars[m].slotsPerIndexRecord;
+        const int per = vars[m].slotsPerIndexRecord > 0 ? vars[m].slotsPerIndexRecord : INDEX_SLOTS;
         for (std::size_t s = 0; s < p.slots.size(); s += static_cast<std::size_t>(per)) {
           IndexRecord ir;
           ir.nEntries = per;

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "hvxlib/hvx.h"
-#include "hvxlib/records.h"
 #include "support/temp_dir.h"
 
 namespace hvx::test {
@@ -41,7 +40,7 @@ struct VarSpec {
   // Single-file form: the (first, last) record range of each index slot, each slot with a
   // ValuesRecord of its own. Empty: one slot holding every record (none without records).
   std::vector<std::pair<std::int32_t, std::int32_t>> slots;
-  int slotsPerIndexRecord = INDEX_SLOTS;
+  int slotsPerIndexRecord = 0;  // 0: as many as an IndexRecord holds
   std::int32_t extendRecs = 0;
 };
 

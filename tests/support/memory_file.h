@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "hvxlib/descriptors.h"
+#include "descriptors.h"
 
 namespace hvx::test {
 

@@ -13,8 +13,7 @@
 #include <string>
 
 #include "hvxlib/hvx.h"
-#include "hvxlib/status_table.h"
-#include "support/sample_files.h"
+#include "tools/mksample/sample_grid.h"
 
 namespace {
 
@@ -42,7 +41,7 @@ bool ParseType(const char* name, HvxDataType& type) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  hvx::test::GridOptions options;
+  mksample::GridOptions options;
   std::string name;
   int sizes[3] = {180, 360, 4};
   int count = 0;
@@ -70,10 +69,10 @@ int main(int argc, char** argv) {
     }
   }
   if (name.empty() || (count != 0 && count != 3)) return Usage();
-  const HvxStatus s = hvx::test::WriteGlobalGrid(name, sizes[0], sizes[1], sizes[2], options);
+  const HvxStatus s = mksample::WriteGlobalGrid(name, sizes[0], sizes[1], sizes[2], options);
   if (HvxIsError(s)) {
-    char text[hvx::STATUS_TEXT_LEN + 1] = {};
-    hvx::StatusText(s, text);
+    char text[256] = {};
+    HvxCall(OP_SELECT, ITEM_STATUS, s, OP_GET, ITEM_STATUS_TEXT, text, OP_END);
     std::fprintf(stderr, "mksample: %s\n", text);
     return 1;
   }
