@@ -1,6 +1,6 @@
 // Writes the seed corpus of hvx_open_fuzz: small file sets of every form, built with the test
 // fixtures, plus the descriptor parts of the real-data files.
-//   make_seeds OUTPUT_FOLDER [SHARED_DATA_FOLDER]
+//   make_seeds OUTPUT_FOLDER [DATA_FOLDER]     (the real-data files are in tests/data)
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -76,7 +76,7 @@ hvx::test::FileSpec Spec(HvxEncoding encoding, bool rowMajor, bool singleFile) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: make_seeds OUTPUT_FOLDER [SHARED_DATA_FOLDER]\n");
+    std::fprintf(stderr, "usage: make_seeds OUTPUT_FOLDER [DATA_FOLDER]\n");
     return 2;
   }
   const std::string out = argv[1];

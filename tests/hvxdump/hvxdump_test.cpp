@@ -43,7 +43,7 @@ Result RunDump(const std::string& args) {
   return r;
 }
 
-std::string Data(const std::string& name) { return std::string(ZEPH_SHARED_DATA) + "/" + name; }
+std::string Data(const std::string& name) { return std::string(ZEPH_TEST_DATA) + "/" + name; }
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;

@@ -663,7 +663,7 @@ bool EntryValue(HvxId id, const char* attr, HvxLong z, double* value) {
 
 TEST(SharedData, EveryVersion2FileOpensAndEveryVariableReads) {
   const std::string data = SharedDataDir();
-  if (data.empty() || !std::filesystem::exists(data + "/coads.hvx")) GTEST_SKIP() << "no shared data";
+  ASSERT_TRUE(std::filesystem::exists(data + "/coads.hvx")) << data;
   const struct {
     const char* name;
     HvxLong majority, format, encoding, numZVars;

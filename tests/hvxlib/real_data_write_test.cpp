@@ -102,7 +102,7 @@ class RealDataWrite : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(RealDataWrite, ChangesKeepEverythingElse) {
   const std::string source = SharedDataDir();
-  if (source.empty() || !fs::exists(source + "/" + GetParam() + ".hvx")) GTEST_SKIP() << "no real data files";
+  ASSERT_TRUE(fs::exists(source + "/" + GetParam() + ".hvx")) << source;
   TempDir dir;
   for (const auto& e : fs::directory_iterator(source)) {
     const std::string file = e.path().filename().string();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "hvxlib/hvx.h"
+#include "support/hvx_calls.h"
 #include "support/v1_builder.h"
 
 using namespace hvx::test;
@@ -459,7 +460,7 @@ TEST(V1Malformed, EveryDamagedSetGivesAStatus) {
 }
 
 TEST(V1RealData, WindsV1ReadsPlausibleZonalWinds) {
-  const Opened o = Open(std::string(ZEPH_SHARED_DATA) + "/windsv1");
+  const Opened o = Open(SharedDataDir() + "/windsv1");
   ASSERT_EQ(o.status, VERSION_1_HVX);
   const HvxId id = o.id;
   EXPECT_EQ(FileLong(id, ITEM_HVX_NUMRVARS), 4);

@@ -1,7 +1,6 @@
 // Short forms of common request lists, for tests.
 #pragma once
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -27,14 +26,7 @@ inline HvxStatus GetZVar(HvxId id, HvxLong number, HvxLong item, void* buffer) {
   return HvxCall(OP_SELECT, ITEM_HVX, id, ITEM_ZVAR, number, OP_GET, item, buffer, OP_END);
 }
 
-// The shared folder of real data files.
-inline std::string SharedDataDir() {
-  if (const char* env = std::getenv("ZEPH_SHARED_DATA"); env && *env) return env;
-#ifdef ZEPH_SHARED_DATA
-  return ZEPH_SHARED_DATA;
-#else
-  return {};
-#endif
-}
+// The folder of the real-data files, tests/data (see its README.md).
+inline std::string SharedDataDir() { return ZEPH_TEST_DATA; }
 
 }  // namespace hvx::test
