@@ -442,42 +442,56 @@ std::vector<Word> Patterns(std::size_t n, std::uint64_t seed) {
   return v;
 }
 
+// The floating-point widths the VAX conversions handle, with their single-value routines.
+using SingleValueFn = HvxStatus (*)(const void* src, void* dst, bool bigEndian, bool positiveZero);
+struct VaxWidth {
+  const char* name;
+  HvxDataType type;
+  std::size_t size;
+  std::size_t offset;  // of the first value in the buffer, so that it is misaligned
+  Bytes (*patterns)(std::size_t n, std::uint64_t seed);
+  std::uint64_t seed;
+  SingleValueFn toVax, fromVax;
+};
+
+template <class Word>
+Bytes PatternBytes(std::size_t n, std::uint64_t seed) {
+  const std::vector<Word> words = Patterns<Word>(n, seed);
+  Bytes b(n * sizeof(Word));
+  std::memcpy(b.data(), words.data(), b.size());
+  return b;
+}
+
+const VaxWidth kVaxWidths[] = {
+    {"VAX F", REAL4, 4, 1, PatternBytes<std::uint32_t>, 7, hvx::IeeeSingleToVaxF, hvx::VaxFToIeeeSingle},
+    {"VAX D", DOUBLE, 8, 5, PatternBytes<std::uint64_t>, 17, hvx::IeeeDoubleToVaxD, hvx::VaxDToIeeeDouble},
+};
+
 // The buffer routines of the table agree with the single-value routines on every pattern.
 TEST(VaxConversion, BufferRoutinesAgreeWithSingleValueRoutines) {
   for (bool big : {false, true}) {
     for (bool pz : {false, true}) {
-      SCOPED_TRACE(std::string(big ? "big" : "little") + (pz ? ", zero mode on" : ""));
       const HvxEncoding ieee = big ? NETWORK_ENCODING : IBMPC_ENCODING;
       const HvxLong zero = pz ? -1 : 0;
       hvx::ConversionTable toVax, fromVax;
       hvx::BuildConversionTable(toVax, ieee, VAX_DECODING, zero);
       hvx::BuildConversionTable(fromVax, VAX_ENCODING, ieee + 50, zero);
-
-      const std::size_t n = 1003;
-      for (int dir = 0; dir < 2; ++dir) {
-        const auto p4 = Patterns<std::uint32_t>(n, 7 + dir);
-        Bytes buf(1 + n * 4);
-        std::memcpy(buf.data() + 1, p4.data(), n * 4);
-        hvx::ConvertValues(dir == 0 ? toVax : fromVax, REAL4, buf.data() + 1, n);
-        for (std::size_t i = 0; i < n; ++i) {
-          unsigned char want[4];
-          if (dir == 0) hvx::IeeeSingleToVaxF(&p4[i], want, big, pz);
-          else hvx::VaxFToIeeeSingle(&p4[i], want, big, pz);
-          ASSERT_EQ(Hex(buf.data() + 1 + i * 4, 4), Hex(want, 4))
-              << (dir == 0 ? "to VAX F from " : "from VAX F ") << Hex(
-                     reinterpret_cast<const unsigned char*>(&p4[i]), 4);
-        }
-        const auto p8 = Patterns<std::uint64_t>(n, 17 + dir);
-        Bytes buf8(5 + n * 8);
-        std::memcpy(buf8.data() + 5, p8.data(), n * 8);
-        hvx::ConvertValues(dir == 0 ? toVax : fromVax, DOUBLE, buf8.data() + 5, n);
-        for (std::size_t i = 0; i < n; ++i) {
-          unsigned char want[8];
-          if (dir == 0) hvx::IeeeDoubleToVaxD(&p8[i], want, big, pz);
-          else hvx::VaxDToIeeeDouble(&p8[i], want, big, pz);
-          ASSERT_EQ(Hex(buf8.data() + 5 + i * 8, 8), Hex(want, 8))
-              << (dir == 0 ? "to VAX D from " : "from VAX D ") << Hex(
-                     reinterpret_cast<const unsigned char*>(&p8[i]), 8);
+      for (const VaxWidth& w : kVaxWidths) {
+        for (int dir = 0; dir < 2; ++dir) {
+          SCOPED_TRACE(std::string(dir == 0 ? "to " : "from ") + w.name + (big ? ", big" : ", little") +
+                       (pz ? ", zero mode on" : ""));
+          const std::size_t n = 1003;
+          const Bytes patterns = w.patterns(n, w.seed + dir);
+          Bytes buf(w.offset + patterns.size());
+          std::memcpy(buf.data() + w.offset, patterns.data(), patterns.size());
+          hvx::ConvertValues(dir == 0 ? toVax : fromVax, w.type, buf.data() + w.offset, n);
+          for (std::size_t i = 0; i < n; ++i) {
+            const unsigned char* in = patterns.data() + i * w.size;
+            unsigned char want[8];
+            (dir == 0 ? w.toVax : w.fromVax)(in, want, big, pz);
+            ASSERT_EQ(Hex(buf.data() + w.offset + i * w.size, w.size), Hex(want, w.size))
+                << "value " << Hex(in, w.size);
+          }
         }
       }
     }
@@ -501,6 +515,66 @@ long double VaxValue(std::uint64_t sign, std::uint64_t e, std::uint64_t f, int f
   const long double m = 0.5L + std::ldexp(static_cast<long double>(f), -(fractionBits + 1));
   const long double v = std::ldexp(m, static_cast<int>(e) - 128);
   return sign ? -v : v;
+}
+
+// VAX -> IEEE -> VAX, per width: what survives the trip, from the pattern's natural bits. VAX F
+// keeps every pattern with exponent 3 or more, exponents 1 and 2 lose the fraction bits below
+// the IEEE denormal's precision; VAX D loses its low 3 fraction bits and nothing else. Zeros
+// keep only their sign.
+struct VaxTrip {
+  const char* name;
+  HvxDataType type;
+  std::size_t size;
+  HvxEncoding ieee;  // the encoding between the two conversions
+  std::int32_t count;
+  Bytes (*vaxPatterns)(std::size_t n);
+  std::uint64_t (*natural)(const unsigned char* p);
+  std::uint64_t (*kept)(std::uint64_t natural);
+};
+
+const VaxTrip kVaxTrips[] = {
+    {"VAX F", REAL4, 4, IBMPC_ENCODING, 4099,
+     [](std::size_t n) { return PatternBytes<std::uint32_t>(n, 11); },
+     [](const unsigned char* p) -> std::uint64_t { return VaxFBits(p); },
+     [](std::uint64_t x) -> std::uint64_t {
+       const std::uint64_t e = (x >> 23) & 0xFF;
+       return e == 0 ? (x & 0x80000000u) : e == 1 ? (x & ~3ull) : e == 2 ? (x & ~1ull) : x;
+     }},
+    {"VAX D", REAL8, 8, NETWORK_ENCODING, 2051,
+     [](std::size_t n) {
+       // Natural bits laid out as VAX D bytes: four little-endian 16-bit words, high first.
+       const std::vector<std::uint64_t> patterns = Patterns<std::uint64_t>(n, 13);
+       Bytes b(n * 8);
+       for (std::size_t i = 0; i < n; ++i) {
+         for (int w = 0; w < 4; ++w) {
+           const auto word = static_cast<std::uint16_t>(patterns[i] >> (48 - 16 * w));
+           b[i * 8 + 2 * w] = static_cast<unsigned char>(word);
+           b[i * 8 + 2 * w + 1] = static_cast<unsigned char>(word >> 8);
+         }
+       }
+       return b;
+     },
+     VaxDBits,
+     [](std::uint64_t x) -> std::uint64_t {
+       return ((x >> 55) & 0xFF) == 0 ? (x & 0x8000000000000000ull) : (x & ~7ull);
+     }},
+};
+
+TEST(VaxConversion, VaxToIeeeAndBackLosesOnlyWhatIeeeCannotHold) {
+  for (const VaxTrip& t : kVaxTrips) {
+    SCOPED_TRACE(t.name);
+    hvx::ConversionTable toVax, fromVax;
+    hvx::BuildConversionTable(toVax, t.ieee, VAX_DECODING, 0);
+    hvx::BuildConversionTable(fromVax, VAX_ENCODING, t.ieee + 50, 0);
+    const Bytes patterns = t.vaxPatterns(static_cast<std::size_t>(t.count));
+    Bytes trip = patterns;
+    hvx::ConvertValues(fromVax, t.type, trip.data(), t.count);
+    hvx::ConvertValues(toVax, t.type, trip.data(), t.count);
+    for (std::size_t i = 0; i < static_cast<std::size_t>(t.count); ++i) {
+      const std::uint64_t x = t.natural(patterns.data() + i * t.size);
+      ASSERT_EQ(t.natural(trip.data() + i * t.size), t.kept(x)) << std::hex << x;
+    }
+  }
 }
 
 TEST(VaxConversion, SingleRoundTripIsExactForNormalValuesInVaxRange) {
@@ -532,26 +606,9 @@ TEST(VaxConversion, SingleRoundTripIsExactForNormalValuesInVaxRange) {
     if (std::fpclassify(values[i]) == FP_SUBNORMAL || std::fabs(values[i]) >= 0x1p127f) continue;
     ASSERT_EQ(std::memcmp(&back[i], &values[i], 4), 0) << values[i];
   }
-
-  // VAX F -> IEEE -> VAX F keeps every pattern with exponent 3 or more; exponents 1 and 2 lose
-  // the fraction bits below the IEEE denormal's precision.
-  auto patterns = Patterns<std::uint32_t>(n, 11);
-  std::vector<std::uint32_t> trip = patterns;
-  hvx::ConvertValues(fromVax, REAL4, trip.data(), n);
-  hvx::ConvertValues(toVax, REAL4, trip.data(), n);
-  for (std::int32_t i = 0; i < n; ++i) {
-    const std::uint32_t x = VaxFBits(reinterpret_cast<const unsigned char*>(&patterns[i]));
-    const std::uint32_t y = VaxFBits(reinterpret_cast<const unsigned char*>(&trip[i]));
-    const std::uint32_t e = (x >> 23) & 0xFF;
-    const std::uint32_t expected = e == 0   ? (x & 0x80000000u)
-                                   : e == 1 ? (x & ~3u)
-                                   : e == 2 ? (x & ~1u)
-                                            : x;
-    ASSERT_EQ(y, expected) << std::hex << x;
-  }
 }
 
-TEST(VaxConversion, DoubleRoundTripKeepsValuesAndLosesOnlyTheLowThreeBits) {
+TEST(VaxConversion, DoubleRoundTripIsExactForValuesInVaxRange) {
   hvx::ConversionTable toVax, fromVax;
   hvx::BuildConversionTable(toVax, NETWORK_ENCODING, VAX_DECODING, 0);
   hvx::BuildConversionTable(fromVax, VAX_ENCODING, NETWORK_DECODING, 0);
@@ -581,28 +638,6 @@ TEST(VaxConversion, DoubleRoundTripKeepsValuesAndLosesOnlyTheLowThreeBits) {
                 static_cast<long double>(values[i]));
       ASSERT_EQ(back[i], bytes[i]) << values[i];
     }
-  }
-  // VAX D -> IEEE -> VAX D: the low 3 fraction bits are lost, nothing else (zeros lose their
-  // fraction too).
-  auto patterns = Patterns<std::uint64_t>(n, 13);
-  std::vector<std::uint64_t> trip(n);
-  for (std::int32_t i = 0; i < n; ++i) {
-    // natural bits -> VAX D bytes
-    unsigned char* p = reinterpret_cast<unsigned char*>(&trip[i]);
-    for (int w = 0; w < 4; ++w) {
-      const auto word = static_cast<std::uint16_t>(patterns[i] >> (48 - 16 * w));
-      p[2 * w] = static_cast<unsigned char>(word);
-      p[2 * w + 1] = static_cast<unsigned char>(word >> 8);
-    }
-  }
-  hvx::ConvertValues(fromVax, REAL8, trip.data(), n);
-  hvx::ConvertValues(toVax, REAL8, trip.data(), n);
-  for (std::int32_t i = 0; i < n; ++i) {
-    const std::uint64_t x = patterns[i];
-    const std::uint64_t expected =
-        ((x >> 55) & 0xFF) == 0 ? (x & 0x8000000000000000ull) : (x & ~7ull);
-    ASSERT_EQ(VaxDBits(reinterpret_cast<const unsigned char*>(&trip[i])), expected)
-        << std::hex << x;
   }
 }
 
