@@ -8,9 +8,11 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -101,95 +103,55 @@ std::vector<std::vector<double>> RecordRows(const std::string& out, const std::s
   return rows;
 }
 
-// Every value of the record lies within [lo, hi] or equals fill; returns how many are fill.
-int CheckRange(const std::vector<std::vector<double>>& rows, double lo, double hi, double fill) {
-  int fills = 0;
-  for (const auto& row : rows) {
-    for (double v : row) {
-      if (v == fill) {
-        ++fills;
-        continue;
-      }
-      EXPECT_GE(v, lo);
-      EXPECT_LE(v, hi);
-    }
-  }
-  return fills;
-}
-
 void ExpectShape(const std::vector<std::vector<double>>& rows, std::size_t nRows, std::size_t nColumns) {
   ASSERT_EQ(rows.size(), nRows);
   for (const auto& row : rows) ASSERT_EQ(row.size(), nColumns);
 }
 
-TEST(HvxDump, WindsV1ShowsAVersion1SetAndItsValues) {
-  const Result r = RunDump("-v UWND,MONTH -r 3 " + Data("windsv1"));
-  ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_TRUE(HasLine(r.out, "  version +1\\.1\\.0 \\(version-1 file set, read only\\)"));
-  EXPECT_TRUE(HasLine(r.out, "  encoding +VAX \\(3\\)"));
-  EXPECT_TRUE(HasLine(r.out, "  majority +column"));
-  EXPECT_TRUE(HasLine(r.out, "  counts +4 rVariables, 0 zVariables, 3 attributes \\(1 global, 2 variable\\)"));
-  EXPECT_TRUE(HasLine(r.out, "  rVariables +dimensions 73 x 144, max record 11"));
-  EXPECT_TRUE(HasLine(r.out, "  r0 +UWND +REAL4 +1 +73 x 144 +yes yes +yes +11 +0"));
-  EXPECT_TRUE(HasLine(r.out, "  r3 +MONTH +INT2 +1 +73 x 144 +no no +yes +11 +0"));
-  EXPECT_EQ(EntryValue(r.out, "TITLE", "g0"), "\"FNOC zonal wind 1982, v1 set\"");
+// One record of a variable checked against the file's own attributes: its shape, every value
+// within the limits (VALIDMIN and VALIDMAX of its entry, widened `slack` times, unless given) or
+// the fill value (its FILLVAL entry, when `fill`), and the share of the grid that is fill (or,
+// with `countAbove0`, above 0) strictly between the two bounds.
+struct RecordCheck {
+  std::string var;
+  std::string label;  // its entries' label, "z0 SST"
+  int record = 0;
+  std::size_t rows = 0, cols = 0;
+  double slack = 1;
+  std::optional<std::pair<double, double>> limits;
+  bool fill = false;
+  bool countAbove0 = false;
+  std::pair<double, double> share = {-1, 2};
+};
 
-  const double lo = EntryNumber(r.out, "VALIDMIN", "r0 UWND");
-  const double hi = EntryNumber(r.out, "VALIDMAX", "r0 UWND");
-  EXPECT_EQ(lo, -15);
-  EXPECT_EQ(hi, 15);
-  const auto uwnd = RecordRows(r.out, "UWND", 3);
-  ExpectShape(uwnd, 73, 144);
-  // The limits bound the display range; a few winds reach beyond it, none by much.
-  CheckRange(uwnd, 2 * lo, 2 * hi, 1e99);
+// A record label: every value of records first to last is firstValue + step x (record - first).
+struct LabelCheck {
+  std::string var;
+  int first = 0, last = 0;
+  std::size_t rows = 1, cols = 1;
+  double firstValue = 0, step = 0;
+};
 
-  // MONTH is the record label: record 3 is April, in all of its repeated values.
-  const auto month = RecordRows(r.out, "MONTH", 3);
-  ExpectShape(month, 73, 144);
-  for (const auto& row : month)
-    for (double v : row) EXPECT_EQ(v, 4);
-}
+struct Entry {
+  std::string attr, label, text;
+};
 
-TEST(HvxDump, CoadsShowsZVariablesAttributesAndValuesWithinTheirLimits) {
-  const Result r = RunDump("-v SST,MONTH " + Data("coads.hvx"));
-  ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_TRUE(HasLine(r.out, "  form +single-file"));
-  EXPECT_TRUE(HasLine(r.out, "  counts +0 rVariables, 6 zVariables, 9 attributes \\(2 global, 7 variable\\)"));
-  EXPECT_TRUE(HasLine(r.out, "  z5 +MONTH +INT2 +1 +1 +no +yes +11 +0"));
-  EXPECT_EQ(EntryValue(r.out, "UNITS", "z0 SST"), "\"Deg C\"");
+// One run of hvxdump on a real-data file and what its output must show.
+struct DumpCase {
+  std::string what;
+  std::string args;  // the file name is appended
+  std::string file;
+  std::vector<std::string> lines;  // patterns of whole lines
+  std::vector<std::string> texts;  // pieces of the output, line breaks included
+  std::vector<Entry> entries;
+  std::vector<RecordCheck> records;
+  std::vector<LabelCheck> labels;
+  void (*more)(const std::string& out) = nullptr;
+};
 
-  const double lo = EntryNumber(r.out, "VALIDMIN", "z0 SST");
-  const double hi = EntryNumber(r.out, "VALIDMAX", "z0 SST");
-  const double fill = EntryNumber(r.out, "FILLVAL", "z0 SST");
-  for (int record : {0, 11}) {
-    const auto sst = RecordRows(r.out, "SST", record);
-    ExpectShape(sst, 90, 180);
-    const int land = CheckRange(sst, lo, hi, fill);
-    EXPECT_GT(land, 0);            // continents
-    EXPECT_LT(land, 90 * 180 / 2);  // but mostly ocean
-  }
-  for (int record = 0; record < 12; ++record) {
-    const auto month = RecordRows(r.out, "MONTH", record);
-    ExpectShape(month, 1, 1);
-    EXPECT_EQ(month[0][0], record + 1);
-  }
-}
-
-TEST(HvxDump, Etopo60RecordsLargerThanOneReadArriveWhole) {
-  // A 180 x 360 REAL4 record is 259200 bytes: it is read in pieces and printed row by row.
-  const Result r = RunDump("-v ROSE,LAT " + Data("ETOPO60"));
-  ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_TRUE(HasLine(r.out, "  encoding +network \\(1\\)"));
-  EXPECT_TRUE(HasLine(r.out, "  z0 +ROSE +REAL4 +1 +180 x 360 +yes yes +no +0 +0"));
-  const auto rose = RecordRows(r.out, "ROSE", 0);
-  ExpectShape(rose, 180, 360);
-  CheckRange(rose, EntryNumber(r.out, "VALIDMIN", "z0 ROSE"), EntryNumber(r.out, "VALIDMAX", "z0 ROSE"), 1e99);
-  int land = 0;
-  for (const auto& row : rose)
-    for (double v : row) land += v > 0;
-  EXPECT_GT(land, 180 * 360 / 5);  // about 30% of the surface lies above sea level
-  EXPECT_LT(land, 180 * 360 / 2);
-  const auto lat = RecordRows(r.out, "LAT", 0);
+// The latitude grid of etopo60: one degree per row from the south, the same along each row.
+void Etopo60Latitudes(const std::string& out) {
+  const auto lat = RecordRows(out, "LAT", 0);
   ExpectShape(lat, 180, 360);
   for (std::size_t i = 0; i < 180; ++i) {
     EXPECT_EQ(lat[i][0], -89.5 + static_cast<double>(i));
@@ -197,14 +159,10 @@ TEST(HvxDump, Etopo60RecordsLargerThanOneReadArriveWhole) {
   }
 }
 
-TEST(HvxDump, LevitusColumnMajorityIsLaidOutInRows) {
-  const Result r = RunDump("-v TEMP,LAT,LON,DEPTH -r 19 " + Data("levitus"));
-  ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_TRUE(HasLine(r.out, "  majority +column"));
-  EXPECT_TRUE(HasLine(r.out, "  encoding +VAX \\(3\\)"));
-  // A row holds one latitude and every longitude, whatever the file's majority.
-  const auto lat = RecordRows(r.out, "LAT", 0);
-  const auto lon = RecordRows(r.out, "LON", 0);
+// A column-major file laid out in rows: a row holds one latitude and every longitude.
+void LevitusRowsHoldLatitudes(const std::string& out) {
+  const auto lat = RecordRows(out, "LAT", 0);
+  const auto lon = RecordRows(out, "LON", 0);
   ExpectShape(lat, 180, 360);
   ExpectShape(lon, 180, 360);
   for (std::size_t i = 0; i < 180; i += 37) {
@@ -214,30 +172,110 @@ TEST(HvxDump, LevitusColumnMajorityIsLaidOutInRows) {
     }
   }
   EXPECT_LT(lat[0][0], lat[179][0]);
-  const auto temp = RecordRows(r.out, "TEMP", 19);
-  ExpectShape(temp, 180, 360);
-  const int land = CheckRange(temp, EntryNumber(r.out, "VALIDMIN", "z0 TEMP"),
-                              EntryNumber(r.out, "VALIDMAX", "z0 TEMP"), EntryNumber(r.out, "FILLVAL", "z0 TEMP"));
-  EXPECT_GT(land, 180 * 360 / 4);  // at 5000 m most of the grid is below the sea floor
-  const auto depth = RecordRows(r.out, "DEPTH", 19);
-  ExpectShape(depth, 1, 1);
-  EXPECT_EQ(depth[0][0], EntryNumber(r.out, "VALIDMAX", "z3 DEPTH"));
 }
 
-TEST(HvxDump, WindsShowsEpochsAsDatesAndUnwrittenRecordsAsPad) {
-  const Result r = RunDump("-v EPOCH -r 0-1 " + Data("winds.HVX"));
-  ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_TRUE(HasLine(r.out, "  z4 +EPOCH +EPOCH +1 +1 +no +yes +131 +0000-01-01 00:00:00\\.000"));
-  EXPECT_NE(r.out.find("  record 0\n    1982-01-16 20:00:00.000\n"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("  record 1\n    1982-02-16 06:30:00.000\n"), std::string::npos);
+const DumpCase kDumpCases[] = {
+    {.what = "a version-1 set, its values and its record label",
+     .args = "-v UWND,MONTH -r 3",
+     .file = "windsv1",
+     .lines = {"  version +1\\.1\\.0 \\(version-1 file set, read only\\)", "  encoding +VAX \\(3\\)",
+               "  majority +column",
+               "  counts +4 rVariables, 0 zVariables, 3 attributes \\(1 global, 2 variable\\)",
+               "  rVariables +dimensions 73 x 144, max record 11",
+               "  r0 +UWND +REAL4 +1 +73 x 144 +yes yes +yes +11 +0",
+               "  r3 +MONTH +INT2 +1 +73 x 144 +no no +yes +11 +0"},
+     .entries = {{"TITLE", "g0", "\"FNOC zonal wind 1982, v1 set\""},
+                 {"VALIDMIN", "r0 UWND", "-15"},
+                 {"VALIDMAX", "r0 UWND", "15"}},
+     // The limits bound the display range; a few winds reach beyond it, none by much.
+     .records = {{.var = "UWND", .label = "r0 UWND", .record = 3, .rows = 73, .cols = 144, .slack = 2}},
+     // MONTH is the record label: record 3 is April, in all of its repeated values.
+     .labels = {{.var = "MONTH", .first = 3, .last = 3, .rows = 73, .cols = 144, .firstValue = 4}}},
+    {.what = "zVariables, attributes and values within their limits",
+     .args = "-v SST,MONTH",
+     .file = "coads.hvx",
+     .lines = {"  form +single-file",
+               "  counts +0 rVariables, 6 zVariables, 9 attributes \\(2 global, 7 variable\\)",
+               "  z5 +MONTH +INT2 +1 +1 +no +yes +11 +0"},
+     .entries = {{"UNITS", "z0 SST", "\"Deg C\""}},
+     // Continents are fill, but the grid is mostly ocean.
+     .records = {{.var = "SST", .label = "z0 SST", .record = 0, .rows = 90, .cols = 180, .fill = true,
+                  .share = {0, 0.5}},
+                 {.var = "SST", .label = "z0 SST", .record = 11, .rows = 90, .cols = 180, .fill = true,
+                  .share = {0, 0.5}}},
+     .labels = {{.var = "MONTH", .first = 0, .last = 11, .firstValue = 1, .step = 1}}},
+    {.what = "records larger than one read arrive whole",
+     // A 180 x 360 REAL4 record is 259200 bytes: it is read in pieces and printed row by row.
+     .args = "-v ROSE,LAT",
+     .file = "ETOPO60",
+     .lines = {"  encoding +network \\(1\\)", "  z0 +ROSE +REAL4 +1 +180 x 360 +yes yes +no +0 +0"},
+     // About 30% of the surface lies above sea level.
+     .records = {{.var = "ROSE", .label = "z0 ROSE", .rows = 180, .cols = 360, .countAbove0 = true,
+                  .share = {0.2, 0.5}}},
+     .more = Etopo60Latitudes},
+    {.what = "column majority laid out in rows",
+     .args = "-v TEMP,LAT,LON,DEPTH -r 19",
+     .file = "levitus",
+     .lines = {"  majority +column", "  encoding +VAX \\(3\\)"},
+     .entries = {{"VALIDMAX", "z3 DEPTH", "5000"}},
+     // At 5000 m most of the grid is below the sea floor.
+     .records = {{.var = "TEMP", .label = "z0 TEMP", .record = 19, .rows = 180, .cols = 360, .fill = true,
+                  .share = {0.25, 2}}},
+     .labels = {{.var = "DEPTH", .first = 19, .last = 19, .firstValue = 5000}},
+     .more = LevitusRowsHoldLatitudes},
+    {.what = "epochs as dates",
+     .args = "-v EPOCH -r 0-1",
+     .file = "winds.HVX",
+     .lines = {"  z4 +EPOCH +EPOCH +1 +1 +no +yes +131 +0000-01-01 00:00:00\\.000"},
+     .texts = {"  record 0\n    1982-01-16 20:00:00.000\n", "  record 1\n    1982-02-16 06:30:00.000\n"}},
+    {.what = "records past the last one written as pad values",
+     .args = "-v UWND -r 131-132",
+     .file = "winds",
+     .lines = {"  record 131", "  record 132 \\(not written: pad values\\)"},
+     .records = {{.var = "UWND", .record = 132, .rows = 73, .cols = 144, .limits = std::pair{0.0, 0.0}}}},
+};
 
-  const Result past = RunDump("-v UWND -r 131-132 " + Data("winds"));
-  ASSERT_EQ(past.exitCode, 0) << past.err;
-  EXPECT_TRUE(HasLine(past.out, "  record 131"));
-  EXPECT_TRUE(HasLine(past.out, "  record 132 \\(not written: pad values\\)"));
-  const auto pad = RecordRows(past.out, "UWND", 132);
-  ExpectShape(pad, 73, 144);
-  CheckRange(pad, 0, 0, 1e99);
+TEST(HvxDump, RealDataFilesShowTheirStructureAttributesAndValues) {
+  for (const DumpCase& c : kDumpCases) {
+    SCOPED_TRACE(c.file + ": " + c.what);
+    const Result r = RunDump(c.args + " " + Data(c.file));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    for (const std::string& line : c.lines) EXPECT_TRUE(HasLine(r.out, line)) << line;
+    for (const std::string& text : c.texts) EXPECT_NE(r.out.find(text), std::string::npos) << text;
+    for (const Entry& e : c.entries) EXPECT_EQ(EntryValue(r.out, e.attr, e.label), e.text) << e.attr;
+
+    for (const RecordCheck& check : c.records) {
+      SCOPED_TRACE(check.var + " record " + std::to_string(check.record));
+      const auto rows = RecordRows(r.out, check.var, check.record);
+      ExpectShape(rows, check.rows, check.cols);
+      const auto [lo, hi] = check.limits ? *check.limits
+                                         : std::pair{EntryNumber(r.out, "VALIDMIN", check.label),
+                                                     EntryNumber(r.out, "VALIDMAX", check.label)};
+      const double fill = check.fill ? EntryNumber(r.out, "FILLVAL", check.label) : 1e99;
+      int counted = 0;
+      for (const auto& row : rows) {
+        for (double v : row) {
+          counted += check.countAbove0 ? v > 0 : v == fill;
+          if (v == fill) continue;
+          EXPECT_GE(v, check.slack * lo);
+          EXPECT_LE(v, check.slack * hi);
+        }
+      }
+      const double all = static_cast<double>(check.rows * check.cols);
+      EXPECT_GT(counted, check.share.first * all);
+      EXPECT_LT(counted, check.share.second * all);
+    }
+
+    for (const LabelCheck& label : c.labels) {
+      for (int record = label.first; record <= label.last; ++record) {
+        const auto rows = RecordRows(r.out, label.var, record);
+        ExpectShape(rows, label.rows, label.cols);
+        for (const auto& row : rows)
+          for (double v : row) EXPECT_EQ(v, label.firstValue + label.step * (record - label.first)) << label.var;
+      }
+    }
+    if (c.more != nullptr) c.more(r.out);
+  }
 }
 
 TEST(HvxDump, FailuresPrintTheLibrarysStatusText) {
