@@ -527,11 +527,16 @@ TEST(LoadV2, DamagedFilesGiveAStatus) {
   const std::int32_t a0 = b.attrOffsets[0], a1 = b.attrOffsets[1];
   const std::int32_t e0 = b.grEntryOffsets[0][0], ez = b.zEntryOffsets[1][0];
   const std::int32_t size = static_cast<std::int32_t>(sound.size());
+  struct Patch {
+    std::int64_t at = -1;  // -1: none
+    std::int32_t value = 0;
+  };
   const struct {
     const char* what;
     std::int64_t at;  // -1: truncate the file to `value` bytes instead
     std::int32_t value;
     HvxStatus status;
+    Patch also;  // a second field patched with the first
   } cases[] = {
       {"HeadRecord type", 12, 2, CORRUPTED_V2_HVX},
       {"GlobalRecord offset past the end", 16, size + 100, CORRUPTED_V2_HVX},
@@ -548,7 +553,8 @@ TEST(LoadV2, DamagedFilesGiveAStatus) {
       {"NzVars huge", g + GLOBAL_NZVARS, 50000000, CORRUPTED_V2_HVX},
       {"NumAttr huge", g + GLOBAL_NUMATTR, 0x7FFFFFFF, CORRUPTED_V2_HVX},
       {"rVarRecord type", r0 + 4, 8, CORRUPTED_V2_HVX},
-      {"rVarRecord chain loops with a large count", r0 + VAR_NEXT, r0, CORRUPTED_V2_HVX},
+      {"rVarRecord chain loops with a large count", r0 + VAR_NEXT, r0, CORRUPTED_V2_HVX,
+       {g + GLOBAL_NRVARS, 100000}},
       {"unknown data type", r0 + VAR_DATATYPE, 99, CORRUPTED_V2_HVX},
       {"data type 0", r0 + VAR_DATATYPE, 0, CORRUPTED_V2_HVX},
       {"NumElems zero", r0 + VAR_NUMELEMS, 0, CORRUPTED_V2_HVX},
@@ -589,8 +595,7 @@ TEST(LoadV2, DamagedFilesGiveAStatus) {
     } else {
       PatchInt32(dir.File(name + ".HVX"), c.at, c.value);
     }
-    if (std::string(c.what).find("large count") != std::string::npos)
-      PatchInt32(dir.File(name + ".HVX"), g + GLOBAL_NRVARS, 100000);
+    if (c.also.at >= 0) PatchInt32(dir.File(name + ".HVX"), c.also.at, c.also.value);
     HvxId id = nullptr;
     EXPECT_EQ(OpenHvx(dir.File(name), &id), c.status) << c.what;
     if (id) {
