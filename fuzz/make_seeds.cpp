@@ -111,9 +111,9 @@ int main(int argc, char** argv) {
     b.dimSizes = {2, 3};
     b.recordCount = 2;
     b.variables.push_back({"REAL*4", "UWND", 1, {1, 1}, 1, false});
-    b.variables.push_back({"INTEGER*2", "MONTH", 1, {0, 0}, 1, false});
-    b.AddAttribute(0, "TITLE", "CHARACTER", 8, 1);
-    b.AddEntry(0, 1, {'W', 'I', 'N', 'D', 'S', ' ', ' ', ' '});
+    b.variables.push_back({"INT*2", "MONTH", 1, {0, 0}, 1, false});
+    b.AddAttribute(0, "TITLE", "STRING", 8, 1);
+    b.AddEntry(0, 0, {'W', 'I', 'N', 'D', 'S', ' ', ' ', ' '});
     Bytes value;
     for (int i = 0; i < 12; ++i) hvx::test::PutVaxF(value, 1.5f * i);
     save("v1_set", Seed(b.MainFile(), value, b.HeaderFile()));

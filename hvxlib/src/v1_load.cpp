@@ -4,8 +4,10 @@
 //
 // A damaged set must not crash the loader or make it allocate without bound: every field read
 // is checked, a truncated main or header file is CORRUPTED_V1_HVX, sizes are checked before
-// anything is derived from them, and every allocation follows a read that succeeded, so the
-// memory taken stays in proportion to the bytes of the files.
+// anything is derived from them, numbers derived from fields are computed in 64 bits, a count
+// of descriptors or items that the file cannot hold is refused at once, and every allocation
+// follows a read that succeeded or a check that its bytes are in the file, so the memory taken
+// stays in proportion to the bytes of the files.
 #include "v1_load.h"
 
 #include <algorithm>
@@ -194,7 +196,9 @@ class HeaderItems {
     std::int32_t w[V1_HEADER_WORDS];
     if (!ReadWords(vqb_, w, V1_HEADER_WORDS) || w[0] < 1) return CORRUPTED_V1_HVX;
     f_.global.numAttr = w[3];
+    // Every item takes at least its head: a count the rest of the file cannot hold is corrupt.
     const std::int32_t items = w[0] - 1;
+    if (std::int64_t{items} * V1_ITEM_HEAD_SIZE > BytesLeft()) return CORRUPTED_V1_HVX;
     for (std::int32_t i = 0; i < items; ++i) {
       std::int32_t head[3];
       if (!ReadWords(vqb_, head, 3)) return CORRUPTED_V1_HVX;
@@ -211,43 +215,58 @@ class HeaderItems {
     HvxDataType type;  // of its entries
   };
 
+  // The bytes of the header file after the current position.
+  std::int64_t BytesLeft() const {
+    return std::int64_t{CachedEndOfData(vqb_)} - std::int64_t{CachedTell(vqb_)};
+  }
+
+  // Words of the file are numbers plus one; the number in 64 bits, so that no word overflows.
+  static std::int64_t NumberOf(std::int32_t word) { return std::int64_t{word} - 1; }
+
   HvxStatus Attribute(std::int32_t attrWord) {
     std::uint8_t body[V1_ATTR_BODY_SIZE];
     if (CachedRead(body, 1, sizeof body, vqb_) != sizeof body) return CORRUPTED_V1_HVX;
-    const std::int32_t number = attrWord - 1;
+    const std::int64_t number = NumberOf(attrWord);
     const std::int32_t valueSize = Le32(body);
-    const std::int32_t entryBound = Le32(body + 4);
+    // The largest entry number: -1 (an entry bound of 0) when the attribute has none.
+    const std::int64_t maxEntry = NumberOf(Le32(body + 4));
     const HvxDataType type = V1DataType(reinterpret_cast<const char*>(body + 16));
-    if (type == 0 || number < 0 || known_.count(number) != 0) return CORRUPTED_V1_HVX;
+    if (type == 0 || number < 0 || maxEntry < -1) return CORRUPTED_V1_HVX;
+    if (known_.count(static_cast<std::int32_t>(number)) != 0) return CORRUPTED_V1_HVX;
     // Every entry value must hold at least one element and fit in one read.
     if (valueSize < ElementSize(type) || valueSize > HVX_MAX_TRANSFER_BYTES) return CORRUPTED_V1_HVX;
 
     auto a = std::make_unique<HvxAttribute>();
     a->offset = 0;
-    a->rec.num = number;
-    a->rec.scope = entryBound == 1 ? GLOBAL_SCOPE_ASSUMED : VARIABLE_SCOPE_ASSUMED;
-    a->rec.maxGrEntry = entryBound - 1;
+    a->rec.num = static_cast<std::int32_t>(number);
+    a->rec.scope = maxEntry == 0 ? GLOBAL_SCOPE_ASSUMED : VARIABLE_SCOPE_ASSUMED;
+    a->rec.maxGrEntry = static_cast<std::int32_t>(maxEntry);
     a->rec.nGrEntries = 0;
     a->rec.nZEntries = 0;
     a->rec.maxZEntry = -1;
     CopyName(body + 8, a->rec.name);
-    known_[number] = Known{a.get(), valueSize, type};
+    known_[a->rec.num] = Known{a.get(), valueSize, type};
     f_.attrs.push_back(std::move(a));
     return HVX_OK;
   }
 
+  // entryWord is not 0 (that makes an attribute item).
   HvxStatus Entry(std::int32_t attrWord, std::int32_t entryWord) {
-    const auto it = known_.find(attrWord - 1);
-    if (it == known_.end() || entryWord < 0) return CORRUPTED_V1_HVX;
+    const std::int64_t attrNumber = NumberOf(attrWord);
+    if (attrNumber < 0 || entryWord < 0) return CORRUPTED_V1_HVX;
+    const auto it = known_.find(static_cast<std::int32_t>(attrNumber));
+    if (it == known_.end()) return CORRUPTED_V1_HVX;
     HvxAttribute& a = *it->second.attribute;
     const std::int32_t valueSize = it->second.valueSize;
     const HvxDataType attrType = it->second.type;
+    // The value must be in the file before memory is taken for it.
+    if (valueSize > BytesLeft()) return CORRUPTED_V1_HVX;
 
     HvxEntry e;
     e.offset = 0;
     e.rec.recordType = GRENTRY_RECORD;
     e.rec.attrNum = a.rec.num;
-    e.rec.num = entryWord - 1;
+    e.rec.num = static_cast<std::int32_t>(NumberOf(entryWord));
     e.rec.dataType = attrType;
     e.rec.numElems = attrType == CHAR ? valueSize : 1;
     e.rec.value.resize(static_cast<std::size_t>(valueSize));

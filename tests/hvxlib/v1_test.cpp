@@ -6,6 +6,7 @@
 #include <array>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -383,6 +384,31 @@ TEST(V1Open, ASetWithoutVariablesOrAttributesOpens) {
   Close(o.id);
 }
 
+// The ends of the range of a 32-bit word of a set.
+constexpr std::int32_t kMinWord = std::numeric_limits<std::int32_t>::min();
+constexpr std::int32_t kMaxWord = std::numeric_limits<std::int32_t>::max();
+
+// Entry bounds at the edges of what a set may declare: 0 (no entries) and the largest word.
+TEST(V1Open, EntryBoundsFromZeroToTheLargestWordOpen) {
+  for (const std::int32_t bound : {0, kMaxWord}) {
+    SCOPED_TRACE(bound);
+    TempDir folder;
+    V1Builder b;
+    b.AddAttribute(0, "UNITS", "STRING", 4, bound);
+    if (bound > 0) b.AddEntry(0, 7, Text("abcd"));
+    const Opened o = Open(b.Write(folder, "bounds"));
+    ASSERT_EQ(o.status, VERSION_1_HVX);
+    HvxLong scope = 0, maxEntry = 0, count = 0;
+    ASSERT_EQ(HvxCall(OP_SELECT, ITEM_HVX, o.id, ITEM_ATTR, 0, OP_GET, ITEM_ATTR_SCOPE, &scope,
+                      ITEM_ATTR_MAXRENTRY, &maxEntry, ITEM_ATTR_NUMRENTRIES, &count, OP_END),
+              HVX_OK);
+    EXPECT_EQ(scope, VARIABLE_SCOPE_ASSUMED);
+    EXPECT_EQ(maxEntry, HvxLong{bound} - 1);
+    EXPECT_EQ(count, bound > 0 ? 1 : 0);
+    Close(o.id);
+  }
+}
+
 // Every damaged set gives a status, and no handle. A case edits the builder of a sound set, or
 // the bytes it writes.
 TEST(V1Malformed, EveryDamagedSetGivesAStatus) {
@@ -438,6 +464,22 @@ TEST(V1Malformed, EveryDamagedSetGivesAStatus) {
        CORRUPTED_V1_HVX},
       {"attribute number -1", [](V1Builder& b) { b.AddAttribute(-2, "U", "INT*4", 4, 1); }, {}, CORRUPTED_V1_HVX},
       {"negative entry word", [](V1Builder& b) { b.AddEntry(0, -5, Text("abcd")); }, {}, CORRUPTED_V1_HVX},
+      // Header words at the edge of the 32-bit range, written over the sound set's items: the
+      // attribute item at 16 (attribute word at 20, entry bound at 32), the entry item at 52
+      // (attribute word at 56, entry word at 60).
+      {"attribute word -2147483648", {}, [&](Bytes&, Bytes& h) { setWord(h, 20, kMinWord); }, CORRUPTED_V1_HVX},
+      {"attribute word 0", {}, [&](Bytes&, Bytes& h) { setWord(h, 20, 0); }, CORRUPTED_V1_HVX},
+      {"entry bound -2147483648", {}, [&](Bytes&, Bytes& h) { setWord(h, 32, kMinWord); }, CORRUPTED_V1_HVX},
+      {"entry bound -1", [](V1Builder& b) { b.AddAttribute(5, "U", "INT*4", 4, -1); }, {}, CORRUPTED_V1_HVX},
+      {"entry's attribute word -2147483648", {}, [&](Bytes&, Bytes& h) { setWord(h, 56, kMinWord); },
+       CORRUPTED_V1_HVX},
+      {"entry's attribute word 2147483647", {}, [&](Bytes&, Bytes& h) { setWord(h, 56, kMaxWord); },
+       CORRUPTED_V1_HVX},
+      {"entry word -2147483648", {}, [&](Bytes&, Bytes& h) { setWord(h, 60, kMinWord); }, CORRUPTED_V1_HVX},
+      {"one item more than the file holds", [](V1Builder& b) { b.itemWord = 4; }, {}, CORRUPTED_V1_HVX},
+      {"a variable count of -2147483648", [](V1Builder& b) { b.nrVars = kMinWord; }, {}, CORRUPTED_V1_HVX},
+      {"a string of 2147483647 elements", [](V1Builder& b) { b.variables[1].numElems = kMaxWord; }, {},
+       CORRUPTED_V1_HVX},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
