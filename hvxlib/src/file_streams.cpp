@@ -87,7 +87,8 @@ class StdioStream final : public Stream {
 // move nothing, as at the end of any file, and nothing can ever be written. The mapping
 // stands for the file as it was when opened: the library never shortens a file it has open,
 // but a file that another program shortens underneath cannot be read through a mapping at
-// all (its vanished pages fault), which is the price of the speed.
+// all (its vanished pages fault; the cached file runs every transfer on a mapping under the
+// guard of bus_error_guard.h, which turns the fault into a failed transfer).
 class MappedStream final : public Stream {
  public:
   MappedStream(const std::uint8_t* base, std::int64_t size) : base_(base), size_(size) {}
