@@ -1,0 +1,9 @@
+// "AboutBox", caption "About ZEPH": the program's icon, the data format it shows, its name.
+#pragma once
+
+#include <QDialog>
+
+class AboutBox : public QDialog {
+ public:
+  explicit AboutBox(QWidget* parent = nullptr);
+};

@@ -1,0 +1,48 @@
+#include "gui/scale_range_dialog.h"
+
+#include <QFormLayout>
+#include <QVBoxLayout>
+
+#include "app/input_fields.h"
+#include "gui/dialog_controls.h"
+#include "report/format_text.h"
+
+namespace {
+constexpr int kMaximumField = 100;
+constexpr int kMinimumField = 101;
+}  // namespace
+
+ScaleRangeDialog::ScaleRangeDialog(Prompt& prompt, const ScaleRangeValues& values,
+                                   QWidget* parent)
+    : QDialog(parent), prompt_(prompt), values_(values) {
+  setObjectName(QStringLiteral("Range_Dlg"));
+  setWindowTitle(QStringLiteral("Edit Scale Range"));
+  QLineEdit* minimum = NumberedEdit(kMinimumField, this);
+  QLineEdit* maximum = NumberedEdit(kMaximumField, this);
+  SetFieldText(minimum, FormatText("% g", static_cast<double>(values.minimum)));
+  SetFieldText(maximum, FormatText("% g", static_cast<double>(values.maximum)));
+  auto* form = new QFormLayout;
+  form->addRow(QStringLiteral("Scale min"), minimum);
+  form->addRow(QStringLiteral("Scale max"), maximum);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(form);
+  layout->addWidget(OkCancelRow(this));
+}
+
+void ScaleRangeDialog::accept() {
+  const std::string minimum =
+      FieldText(NumberedControl<QLineEdit>(this, kMinimumField)).substr(0, REAL_FIELD_LENGTH);
+  const std::string maximum =
+      FieldText(NumberedControl<QLineEdit>(this, kMaximumField)).substr(0, REAL_FIELD_LENGTH);
+  if (minimum.empty() || maximum.empty()) {
+    PromptMessage box;
+    box.caption = "Error";
+    box.text = "Range size is invalid!";
+    box.buttons = PromptButtons::Ok;
+    prompt_.Ask(box);
+    return;
+  }
+  values_.minimum = static_cast<float>(TextToReal(minimum));
+  values_.maximum = static_cast<float>(TextToReal(maximum));
+  QDialog::accept();
+}
