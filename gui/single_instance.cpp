@@ -1,0 +1,95 @@
+#include "gui/single_instance.h"
+
+#include <QApplication>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QRegularExpression>
+#include <QWidget>
+#include <unistd.h>
+
+#include "gui/startup_checks.h"
+
+namespace {
+constexpr char kActivate[] = "activate\n";
+constexpr int kTimeoutMs = 1000;
+}  // namespace
+
+QString DefaultInstanceName() {
+  QString user = qEnvironmentVariable("USER");
+  if (user.isEmpty()) user = qEnvironmentVariable("LOGNAME");
+  if (user.isEmpty()) user = QString::number(getuid());
+  user.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9._-]")), QStringLiteral("_"));
+  return QStringLiteral("zeph-") + user;
+}
+
+SingleInstance::SingleInstance(QString name) : name_(std::move(name)) {}
+
+SingleInstance::~SingleInstance() {
+  if (server_) server_->close();
+  delete server_;
+}
+
+bool SingleInstance::OtherRunning() const {
+  QLocalSocket socket;
+  socket.connectToServer(name_);
+  const bool answered = socket.waitForConnected(kTimeoutMs);
+  socket.abort();
+  return answered;
+}
+
+bool SingleInstance::Listen() {
+  if (server_) return server_->isListening();
+  server_ = new QLocalServer;
+  server_->setSocketOptions(QLocalServer::UserAccessOption);
+  if (!server_->listen(name_) && server_->serverError() == QAbstractSocket::AddressInUseError) {
+    // A name left behind by a program that ended without closing it.
+    QLocalServer::removeServer(name_);
+    server_->listen(name_);
+  }
+  QObject::connect(server_, &QLocalServer::newConnection, server_, [this] {
+    while (QLocalSocket* socket = server_->nextPendingConnection()) {
+      QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+      const auto consume = [this, socket] {
+        while (socket->canReadLine()) {
+          if (socket->readLine() == kActivate && onActivate_) onActivate_();
+        }
+      };
+      QObject::connect(socket, &QLocalSocket::readyRead, socket, consume);
+      consume();
+    }
+  });
+  return server_->isListening();
+}
+
+bool SingleInstance::Listening() const { return server_ && server_->isListening(); }
+
+bool SingleInstance::ActivateOther() const {
+  QLocalSocket socket;
+  socket.connectToServer(name_);
+  if (!socket.waitForConnected(kTimeoutMs)) return false;
+  socket.write(kActivate);
+  const bool written = socket.waitForBytesWritten(kTimeoutMs);
+  socket.disconnectFromServer();
+  return written;
+}
+
+bool CheckSingleInstance(SingleInstance& instance, Prompt& prompt) {
+  if (!instance.OtherRunning()) {
+    instance.Listen();
+    return true;
+  }
+  if (prompt.Ask(AnotherInstanceQuestion()) == ANSWER_YES) return true;
+  instance.ActivateOther();
+  return false;
+}
+
+void BringToFront(QWidget* window) {
+  if (!window) return;
+  if (window->isMinimized()) window->showNormal();
+  window->raise();
+  window->activateWindow();
+  if (QWidget* popup = QApplication::activeModalWidget(); popup && popup != window) {
+    popup->raise();
+    popup->activateWindow();
+  }
+}
