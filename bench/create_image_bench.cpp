@@ -7,17 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "app/program_state.h"
 #include "hvxlib/hvx.h"
-#include "imaging/dataset.h"
-#include "imaging/image_request.h"
 #include "imaging/value_scaling.h"
-#include "shell/model/view_settings.h"
+#include "report/prompt.h"
 #include "support/hvx_builder.h"
 #include "support/temp_dir.h"
-
-// The benchmarks are not linked with the test fixtures; build the two sources in.
-#include "support/hvx_builder.cpp"  // NOLINT(bugprone-suspicious-include)
-#include "support/temp_dir.cpp"     // NOLINT(bugprone-suspicious-include)
 
 namespace {
 
@@ -50,42 +45,53 @@ BenchFiles& Files() {
   return files;
 }
 
-bool OpenFor(const std::string& name, benchmark::State& state) {
-  InitViewSettings();
-  if (OpenDataset(name.c_str()) != HVX_OK) {
+// Nobody to tell: the benchmark's requests succeed without messages.
+class QuietReporter final : public Reporter {
+ public:
+  int Ask(const PromptMessage& message) override { return SafeAnswer(message.buttons); }
+  void Beep() override {}
+  std::optional<std::string> AskFileName(const FileNameRequest&) override { return std::nullopt; }
+  void LogLine(std::string_view) override {}
+};
+
+bool OpenFor(ProgramState& program, const std::string& name, benchmark::State& state) {
+  if (OpenProgramDataset(program, name.c_str()) != HVX_OK) {
     state.SkipWithError("cannot open the benchmark file");
     return false;
   }
-  g_viewSettings.pseudocolorVariable = 0;
+  program.view.pseudocolorVariable = 0;
   return true;
 }
 
 void CreateImageOf(benchmark::State& state, const std::string& name) {
-  if (!OpenFor(name, state)) return;
+  ProgramState program;
+  if (!OpenFor(program, name, state)) return;
+  QuietReporter reporter;
+  ImageServices services{reporter};
   for (auto _ : state) {
-    ImageRequest request;
-    if (!CreateImage(request)) {
+    const ImageOutcome outcome = CreateImage(MakeImageRequest(program), services);
+    if (!outcome.document) {
       state.SkipWithError("CreateImage failed");
       break;
     }
-    benchmark::DoNotOptimize(request.document->bitmap.Bytes().data());
+    benchmark::DoNotOptimize(outcome.document->bitmap.Bytes().data());
   }
   state.SetItemsProcessed(state.iterations() * kRows * kColumns);
-  CloseDataset();
+  CloseProgramDataset(program);
 }
 
 void ReadGridOf(benchmark::State& state, const std::string& name) {
-  if (!OpenFor(name, state)) return;
-  g_dataset.numDims = 2;
-  g_dataset.dimSizes[0] = kRows;
-  g_dataset.dimSizes[1] = kColumns;
+  ProgramState program;
+  if (!OpenFor(program, name, state)) return;
+  const GridShape shape{program.dataset.handle, program.dataset.majority, 2, {kRows, kColumns}};
   std::vector<float> grid(static_cast<std::size_t>(kRows) * kColumns);
   const HvxLong zeros[HVX_MAX_DIMS] = {};
   HvxLong ones[HVX_MAX_DIMS];
   std::fill(ones, ones + HVX_MAX_DIMS, 1);
   for (auto _ : state) {
     GridReader reader;
-    if (ReadGrid(reader, 0, 0, 1, 1, zeros, g_dataset.dimSizes, ones, grid.data(), REAL4) != HVX_OK ||
+    reader.shape = shape;
+    if (ReadGrid(reader, 0, 0, 1, 1, zeros, shape.dimSizes, ones, grid.data(), REAL4) != HVX_OK ||
         !TransposeGrid(reader, grid.data(), grid.size() * 4)) {
       state.SkipWithError("ReadGrid failed");
       break;
@@ -94,7 +100,7 @@ void ReadGridOf(benchmark::State& state, const std::string& name) {
     state.counters["requests"] = static_cast<double>(reader.requestCount);
   }
   state.SetItemsProcessed(state.iterations() * kRows * kColumns);
-  CloseDataset();
+  CloseProgramDataset(program);
 }
 
 void BM_CreateImageRowMajor(benchmark::State& state) { CreateImageOf(state, Files().rowMajor); }

@@ -39,7 +39,7 @@ void BM_RenderGlobe(benchmark::State& state) {
   settings.scaleMax = 100.0f;
   settings.resamplingMode = static_cast<std::int16_t>(state.range(1));
   settings.mapWidth = settings.mapHeight = static_cast<int>(state.range(2));
-  ProjectionParameters projection;  // orthographic, centred on (38, -78)
+  const MapProjection projection;  // orthographic, centred on (38, -78)
   NeverCancel never;
   Raster8 map;
   for (auto _ : state) {

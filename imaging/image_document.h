@@ -1,14 +1,16 @@
 // One made image, as the image window shows it: the bitmap of device indices, the overlay
-// mask, the magnification, the annotation and title, and a copy of the settings the image was
-// made with. The image request and the renderer fill it; the window is a view over it.
+// mask, the magnification, the annotation and title, a copy of the settings the image was
+// made with and its own map projection. The image request and the renderer fill it; the
+// window is a view over it.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <utility>
 
+#include "imaging/projections.h"
 #include "imaging/raster.h"
-#include "shell/model/view_settings.h"
+#include "imaging/view_settings.h"
 
 struct ImageDocument {
   Raster8 bitmap;          // device indices, rows from the top, rows padded to even length
@@ -22,8 +24,10 @@ struct ImageDocument {
   std::string annotation;  // three lines: title, pseudocolour variable, record
   std::string title;       // window caption, e.g. "SST-1-asis"
   std::string datasetName; // the file the image came from
-  ViewSettings settings;   // the choices at the moment the image was made (centre, scale,
-                           // scale range ... for the legend and for redrawing overlays)
+  ViewSettings settings;   // the choices at the moment the image was made (scale range ...
+                           // for the legend)
+  MapProjection projection;  // Globe styles: the projection the map and its overlays are
+                             // drawn with
 
   // A new document of the given bitmap size (filled with index 0) and magnification code.
   ImageDocument() = default;

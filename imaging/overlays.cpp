@@ -5,8 +5,7 @@
 #include <cstring>
 
 #include "imaging/map_geometry.h"
-#include "shell/model/format_text.h"
-#include "shell/model/status_log.h"
+#include "report/format_text.h"
 
 void PolylinePen::FlushPolyline(bool begin) {
   if (begin) {
@@ -30,30 +29,32 @@ void PolylinePen::AddPolylinePoint(double u, double v) {
 namespace {
 
 constexpr double kRadiansToDegrees = 1.0 / kDegreesToRadians;
-constexpr int kAzimuthal = 0;
-constexpr int kMollweide = 2;
+// A Mollweide longitude this close to 180 on the negative side of the seam is put at -180,
+// so a line that reaches the seam from the west ends on the western rim.
+constexpr double kSeamLongitude = 179.99999;
 
 // Places overlay points one after another, breaking the line where points become invisible
 // and, when the seam test is on, where a line jumps across the map's 180 degree seam.
 class PointPlacer {
  public:
-  PointPlacer(PolylinePen& pen, ProjectionParameters& params) : pen_(pen), params_(params) {}
+  PointPlacer(PolylinePen& pen, const MapProjection& projection)
+      : pen_(pen), projection_(projection) {}
 
   void ForgetSide() { side_ = kUnknown; }
 
   void Place(double lat, double lon, bool seamTest) {
     double latR = 0.0, lonR = 0.0;
-    RotateToCentre(params_, lat, lon, latR, lonR);
+    projection_.RotateToCentre(lat, lon, latR, lonR);
     double u = 0.0, v = 0.0;
     std::int16_t code = PROJECT_INVISIBLE;
-    if (params_.projectionType == kMollweide) {
+    if (projection_.Type() == PROJECTION_MOLLWEIDE) {
       double lambda = std::atan2(std::sin(lonR * kDegreesToRadians),
                                  std::cos(lonR * kDegreesToRadians)) * kRadiansToDegrees;
-      if (lambda > 179.99999 && lonR < 0.0) lambda = -180.0;
+      if (lambda > kSeamLongitude && lonR < 0.0) lambda = -180.0;
       code = ProjectMollweide(latR, lambda, u, v);
       lonR = lambda;
     } else {
-      code = ProjectRotated(params_.projectionType, latR, lonR, u, v);
+      code = ProjectRotated(projection_.Type(), latR, lonR, u, v);
     }
 
     const int side = lonR < 0.0 ? kNegative : kPositive;
@@ -61,7 +62,7 @@ class PointPlacer {
         seamTest && side_ != kUnknown && side != side_ && std::fabs(lonR - previousLon_) > 200.0;
     // Near the antipode the azimuthal map puts neighbouring points on distant parts of the rim;
     // the line is broken there instead of being drawn across the disc.
-    const bool rimJump = params_.projectionType == kAzimuthal && side_ != kUnknown &&
+    const bool rimJump = projection_.Type() == PROJECTION_AZIMUTHAL && side_ != kUnknown &&
                          latR + previousLat_ < 0.0 &&
                          LongitudeDifference(lonR, previousLon_) > kAzimuthalArcLimit;
     if (code != PROJECT_VISIBLE) {
@@ -69,7 +70,7 @@ class PointPlacer {
       side_ = kUnknown;
     } else {
       if (seamJump || rimJump) pen_.FlushPolyline(false);
-      pen_.AddPolylinePoint(params_.scale * u, params_.scale * v);
+      pen_.AddPolylinePoint(projection_.Scale() * u, projection_.Scale() * v);
       side_ = side;
     }
     previousLon_ = lonR;
@@ -81,7 +82,7 @@ class PointPlacer {
   static constexpr int kPositive = 0;
   static constexpr int kNegative = 1;
   PolylinePen& pen_;
-  ProjectionParameters& params_;
+  const MapProjection& projection_;
   int side_ = kUnknown;
   double previousLon_ = 0.0;
   double previousLat_ = 0.0;
@@ -99,10 +100,10 @@ float LittleEndianFloat(const unsigned char* bytes) {
 
 }  // namespace
 
-std::int16_t DrawFiducialLines(PolylinePen& pen, ProjectionParameters& params,
+std::int16_t DrawFiducialLines(PolylinePen& pen, const MapProjection& projection,
                                DrawingCancel& cancel) {
-  PointPlacer placer(pen, params);
-  const bool seamTest = params.projectionType == kMollweide;
+  PointPlacer placer(pen, projection);
+  const bool seamTest = projection.Type() == PROJECTION_MOLLWEIDE;
   for (int meridian = 0; meridian < 8; ++meridian) {
     const double lon = -180.0 + 45.0 * meridian;
     pen.FlushPolyline(true);
@@ -128,11 +129,11 @@ std::int16_t DrawFiducialLines(PolylinePen& pen, ProjectionParameters& params,
   return OVERLAY_DONE;
 }
 
-std::int16_t DrawCoastlines(PolylinePen& pen, ProjectionParameters& params,
+std::int16_t DrawCoastlines(PolylinePen& pen, const MapProjection& projection,
                             const std::string& coastFileName, DrawingCancel& cancel) {
   std::FILE* file = std::fopen(coastFileName.c_str(), "rb");
   if (!file) return OVERLAY_NO_COAST_FILE;
-  PointPlacer placer(pen, params);
+  PointPlacer placer(pen, projection);
   std::int16_t result = OVERLAY_DONE;
   for (;;) {
     unsigned char countBytes[2];
@@ -164,37 +165,19 @@ std::int16_t DrawCoastlines(PolylinePen& pen, ProjectionParameters& params,
   return result;
 }
 
-void DrawOverlays(OverlayWindowState& window, ProjectionParameters& view,
-                  const OverlayServices& services) {
-  window.overlayMask = OverlayMask(window.imageWidth, window.imageHeight);
-
-  const ProjectionParameters saved = view;
-  if (view.centerLatitude != window.centerLatitude ||
-      view.centerLongitude != window.centerLongitude || view.scale != window.scale ||
-      view.projectionType != window.projectionType) {
-    view.centerLatitude = window.centerLatitude;
-    view.centerLongitude = window.centerLongitude;
-    view.scale = window.scale;
-    view.projectionType = window.projectionType;
-    view.projectionEdited = 1;
-  }
-
+OverlayMask DrawOverlays(int width, int height, std::uint16_t switches,
+                         const MapProjection& projection, const OverlayServices& services) {
+  OverlayMask mask(width, height);
   NeverCancel never;
   DrawingCancel& cancel = services.cancel ? *services.cancel : never;
-  MaskPolylineTarget target(window.overlayMask);
+  MaskPolylineTarget target(mask);
   PolylinePen pen(target);
-  if (window.overlaySwitches & OVERLAY_SWITCH_FIDUCIAL_LINES) {
-    DrawFiducialLines(pen, view, cancel);
+  if (switches & OVERLAY_FIDUCIAL_LINES) DrawFiducialLines(pen, projection, cancel);
+  if ((switches & OVERLAY_COASTLINES) &&
+      DrawCoastlines(pen, projection, services.coastFileName, cancel) == OVERLAY_NO_COAST_FILE &&
+      services.reporter) {
+    services.reporter->LogLine(
+        FormatText("Cannot open coast data file %s", services.coastFileName.c_str()));
   }
-  if (window.overlaySwitches & OVERLAY_SWITCH_COASTLINES) {
-    if (DrawCoastlines(pen, view, services.coastFileName, cancel) == OVERLAY_NO_COAST_FILE) {
-      LogLine(FormatText("Cannot open coast data file %s", services.coastFileName.c_str()));
-    }
-  }
-
-  view.centerLatitude = saved.centerLatitude;
-  view.centerLongitude = saved.centerLongitude;
-  view.scale = saved.scale;
-  view.projectionType = saved.projectionType;
-  view.projectionEdited = 1;
+  return mask;
 }

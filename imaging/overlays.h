@@ -9,10 +9,8 @@
 #include "imaging/drawing_cancel.h"
 #include "imaging/projections.h"
 #include "imaging/raster.h"
-
-// Overlay switch bits of an image window.
-inline constexpr std::uint16_t OVERLAY_SWITCH_COASTLINES = 0x1;
-inline constexpr std::uint16_t OVERLAY_SWITCH_FIDUCIAL_LINES = 0x2;
+#include "imaging/view_settings.h"
+#include "report/prompt.h"
 
 // Return codes of DrawFiducialLines and DrawCoastlines.
 inline constexpr std::int16_t OVERLAY_DONE = 0;
@@ -67,37 +65,24 @@ class PolylinePen {
 
 // Draws the graticule: meridians every 45 degrees from -80 to 80 latitude, parallels every
 // 20 degrees from -80 to 80 all around. Returns OVERLAY_DONE or OVERLAY_CANCELLED.
-std::int16_t DrawFiducialLines(PolylinePen& pen, ProjectionParameters& params,
+std::int16_t DrawFiducialLines(PolylinePen& pen, const MapProjection& projection,
                                DrawingCancel& cancel);
 
 // Draws every segment of the coastline file. Returns OVERLAY_DONE, OVERLAY_NO_COAST_FILE when
 // the file cannot be opened, or OVERLAY_CANCELLED. A file that ends inside a segment ends
 // the drawing after the points it holds.
-std::int16_t DrawCoastlines(PolylinePen& pen, ProjectionParameters& params,
+std::int16_t DrawCoastlines(PolylinePen& pen, const MapProjection& projection,
                             const std::string& coastFileName, DrawingCancel& cancel);
 
-// What an image window keeps for its overlays.
-struct OverlayWindowState {
-  int imageWidth = 0;
-  int imageHeight = 0;
-  std::uint16_t overlaySwitches = 0;  // OVERLAY_SWITCH_* bits
-  // The projection the window's map was made with (copied when the window was created).
-  double centerLatitude = 38.0;
-  double centerLongitude = -78.0;
-  double scale = 1.0;
-  std::int16_t projectionType = 1;
-  OverlayMask overlayMask;
-};
-
-// Where the coastlines come from and who may stop the drawing.
+// Where the coastlines come from, who may stop the drawing and who is told of a missing file.
 struct OverlayServices {
   std::string coastFileName;        // full name of COASTLINE.BIN
   DrawingCancel* cancel = nullptr;  // none: never cancelled
+  Reporter* reporter = nullptr;     // none: nothing logged
 };
 
-// Replaces the window's overlay mask by an all-black one of the image size and draws the
-// switched-on overlays with the window's own projection. A coastline file that cannot be
-// opened is logged ("Cannot open coast data file %s"). The view's projection values are put
-// back afterwards and marked edited, so the next rotation rebuilds the matrix.
-void DrawOverlays(OverlayWindowState& window, ProjectionParameters& view,
-                  const OverlayServices& services);
+// A new all-black overlay mask of width x height with the switched-on overlays (OVERLAY_*
+// bits) drawn in white with the image's own projection. A coastline file that cannot be
+// opened is logged ("Cannot open coast data file %s").
+OverlayMask DrawOverlays(int width, int height, std::uint16_t switches,
+                         const MapProjection& projection, const OverlayServices& services);

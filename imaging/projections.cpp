@@ -7,10 +7,6 @@ namespace {
 constexpr double kRadiansToDegrees = 1.0 / kDegreesToRadians;
 constexpr double kPi = 3.141592653589793;
 
-constexpr int kAzimuthal = 0;
-constexpr int kOrthographic = 1;
-constexpr int kMollweide = 2;
-
 void Identity(double m[4][4]) {
   for (int i = 0; i < 4; ++i) {
     for (int j = 0; j < 4; ++j) m[i][j] = i == j ? 1.0 : 0.0;
@@ -31,9 +27,9 @@ void Multiply(const double a[4][4], const double b[4][4], double out[4][4]) {
 
 const char* ProjectionTag(int projectionType) {
   switch (projectionType) {
-    case kAzimuthal: return "AZEQ";
-    case kOrthographic: return "ORTH";
-    case kMollweide: return "MLLW";
+    case PROJECTION_AZIMUTHAL: return "AZEQ";
+    case PROJECTION_ORTHOGRAPHIC: return "ORTH";
+    case PROJECTION_MOLLWEIDE: return "MLLW";
     default: return nullptr;
   }
 }
@@ -48,12 +44,12 @@ Vector3 SphereToVector(double lat, double lon) {
 void VectorToSphere(const Vector3& p, double& lat, double& lon) {
   // Near the x = 0 plane the longitude is pinned to the axis; the negative side reads
   // -89.99 rather than -90, as the maps were always drawn.
-  if (std::fabs(p.x) < 0.0001) {
-    lon = p.y < 0.0 ? -89.99 : 90.0;
+  if (std::fabs(p.x) < kAxisPlaneTolerance) {
+    lon = p.y < 0.0 ? kNegativeAxisLongitude : 90.0;
   } else {
     lon = std::atan2(p.y, p.x) * kRadiansToDegrees;
   }
-  if (std::fabs(p.x) < 0.0001 && std::fabs(p.y) < 0.0001) {
+  if (std::fabs(p.x) < kAxisPlaneTolerance && std::fabs(p.y) < kAxisPlaneTolerance) {
     lat = p.z < 0.0 ? -90.0 : 90.0;
   } else {
     lat = std::asin(p.z / std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z)) * kRadiansToDegrees;
@@ -72,7 +68,7 @@ void AxisRotation(const Vector3& n, double a, double b, double m[4][4]) {
   }
 }
 
-void RotationMatrix::Build(double centreLatitude, double centreLongitude) {
+RotationMatrix RotationMatrix::ForCentre(double centreLatitude, double centreLongitude) {
   const Vector3 c = SphereToVector(centreLatitude, centreLongitude);
   const double longitude = centreLongitude * kDegreesToRadians;
 
@@ -95,41 +91,32 @@ void RotationMatrix::Build(double centreLatitude, double centreLongitude) {
   double m2[4][4];
   AxisRotation(n, c.z, sine, m2);
 
-  Multiply(m1, m2, m);
-  ++buildCount;
+  RotationMatrix result;
+  Multiply(m1, m2, result.m);
+  return result;
 }
 
-RotationMatrix& ProgramRotationMatrix() {
-  static RotationMatrix matrix;
-  return matrix;
-}
-
-void PrepareRotation(ProjectionParameters& params, RotationMatrix& matrix) {
-  if (params.projectionEdited) {
-    matrix.Build(params.centerLatitude, params.centerLongitude);
-    params.projectionEdited = 0;
-  }
-}
-
-void RotateToCentre(ProjectionParameters& params, RotationMatrix& matrix, double lat,
-                    double lon, double& latRotated, double& lonRotated) {
-  PrepareRotation(params, matrix);
+void RotateToCentre(const RotationMatrix& matrix, double lat, double lon, double& latRotated,
+                    double& lonRotated) {
   VectorToSphere(Rotate(matrix, SphereToVector(lat, lon)), latRotated, lonRotated);
 }
 
-void RotateToCentre(ProjectionParameters& params, double lat, double lon, double& latRotated,
-                    double& lonRotated) {
-  RotateToCentre(params, ProgramRotationMatrix(), lat, lon, latRotated, lonRotated);
-}
+MapProjection::MapProjection(double centerLatitude, double centerLongitude, double scale,
+                             std::int16_t projectionType)
+    : centerLatitude_(centerLatitude),
+      centerLongitude_(centerLongitude),
+      scale_(scale),
+      type_(projectionType),
+      rotation_(RotationMatrix::ForCentre(centerLatitude, centerLongitude)) {}
 
 // A point without a finite position cannot be placed; all three projections report it
 // invisible rather than hand NaN coordinates on.
 std::int16_t ProjectAzimuthal(double latRotated, double lonRotated, double& u, double& v) {
   const double d = 90.0 - latRotated;
-  if (!std::isfinite(d) || !std::isfinite(lonRotated) || d > 180.00001) {
+  if (!std::isfinite(d) || !std::isfinite(lonRotated) || d > kAzimuthalRadiusDegrees) {
     return PROJECT_INVISIBLE;
   }
-  const double rho = d / 180.00001;
+  const double rho = d / kAzimuthalRadiusDegrees;
   const double lambda = lonRotated * kDegreesToRadians;
   u = rho * std::sin(lambda);
   v = -rho * std::cos(lambda);
@@ -151,7 +138,7 @@ std::int16_t ProjectOrthographic(double latRotated, double lonRotated, double& u
 std::int16_t ProjectMollweide(double latRotated, double lambda, double& u, double& v) {
   if (!std::isfinite(latRotated) || !std::isfinite(lambda)) return PROJECT_INVISIBLE;
   double theta = latRotated * kDegreesToRadians;
-  if (latRotated > -89.999 && latRotated < 89.999) {
+  if (latRotated > -kMollweidePoleLatitude && latRotated < kMollweidePoleLatitude) {
     // Newton's method for 2 theta + sin 2 theta = pi sin phi, from theta = phi.
     const double target = kPi * std::sin(theta);
     bool converged = false;
@@ -160,7 +147,7 @@ std::int16_t ProjectMollweide(double latRotated, double lambda, double& u, doubl
                                       (2.0 * std::cos(2.0 * theta) + 2.0);
       const double change = std::fabs(next - theta);
       theta = next;
-      if (change < 0.00001) {
+      if (change < kMollweideNewtonStep) {
         converged = true;
         break;
       }
@@ -180,9 +167,9 @@ double LongitudeDifference(double lonA, double lonB) {
 std::int16_t ProjectRotated(int projectionType, double latRotated, double lonRotated, double& u,
                             double& v) {
   switch (projectionType) {
-    case kAzimuthal: return ProjectAzimuthal(latRotated, lonRotated, u, v);
-    case kOrthographic: return ProjectOrthographic(latRotated, lonRotated, u, v);
-    case kMollweide: return ProjectMollweide(latRotated, lonRotated, u, v);
+    case PROJECTION_AZIMUTHAL: return ProjectAzimuthal(latRotated, lonRotated, u, v);
+    case PROJECTION_ORTHOGRAPHIC: return ProjectOrthographic(latRotated, lonRotated, u, v);
+    case PROJECTION_MOLLWEIDE: return ProjectMollweide(latRotated, lonRotated, u, v);
     default: return PROJECT_INVISIBLE;
   }
 }

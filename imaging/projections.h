@@ -7,23 +7,31 @@
 
 inline constexpr double kDegreesToRadians = 0.017453292519943295;
 
-// Projection types are numbered as the view settings number them (PROJECTION_AZIMUTHAL 0,
-// PROJECTION_ORTHOGRAPHIC 1, PROJECTION_MOLLWEIDE 2, declared with the view settings).
+// Projection types, as the view settings and the play panel's list number them.
+inline constexpr std::int16_t PROJECTION_AZIMUTHAL = 0;
+inline constexpr std::int16_t PROJECTION_ORTHOGRAPHIC = 1;
+inline constexpr std::int16_t PROJECTION_MOLLWEIDE = 2;
+
+// Tolerances of the projection formulas, each kept as the maps were always drawn with it:
+// - |x| below this counts as on the x = 0 plane when a vector is turned into a longitude
+//   (atan2 is left alone there; the longitude is pinned to the axis).
+inline constexpr double kAxisPlaneTolerance = 0.0001;
+// - the longitude VectorToSphere gives on the negative side of that plane (not -90: the
+//   drawing always read -89.99 there).
+inline constexpr double kNegativeAxisLongitude = -89.99;
+// - the azimuthal map's radius in degrees of distance from the centre; a hair over 180 so the
+//   antipode itself still lies inside the disc.
+inline constexpr double kAzimuthalRadiusDegrees = 180.00001;
+// - Mollweide: latitudes within this of a pole skip Newton's iteration (it does not converge
+//   at the pole, where theta = phi already).
+inline constexpr double kMollweidePoleLatitude = 89.999;
+// - Mollweide: Newton's iteration stops when a step changes theta by less than this (radians).
+inline constexpr double kMollweideNewtonStep = 0.00001;
 
 // Return codes of the three projections.
 inline constexpr std::int16_t PROJECT_VISIBLE = 0;
 inline constexpr std::int16_t PROJECT_INVISIBLE = 1;               // azimuthal, Mollweide
 inline constexpr std::int16_t PROJECT_ORTHOGRAPHIC_INVISIBLE = 3;  // orthographic
-
-// The projection values of the view settings (same names), with their start values.
-struct ProjectionParameters {
-  double centerLatitude = 38.0;
-  double centerLongitude = -78.0;
-  double scale = 1.0;
-  std::int16_t projectionType = 1;  // orthographic
-  // Set whenever the centre or the scale changes; the next rotation rebuilds the matrix.
-  std::int16_t projectionEdited = 1;
-};
 
 // "AZEQ", "ORTH", "MLLW"; nullptr for an unknown type.
 const char* ProjectionTag(int projectionType);
@@ -39,23 +47,15 @@ void VectorToSphere(const Vector3& p, double& lat, double& lon);
 // b = sin t it turns a vector by -t about the unit vector n.
 void AxisRotation(const Vector3& n, double a, double b, double m[4][4]);
 
-// The program-wide rotation: upper-left 3 x 3 is the rotation, the fourth column a (zero)
-// translation. Rebuilt only when the projection values were edited.
+// A rotation: the upper-left 3 x 3 is the rotation, the fourth column a (zero) translation.
 struct RotationMatrix {
   double m[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
-  unsigned buildCount = 0;  // how often it has been built (for diagnostics and tests)
 
-  // Builds the rotation that carries the centre (lat, lon) to the pole. A centre at exactly
-  // 90 degrees has no defined turning axis; the axis is then taken perpendicular to the
-  // centre's meridian, which is the limit of the general case and gives the identity turn.
-  void Build(double centreLatitude, double centreLongitude);
+  // The rotation that carries the centre (lat, lon) to the pole. A centre at exactly 90
+  // degrees has no defined turning axis; the axis is then taken perpendicular to the centre's
+  // meridian, which is the limit of the general case and gives the identity turn.
+  static RotationMatrix ForCentre(double centreLatitude, double centreLongitude);
 };
-
-RotationMatrix& ProgramRotationMatrix();
-
-// Builds the matrix for the centre of params when params.projectionEdited is set, and clears
-// that flag.
-void PrepareRotation(ProjectionParameters& params, RotationMatrix& matrix);
 
 // The rotation applied to a vector: the upper-left 3 x 3 part plus the translation column.
 inline Vector3 Rotate(const RotationMatrix& matrix, const Vector3& p) {
@@ -65,13 +65,35 @@ inline Vector3 Rotate(const RotationMatrix& matrix, const Vector3& p) {
           m[2][0] * p.x + m[2][1] * p.y + m[2][2] * p.z + m[2][3]};
 }
 
-// Rotates (lat, lon) into the frame whose north pole is the projection centre. Rebuilds the
-// matrix first when params.projectionEdited is set, and clears that flag.
-void RotateToCentre(ProjectionParameters& params, RotationMatrix& matrix, double lat,
-                    double lon, double& latRotated, double& lonRotated);
-// The same with the program-wide matrix.
-void RotateToCentre(ProjectionParameters& params, double lat, double lon, double& latRotated,
+// Rotates (lat, lon) into the frame whose north pole is the matrix's centre.
+void RotateToCentre(const RotationMatrix& matrix, double lat, double lon, double& latRotated,
                     double& lonRotated);
+
+// The projection one map is drawn with: its centre, scale and type, and the rotation built
+// once for that centre. Each image keeps its own; to change the centre, make a new one.
+class MapProjection {
+ public:
+  MapProjection() : MapProjection(38.0, -78.0, 1.0, PROJECTION_ORTHOGRAPHIC) {}
+  MapProjection(double centerLatitude, double centerLongitude, double scale,
+                std::int16_t projectionType);
+
+  double CenterLatitude() const { return centerLatitude_; }
+  double CenterLongitude() const { return centerLongitude_; }
+  double Scale() const { return scale_; }
+  std::int16_t Type() const { return type_; }
+  const RotationMatrix& Rotation() const { return rotation_; }
+
+  void RotateToCentre(double lat, double lon, double& latRotated, double& lonRotated) const {
+    ::RotateToCentre(rotation_, lat, lon, latRotated, lonRotated);
+  }
+
+ private:
+  double centerLatitude_;
+  double centerLongitude_;
+  double scale_;
+  std::int16_t type_;
+  RotationMatrix rotation_;
+};
 
 // u and v are written only for visible points.
 std::int16_t ProjectAzimuthal(double latRotated, double lonRotated, double& u, double& v);

@@ -9,14 +9,11 @@
 #include <utility>
 
 #include "imaging/map_geometry.h"
-#include "shell/model/format_text.h"
-#include "shell/model/reporting.h"
-#include "shell/model/string_table.h"
 
 ResamplingMode ResamplingModeForStyle(int renderingStyle) {
   switch (renderingStyle) {
-    case 2: return RESAMPLE_WARP;
-    case 4: return RESAMPLE_BILINEAR;
+    case STYLE_GLOBE_WARP: return RESAMPLE_WARP;
+    case STYLE_GLOBE_BILINEAR: return RESAMPLE_BILINEAR;
     default: return RESAMPLE_POINT;
   }
 }
@@ -29,9 +26,6 @@ HvxStatus AllocateRenderGrids(std::size_t rows, std::size_t columns, RenderGrids
     grids.values.assign(cells, 0.0f);
   } catch (const std::exception&) {  // out of memory, or more cells than can be counted
     grids = RenderGrids{};
-    ShowMessage(FormatText(LoadText(TEXT_ALLOCATION_ERROR),
-                           static_cast<unsigned long>(cells * sizeof(float)), "image data"),
-                MSG_ERROR);
     return BAD_MALLOC;
   }
   grids.rows = rows;
@@ -41,7 +35,14 @@ HvxStatus AllocateRenderGrids(std::size_t rows, std::size_t columns, RenderGrids
 
 namespace {
 
+// A patch coefficient smaller than this counts as zero when deciding whether a component
+// depends on s or t at all (map positions are unscaled, so this is far below a pixel).
 constexpr double kSmall = 0.00001;
+// The parameter window in which an inverted bilinear solution is accepted: the cell's own
+// 0 ... 1 widened by half a cell on each side, the upper end by a hair more so that a
+// solution that lands on 1.5 through rounding still counts.
+constexpr double kWindowLow = -0.5;
+constexpr double kWindowHigh = 1.50001;
 
 int DegeneracyMark(const PatchComponent& p) {
   if (std::fabs(p.b) < kSmall && std::fabs(p.d) < kSmall) return 1;
@@ -57,9 +58,9 @@ double Evaluate(const PatchComponent& p, double s, double t) {
   return p.a + p.b * s + p.c * t + p.d * s * t;
 }
 
-bool InWindow(double x) { return x >= -0.5 && x <= 1.50001; }
+bool InWindow(double x) { return x >= kWindowLow && x <= kWindowHigh; }
 
-std::uint8_t DeviceIndex(int k) { return static_cast<std::uint8_t>(k + kGlobeIndexOffset); }
+std::uint8_t DeviceIndex(int k) { return static_cast<std::uint8_t>(k + DATA_PIXEL_OFFSET); }
 
 // Fills the quadrilateral of four pixel corners exactly as FillPolygon does, without its
 // work allocation: by the even-odd rule, a pixel when its centre lies inside.
@@ -233,10 +234,6 @@ void CellCorners(const double n[3][3], double corners[4]) {
 
 namespace {
 
-constexpr int kAzimuthal = 0;
-constexpr int kOrthographic = 1;
-constexpr int kMollweide = 2;
-
 // One point rotated into the frame of the map centre and projected (unscaled).
 struct ProjectedPoint {
   double u = 0.0, v = 0.0;
@@ -272,11 +269,12 @@ bool CrossesMapCut(int projectionType, const ProjectedPoint* const corners[4]) {
     lon[j] = corners[j]->lonRotated;
     latSum += corners[j]->latRotated;
   }
-  if (projectionType == kMollweide) {
+  if (projectionType == PROJECTION_MOLLWEIDE) {
     const auto [low, high] = std::minmax_element(lon, lon + 4);
     return *high - *low > 180.0;
   }
-  if (projectionType == kAzimuthal) return latSum < 0.0 && LongitudeArc(lon) > kAzimuthalArcLimit;
+  if (projectionType == PROJECTION_AZIMUTHAL)
+    return latSum < 0.0 && LongitudeArc(lon) > kAzimuthalArcLimit;
   return false;
 }
 
@@ -296,8 +294,8 @@ inline std::uint64_t Bits(double x) { return std::bit_cast<std::uint64_t>(x); }
 // trigonometry of the grid's latitudes and longitudes taken from TrigSlots.
 class GlobeProjector {
  public:
-  GlobeProjector(const ProjectionParameters& projection, const RotationMatrix& matrix)
-      : type_(projection.projectionType), matrix_(matrix) {}
+  explicit GlobeProjector(const MapProjection& projection)
+      : type_(projection.Type()), matrix_(projection.Rotation()) {}
 
   int Type() const { return type_; }
 
@@ -323,7 +321,7 @@ class GlobeProjector {
     ProjectedPoint p;
     // On the orthographic map a point with z <= 0 has a rotated latitude <= 0, a distance
     // from the centre of 90 degrees or more, and is hidden: the rest need not be computed.
-    if (type_ == kOrthographic && r.z <= 0.0) return p;
+    if (type_ == PROJECTION_ORTHOGRAPHIC && r.z <= 0.0) return p;
     VectorToSphere(r, p.latRotated, p.lonRotated);
     p.visible = ProjectRotated(type_, p.latRotated, p.lonRotated, p.u, p.v) == PROJECT_VISIBLE;
     return p;
@@ -331,7 +329,7 @@ class GlobeProjector {
 
   // The visibility test of a cell centre: visible, and strictly inside the -1 ... 1 square.
   bool InsideMap(const Vector3& r) const {
-    if (type_ == kOrthographic) {
+    if (type_ == PROJECTION_ORTHOGRAPHIC) {
       if (r.z <= 0.0) return false;
       // r is a unit vector (to rounding): z above 2e-5 puts the point more than 0.001 degrees
       // inside the horizon, where the orthographic radius sin d stays below 1, and so do |u|
@@ -364,9 +362,9 @@ struct CornerSlot {
 }  // namespace
 
 HvxStatus RenderGlobe(const GlobeRenderSettings& settings, RenderGrids& grids,
-                      ProjectionParameters& projection, Raster8& map, DrawingCancel& cancel) {
+                      const MapProjection& projection, Raster8& map, DrawingCancel& cancel) {
   const GlobeRange range = MakeGlobeRange(settings.scaleMin, settings.scaleMax);
-  const double s = projection.scale;
+  const double s = projection.Scale();
   const std::size_t rows = grids.rows;
   const std::size_t columns = grids.columns;
   const std::size_t cells = rows * columns;
@@ -384,9 +382,7 @@ HvxStatus RenderGlobe(const GlobeRenderSettings& settings, RenderGrids& grids,
   MapPainter painter{map, range, std::clamp(settings.colorCount, 1, kMaxGlobeColors), {}};
   if (rows < 3 || columns < 3) return HVX_OK;  // no inner cell
 
-  RotationMatrix& matrix = ProgramRotationMatrix();
-  PrepareRotation(projection, matrix);
-  const GlobeProjector projector(projection, matrix);
+  const GlobeProjector projector(projection);
   const int width = map.Width();
   const int height = map.Height();
 
@@ -492,7 +488,7 @@ HvxStatus RenderGlobe(const GlobeRenderSettings& settings, RenderGrids& grids,
             projected[j] = &corners[j]->point;
             drawable = projected[j]->visible;
           }
-          if (drawable && projector.Type() != kOrthographic) {
+          if (drawable && projector.Type() != PROJECTION_ORTHOGRAPHIC) {
             drawable = !CrossesMapCut(projector.Type(), projected);
           }
           if (drawable) {

@@ -1,5 +1,5 @@
 // The Globe renderer: draws one record's grid of cells, each with its own latitude and
-// longitude, onto the current map projection, in point, warp or bilinear resampling.
+// longitude, onto a map projection, in point, warp or bilinear resampling.
 #pragma once
 
 #include <cstddef>
@@ -11,6 +11,8 @@
 #include "imaging/globe_colors.h"
 #include "imaging/projections.h"
 #include "imaging/raster.h"
+#include "imaging/view_settings.h"
+#include "palette/device_palette.h"
 
 enum ResamplingMode : std::int16_t {
   RESAMPLE_POINT = 0,
@@ -21,10 +23,10 @@ enum ResamplingMode : std::int16_t {
 // The resampling mode of rendering styles 1 to 4 (Globe Smoothed draws like Globe Point).
 ResamplingMode ResamplingModeForStyle(int renderingStyle);
 
-// Colour number k is painted as device index k + kGlobeIndexOffset on a white background.
-inline constexpr int kGlobeIndexOffset = 10;
-inline constexpr std::uint8_t kMapBackground = 255;
-inline constexpr int kMaxGlobeColors = 236;
+// Colour number k is painted as device index k + DATA_PIXEL_OFFSET on a white background, with
+// at most as many colours as the display has free entries.
+inline constexpr std::uint8_t kMapBackground = DEVICE_INDEX_WHITE;
+inline constexpr int kMaxGlobeColors = DEVICE_AVAILABLE_ENTRIES;
 
 // The three grids of one render, rows x columns 32-bit reals each, in row order. Cell i lies
 // in row i / columns and column i % columns.
@@ -36,8 +38,7 @@ struct RenderGrids {
   std::vector<float> values;
 };
 
-// Sizes the three grids for rows x columns cells. When memory cannot be had, shows
-// "Error allocating %lu bytes for image data. Try to increase memory limits", releases what
+// Sizes the three grids for rows x columns cells. When memory cannot be had, releases what
 // was obtained and returns BAD_MALLOC; else HVX_OK.
 HvxStatus AllocateRenderGrids(std::size_t rows, std::size_t columns, RenderGrids& grids);
 
@@ -96,4 +97,4 @@ void CellCorners(const double n[3][3], double corners[4]);
 // cut would tear apart (across the Mollweide rim, at the azimuthal antipode). The cancel
 // check runs once every 51 drawn cells; a cancel keeps what was drawn. Returns HVX_OK.
 HvxStatus RenderGlobe(const GlobeRenderSettings& settings, RenderGrids& grids,
-                      ProjectionParameters& projection, Raster8& map, DrawingCancel& cancel);
+                      const MapProjection& projection, Raster8& map, DrawingCancel& cancel);

@@ -6,9 +6,8 @@
 #include <cstring>
 #include <memory>
 
-#include "imaging/dataset.h"
-#include "palette/model/device_palette.h"
-#include "shell/model/reporting.h"
+#include "palette/device_palette.h"
+#include "report/messages.h"
 
 namespace {
 
@@ -31,10 +30,10 @@ void ConvertAll(const unsigned char* source, float* destination, std::size_t cou
 }
 
 // One request for the box of values at (record, indices, counts) into destination.
-HvxStatus ReadBox(HvxLong variable, HvxLong record, HvxLong recordCount, HvxLong recordInterval,
+HvxStatus ReadBox(HvxId handle, HvxLong variable, HvxLong record, HvxLong recordCount, HvxLong recordInterval,
                   const HvxLong* indices, const HvxLong* counts, const HvxLong* intervals,
                   void* destination) {
-  return HvxCall(OP_SELECT, ITEM_HVX, g_dataset.handle, ITEM_ZVAR, variable, ITEM_ZVAR_RECNUMBER,
+  return HvxCall(OP_SELECT, ITEM_HVX, handle, ITEM_ZVAR, variable, ITEM_ZVAR_RECNUMBER,
                  record, ITEM_ZVAR_RECCOUNT, recordCount, ITEM_ZVAR_RECINTERVAL, recordInterval,
                  ITEM_ZVAR_DIMINDICES, indices, ITEM_ZVAR_DIMCOUNTS, counts,
                  ITEM_ZVAR_DIMINTERVALS, intervals, OP_GET, ITEM_ZVAR_HYPERDATA, destination,
@@ -55,23 +54,9 @@ HvxDataType CanonicalType(HvxDataType type) {
   }
 }
 
-int BaseTypeSize(HvxDataType baseType) {
-  switch (baseType) {
-    case INT1:
-    case UINT1: return 1;
-    case INT2:
-    case UINT2: return 2;
-    case INT4:
-    case UINT4:
-    case REAL4: return 4;
-    case REAL8: return 8;
-    default: return 0;
-  }
-}
-
-void FillGridCounts(HvxLong counts[HVX_MAX_DIMS]) {
-  const HvxLong n = std::clamp<HvxLong>(g_dataset.numDims, 0, 2);
-  for (int i = 0; i < HVX_MAX_DIMS; ++i) counts[i] = i < n ? g_dataset.dimSizes[i] : 1;
+void FillGridCounts(const GridShape& shape, HvxLong counts[HVX_MAX_DIMS]) {
+  const HvxLong n = std::clamp<HvxLong>(shape.numDims, 0, 2);
+  for (int i = 0; i < HVX_MAX_DIMS; ++i) counts[i] = i < n ? shape.dimSizes[i] : 1;
 }
 
 HvxStatus ConvertToReal4(const void* source, float* destination, HvxDataType baseType,
@@ -109,18 +94,18 @@ HvxStatus ReadSlab(GridReader& context, HvxLong variable, HvxLong record, HvxLon
   const std::int64_t total = rows * columns * elementSize;
   auto* out = static_cast<unsigned char*>(destination);
 
-  if (total <= HVX_BLOCK_LIMIT) {
+  if (total <= HVX_MAX_TRANSFER_BYTES) {
     ++context.requestCount;
-    const HvxStatus status = ReadBox(variable, record, recordCount, recordInterval, indices,
+    const HvxStatus status = ReadBox(context.shape.handle, variable, record, recordCount, recordInterval, indices,
                                      counts, intervals, destination);
     // The library delivers the file's majority: a column-major grid needs rearranging.
-    context.transposePending = g_dataset.majority == COLUMN_MAJOR;
+    context.transposePending = context.shape.majority == COLUMN_MAJOR;
     return status;
   }
 
   const std::int64_t rowBytes = columns * elementSize;
   HvxStatus status = HVX_OK;
-  if (rowBytes <= HVX_BLOCK_LIMIT && g_dataset.majority == ROW_MAJOR) {
+  if (rowBytes <= HVX_MAX_TRANSFER_BYTES && context.shape.majority == ROW_MAJOR) {
     HvxLong rowCounts[HVX_MAX_DIMS];
     HvxLong rowIndices[HVX_MAX_DIMS];
     std::copy(counts, counts + HVX_MAX_DIMS, rowCounts);
@@ -129,7 +114,7 @@ HvxStatus ReadSlab(GridReader& context, HvxLong variable, HvxLong record, HvxLon
     for (std::int64_t r = 0; r < rows; ++r) {
       rowIndices[0] = static_cast<HvxLong>(r);
       ++context.requestCount;
-      status = ReadBox(variable, record, recordCount, recordInterval, rowIndices, rowCounts,
+      status = ReadBox(context.shape.handle, variable, record, recordCount, recordInterval, rowIndices, rowCounts,
                        intervals, out + r * rowBytes);
       if (HvxIsError(status)) break;
     }
@@ -144,7 +129,7 @@ HvxStatus ReadSlab(GridReader& context, HvxLong variable, HvxLong record, HvxLon
     for (std::int64_t c = 0; c < columns; ++c) {
       valueIndices[1] = static_cast<HvxLong>(c);
       ++context.requestCount;
-      status = HvxCall(OP_SELECT, ITEM_HVX, g_dataset.handle, ITEM_ZVAR, variable,
+      status = HvxCall(OP_SELECT, ITEM_HVX, context.shape.handle, ITEM_ZVAR, variable,
                        ITEM_ZVAR_RECNUMBER, record, ITEM_ZVAR_DIMINDICES,
                        static_cast<const HvxLong*>(valueIndices), OP_GET, ITEM_ZVAR_DATA,
                        static_cast<void*>(out), OP_END);
@@ -162,19 +147,20 @@ HvxStatus ReadGrid(GridReader& context, HvxLong variable, HvxLong record, HvxLon
   (void)sizes;  // the grid counts come from the dataset's shape, as every caller passes it
   HvxDataType type = 0;
   HvxLong numElems = 1;
-  HvxStatus status = HvxCall(OP_SELECT, ITEM_HVX, g_dataset.handle, ITEM_ZVAR, variable, OP_GET,
-                             ITEM_ZVAR_DATATYPE, &type, ITEM_ZVAR_NUMELEMS, &numElems, OP_END);
+  HvxStatus status = HvxCall(OP_SELECT, ITEM_HVX, context.shape.handle, ITEM_ZVAR, variable,
+                             OP_GET, ITEM_ZVAR_DATATYPE, &type, ITEM_ZVAR_NUMELEMS, &numElems,
+                             OP_END);
   if (HvxIsError(status)) return status;
-  if (status != HVX_OK) ReportHvxStatus(status, false);
+  if (status != HVX_OK && context.reporter) ReportHvxStatus(*context.reporter, status, false);
   // A value of several elements (a character string) is larger than one grid cell.
   if (numElems != 1) return BAD_NUM_ELEMS;
 
   type = CanonicalType(type);
-  const int elementSize = BaseTypeSize(type);
+  const int elementSize = HvxElementSize(type);
   if (elementSize == 0) return BAD_DATA_TYPE;
 
   HvxLong counts[HVX_MAX_DIMS];
-  FillGridCounts(counts);
+  FillGridCounts(context.shape, counts);
   if (type == wanted) {
     return ReadSlab(context, variable, record, recordCount, recordInterval, indices, counts,
                     intervals, destination, elementSize);
@@ -193,8 +179,8 @@ HvxStatus ReadGrid(GridReader& context, HvxLong variable, HvxLong record, HvxLon
 bool TransposeGrid(GridReader& context, float* buffer, std::size_t bytes) {
   if (!context.transposePending) return true;
   HvxLong counts[HVX_MAX_DIMS];
-  FillGridCounts(counts);
-  const int n = std::clamp<int>(g_dataset.numDims, 0, HVX_MAX_DIMS);
+  FillGridCounts(context.shape, counts);
+  const int n = std::clamp<int>(context.shape.numDims, 0, HVX_MAX_DIMS);
   std::size_t total = 1;
   for (int d = 0; d < n; ++d) total *= static_cast<std::size_t>(std::max<HvxLong>(counts[d], 0));
   if (total * sizeof(float) > bytes) return false;

@@ -7,14 +7,23 @@
 #include <cstdint>
 
 #include "hvxlib/hvx.h"
+#include "report/prompt.h"
 
-// The largest buffer one library request may fill.
-inline constexpr std::int64_t HVX_BLOCK_LIMIT = 65535;
+// What a grid is read from: the open file, its majority, and the shape of the grid (the
+// first two of numDims dimension sizes are its rows and columns).
+struct GridShape {
+  HvxId handle = nullptr;
+  HvxLong majority = ROW_MAJOR;
+  HvxLong numDims = 0;
+  HvxLong dimSizes[HVX_MAX_DIMS] = {};
+};
 
 // Reader context of one request (one for the as-is read, one for the reads of a render).
 // ReadSlab sets the flag when it read a column-major grid in one request; TransposeGrid
 // consumes it.
 struct GridReader {
+  GridShape shape;
+  Reporter* reporter = nullptr;  // told of the library's warnings; none: not told
   bool transposePending = false;
   // Library requests issued by the last ReadSlab (for tests and measurements).
   std::int64_t requestCount = 0;
@@ -24,12 +33,9 @@ struct GridReader {
 // CHAR -> INT1; UCHAR -> UINT1; any other code -> itself.
 HvxDataType CanonicalType(HvxDataType type);
 
-// Size in bytes of a base type; 0 for a type that is not a base type.
-int BaseTypeSize(HvxDataType baseType);
-
-// Grid counts: the first min(number of dimensions, 2) dimension sizes of g_dataset, 1 for the
+// Grid counts: the first min(number of dimensions, 2) dimension sizes of the shape, 1 for the
 // other of the ten.
-void FillGridCounts(HvxLong counts[HVX_MAX_DIMS]);
+void FillGridCounts(const GridShape& shape, HvxLong counts[HVX_MAX_DIMS]);
 
 // Converts count values of a base type to 32-bit reals (REAL8 rounded to nearest). Returns 0,
 // or BAD_DATA_TYPE (nothing converted) for a type that is not a base type.

@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/model/view_settings.h"
+#include "app/program_state.h"
+#include "imaging/view_settings.h"
 #include "support/hvx_builder.h"
 #include "support/hvx_calls.h"
 #include "support/temp_dir.h"
@@ -69,26 +70,28 @@ FileSpec ListSpec(const std::string& title = "Lists fixture") {
 
 class DatasetTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    InitViewSettings();
-    g_variableLists = VariableLists{};
-  }
   void TearDown() override {
-    if (g_dataset.handleValid) CloseDataset();
+    if (state.dataset.handleValid) CloseProgramDataset(state);
   }
+  HvxStatus OpenDataset(const char* path) { return OpenProgramDataset(state, path); }
+  HvxStatus CloseDataset() { return CloseProgramDataset(state); }
   std::string Write(const FileSpec& spec, const std::string& name = "lists") {
     return WriteHvxFile(dir.path(), name, spec).name;
   }
   TempDir dir;
+  ProgramState state;
+  Dataset& data = state.dataset;
+  ViewSettings& view = state.view;
+  VariableLists& lists = state.lists;
 };
 
 TEST_F(DatasetTest, OpenReadsShapeCountsAndFillsEveryList) {
   const std::string name = Write(ListSpec());
-  g_viewSettings.useDefaultRange = 0;
-  g_viewSettings.pseudocolorVariable = 4;
-  g_viewSettings.currentRecord = 3;
+  view.useDefaultRange = 0;
+  view.pseudocolorVariable = 4;
+  view.currentRecord = 3;
   ASSERT_EQ(OpenDataset((name + ".hvx").c_str()), HVX_OK);
-  const Dataset& d = g_dataset;
+  const Dataset& d = data;
   EXPECT_TRUE(d.handleValid);
   EXPECT_TRUE(d.ready);
   EXPECT_EQ(d.path, name);
@@ -99,12 +102,12 @@ TEST_F(DatasetTest, OpenReadsShapeCountsAndFillsEveryList) {
   EXPECT_EQ(d.lastRecord, 2);
   EXPECT_EQ(d.numVariables, 6);
   EXPECT_EQ(d.numAttributes, 5);
-  EXPECT_EQ(g_viewSettings.useDefaultRange, 1);
-  EXPECT_EQ(g_viewSettings.pseudocolorVariable, -1);
-  EXPECT_EQ(g_viewSettings.currentRecord, 0);
+  EXPECT_EQ(view.useDefaultRange, 1);
+  EXPECT_EQ(view.pseudocolorVariable, -1);
+  EXPECT_EQ(view.currentRecord, 0);
 
   const Names all = {"none", "GRID", "LABEL", "SCALAR", "FIXED", "VARYING", "TEXT"};
-  const VariableLists& l = g_variableLists;
+  const VariableLists& l = lists;
   EXPECT_EQ(l.pseudocolor, all);
   EXPECT_EQ(l.latitude, all);
   EXPECT_EQ(l.longitude, all);
@@ -119,9 +122,9 @@ TEST_F(DatasetTest, OpenReadsShapeCountsAndFillsEveryList) {
   EXPECT_EQ(l.longitudeMenu[3], (VariableMenuItem{2203, "SCALAR"}));
 
   EXPECT_EQ(CloseDataset(), HVX_OK);
-  EXPECT_FALSE(g_dataset.handleValid);
-  EXPECT_FALSE(g_dataset.ready);
-  EXPECT_EQ(g_dataset.lastRecord, 0);
+  EXPECT_FALSE(data.handleValid);
+  EXPECT_FALSE(data.ready);
+  EXPECT_EQ(data.lastRecord, 0);
   for (const Names* list : {&l.pseudocolor, &l.recordLabel, &l.attributes, &l.variableChoice})
     EXPECT_EQ(*list, Names{"none"});
 }
@@ -136,25 +139,25 @@ TEST_F(DatasetTest, MenusStopAtTheLimitAndEndWithMore) {
   // Limit 7 (> 6 variables): no "More..."; limit 6 (= 6 variables): all of them and "More...";
   // limit 2: the first two and "More...".
   for (const Case c : {Case{11, 7, false}, Case{10, 7, true}, Case{6, 3, true}}) {
-    g_variableLists = VariableLists{};
-    g_variableLists.screenLineCount = c.screenLines;
+    lists = VariableLists{};
+    lists.screenLineCount = c.screenLines;
     ASSERT_EQ(OpenDataset(name.c_str()), HVX_OK);
-    for (const auto* menu : {&g_variableLists.pseudocolorMenu, &g_variableLists.latitudeMenu,
-                             &g_variableLists.longitudeMenu}) {
+    for (const auto* menu : {&lists.pseudocolorMenu, &lists.latitudeMenu,
+                             &lists.longitudeMenu}) {
       ASSERT_EQ(menu->size(), c.items + (c.more ? 1 : 0)) << c.screenLines;
       if (c.more) {
         EXPECT_EQ(menu->back().text, "More...");
       }
     }
     if (c.more) {
-      EXPECT_EQ(g_variableLists.pseudocolorMenu.back().command, 3000);
-      EXPECT_EQ(g_variableLists.latitudeMenu.back().command, 3001);
-      EXPECT_EQ(g_variableLists.longitudeMenu.back().command, 3002);
+      EXPECT_EQ(lists.pseudocolorMenu.back().command, 3000);
+      EXPECT_EQ(lists.latitudeMenu.back().command, 3001);
+      EXPECT_EQ(lists.longitudeMenu.back().command, 3002);
     }
     CloseDataset();
     // The main frame resets the menus; BuildVariableLists only appends.
-    ResetVariableMenus(g_variableLists);
-    EXPECT_EQ(g_variableLists.pseudocolorMenu.size(), 1u);
+    ResetVariableMenus(lists);
+    EXPECT_EQ(lists.pseudocolorMenu.size(), 1u);
   }
 }
 
@@ -163,56 +166,56 @@ TEST_F(DatasetTest, PathsAreCutAtTheirLastDotAndLongPathsRefused) {
   // A dotted folder with an extensionless file name is cut inside the folder: no such file.
   const std::string dotted = dir.path() + "/sub.dir";
   EXPECT_TRUE(HvxIsError(OpenDataset((dotted + "/lists").c_str())));
-  EXPECT_EQ(g_dataset.path, dir.path() + "/sub");
-  EXPECT_FALSE(g_dataset.handleValid);
+  EXPECT_EQ(data.path, dir.path() + "/sub");
+  EXPECT_FALSE(data.handleValid);
 
   // Backslashes and slashes both end the folder part; the base name is cut again at its dot.
   OpenDataset("C:\\data\\my.file.hvx");
-  EXPECT_EQ(g_dataset.path, "C:\\data\\my.file");
-  EXPECT_EQ(g_dataset.baseName, "my");
+  EXPECT_EQ(data.path, "C:\\data\\my.file");
+  EXPECT_EQ(data.baseName, "my");
   ASSERT_EQ(OpenDataset((name + ".hvx").c_str()), HVX_OK);
-  EXPECT_EQ(g_dataset.baseName, "lists");
+  EXPECT_EQ(data.baseName, "lists");
   CloseDataset();
 
   const std::string tooLong = "/" + std::string(255, 'a') + ".hvx";
   EXPECT_EQ(OpenDataset(tooLong.c_str()), BAD_HVX_NAME);
-  EXPECT_FALSE(g_dataset.handleValid);
-  EXPECT_FALSE(g_dataset.ready);
+  EXPECT_FALSE(data.handleValid);
+  EXPECT_FALSE(data.ready);
 }
 
 TEST_F(DatasetTest, TitleIsCutTo255CharactersAndMayBeMissing) {
   const std::string longTitle(300, 'T');
   ASSERT_EQ(OpenDataset(Write(ListSpec(longTitle), "long").c_str()), HVX_OK);
-  EXPECT_EQ(g_dataset.title, std::string(255, 'T'));
+  EXPECT_EQ(data.title, std::string(255, 'T'));
   CloseDataset();
 
   FileSpec untitled = ListSpec();
   untitled.attrs.erase(untitled.attrs.begin());
   ASSERT_EQ(OpenDataset(Write(untitled, "untitled").c_str()), HVX_OK);
-  EXPECT_EQ(g_dataset.title, "");
+  EXPECT_EQ(data.title, "");
   CloseDataset();
 
   // A TITLE entry that is not text must not overrun the title buffer.
   FileSpec numeric = ListSpec();
   numeric.attrs[0].grEntries = {Entry(0, REAL8, {1, 2, 3, 4, 5, 6, 7, 8})};
   ASSERT_EQ(OpenDataset(Write(numeric, "numeric").c_str()), HVX_OK);
-  EXPECT_LE(g_dataset.title.size(), 8u);
+  EXPECT_LE(data.title.size(), 8u);
 }
 
 TEST_F(DatasetTest, AttributeReadersPickTheEntryByScope) {
   ASSERT_EQ(OpenDataset(Write(ListSpec()).c_str()), HVX_OK);
   std::string text;
   // A global attribute always gives entry 0, whatever variable is named.
-  EXPECT_EQ(ReadAttributeText(1, "SOURCE", text, 255), HVX_OK);
+  EXPECT_EQ(ReadAttributeText(data, 1, "SOURCE", text, 255), HVX_OK);
   EXPECT_EQ(text, "Global text");
-  EXPECT_EQ(ReadAttributeText(1, "UNITS", text, 255), HVX_OK);
+  EXPECT_EQ(ReadAttributeText(data, 1, "UNITS", text, 255), HVX_OK);
   EXPECT_EQ(text, "year");
-  EXPECT_EQ(ReadAttributeText(0, "UNITS", text, 3), HVX_OK);
+  EXPECT_EQ(ReadAttributeText(data, 0, "UNITS", text, 3), HVX_OK);
   EXPECT_EQ(text, "deg");
-  EXPECT_EQ(ReadAttributeText(0, "WHEN", text, 255), HVX_OK);
+  EXPECT_EQ(ReadAttributeText(data, 0, "WHEN", text, 255), HVX_OK);
   EXPECT_EQ(text, "2010 01/01 00:00:00");
-  EXPECT_EQ(ReadAttributeText(0, "NOSUCH", text, 255), NO_SUCH_ATTR);
-  EXPECT_EQ(ReadAttributeText(4, "UNITS", text, 255), NO_SUCH_ENTRY);
+  EXPECT_EQ(ReadAttributeText(data, 0, "NOSUCH", text, 255), NO_SUCH_ATTR);
+  EXPECT_EQ(ReadAttributeText(data, 4, "UNITS", text, 255), NO_SUCH_ENTRY);
 
   struct Case {
     const char* variable;
@@ -229,30 +232,35 @@ TEST_F(DatasetTest, AttributeReadersPickTheEntryByScope) {
   };
   for (const Case& c : cases) {
     float value = 99.0f;
-    EXPECT_EQ(ReadAttributeReal(c.variable, "SCALEMIN", value), c.status) << c.variable;
+    EXPECT_EQ(ReadAttributeReal(data, c.variable, "SCALEMIN", value), c.status) << c.variable;
     EXPECT_EQ(value, c.value) << c.variable;
   }
   float value = 99.0f;
-  EXPECT_EQ(ReadAttributeReal("GRID", "TITLE", value), HVX_OK);  // global: entry 0
+  EXPECT_EQ(ReadAttributeReal(data, "GRID", "TITLE", value), HVX_OK);  // global: entry 0
   EXPECT_EQ(value, static_cast<float>('L'));
 }
 
 TEST_F(DatasetTest, VariableValueTextAtTheCurrentRecord) {
   ASSERT_EQ(OpenDataset(Write(ListSpec()).c_str()), HVX_OK);
   std::string text;
-  g_viewSettings.currentRecord = 1;
-  EXPECT_EQ(ReadVariableValueText("LABEL", text, 256), HVX_OK);
+  view.currentRecord = 1;
+  EXPECT_EQ(ReadVariableValueText(data, "LABEL", view.currentRecord, text,
+                                  256), HVX_OK);
   EXPECT_EQ(text, "-8");
-  EXPECT_EQ(ReadVariableValueText("GRID", text, 256), HVX_OK);
+  EXPECT_EQ(ReadVariableValueText(data, "GRID", view.currentRecord, text,
+                                  256), HVX_OK);
   EXPECT_EQ(text, "6.000000");
   // A character value longer than the old 48-byte buffer: one element, its first character.
-  g_viewSettings.currentRecord = 0;
-  EXPECT_EQ(ReadVariableValueText("TEXT", text, 256), HVX_OK);
+  view.currentRecord = 0;
+  EXPECT_EQ(ReadVariableValueText(data, "TEXT", view.currentRecord, text,
+                                  256), HVX_OK);
   EXPECT_EQ(text, "H");
-  EXPECT_EQ(ReadVariableValueText("NOPE", text, 256), NO_SUCH_VAR);
+  EXPECT_EQ(ReadVariableValueText(data, "NOPE", view.currentRecord, text,
+                                  256), NO_SUCH_VAR);
   // Past the last record the pad value is formatted; the result is the formatter's.
-  g_viewSettings.currentRecord = 10;
-  EXPECT_EQ(ReadVariableValueText("LABEL", text, 256), HVX_OK);
+  view.currentRecord = 10;
+  EXPECT_EQ(ReadVariableValueText(data, "LABEL", view.currentRecord, text,
+                                  256), HVX_OK);
   EXPECT_FALSE(text.empty());
 }
 
@@ -300,23 +308,22 @@ TEST(FormatValue, EveryTypeAndTheEpochBreakdown) {
   EXPECT_EQ(out, "Bad HVX Type 99");
 }
 
-TEST(RealDataset, CoadsListsAndLabels) {
-  InitViewSettings();
-  g_variableLists = VariableLists{};
+TEST_F(DatasetTest, CoadsListsAndLabels) {
   const std::string file = SharedDataDir() + "/coads.hvx";
   ASSERT_EQ(OpenDataset(file.c_str()), HVX_OK);
-  EXPECT_EQ(g_dataset.baseName, "coads");
-  EXPECT_EQ(g_dataset.lastRecord, 11);
-  EXPECT_EQ(g_variableLists.pseudocolor,
+  EXPECT_EQ(data.baseName, "coads");
+  EXPECT_EQ(data.lastRecord, 11);
+  EXPECT_EQ(lists.pseudocolor,
             (Names{"none", "SST", "AIRT", "SLP", "LAT", "LON", "MONTH"}));
-  EXPECT_EQ(g_variableLists.recordLabel, (Names{"none", "MONTH"}));
+  EXPECT_EQ(lists.recordLabel, (Names{"none", "MONTH"}));
   std::string text;
-  g_viewSettings.currentRecord = 11;
-  EXPECT_EQ(ReadVariableValueText("MONTH", text, 256), HVX_OK);
+  view.currentRecord = 11;
+  EXPECT_EQ(ReadVariableValueText(data, "MONTH", view.currentRecord, text,
+                                  256), HVX_OK);
   EXPECT_EQ(text, "12");
   float min = 0;
-  EXPECT_EQ(ReadAttributeReal("SST", "VALIDMIN", min), HVX_OK);
-  EXPECT_EQ(ReadAttributeText(0, "FIELDNAM", text, 255), HVX_OK);
+  EXPECT_EQ(ReadAttributeReal(data, "SST", "VALIDMIN", min), HVX_OK);
+  EXPECT_EQ(ReadAttributeText(data, 0, "FIELDNAM", text, 255), HVX_OK);
   EXPECT_EQ(text, "Sea surface temperature");
   CloseDataset();
 }

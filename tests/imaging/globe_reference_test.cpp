@@ -18,13 +18,14 @@
 #include <string>
 #include <vector>
 
+#include "app/program_state.h"
 #include "imaging/dataset.h"
 #include "imaging/image_document.h"
 #include "imaging/image_request.h"
-#include "palette/model/image_palette.h"
-#include "shell/model/program_path.h"
-#include "shell/model/recording_prompt.h"
-#include "shell/model/view_settings.h"
+#include "palette/image_palette.h"
+#include "app/program_path.h"
+#include "report/recording_prompt.h"
+#include "imaging/view_settings.h"
 #include "support/hvx_calls.h"
 
 namespace {
@@ -88,43 +89,34 @@ std::string Quote(const std::string& s) {
   return q + "'";
 }
 
-int Choice(const std::vector<std::string>& list, const std::string& name) {
-  for (std::size_t i = 1; i < list.size(); ++i)
-    if (list[i] == name) return static_cast<int>(i) - 1;
-  return -1;
-}
-
 // The image the Run command shows for the case, as zeph-render writes it.
 Raster8 MakeGlobeImage(const GlobeCase& c) {
-  InitViewSettings();
-  InitProgramOptions();
   RecordingPrompt prompt;
-  ScopedPrompt scoped(prompt);
-  ImagePalette palette;
+  ProgramState state;
+  state.programFile = ProgramFileName();
   const std::string path = SharedDataDir() + "/" + c.file;
-  if (OpenDataset(path.c_str()) != HVX_OK) {
+  if (OpenProgramDataset(state, path.c_str()) != HVX_OK) {
     ADD_FAILURE() << "cannot open " << path;
     return {};
   }
-  ViewSettings& vs = g_viewSettings;
-  vs.pseudocolorVariable = Choice(g_variableLists.pseudocolor, c.variable);
-  vs.latitudeVariable = Choice(g_variableLists.latitude, "LAT");
-  vs.longitudeVariable = Choice(g_variableLists.longitude, "LON");
+  ViewSettings& vs = state.view;
+  vs.pseudocolorVariable = FindChoice(state.lists.pseudocolor, c.variable);
+  vs.latitudeVariable = FindChoice(state.lists.latitude, "LAT");
+  vs.longitudeVariable = FindChoice(state.lists.longitude, "LON");
   vs.currentRecord = c.record - 1;
   vs.renderingStyle = c.style;
   vs.projectionType = c.projection;
   vs.centerLatitude = c.centreLat;
   vs.centerLongitude = c.centreLon;
   vs.scale = c.scale;
-  vs.projectionEdited = 1;
   vs.mapWidth = vs.mapHeight = kMapSize;
-  g_programOptions.overlays = OVERLAY_COASTLINES | OVERLAY_FIDUCIAL_LINES;
+  state.options.overlays = OVERLAY_COASTLINES | OVERLAY_FIDUCIAL_LINES;
 
-  ImageRequest request;
-  request.dataColorCount = palette.ColorCount();
+  ImageServices services{prompt};
   Raster8 shown;
-  if (CreateImage(request)) shown = ComposeDisplayedImage(*request.document);
-  CloseDataset();
+  if (const auto document = RunImageRequest(state, services))
+    shown = ComposeDisplayedImage(*document);
+  CloseProgramDataset(state);
   for (const PromptRecord& shownMessage : prompt.Records())
     ADD_FAILURE() << c.reference << ": " << shownMessage.caption << ": " << shownMessage.text;
   return shown;

@@ -10,9 +10,10 @@
 
 #include "imaging/dataset.h"
 #include "imaging/value_scaling.h"
-#include "shell/model/recording_prompt.h"
-#include "shell/model/status_log.h"
-#include "shell/model/view_settings.h"
+#include "report/recording_prompt.h"
+#include "app/program_reporter.h"
+#include "app/program_state.h"
+#include "imaging/view_settings.h"
 #include "support/hvx_builder.h"
 #include "support/hvx_calls.h"
 #include "support/temp_dir.h"
@@ -108,29 +109,47 @@ FileSpec RequestSpec(bool rowMajor, bool withTitle = true) {
   return s;
 }
 
+// One Run command as a test gives it: the colour count, the host and the Globe hooks, and the
+// image it made.
+struct TestRun {
+  int dataColorCount = 236;
+  ImageWindowHost* host = nullptr;
+  GlobeRenderHooks globe{DrawDocumentOverlays, RenderDocumentGlobe};
+  std::shared_ptr<ImageDocument> document;
+};
+
 class ImageRequestTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    InitViewSettings();
-    InitProgramOptions();
-    SetStatusLog(&log);
-  }
   void TearDown() override {
-    if (g_dataset.handleValid) CloseDataset();
-    SetStatusLog(nullptr);
+    if (data.handleValid) CloseDataset();
   }
 
   void Open(const FileSpec& spec, const char* name = "req") {
     const BuiltFile built = WriteHvxFile(dir.path(), name, spec);
     ASSERT_EQ(OpenDataset((built.name + ".hvx").c_str()), HVX_OK);
   }
+  HvxStatus OpenDataset(const char* path) { return OpenProgramDataset(state, path); }
+  HvxStatus CloseDataset() { return CloseProgramDataset(state); }
 
   // Runs the request for variable v with the current settings.
-  bool Run(HvxLong v, ImageRequest& request) {
-    g_viewSettings.pseudocolorVariable = v;
+  bool Run(HvxLong v, TestRun& run) {
+    view.pseudocolorVariable = v;
     prompt.Clear();
     log.Clear();
-    return CreateImage(request);
+    return RunCurrent(run);
+  }
+
+  // The Run command as the program gives it, with the test's colour count, host and hooks.
+  bool RunCurrent(TestRun& run) {
+    ImageRequest request = MakeImageRequest(state);
+    request.dataColorCount = run.dataColorCount;
+    ImageServices services{reporter, run.host, nullptr, run.globe};
+    ImageOutcome outcome = CreateImage(request, services);
+    view.scaleMin = outcome.scaleMin;
+    view.scaleMax = outcome.scaleMax;
+    for (const Refusal& refusal : outcome.refusals) ShowRefusal(reporter, refusal);
+    run.document = outcome.document;
+    return run.document != nullptr;
   }
 
   std::vector<std::uint8_t> Pixels(const ImageDocument& d) {
@@ -148,16 +167,21 @@ class ImageRequestTest : public ::testing::Test {
 
   TempDir dir;
   RecordingPrompt prompt;
-  ScopedPrompt scoped{prompt};
-  StatusLog log;
+  ProgramState state;
+  ProgramReporter reporter{prompt, state.log};
+  StatusLog& log = state.log;
+  Dataset& data = state.dataset;
+  ViewSettings& view = state.view;
+  ProgramOptions& options = state.options;
+  VariableLists& lists = state.lists;
 };
 
 TEST_F(ImageRequestTest, AsIsPixelsFollowTheRangeInEitherMajorityAndRecord) {
   for (bool rowMajor : {true, false}) {
     Open(RequestSpec(rowMajor), rowMajor ? "rows" : "cols");
     for (int record : {0, 1}) {
-      g_viewSettings.currentRecord = record;
-      ImageRequest request;
+      view.currentRecord = record;
+      TestRun request;
       request.dataColorCount = 236;
       ASSERT_TRUE(Run(T, request)) << rowMajor;
       const ImageDocument& d = *request.document;
@@ -177,20 +201,20 @@ TEST_F(ImageRequestTest, AsIsPixelsFollowTheRangeInEitherMajorityAndRecord) {
 
 TEST_F(ImageRequestTest, IntegerTypeUsesValidRangeWhenScaleRangeIsMissing) {
   Open(RequestSpec(true));
-  ImageRequest request;
+  TestRun request;
   request.dataColorCount = 236;
   ASSERT_TRUE(Run(V, request));
   EXPECT_EQ(Pixels(*request.document), (std::vector<std::uint8_t>{10, 69, 128, 187, 245, 245}));
-  EXPECT_EQ(g_viewSettings.scaleMin, -100.0f);
-  EXPECT_EQ(g_viewSettings.scaleMax, 100.0f);
+  EXPECT_EQ(view.scaleMin, -100.0f);
+  EXPECT_EQ(view.scaleMax, 100.0f);
 }
 
 TEST_F(ImageRequestTest, UserRangeIsUsedAsTypedAndColourCountScales) {
   Open(RequestSpec(true));
-  g_viewSettings.useDefaultRange = 0;
-  g_viewSettings.scaleMin = 0;
-  g_viewSettings.scaleMax = 200;
-  ImageRequest request;
+  view.useDefaultRange = 0;
+  view.scaleMin = 0;
+  view.scaleMax = 200;
+  TestRun request;
   request.dataColorCount = 16;  // a 16-colour palette: k = trunc(16 (v + 0) / 200)
   ASSERT_TRUE(Run(V, request));
   EXPECT_EQ(Pixels(*request.document), (std::vector<std::uint8_t>{10, 10, 10, 14, 18, 18}));
@@ -198,20 +222,20 @@ TEST_F(ImageRequestTest, UserRangeIsUsedAsTypedAndColourCountScales) {
 
 TEST_F(ImageRequestTest, InvertedRangeWarnsExchangesAndGivesTheCorrectedImage) {
   Open(RequestSpec(true));
-  ImageRequest request;
+  TestRun request;
   request.dataColorCount = 236;
   ASSERT_TRUE(Run(INV, request));
   EXPECT_EQ(MessageTexts(), (std::vector<std::string>{
                                 "ZEPH Warning|Warning: HVX minimum attribute value for INV is greater "
                                 "than its maximum value"}));
-  EXPECT_EQ(g_viewSettings.scaleMin, 0.0f);
-  EXPECT_EQ(g_viewSettings.scaleMax, 10.0f);
+  EXPECT_EQ(view.scaleMin, 0.0f);
+  EXPECT_EQ(view.scaleMax, 10.0f);
   EXPECT_EQ(Pixels(*request.document), kT0Pixels);
 }
 
 TEST_F(ImageRequestTest, EqualMinimumAndMaximumLogAndScaleByOne) {
   Open(RequestSpec(true));
-  ImageRequest request;
+  TestRun request;
   request.dataColorCount = 236;
   ASSERT_TRUE(Run(FLAT, request));
   EXPECT_NE(log.Text().find("fMax and fMin are the same - please check HVX\r\n"), std::string::npos);
@@ -221,11 +245,11 @@ TEST_F(ImageRequestTest, EqualMinimumAndMaximumLogAndScaleByOne) {
 TEST_F(ImageRequestTest, ThreeDimensionalVariableAsksAndShowsIndexZeroOfTheThird) {
   for (bool rowMajor : {true, false}) {
     Open(RequestSpec(rowMajor), rowMajor ? "rows" : "cols");
-    ImageRequest cancelled;
-    g_viewSettings.pseudocolorVariable = CUBE;
+    TestRun cancelled;
+    view.pseudocolorVariable = CUBE;
     prompt.Clear();
     prompt.QueueAnswer(ANSWER_CANCEL);
-    EXPECT_FALSE(CreateImage(cancelled));
+    EXPECT_FALSE(RunCurrent(cancelled));
     ASSERT_EQ(prompt.Messages().size(), 1u);  // the question only, no error afterwards
     const PromptRecord question = prompt.Messages()[0];
     EXPECT_EQ(question.caption, "ZEPH Warning");
@@ -237,11 +261,11 @@ TEST_F(ImageRequestTest, ThreeDimensionalVariableAsksAndShowsIndexZeroOfTheThird
     EXPECT_TRUE(log.Text().empty());  // the question is not logged
     EXPECT_FALSE(cancelled.document);
 
-    ImageRequest accepted;
+    TestRun accepted;
     accepted.dataColorCount = 236;
     prompt.Clear();
     prompt.QueueAnswer(ANSWER_OK);
-    ASSERT_TRUE(CreateImage(accepted)) << rowMajor;
+    ASSERT_TRUE(RunCurrent(accepted)) << rowMajor;
     // Values 0, 2, 4, 6, 8, 10 over 0 ... 10.
     EXPECT_EQ(Pixels(*accepted.document), (std::vector<std::uint8_t>{10, 57, 104, 151, 198, 245}))
         << rowMajor;
@@ -284,10 +308,10 @@ TEST_F(ImageRequestTest, RefusalsShowTheirTexts) {
        "dimensions"},
   };
   for (const Case& c : cases) {
-    g_viewSettings.renderingStyle = c.style;
-    g_viewSettings.latitudeVariable = c.latitude;
-    g_viewSettings.longitudeVariable = c.longitude;
-    ImageRequest request;
+    view.renderingStyle = c.style;
+    view.latitudeVariable = c.latitude;
+    view.longitudeVariable = c.longitude;
+    TestRun request;
     EXPECT_FALSE(Run(c.variable, request)) << c.message;
     EXPECT_EQ(MessageTexts(), std::vector<std::string>{c.message});
     EXPECT_FALSE(request.document);
@@ -295,8 +319,8 @@ TEST_F(ImageRequestTest, RefusalsShowTheirTexts) {
     EXPECT_NE(log.Text().find(c.message.substr(c.message.find('|') + 1)), std::string::npos);
   }
   // The dimension refusals carry the stop icon.
-  g_viewSettings.renderingStyle = 0;
-  ImageRequest request;
+  view.renderingStyle = 0;
+  TestRun request;
   Run(ONED, request);
   EXPECT_EQ(prompt.Messages().at(0).icon, PromptIcon::Stop);
 }
@@ -308,7 +332,7 @@ TEST_F(ImageRequestTest, GridReadErrorIsReportedWithTheLibraryText) {
   const BuiltFile built = WriteHvxFile(dir.path(), "cut", spec);
   TruncateFile(built.zValueFiles[T], 20);
   ASSERT_EQ(OpenDataset((built.name + ".hvx").c_str()), HVX_OK);
-  ImageRequest request;
+  TestRun request;
   EXPECT_FALSE(Run(T, request));
   ASSERT_EQ(prompt.Messages().size(), 1u);
   EXPECT_EQ(prompt.Messages()[0].caption, "ZEPH Error");
@@ -328,7 +352,7 @@ TEST_F(ImageRequestTest, HugeDeclaredGridIsRefusedAsAnAllocationFailure) {
   s.attrs = {{"VALIDMIN", VARIABLE_SCOPE, {}, {Real4Entry(0, 0)}},
              {"VALIDMAX", VARIABLE_SCOPE, {}, {Real4Entry(0, 1)}}};
   Open(s, "huge");
-  ImageRequest request;
+  TestRun request;
   EXPECT_FALSE(Run(0, request));
   EXPECT_EQ(MessageTexts(), std::vector<std::string>{
                                 "ZEPH Error|Error allocating 1600000000 bytes for data. Try to "
@@ -338,24 +362,24 @@ TEST_F(ImageRequestTest, HugeDeclaredGridIsRefusedAsAnAllocationFailure) {
 
 TEST_F(ImageRequestTest, TitleAndAnnotationLines) {
   Open(RequestSpec(true));
-  g_viewSettings.currentRecord = 1;
-  ImageRequest request;
+  view.currentRecord = 1;
+  TestRun request;
   ASSERT_TRUE(Run(T, request));
   EXPECT_EQ(request.document->title, "T-2-asis");
   EXPECT_EQ(request.document->annotation,
             "Title: Request fixture\nPseudocolor varible: Temperature of the grid\nRecord number: 2");
 
   // A record label names the record by its value; a variable without FIELDNAM shows its name.
-  g_viewSettings.recordLabelVariable = 0;
-  ASSERT_EQ(g_variableLists.recordLabel.at(1), "LABEL");
-  ImageRequest labelled;
+  view.recordLabelVariable = 0;
+  ASSERT_EQ(lists.recordLabel.at(1), "LABEL");
+  TestRun labelled;
   ASSERT_TRUE(Run(V, labelled));
   EXPECT_EQ(labelled.document->annotation,
             "Title: Request fixture\nPseudocolor varible: V\nObservation: 1991");
   CloseDataset();
 
   Open(RequestSpec(true, false), "untitled");
-  ImageRequest untitled;
+  TestRun untitled;
   ASSERT_TRUE(Run(T, untitled));
   EXPECT_EQ(untitled.document->annotation.substr(0, 12), "Title: none\n");
   EXPECT_EQ(untitled.document->title, "T-1-asis");
@@ -369,8 +393,8 @@ TEST_F(ImageRequestTest, MagnificationsShowTheBitmapStretchedByNearestNeighbour)
     int height;
   };
   for (const Case c : {Case{0, 2, 1}, Case{1, 5, 3}, Case{2, 10, 6}, Case{3, 15, 9}}) {
-    g_viewSettings.magnification = c.code;
-    ImageRequest request;
+    view.magnification = c.code;
+    TestRun request;
     request.dataColorCount = 236;
     ASSERT_TRUE(Run(T, request));
     const ImageDocument& d = *request.document;
@@ -404,7 +428,7 @@ TEST_F(ImageRequestTest, LargeGridsAreReadInPiecesInRowOrder) {
     s.attrs = {{"VALIDMIN", VARIABLE_SCOPE, {}, {Real4Entry(0, 0)}},
                {"VALIDMAX", VARIABLE_SCOPE, {}, {Real4Entry(0, kRows * kColumns)}}};
     Open(s, rowMajor ? "bigrows" : "bigcols");
-    ImageRequest request;
+    TestRun request;
     request.dataColorCount = 236;
     ASSERT_TRUE(Run(0, request));
     const ImageDocument& d = *request.document;
@@ -435,8 +459,8 @@ struct RecordingHost : ImageWindowHost {
 
 HvxStatus g_renderResult = HVX_OK;
 std::vector<std::string> g_renderCalls;
-void FakeOverlays(ImageDocument& d) { g_renderCalls.push_back("overlays " + std::to_string(d.overlayFlags)); }
-HvxStatus FakeRender(ImageRequest&, ImageDocument& d) {
+void FakeOverlays(ImageJob&, ImageDocument& d) { g_renderCalls.push_back("overlays " + std::to_string(d.overlayFlags)); }
+HvxStatus FakeRender(ImageJob&, ImageDocument& d) {
   g_renderCalls.push_back("render " + std::to_string(d.bitmap.Width()) + "x" +
                           std::to_string(d.bitmap.Height()) + " mode " + std::to_string(d.resamplingMode));
   return g_renderResult;
@@ -444,23 +468,23 @@ HvxStatus FakeRender(ImageRequest&, ImageDocument& d) {
 
 TEST_F(ImageRequestTest, GlobeStylesGoThroughTheRendererSeam) {
   Open(RequestSpec(true));
-  g_viewSettings.latitudeVariable = T;
-  g_viewSettings.longitudeVariable = T;
-  g_viewSettings.renderingStyle = STYLE_GLOBE_WARP;
-  g_viewSettings.magnification = 0;
-  g_viewSettings.mapWidth = 341;
-  g_viewSettings.mapHeight = 341;
-  g_viewSettings.projectionType = PROJECTION_MOLLWEIDE;
-  g_programOptions.overlays = OVERLAY_COASTLINES;
+  view.latitudeVariable = T;
+  view.longitudeVariable = T;
+  view.renderingStyle = STYLE_GLOBE_WARP;
+  view.magnification = 0;
+  view.mapWidth = 341;
+  view.mapHeight = 341;
+  view.projectionType = PROJECTION_MOLLWEIDE;
+  options.overlays = OVERLAY_COASTLINES;
 
   {  // Without a renderer no image is made.
-    ImageRequest request;
+    TestRun request;
     request.globe = {};
     EXPECT_FALSE(Run(T, request));
     EXPECT_EQ(MessageTexts(), std::vector<std::string>{"ZEPH Error|Image creation failed for HVX variable T"});
   }
   RecordingHost host;
-  ImageRequest request;
+  TestRun request;
   request.host = &host;
   request.globe = {FakeOverlays, FakeRender};
   g_renderCalls.clear();
@@ -474,7 +498,7 @@ TEST_F(ImageRequestTest, GlobeStylesGoThroughTheRendererSeam) {
   host.calls.clear();
   g_renderCalls.clear();
   g_renderResult = VAR_READ_ERROR;
-  ImageRequest failing;
+  TestRun failing;
   failing.host = &host;
   failing.globe = {FakeOverlays, FakeRender};
   EXPECT_FALSE(Run(T, failing));
@@ -514,14 +538,13 @@ TEST_F(ImageRequestTest, GlobeRenderReadsTheThreeGridsOfTheSameCells) {
     s.attrs = {{"SCALEMIN", VARIABLE_SCOPE, {}, {Real4Entry(0, 0)}},
                {"SCALEMAX", VARIABLE_SCOPE, {}, {Real4Entry(0, kSize * kSize)}}};
     Open(s, rowMajor ? "globerows" : "globecols");
-    g_viewSettings.renderingStyle = STYLE_GLOBE_POINT;
-    g_viewSettings.latitudeVariable = 1;
-    g_viewSettings.longitudeVariable = 2;
-    g_viewSettings.projectionType = PROJECTION_ORTHOGRAPHIC;
-    g_viewSettings.centerLatitude = 0;
-    g_viewSettings.centerLongitude = 0;
-    g_viewSettings.projectionEdited = 1;
-    ImageRequest request;
+    view.renderingStyle = STYLE_GLOBE_POINT;
+    view.latitudeVariable = 1;
+    view.longitudeVariable = 2;
+    view.projectionType = PROJECTION_ORTHOGRAPHIC;
+    view.centerLatitude = 0;
+    view.centerLongitude = 0;
+    TestRun request;
     request.dataColorCount = 236;
     ASSERT_TRUE(Run(0, request)) << rowMajor;
     const ImageDocument& d = *request.document;
@@ -552,16 +575,16 @@ float EntryReal(HvxId id, const char* attribute, HvxLong variable) {
 TEST_P(RealDataImage, PixelsFollowValuesAndAttributes) {
   const std::string file = SharedDataDir() + "/" + GetParam();
   ASSERT_EQ(OpenDataset(file.c_str()), HVX_OK) << file;
-  const std::string variable = g_variableLists.pseudocolor.at(1);
-  const HvxId id = g_dataset.handle;
+  const std::string variable = lists.pseudocolor.at(1);
+  const HvxId id = data.handle;
   const float scaleMin = EntryReal(id, "SCALEMIN", 0);
   const float scaleMax = EntryReal(id, "SCALEMAX", 0);
   ASSERT_LT(scaleMin, scaleMax);
   HvxLong dims[HVX_MAX_DIMS] = {};
   ASSERT_EQ(GetZVar(id, 0, ITEM_ZVAR_DIMSIZES, dims), HVX_OK);
-  for (HvxLong record : {HvxLong{0}, g_dataset.lastRecord}) {
-    g_viewSettings.currentRecord = record;
-    ImageRequest request;
+  for (HvxLong record : {HvxLong{0}, data.lastRecord}) {
+    view.currentRecord = record;
+    TestRun request;
     request.dataColorCount = 236;
     ASSERT_TRUE(Run(0, request)) << record;
     const ImageDocument& d = *request.document;

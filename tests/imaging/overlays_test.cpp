@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "imaging/map_geometry.h"
-#include "shell/model/status_log.h"
+#include "report/recording_prompt.h"
 
 namespace {
 
-constexpr std::int16_t kOrthographic = 1;
-constexpr std::int16_t kMollweide = 2;
+constexpr std::int16_t kOrthographic = PROJECTION_ORTHOGRAPHIC;
+constexpr std::int16_t kMollweide = PROJECTION_MOLLWEIDE;
 
 class RecordingTarget : public PolylineTarget {
  public:
@@ -66,13 +66,8 @@ std::string WriteCoastFile(const std::vector<Segment>& segments, std::size_t cut
   return name;
 }
 
-ProjectionParameters Centre(double lat, double lon, std::int16_t type) {
-  ProjectionParameters p;
-  p.centerLatitude = lat;
-  p.centerLongitude = lon;
-  p.projectionType = type;
-  p.projectionEdited = 1;
-  return p;
+MapProjection Centre(double lat, double lon, std::int16_t type, double scale = 1.0) {
+  return MapProjection(lat, lon, scale, type);
 }
 
 Segment Equator(std::vector<float> longitudes) {
@@ -101,7 +96,7 @@ TEST(Overlays, LongSegmentIsDrawnInJoinedPieces) {
   const std::string file = WriteCoastFile({Equator({-10, 0, 10}), Equator(lons)});
   RecordingTarget target;
   PolylinePen pen(target);
-  ProjectionParameters params = Centre(0, 0, kOrthographic);
+  const MapProjection params = Centre(0, 0, kOrthographic);
   NeverCancel never;
   ASSERT_EQ(DrawCoastlines(pen, params, file, never), OVERLAY_DONE);
   ASSERT_EQ(target.lines.size(), 4u);
@@ -121,7 +116,7 @@ TEST(Overlays, LinesBreakAtTheSeamAndTheHorizon) {
     // Centred on the pole the Mollweide map is the ordinary one, its seam at 180.
     RecordingTarget target;
     PolylinePen pen(target);
-    ProjectionParameters params = Centre(90, 0, kMollweide);
+    const MapProjection params = Centre(90, 0, kMollweide);
     ASSERT_EQ(DrawCoastlines(pen, params, seam, never), OVERLAY_DONE);
     ASSERT_EQ(target.lines.size(), 2u);
     EXPECT_EQ(target.lines[0].size(), 2u);
@@ -132,7 +127,7 @@ TEST(Overlays, LinesBreakAtTheSeamAndTheHorizon) {
     // The same points seen from (0, 180) join up.
     RecordingTarget target;
     PolylinePen pen(target);
-    ProjectionParameters params = Centre(0, 180, kOrthographic);
+    const MapProjection params = Centre(0, 180, kOrthographic);
     ASSERT_EQ(DrawCoastlines(pen, params, seam, never), OVERLAY_DONE);
     ASSERT_EQ(target.lines.size(), 1u);
     EXPECT_EQ(target.lines[0].size(), 4u);
@@ -141,7 +136,7 @@ TEST(Overlays, LinesBreakAtTheSeamAndTheHorizon) {
     // Behind the globe the line breaks and resumes where it reappears.
     RecordingTarget target;
     PolylinePen pen(target);
-    ProjectionParameters params = Centre(0, 0, kOrthographic);
+    const MapProjection params = Centre(0, 0, kOrthographic);
     const std::string behind = WriteCoastFile({Equator({70, 80, 95, 100, 85, 75})});
     ASSERT_EQ(DrawCoastlines(pen, params, behind, never), OVERLAY_DONE);
     ASSERT_EQ(target.lines.size(), 2u);
@@ -166,7 +161,7 @@ TEST(Overlays, AzimuthalLinesBreakAtTheAntipode) {
   for (const Case& c : {Case{nearAntipode, 2}, Case{farFromIt, 1}}) {
     RecordingTarget target;
     PolylinePen pen(target);
-    ProjectionParameters params = Centre(0, 0, kAzimuthal);
+    const MapProjection params = Centre(0, 0, kAzimuthal);
     ASSERT_EQ(DrawCoastlines(pen, params, WriteCoastFile({c.segment}), never), OVERLAY_DONE);
     EXPECT_EQ(target.lines.size(), c.lines);
     for (const auto& line : target.lines) {
@@ -180,7 +175,7 @@ TEST(Overlays, AzimuthalLinesBreakAtTheAntipode) {
 
 TEST(Overlays, CoastFileEdgeCases) {
   NeverCancel never;
-  ProjectionParameters params = Centre(0, 0, kOrthographic);
+  const MapProjection params = Centre(0, 0, kOrthographic);
   RecordingTarget target;
   PolylinePen pen(target);
   // Missing, empty, and with an empty segment.
@@ -208,7 +203,7 @@ TEST(Overlays, FiducialLinesOnTheMollweideMap) {
   // seam into 91 and 90 points, two pieces each.
   RecordingTarget target;
   PolylinePen pen(target);
-  ProjectionParameters params = Centre(90, 0, kMollweide);
+  const MapProjection params = Centre(90, 0, kMollweide);
   NeverCancel never;
   ASSERT_EQ(DrawFiducialLines(pen, params, never), OVERLAY_DONE);
   EXPECT_EQ(target.lines.size(), 8u * 2 + 9u * 4);
@@ -224,51 +219,32 @@ int WhitePixels(const OverlayMask& mask) {
   return n;
 }
 
-TEST(Overlays, DrawOverlaysReplacesTheMaskAndRestoresTheView) {
-  OverlayWindowState window;
-  window.imageWidth = 120;
-  window.imageHeight = 90;
-  window.centerLatitude = 10.0;
-  window.centerLongitude = 20.0;
-  window.scale = 2.0;
-  window.projectionType = kMollweide;
-  window.overlayMask = OverlayMask(5, 5);
-  window.overlayMask.Fill(OverlayMask::kWhite);
-  ProjectionParameters view = Centre(38, -78, kOrthographic);
-  view.projectionEdited = 0;
-  StatusLog log;
-  StatusLog* previous = SetStatusLog(&log);
+TEST(Overlays, DrawOverlaysDrawsTheSwitchedOnOverlaysWithTheImagesProjection) {
+  const MapProjection own = Centre(10, 20, kMollweide, 2.0);
+  RecordingPrompt reporter;
   OverlayServices services;
   services.coastFileName = testing::TempDir() + "missing/COASTLINE.BIN";
+  services.reporter = &reporter;
 
   // Both switches off: an all-black mask of the image's size, nothing logged.
-  DrawOverlays(window, view, services);
-  EXPECT_EQ(window.overlayMask.Width(), 120);
-  EXPECT_EQ(window.overlayMask.Height(), 90);
-  EXPECT_EQ(WhitePixels(window.overlayMask), 0);
-  EXPECT_TRUE(log.Empty());
+  OverlayMask mask = DrawOverlays(120, 90, 0, own, services);
+  EXPECT_EQ(mask.Width(), 120);
+  EXPECT_EQ(mask.Height(), 90);
+  EXPECT_EQ(WhitePixels(mask), 0);
+  EXPECT_TRUE(reporter.LogLines().empty());
 
-  // Both on with the coast file missing: the graticule is drawn with the window's own
+  // Both on with the coast file missing: the graticule is drawn with the image's own
   // projection and the missing file is logged.
-  window.overlaySwitches = OVERLAY_SWITCH_COASTLINES | OVERLAY_SWITCH_FIDUCIAL_LINES;
-  DrawOverlays(window, view, services);
-  EXPECT_EQ(log.Text(), "Cannot open coast data file " + services.coastFileName + "\r\n");
-  SetStatusLog(previous);
+  mask = DrawOverlays(120, 90, OVERLAY_COASTLINES | OVERLAY_FIDUCIAL_LINES, own, services);
+  EXPECT_EQ(reporter.LogLines(),
+            std::vector<std::string>{"Cannot open coast data file " + services.coastFileName});
   OverlayMask expected(120, 90);
   MaskPolylineTarget target(expected);
   PolylinePen pen(target);
-  ProjectionParameters own = Centre(10, 20, kMollweide);
-  own.scale = 2.0;
   NeverCancel never;
   DrawFiducialLines(pen, own, never);
   EXPECT_GT(WhitePixels(expected), 100);
-  EXPECT_EQ(window.overlayMask.Bytes(), expected.Bytes());
-
-  EXPECT_EQ(view.centerLatitude, 38.0);
-  EXPECT_EQ(view.centerLongitude, -78.0);
-  EXPECT_EQ(view.scale, 1.0);
-  EXPECT_EQ(view.projectionType, kOrthographic);
-  EXPECT_EQ(view.projectionEdited, 1);
+  EXPECT_EQ(mask.Bytes(), expected.Bytes());
 }
 
 TEST(Overlays, ShippedCoastlinesAreReadable) {
@@ -296,14 +272,10 @@ TEST(Overlays, ShippedCoastlinesAreReadable) {
   EXPECT_GT(segments, 100);
   EXPECT_GT(points, 10000);
 
-  OverlayWindowState window;
-  window.imageWidth = window.imageHeight = 200;
-  window.overlaySwitches = OVERLAY_SWITCH_COASTLINES;
-  ProjectionParameters view;
   OverlayServices services;
   services.coastFileName = name;
-  DrawOverlays(window, view, services);
-  EXPECT_GT(WhitePixels(window.overlayMask), 500);
+  EXPECT_GT(WhitePixels(DrawOverlays(200, 200, OVERLAY_COASTLINES, MapProjection(), services)),
+            500);
 }
 
 }  // namespace

@@ -16,13 +16,9 @@ struct Rotated {
 };
 
 Rotated Rotate(double centreLat, double centreLon, double lat, double lon) {
-  ProjectionParameters params;
-  params.centerLatitude = centreLat;
-  params.centerLongitude = centreLon;
-  params.projectionEdited = 1;
-  RotationMatrix matrix;
+  const MapProjection projection(centreLat, centreLon, 1.0, PROJECTION_ORTHOGRAPHIC);
   Rotated r{};
-  RotateToCentre(params, matrix, lat, lon, r.lat, r.lon);
+  projection.RotateToCentre(lat, lon, r.lat, r.lon);
   return r;
 }
 
@@ -130,20 +126,6 @@ TEST(Projections, MollweideIteration) {
   EXPECT_EQ(ProjectMollweide(89.998, 0.0, u, v), PROJECT_INVISIBLE);
 }
 
-TEST(Projections, MatrixBuiltOnlyWhenValuesEdited) {
-  ProjectionParameters params;
-  RotationMatrix matrix;
-  double lat = 0, lon = 0;
-  RotateToCentre(params, matrix, 10.0, 20.0, lat, lon);
-  RotateToCentre(params, matrix, 11.0, 21.0, lat, lon);
-  EXPECT_EQ(matrix.buildCount, 1u);
-  EXPECT_EQ(params.projectionEdited, 0);
-  params.centerLatitude = 0.0;
-  params.projectionEdited = 1;
-  RotateToCentre(params, matrix, 11.0, 21.0, lat, lon);
-  EXPECT_EQ(matrix.buildCount, 2u);
-}
-
 TEST(Projections, CentreAtThePoles) {
   // A centre at exactly 90 gives the limit of centres approaching the pole along their
   // meridian: finite results, the centre's meridian pointing south (lon' 0).
@@ -160,11 +142,9 @@ TEST(Projections, CentreAtThePoles) {
     EXPECT_NEAR(south.lat, 50.0, 1e-9);
   }
   double u = 0, v = 0;
-  ProjectionParameters params;
-  params.centerLatitude = 90.0;
-  params.centerLongitude = 0.0;
+  const MapProjection pole(90.0, 0.0, 1.0, PROJECTION_ORTHOGRAPHIC);
   double lat = 0, lon = 0;
-  RotateToCentre(params, 90.0, 0.0, lat, lon);
+  pole.RotateToCentre(90.0, 0.0, lat, lon);
   ASSERT_EQ(ProjectOrthographic(lat, lon, u, v), PROJECT_VISIBLE);
   EXPECT_NEAR(u, 0.0, 1e-12);
   EXPECT_NEAR(v, 0.0, 1e-12);
@@ -214,10 +194,7 @@ TEST(Projections, AgreeWithTextbookFormulas) {
     if (centre == 0) lat0 = 90.0;
     if (centre == 1) lat0 = -90.0;
     const double lon0 = longitude(random);
-    ProjectionParameters params;
-    params.centerLatitude = lat0;
-    params.centerLongitude = lon0;
-    RotationMatrix matrix;
+    const RotationMatrix matrix = RotationMatrix::ForCentre(lat0, lon0);
     for (int i = 0; i < 400; ++i) {
       const double lat = std::asin(unit(random)) / kRad;
       const double lon = longitude(random);
@@ -226,7 +203,7 @@ TEST(Projections, AgreeWithTextbookFormulas) {
       const double xRot = std::cos(ref.latRot * kRad) * std::cos(ref.lonRot * kRad);
       if (std::fabs(xRot) < 2e-4) continue;
       double latR = 0, lonR = 0;
-      RotateToCentre(params, matrix, lat, lon, latR, lonR);
+      RotateToCentre(matrix, lat, lon, latR, lonR);
       SCOPED_TRACE(testing::Message() << "centre " << lat0 << "," << lon0 << " point " << lat
                                       << "," << lon);
 

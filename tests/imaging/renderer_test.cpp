@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr std::int16_t kOrthographic = 1;
 constexpr std::uint8_t kWhite = kMapBackground;
 
 struct Cell {
@@ -44,13 +43,8 @@ RenderGrids Regular(std::size_t rows, std::size_t columns, float step = 10.0f) {
   });
 }
 
-ProjectionParameters Centre(double lat, double lon, std::int16_t type = kOrthographic) {
-  ProjectionParameters p;
-  p.centerLatitude = lat;
-  p.centerLongitude = lon;
-  p.projectionType = type;
-  p.projectionEdited = 1;
-  return p;
+MapProjection Centre(double lat, double lon, std::int16_t type = PROJECTION_ORTHOGRAPHIC) {
+  return MapProjection(lat, lon, 1.0, type);
 }
 
 GlobeRenderSettings Settings(std::int16_t mode, int size = 200, float max = 10.0f) {
@@ -64,7 +58,7 @@ GlobeRenderSettings Settings(std::int16_t mode, int size = 200, float max = 10.0
   return s;
 }
 
-Raster8 Render(RenderGrids grids, std::int16_t mode, ProjectionParameters projection,
+Raster8 Render(RenderGrids grids, std::int16_t mode, const MapProjection& projection,
                int size = 200, float max = 10.0f) {
   Raster8 map;
   NeverCancel never;
@@ -221,8 +215,6 @@ TEST(Renderer, FarHemisphereIsSkipped) {
 }
 
 TEST(Renderer, CellsTornByTheMapCutAreLeftOut) {
-  constexpr std::int16_t kAzimuthal = 0;
-  constexpr std::int16_t kMollweide = 2;
   // A 3 x 3 neighbourhood of cells `step` degrees apart around (lat, lon); only its centre
   // cell is drawn.
   auto around = [](float lat, float lon, float step) {
@@ -241,14 +233,14 @@ TEST(Renderer, CellsTornByTheMapCutAreLeftOut) {
   // Centre (0, 0): the Mollweide map is cut along the rotated 180-degree meridian, which
   // runs due north of the centre; the azimuthal map spreads the antipode (0, 180) over its rim.
   const Case cases[] = {
-      {"Mollweide, cell across the cut north of the centre", 30, 0, 2, kMollweide, false},
-      {"Mollweide, cell beside the cut", 30, 4, 2, kMollweide, true},
-      {"Mollweide, cell south of the centre", -30, 0, 2, kMollweide, true},
-      {"azimuthal, cell around the antipode", 0, 180, 2, kAzimuthal, false},
-      {"azimuthal, cell with a corner at the antipode", 1, 179, 2, kAzimuthal, false},
-      {"azimuthal, cell 2 degrees from the antipode", 0, 177, 2, kAzimuthal, false},
-      {"azimuthal, cell 20 degrees from the antipode", 0, 160, 2, kAzimuthal, true},
-      {"azimuthal, cell around the centre", 0, 0, 2, kAzimuthal, true},
+      {"Mollweide, cell across the cut north of the centre", 30, 0, 2, PROJECTION_MOLLWEIDE, false},
+      {"Mollweide, cell beside the cut", 30, 4, 2, PROJECTION_MOLLWEIDE, true},
+      {"Mollweide, cell south of the centre", -30, 0, 2, PROJECTION_MOLLWEIDE, true},
+      {"azimuthal, cell around the antipode", 0, 180, 2, PROJECTION_AZIMUTHAL, false},
+      {"azimuthal, cell with a corner at the antipode", 1, 179, 2, PROJECTION_AZIMUTHAL, false},
+      {"azimuthal, cell 2 degrees from the antipode", 0, 177, 2, PROJECTION_AZIMUTHAL, false},
+      {"azimuthal, cell 20 degrees from the antipode", 0, 160, 2, PROJECTION_AZIMUTHAL, true},
+      {"azimuthal, cell around the centre", 0, 0, 2, PROJECTION_AZIMUTHAL, true},
   };
   for (const Case& c : cases) {
     for (std::int16_t mode : {RESAMPLE_WARP, RESAMPLE_BILINEAR}) {
@@ -321,7 +313,7 @@ TEST(Renderer, FillQuadPaintsWhatFillPolygonPaints) {
     FillQuad(painter, u, v, k);
     PixelPoint corners[4];
     for (int j = 0; j < 4; ++j) corners[j] = MapToPixel(u[j], v[j], 37, 23);
-    FillPolygon(polygon, corners, 4, static_cast<std::uint8_t>(k + kGlobeIndexOffset));
+    FillPolygon(polygon, corners, 4, static_cast<std::uint8_t>(k + DATA_PIXEL_OFFSET));
     ASSERT_EQ(quad.Bytes(), polygon.Bytes()) << "quadrilateral " << n;
   }
 }
@@ -383,28 +375,17 @@ TEST(Renderer, CancelIsCheckedOnceEvery51Cells) {
   RenderGrids g = Regular(3, 60, 1.0f);
   Raster8 map;
   CancelAtCheck cancel;
-  ProjectionParameters projection = Centre(0, 0);
+  const MapProjection projection = Centre(0, 0);
   ASSERT_EQ(RenderGlobe(Settings(RESAMPLE_POINT, 800), g, projection, map, cancel), HVX_OK);
   EXPECT_EQ(cancel.checks, 1);
   EXPECT_EQ(Paint(map).count, 51 * 4);
   EXPECT_EQ(Paint(Render(Regular(3, 60, 1.0f), RESAMPLE_POINT, Centre(0, 0), 800)).count, 58 * 4);
 }
 
-TEST(Renderer, RotationIsBuiltOncePerProjectionChange) {
-  ProjectionParameters projection = Centre(20, 30);
-  const unsigned before = ProgramRotationMatrix().buildCount;
-  const Raster8 first = Render(Regular(5, 5), RESAMPLE_WARP, projection);
-  EXPECT_EQ(ProgramRotationMatrix().buildCount, before + 1);
-  projection.projectionEdited = 0;
-  const Raster8 second = Render(Regular(5, 5), RESAMPLE_WARP, projection);
-  EXPECT_EQ(ProgramRotationMatrix().buildCount, before + 1);
-  EXPECT_EQ(first.Bytes(), second.Bytes());
-}
-
 TEST(Renderer, ValuesBelowTheMinimumAreRaised) {
   RenderGrids g = Regular(3, 3);
   g.values[4] = -7.0f;
-  ProjectionParameters projection = Centre(0, 0);
+  const MapProjection projection = Centre(0, 0);
   Raster8 map;
   NeverCancel never;
   RenderGlobe(Settings(RESAMPLE_POINT), g, projection, map, never);

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "imaging/dataset.h"
-#include "shell/model/view_settings.h"
+#include "imaging/view_settings.h"
 #include "support/hvx_builder.h"
 #include "support/temp_dir.h"
 
@@ -108,9 +108,21 @@ TEST(AsIsColourMapping, AgreesWithTheExtendedPrecisionDefinition) {
 // Reading grids of files built for the purpose.
 class GridReading : public ::testing::Test {
  protected:
-  void SetUp() override { InitViewSettings(); }
   void TearDown() override {
-    if (g_dataset.handleValid) CloseDataset();
+    if (dataset.handleValid) CloseDataset(dataset);
+  }
+
+  // Opens the built file and sets the grid shape to rows x columns.
+  void OpenShape(const std::string& name, int rows, int columns) {
+    ASSERT_EQ(OpenDataset(dataset, name.c_str()), HVX_OK);
+    shape = GridShape{dataset.handle, dataset.majority, 2, {rows, columns}};
+  }
+
+  // A reader of the current shape.
+  GridReader Reader() const {
+    GridReader reader;
+    reader.shape = shape;
+    return reader;
   }
 
   // Opens a file with one variable of rows x columns values v(r, c) = r * columns + c, stored
@@ -131,18 +143,15 @@ class GridReading : public ::testing::Test {
     v.records = {EncodeValues(type, kEnc, values)};
     s.zVars = {v};
     const BuiltFile built = WriteHvxFile(dir.path(), name, s);
-    ASSERT_EQ(OpenDataset(built.name.c_str()), HVX_OK);
-    g_dataset.numDims = 2;
-    g_dataset.dimSizes[0] = rows;
-    g_dataset.dimSizes[1] = columns;
+    OpenShape(built.name, rows, columns);
   }
 
   HvxStatus Read(GridReader& reader, std::vector<float>& grid) {
     const HvxLong zeros[HVX_MAX_DIMS] = {};
     HvxLong ones[HVX_MAX_DIMS];
     std::fill(ones, ones + HVX_MAX_DIMS, 1);
-    grid.assign(static_cast<std::size_t>(g_dataset.dimSizes[0] * g_dataset.dimSizes[1]), -1.0f);
-    return ReadGrid(reader, 0, 0, 1, 1, zeros, g_dataset.dimSizes, ones, grid.data(), REAL4);
+    grid.assign(static_cast<std::size_t>(shape.dimSizes[0] * shape.dimSizes[1]), -1.0f);
+    return ReadGrid(reader, 0, 0, 1, 1, zeros, shape.dimSizes, ones, grid.data(), REAL4);
   }
 
   int WrongValues(const std::vector<float>& grid, bool wrapBytes) {
@@ -153,6 +162,8 @@ class GridReading : public ::testing::Test {
   }
 
   TempDir dir;
+  Dataset dataset;
+  GridShape shape;
 };
 
 TEST_F(GridReading, RequestsFollowTheBlockLimitAndMajority) {
@@ -173,7 +184,7 @@ TEST_F(GridReading, RequestsFollowTheBlockLimitAndMajority) {
   int n = 0;
   for (const Case& c : cases) {
     OpenGrid(c.type, 200, 200, c.rowMajor, ("g" + std::to_string(n++)).c_str());
-    GridReader reader;
+    GridReader reader = Reader();
     std::vector<float> grid;
     ASSERT_EQ(Read(reader, grid), HVX_OK);
     EXPECT_EQ(reader.requestCount, c.requests) << c.type << c.rowMajor;
@@ -181,13 +192,13 @@ TEST_F(GridReading, RequestsFollowTheBlockLimitAndMajority) {
     ASSERT_TRUE(TransposeGrid(reader, grid.data(), grid.size() * 4));
     EXPECT_FALSE(reader.transposePending);
     EXPECT_EQ(WrongValues(grid, c.type == UINT1), 0) << c.type << c.rowMajor;
-    CloseDataset();
+    CloseDataset(dataset);
   }
 }
 
 TEST_F(GridReading, SmallColumnMajorGridIsTransposedIntoRowOrder) {
   OpenGrid(REAL4, 3, 4, false, "small");
-  GridReader reader;
+  GridReader reader = Reader();
   std::vector<float> grid;
   ASSERT_EQ(Read(reader, grid), HVX_OK);
   // As delivered: column order.
@@ -212,11 +223,8 @@ TEST_F(GridReading, CharacterStringsAndUnknownShapesAreRefused) {
   v.records = {Bytes(32, 'a')};
   s.zVars = {v};
   const BuiltFile built = WriteHvxFile(dir.path(), "strings", s);
-  ASSERT_EQ(OpenDataset(built.name.c_str()), HVX_OK);
-  g_dataset.numDims = 2;
-  g_dataset.dimSizes[0] = 2;
-  g_dataset.dimSizes[1] = 2;
-  GridReader reader;
+  OpenShape(built.name, 2, 2);
+  GridReader reader = Reader();
   std::vector<float> grid;
   EXPECT_EQ(Read(reader, grid), BAD_NUM_ELEMS);
   EXPECT_EQ(grid, std::vector<float>(4, -1.0f));  // destination untouched
@@ -233,31 +241,24 @@ TEST_F(GridReading, AnErrorPartWayStopsTheReadAndKeepsWhatWasRead) {
   s.zVars = {v};
   const BuiltFile built = WriteHvxFile(dir.path(), "partial", s);
   TruncateFile(built.zValueFiles[0], 8 * 100 * 10);  // ten rows survive
-  ASSERT_EQ(OpenDataset(built.name.c_str()), HVX_OK);
-  g_dataset.numDims = 2;
-  g_dataset.dimSizes[0] = 100;
-  g_dataset.dimSizes[1] = 100;
-  GridReader reader;
+  OpenShape(built.name, 100, 100);
+  GridReader reader = Reader();
   std::vector<float> grid;
   EXPECT_EQ(Read(reader, grid), VAR_READ_ERROR);
   EXPECT_EQ(reader.requestCount, 11);
 }
 
 TEST(FillGridCounts, FirstTwoDimensionsThenOnes) {
-  g_dataset.numDims = 3;
-  g_dataset.dimSizes[0] = 7;
-  g_dataset.dimSizes[1] = 9;
-  g_dataset.dimSizes[2] = 4;
+  GridShape shape{nullptr, ROW_MAJOR, 3, {7, 9, 4}};
   HvxLong counts[HVX_MAX_DIMS];
-  FillGridCounts(counts);
+  FillGridCounts(shape, counts);
   EXPECT_EQ(counts[0], 7);
   EXPECT_EQ(counts[1], 9);
   for (int i = 2; i < HVX_MAX_DIMS; ++i) EXPECT_EQ(counts[i], 1);
-  g_dataset.numDims = 1;
-  FillGridCounts(counts);
+  shape.numDims = 1;
+  FillGridCounts(shape, counts);
   EXPECT_EQ(counts[0], 7);
   EXPECT_EQ(counts[1], 1);
-  g_dataset = Dataset{};
 }
 
 }  // namespace

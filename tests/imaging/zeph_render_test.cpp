@@ -13,12 +13,13 @@
 #include <sys/wait.h>
 #include <vector>
 
+#include "app/program_state.h"
 #include "imaging/dataset.h"
 #include "imaging/image_document.h"
 #include "imaging/image_request.h"
-#include "palette/model/image_palette.h"
-#include "shell/model/recording_prompt.h"
-#include "shell/model/view_settings.h"
+#include "palette/image_palette.h"
+#include "report/recording_prompt.h"
+#include "imaging/view_settings.h"
 #include "support/hvx_builder.h"
 #include "support/hvx_calls.h"
 #include "support/temp_dir.h"
@@ -130,24 +131,24 @@ Bmp ReadBmp(const std::string& path) {
 Raster8 MakeInProcess(const std::string& file, const std::string& variable, int record,
                       std::int16_t magnification, ImagePalette& palette,
                       const float* range = nullptr) {
-  InitViewSettings();
   RecordingPrompt prompt;
-  ScopedPrompt scoped(prompt);
-  EXPECT_EQ(OpenDataset(file.c_str()), HVX_OK);
-  for (std::size_t i = 1; i < g_variableLists.pseudocolor.size(); ++i)
-    if (g_variableLists.pseudocolor[i] == variable) g_viewSettings.pseudocolorVariable = static_cast<std::int32_t>(i) - 1;
-  g_viewSettings.currentRecord = record - 1;
-  g_viewSettings.magnification = magnification;
+  ProgramState state;
+  state.palette = palette;
+  EXPECT_EQ(OpenProgramDataset(state, file.c_str()), HVX_OK);
+  ViewSettings& vs = state.view;
+  vs.pseudocolorVariable = FindChoice(state.lists.pseudocolor, variable);
+  vs.currentRecord = record - 1;
+  vs.magnification = magnification;
   if (range) {
-    g_viewSettings.useDefaultRange = 0;
-    g_viewSettings.scaleMin = range[0];
-    g_viewSettings.scaleMax = range[1];
+    vs.useDefaultRange = 0;
+    vs.scaleMin = range[0];
+    vs.scaleMax = range[1];
   }
-  ImageRequest request;
-  request.dataColorCount = palette.ColorCount();
+  ImageServices services{prompt};
   Raster8 shown;
-  if (CreateImage(request)) shown = ComposeDisplayedImage(*request.document);
-  CloseDataset();
+  if (const auto document = RunImageRequest(state, services))
+    shown = ComposeDisplayedImage(*document);
+  CloseProgramDataset(state);
   return shown;
 }
 
@@ -277,7 +278,7 @@ TEST_F(ZephRender, PaletteFileAndRangeChangeColoursAndIndices) {
   ASSERT_EQ(r.status, 0) << r.err;
   const Bmp bmp = ReadBmp(out);
   ImagePalette palette;
-  ASSERT_TRUE(palette.LoadPaletteFile(false, pal));
+  ASSERT_TRUE(palette.LoadPaletteFile(nullptr, pal));
   const float range[2] = {0, 30};
   const Raster8 expected = MakeInProcess(Coads(), "SST", 1, 0, palette, range);
   EXPECT_EQ(bmp.width, 90);

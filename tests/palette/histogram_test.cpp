@@ -1,5 +1,5 @@
 // Histogram areas, counting, linear stretch and the three equalisations.
-#include "palette/model/histogram.h"
+#include "palette/histogram.h"
 
 #include <gtest/gtest.h>
 

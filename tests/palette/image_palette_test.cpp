@@ -1,9 +1,9 @@
 // The image palette: sizing, the grey ramp, the Colors-menu operations, realisation.
-#include "palette/model/image_palette.h"
+#include "palette/image_palette.h"
 
 #include <gtest/gtest.h>
 
-#include "shell/shell_test_support.h"
+#include "app/app_test_support.h"
 
 namespace {
 
@@ -42,8 +42,6 @@ TEST(ImagePaletteSizing, ByDisplay) {
     EXPECT_EQ(p.AvailableEntries(), c.available);
     EXPECT_EQ(p.ColorCount(), c.available);
     EXPECT_EQ(static_cast<int>(p.Entries().size()), c.available);
-    EXPECT_EQ(DataColorCount(), c.available);
-    EXPECT_EQ(HighestColorNumber(), c.available - 1);
   }
   ImagePalette ordinary;
 }
@@ -84,23 +82,22 @@ TEST_F(ImagePaletteModel, ConstructionHoldsTheRampWithNoCollapseFlags) {
 
 TEST_F(ImagePaletteModel, GreyScaleOnlyWhenNotCurrent) {
   ImagePalette p;
-  EXPECT_TRUE(p.SetGreyScale());
-  EXPECT_FALSE(p.SetGreyScale());
+  EXPECT_TRUE(p.SetGreyScale(reporter));
+  EXPECT_FALSE(p.SetGreyScale(reporter));
   EXPECT_EQ(LogLines(), std::vector<std::string>{"Set default grey-scale palette with 236 colors"});
-  p.InvertColors();
+  p.InvertColors(reporter);
   EXPECT_FALSE(p.GreyScaleCurrent());
-  EXPECT_TRUE(p.SetGreyScale());
+  EXPECT_TRUE(p.SetGreyScale(reporter));
   EXPECT_EQ(p.Entries()[0].red, 0);
   EXPECT_EQ(LogLines().size(), 3u);
 
   // After a file loaded 16 colours, the ramp is back to every available entry.
   zeph_test::TempFolder folder;
   zeph_test::WriteBytes(folder.File("16.pal"), std::vector<unsigned char>(48, 9));
-  ASSERT_TRUE(p.LoadPaletteFile(false, folder.File("16.pal")));
+  ASSERT_TRUE(p.LoadPaletteFile(nullptr, folder.File("16.pal")));
   EXPECT_EQ(p.ColorCount(), 16);
-  EXPECT_TRUE(p.SetGreyScale());
+  EXPECT_TRUE(p.SetGreyScale(reporter));
   EXPECT_EQ(p.ColorCount(), 236);
-  EXPECT_EQ(DataColorCount(), 236);
 }
 
 TEST_F(ImagePaletteModel, InvertAndNegativeTwiceRestore) {
@@ -108,16 +105,16 @@ TEST_F(ImagePaletteModel, InvertAndNegativeTwiceRestore) {
   Colorize(p);
   const std::vector<PaletteEntry> before = InUse(p);
 
-  p.InvertColors();
+  p.InvertColors(reporter);
   EXPECT_EQ(p.Entries()[0], before[235]);
   EXPECT_EQ(p.Entries()[235], before[0]);
   EXPECT_EQ(p.Platform().Data()[0], before[235]);
-  p.InvertColors();
+  p.InvertColors(reporter);
   EXPECT_EQ(InUse(p), before);
 
-  p.NegativeColors();
+  p.NegativeColors(reporter);
   EXPECT_EQ(p.Entries()[3], (PaletteEntry{252, 3, 255 - 21, PALETTE_NO_COLLAPSE}));
-  p.NegativeColors();
+  p.NegativeColors(reporter);
   EXPECT_EQ(InUse(p), before);
   EXPECT_EQ(LogLines(), (std::vector<std::string>{"Invert Palette", "Invert Palette",
                                                   "Negative Palette", "Negative Palette"}));
@@ -127,9 +124,9 @@ TEST_F(ImagePaletteModel, InvertWorksOnTheColoursInUseOnly) {
   ImagePalette p;
   zeph_test::TempFolder folder;
   zeph_test::WriteBytes(folder.File("3.pal"), {10, 0, 0, 20, 0, 0, 30, 0, 0});
-  ASSERT_TRUE(p.LoadPaletteFile(false, folder.File("3.pal")));
+  ASSERT_TRUE(p.LoadPaletteFile(nullptr, folder.File("3.pal")));
   const PaletteEntry beyond = p.Entries()[3];
-  p.InvertColors();
+  p.InvertColors(reporter);
   EXPECT_EQ(p.Entries()[0].red, 30);
   EXPECT_EQ(p.Entries()[1].red, 20);
   EXPECT_EQ(p.Entries()[2].red, 10);
@@ -191,7 +188,7 @@ TEST_F(ImagePaletteModel, PaletteColorClampsTheIndex) {
 
 TEST_F(ImagePaletteModel, ReadBackTakesTheEditorsChangesAndClearsTheGreyFlag) {
   ImagePalette p;
-  p.SetGreyScale();
+  p.SetGreyScale(reporter);
   ASSERT_TRUE(p.GreyScaleCurrent());
   const PaletteEntry red{255, 0, 0, PALETTE_NO_COLLAPSE};
   p.Platform().SetEntries(5, 1, &red);
@@ -199,7 +196,7 @@ TEST_F(ImagePaletteModel, ReadBackTakesTheEditorsChangesAndClearsTheGreyFlag) {
   p.ReadBackPaletteEntries();
   EXPECT_EQ(p.Entries()[5], red);
   EXPECT_FALSE(p.GreyScaleCurrent());
-  EXPECT_TRUE(p.SetGreyScale());
+  EXPECT_TRUE(p.SetGreyScale(reporter));
 }
 
 TEST_F(ImagePaletteModel, DevicePaletteRealisesEntryIAtIPlusTen) {
@@ -218,7 +215,7 @@ TEST_F(ImagePaletteModel, DevicePaletteRealisesEntryIAtIPlusTen) {
   // With 16 colours in use, indices 26..245 show black.
   zeph_test::TempFolder folder;
   zeph_test::WriteBytes(folder.File("16.pal"), std::vector<unsigned char>(48, 200));
-  ASSERT_TRUE(p.LoadPaletteFile(false, folder.File("16.pal")));
+  ASSERT_TRUE(p.LoadPaletteFile(nullptr, folder.File("16.pal")));
   d = p.Device();
   EXPECT_EQ(d[25], (RgbColor{200, 200, 200}));
   for (int i = 26; i < 246; ++i) EXPECT_EQ(d[i], (RgbColor{0, 0, 0})) << i;
@@ -240,7 +237,7 @@ TEST(PaletteStrip, OneRowPerAvailableEntryHoldingItsDeviceIndex) {
   EXPECT_EQ(s.pixels[235], 245);
 }
 
-TEST(PaletteRealisation, OwnAndForeignChanges) {
+TEST_F(ImagePaletteModel, RealisationOwnAndForeignChanges) {
   ImagePalette p;
   EXPECT_TRUE(p.OwnChange());  // realised at construction
   p.SystemPaletteChanged(false);
@@ -253,7 +250,7 @@ TEST(PaletteRealisation, OwnAndForeignChanges) {
   EXPECT_TRUE(p.RealiseOnActivation());
   EXPECT_FALSE(p.MustRealise());
   EXPECT_FALSE(p.RealiseOnActivation());
-  p.NegativeColors();
+  p.NegativeColors(reporter);
   EXPECT_TRUE(p.OwnChange());
   p.SystemPaletteChanged(false);
   EXPECT_FALSE(p.MustRealise());

@@ -1,10 +1,10 @@
 // Palette files: loading with the merge of surplus colours, saving, and their reports.
-#include "palette/model/palette_file.h"
+#include "palette/palette_file.h"
 
 #include <gtest/gtest.h>
 
-#include "palette/model/image_palette.h"
-#include "shell/shell_test_support.h"
+#include "palette/image_palette.h"
+#include "app/app_test_support.h"
 
 namespace {
 
@@ -45,9 +45,8 @@ TEST_F(PaletteFiles, LoadTakesTheFilesCountUpToTheAvailableEntries) {
     for (int b = 0; b < c.bytes; ++b) bytes[b] = static_cast<unsigned char>(b / 3);
     WriteBytes(folder.File("f.pal"), bytes);
     log.Clear();
-    ASSERT_TRUE(p.LoadPaletteFile(true, folder.File("f.pal"))) << c.bytes;
+    ASSERT_TRUE(p.LoadPaletteFile(&reporter, folder.File("f.pal"))) << c.bytes;
     EXPECT_EQ(p.ColorCount(), c.count) << c.bytes;
-    EXPECT_EQ(DataColorCount(), c.count);
     EXPECT_EQ(log.Text(), "Load palette: " + folder.File("f.pal") + " - successful\r\n");
     EXPECT_FALSE(p.GreyScaleCurrent());
   }
@@ -57,7 +56,7 @@ TEST_F(PaletteFiles, LoadTakesTheFilesCountUpToTheAvailableEntries) {
 TEST_F(PaletteFiles, FewColoursLoadUnchanged) {
   for (int n : {1, 2, 3, 16, 236}) {
     ImagePalette p;
-    ASSERT_TRUE(p.LoadPaletteFile(false, MakeFile("n.pal", n)));
+    ASSERT_TRUE(p.LoadPaletteFile(nullptr, MakeFile("n.pal", n)));
     ASSERT_EQ(p.ColorCount(), n);
     for (int k = 0; k < n; ++k) EXPECT_EQ(p.Entries()[k], Colour(k)) << n << " " << k;
     EXPECT_EQ(p.Platform().Data()[n - 1], Colour(n - 1));
@@ -67,7 +66,7 @@ TEST_F(PaletteFiles, FewColoursLoadUnchanged) {
 
 TEST_F(PaletteFiles, TwoHundredFiftySixColoursMergePairwiseEveryTwelfth) {
   ImagePalette p;
-  ASSERT_TRUE(p.LoadPaletteFile(false, MakeFile("256.pal", 256)));
+  ASSERT_TRUE(p.LoadPaletteFile(nullptr, MakeFile("256.pal", 256)));
   ASSERT_EQ(p.ColorCount(), 236);
   auto average = [](int a, int b) {
     return PaletteEntry{static_cast<std::uint8_t>((a + b) / 2),
@@ -123,13 +122,13 @@ TEST_F(PaletteFiles, LoadFailuresLeaveThePaletteAndReportWhenAsked) {
   };
   for (const Case& c : cases) {
     ImagePalette p;
-    p.SetGreyScale();
+    p.SetGreyScale(reporter);
     prompt.Clear();
     log.Clear();
-    EXPECT_FALSE(p.LoadPaletteFile(false, c.name));
+    EXPECT_FALSE(p.LoadPaletteFile(nullptr, c.name));
     EXPECT_TRUE(prompt.Records().empty());
     EXPECT_TRUE(log.Empty());
-    EXPECT_FALSE(p.LoadPaletteFile(true, c.name));
+    EXPECT_FALSE(p.LoadPaletteFile(&reporter, c.name));
     ASSERT_EQ(prompt.Messages().size(), 1u) << c.name;
     EXPECT_EQ(prompt.Messages()[0].caption, "ZEPH Error");
     EXPECT_EQ(prompt.Messages()[0].text, c.text + c.name);
@@ -142,9 +141,9 @@ TEST_F(PaletteFiles, LoadFailuresLeaveThePaletteAndReportWhenAsked) {
 TEST_F(PaletteFiles, SaveAfterLoadWritesTheColoursInUse) {
   ImagePalette p;
   const std::string source = MakeFile("16.pal", 16);
-  ASSERT_TRUE(p.LoadPaletteFile(false, source));
+  ASSERT_TRUE(p.LoadPaletteFile(nullptr, source));
   const std::string target = folder.File("out.pal");
-  ASSERT_TRUE(p.SavePaletteFile(target));
+  ASSERT_TRUE(p.SavePaletteFile(reporter, target));
   EXPECT_EQ(ReadBytes(target).size(), 48u);
   EXPECT_EQ(ReadBytes(target), ReadBytes(source));
   EXPECT_EQ(LogLines(), std::vector<std::string>{"Save palette: " + target + " - successful"});
@@ -152,7 +151,7 @@ TEST_F(PaletteFiles, SaveAfterLoadWritesTheColoursInUse) {
 
   // The default ramp saves 236 colours.
   ImagePalette grey;
-  ASSERT_TRUE(grey.SavePaletteFile(folder.File("grey.pal")));
+  ASSERT_TRUE(grey.SavePaletteFile(reporter, folder.File("grey.pal")));
   const std::vector<unsigned char> bytes = ReadBytes(folder.File("grey.pal"));
   ASSERT_EQ(bytes.size(), 708u);
   EXPECT_EQ(bytes[705], 254);
@@ -163,23 +162,23 @@ TEST_F(PaletteFiles, SaveOverAnExistingFileAsksFirst) {
   const std::string target = folder.File("old.pal");
   WriteBytes(target, {1, 2, 3});
   prompt.QueueAnswer(ANSWER_NO);
-  EXPECT_FALSE(p.SavePaletteFile(target));
+  EXPECT_FALSE(p.SavePaletteFile(reporter, target));
   EXPECT_EQ(ReadBytes(target), (std::vector<unsigned char>{1, 2, 3}));
   EXPECT_EQ(LogLines(), std::vector<std::string>{"Save palette: " + target + " - canceled"});
   ASSERT_EQ(prompt.Messages().size(), 1u);
   EXPECT_EQ(prompt.Messages()[0].caption, "ZEPH Save Palette");
 
   prompt.QueueAnswer(ANSWER_YES);
-  EXPECT_TRUE(p.SavePaletteFile(target));
+  EXPECT_TRUE(p.SavePaletteFile(reporter, target));
   EXPECT_EQ(ReadBytes(target).size(), 708u);
 }
 
 TEST_F(PaletteFiles, SaveFailuresAreReported) {
   ImagePalette p;
   const std::string noFolder = folder.File("missing/x.pal");
-  EXPECT_FALSE(p.SavePaletteFile(noFolder));
+  EXPECT_FALSE(p.SavePaletteFile(reporter, noFolder));
   prompt.QueueAnswer(ANSWER_YES);  // /dev/full exists
-  EXPECT_FALSE(p.SavePaletteFile("/dev/full"));
+  EXPECT_FALSE(p.SavePaletteFile(reporter, "/dev/full"));
   const auto messages = prompt.Messages();
   ASSERT_EQ(messages.size(), 3u);
   EXPECT_EQ(messages[0].text, "Cannot open or create palette file " + noFolder);

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "imaging/raster.h"
-#include "palette/model/device_palette.h"
+#include "palette/device_palette.h"
 
 bool WriteBmpFile(const std::string& path, const Raster8& image, const DevicePalette& palette);
 bool WritePngFile(const std::string& path, const Raster8& image, const DevicePalette& palette);

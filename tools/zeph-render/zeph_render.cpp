@@ -8,17 +8,15 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "app/program_path.h"
+#include "app/program_reporter.h"
+#include "app/program_state.h"
 #include "image_files.h"
-#include "imaging/dataset.h"
 #include "imaging/image_document.h"
-#include "imaging/image_request.h"
-#include "palette/model/image_palette.h"
-#include "shell/model/prompt.h"
-#include "shell/model/reporting.h"
-#include "shell/model/status_log.h"
-#include "shell/model/view_settings.h"
+#include "report/messages.h"
 
 namespace {
 
@@ -234,29 +232,23 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
   return 0;
 }
 
-// Position of name in a list that starts with "none", as a choice (-1 when absent).
-int FindChoice(const std::vector<std::string>& list, const std::string& name) {
-  for (std::size_t i = 1; i < list.size(); ++i)
-    if (list[i] == name) return static_cast<int>(i) - 1;
-  return -1;
-}
-
 // The first variable an image can be made of without further choices: two or more dimensions
 // and a scale range in its attributes.
-int FirstImageVariable() {
-  const std::vector<std::string>& names = g_variableLists.pseudocolor;
+int FirstImageVariable(const ProgramState& state) {
+  const Dataset& d = state.dataset;
+  const std::vector<std::string>& names = state.lists.pseudocolor;
   for (std::size_t i = 1; i < names.size(); ++i) {
     HvxLong numDims = 0;
-    if (HvxCall(OP_SELECT, ITEM_HVX, g_dataset.handle, ITEM_ZVAR, static_cast<HvxLong>(i - 1), OP_GET,
+    if (HvxCall(OP_SELECT, ITEM_HVX, d.handle, ITEM_ZVAR, static_cast<HvxLong>(i - 1), OP_GET,
                 ITEM_ZVAR_NUMDIMS, &numDims, OP_END) != HVX_OK ||
         numDims < 2)
       continue;
     float value = 0;
     const char* name = names[i].c_str();
-    const bool hasMin = !HvxIsError(ReadAttributeReal(name, "SCALEMIN", value)) ||
-                        !HvxIsError(ReadAttributeReal(name, "VALIDMIN", value));
-    const bool hasMax = !HvxIsError(ReadAttributeReal(name, "SCALEMAX", value)) ||
-                        !HvxIsError(ReadAttributeReal(name, "VALIDMAX", value));
+    const bool hasMin = !HvxIsError(ReadAttributeReal(d, name, "SCALEMIN", value)) ||
+                        !HvxIsError(ReadAttributeReal(d, name, "VALIDMIN", value));
+    const bool hasMax = !HvxIsError(ReadAttributeReal(d, name, "SCALEMAX", value)) ||
+                        !HvxIsError(ReadAttributeReal(d, name, "VALIDMAX", value));
     if (hasMin && hasMax) return static_cast<int>(i) - 1;
   }
   return -1;
@@ -271,31 +263,31 @@ void PrintLog(const StatusLog& log) {
   }
 }
 
-int Run(const Options& o, StatusLog& log) {
-  InitViewSettings();
-  InitProgramOptions();
-  ImagePalette palette;
-  if (!o.palette.empty() && !palette.LoadPaletteFile(true, o.palette)) return 1;
+int Run(const Options& o, ProgramState& state, ProgramReporter& reporter) {
+  if (!o.palette.empty() && !state.palette.LoadPaletteFile(&reporter, o.palette)) return 1;
 
-  const HvxStatus opened = OpenDataset(o.file.c_str());
-  if (HvxIsError(opened) || !g_dataset.ready) {
+  const HvxStatus opened = OpenProgramDataset(state, o.file.c_str());
+  Dataset& dataset = state.dataset;
+  if (HvxIsError(opened) || !dataset.ready) {
     if (opened == BAD_HVX_NAME && o.file.size() > DATASET_PATH_MAX)
       std::fprintf(stderr, "zeph-render: the path is longer than %zu characters\n",
                    DATASET_PATH_MAX);
     else
-      ReportHvxStatus(opened, true);
-    if (g_dataset.handleValid) CloseDataset();
+      ReportHvxStatus(reporter, opened, true);
+    if (dataset.handleValid) CloseProgramDataset(state);
     return 1;
   }
   struct Closer {
+    ProgramState& state;
     ~Closer() {
-      if (g_dataset.handleValid) CloseDataset();
+      if (state.dataset.handleValid) CloseProgramDataset(state);
     }
-  } closer;
+  } closer{state};
 
-  ViewSettings& vs = g_viewSettings;
-  vs.pseudocolorVariable = o.variable.empty() ? FirstImageVariable()
-                                              : FindChoice(g_variableLists.pseudocolor, o.variable);
+  ViewSettings& vs = state.view;
+  const VariableLists& lists = state.lists;
+  vs.pseudocolorVariable = o.variable.empty() ? FirstImageVariable(state)
+                                              : FindChoice(lists.pseudocolor, o.variable);
   if (vs.pseudocolorVariable < 0 && o.variable.empty()) {
     std::fprintf(stderr, "zeph-render: %s has no variable of two or more dimensions with a scale "
                  "range; name one with --var\n", o.file.c_str());
@@ -307,16 +299,16 @@ int Run(const Options& o, StatusLog& log) {
     return 1;
   }
   if (!o.labelVariable.empty()) {
-    vs.recordLabelVariable = FindChoice(g_variableLists.recordLabel, o.labelVariable);
+    vs.recordLabelVariable = FindChoice(lists.recordLabel, o.labelVariable);
     if (vs.recordLabelVariable < 0) {
       std::fprintf(stderr, "zeph-render: \"%s\" is not a record-label variable of %s\n",
                    o.labelVariable.c_str(), o.file.c_str());
       return 1;
     }
   }
-  if (o.record - 1 > g_dataset.lastRecord) {
+  if (o.record - 1 > dataset.lastRecord) {
     std::fprintf(stderr, "zeph-render: record %ld is beyond the last record (%ld) of %s\n",
-                 o.record, static_cast<long>(g_dataset.lastRecord) + 1, o.file.c_str());
+                 o.record, static_cast<long>(dataset.lastRecord) + 1, o.file.c_str());
     return 1;
   }
   vs.currentRecord = static_cast<std::int32_t>(o.record - 1);
@@ -333,40 +325,32 @@ int Run(const Options& o, StatusLog& log) {
   vs.scale = o.scale;
   vs.mapWidth = static_cast<std::int16_t>(o.mapWidth);
   vs.mapHeight = static_cast<std::int16_t>(o.mapHeight);
-  g_programOptions.overlays = static_cast<std::uint16_t>((o.coastlines ? OVERLAY_COASTLINES : 0) |
-                                                         (o.fiducials ? OVERLAY_FIDUCIAL_LINES : 0));
-  if (!o.latitude.empty()) {
-    vs.latitudeVariable = FindChoice(g_variableLists.latitude, o.latitude);
-    if (vs.latitudeVariable < 0) {
+  state.options.overlays =
+      static_cast<std::uint16_t>((o.coastlines ? OVERLAY_COASTLINES : 0) |
+                                 (o.fiducials ? OVERLAY_FIDUCIAL_LINES : 0));
+  for (auto [name, choice, list] :
+       {std::tuple{&o.latitude, &vs.latitudeVariable, &lists.latitude},
+        std::tuple{&o.longitude, &vs.longitudeVariable, &lists.longitude}}) {
+    if (name->empty()) continue;
+    *choice = FindChoice(*list, *name);
+    if (*choice < 0) {
       std::fprintf(stderr, "zeph-render: %s has no variable \"%s\"\n", o.file.c_str(),
-                   o.latitude.c_str());
-      return 1;
-    }
-  }
-  if (!o.longitude.empty()) {
-    vs.longitudeVariable = FindChoice(g_variableLists.longitude, o.longitude);
-    if (vs.longitudeVariable < 0) {
-      std::fprintf(stderr, "zeph-render: %s has no variable \"%s\"\n", o.file.c_str(),
-                   o.longitude.c_str());
+                   name->c_str());
       return 1;
     }
   }
 
-  ImageRequest request;
-  request.dataColorCount = palette.ColorCount();
-  if (o.style != STYLE_AS_IS && !request.globe.renderGlobe) {
-    std::fprintf(stderr, "zeph-render: the Globe rendering styles are not available yet\n");
-    return 1;
-  }
-  if (!CreateImage(request)) return 1;
+  ImageServices services{reporter};
+  const std::shared_ptr<ImageDocument> made = RunImageRequest(state, services);
+  if (!made) return 1;
 
-  const ImageDocument& document = *request.document;
+  const ImageDocument& document = *made;
   const Raster8 shown = ComposeDisplayedImage(document);
   if (shown.Empty()) {
     std::fprintf(stderr, "zeph-render: the image is empty at this magnification\n");
     return 1;
   }
-  const DevicePalette device = palette.Device();
+  const DevicePalette device = state.palette.Device();
   const bool png = EndsWithNoCase(o.output, ".png");
   const bool written = png ? WritePngFile(o.output, shown, device)
                            : WriteBmpFile(o.output, shown, device);
@@ -377,7 +361,7 @@ int Run(const Options& o, StatusLog& log) {
   if (o.verbose) {
     std::printf("%s\n%s\n", document.title.c_str(), document.annotation.c_str());
     std::fflush(stdout);
-    PrintLog(log);
+    PrintLog(state.log);
   }
   std::fprintf(stderr, "zeph-render: wrote %s (%dx%d)\n", o.output.c_str(), shown.Width(),
                shown.Height());
@@ -392,10 +376,8 @@ int main(int argc, char** argv) {
   if (parsed == -1) return 0;
   if (parsed != 0) return parsed;
   ConsolePrompt prompt(options.yes);
-  ScopedPrompt scoped(prompt);
-  StatusLog log;
-  SetStatusLog(&log);
-  const int status = Run(options, log);
-  SetStatusLog(nullptr);
-  return status;
+  ProgramState state;
+  state.programFile = ProgramFileName();
+  ProgramReporter reporter(prompt, state.log);
+  return Run(options, state, reporter);
 }

@@ -1,4 +1,4 @@
-#include "shell/model/format_text.h"
+#include "report/format_text.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "palette/model/platform_palette.h"
+#include "palette/platform_palette.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "palette/model/device_palette.h"
+#include "palette/device_palette.h"
 
 #include <algorithm>
 

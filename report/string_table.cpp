@@ -1,6 +1,5 @@
-#include "shell/model/string_table.h"
+#include "report/string_table.h"
 
-#include <cstring>
 
 namespace {
 
@@ -34,20 +33,10 @@ const char* const kStrings[TEXT_COUNT] = {
     "Cannot open palette file ",
 };
 
-char g_textBuffer[TEXT_BUFFER_SIZE];
 
 }  // namespace
 
-const char* StringTableText(int id) {
+const char* LoadText(int id) {
   if (id < 0 || id >= TEXT_COUNT) return nullptr;
   return kStrings[id];
-}
-
-char* LoadText(int id) {
-  if (id == TEXT_SCRATCH) return g_textBuffer;
-  const char* text = StringTableText(id);
-  if (!text) return nullptr;
-  std::strncpy(g_textBuffer, text, TEXT_BUFFER_SIZE - 1);
-  g_textBuffer[TEXT_BUFFER_SIZE - 1] = '\0';
-  return g_textBuffer;
 }

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "palette/model/palette_entry.h"
+#include "palette/palette_entry.h"
 
 class PlatformPalette {
  public:

@@ -1,5 +1,5 @@
 // Histogram areas, counting and the contrast functions on an image's pixel bytes.
-#include "palette/model/histogram.h"
+#include "palette/histogram.h"
 
 #include <algorithm>
 #include <cmath>

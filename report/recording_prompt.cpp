@@ -1,4 +1,4 @@
-#include "shell/model/recording_prompt.h"
+#include "report/recording_prompt.h"
 
 int RecordingPrompt::Ask(const PromptMessage& message) {
   PromptRecord r;
@@ -60,5 +60,6 @@ void RecordingPrompt::Clear() {
   records_.clear();
   answers_.clear();
   fileNames_.clear();
+  logLines_.clear();
   unanswered_ = 0;
 }

@@ -1,7 +1,10 @@
-// The program-wide display choices and the options of the View and Setup menus.
+// The display choices an image is made with (the program keeps one set, each image a copy)
+// and the options of the View and Setup menus.
 #pragma once
 
 #include <cstdint>
+
+#include "imaging/projections.h"
 
 // Fields in their order, with their start values.
 struct ViewSettings {
@@ -17,10 +20,9 @@ struct ViewSettings {
   double centerLatitude = 38.0;             // degrees, -90..90
   double centerLongitude = -78.0;           // degrees, -180..180
   double scale = 1.0;                       // 1..10
-  std::int16_t projectionType = 1;          // 0 Azimuthal, 1 Orthographic, 2 Mollweide
+  std::int16_t projectionType = PROJECTION_ORTHOGRAPHIC;  // PROJECTION_*
   std::int16_t mapWidth = 340;              // pixels, 100..800
   std::int16_t mapHeight = 340;             // pixels, 100..800
-  std::int16_t projectionEdited = 1;        // set when centre or scale were edited
   std::int16_t renderingStyle = 0;          // 0 as is, 1 point, 2 warp, 3 smoothed, 4 bilinear
 };
 
@@ -29,10 +31,6 @@ inline constexpr std::int16_t STYLE_GLOBE_POINT = 1;
 inline constexpr std::int16_t STYLE_GLOBE_WARP = 2;
 inline constexpr std::int16_t STYLE_GLOBE_SMOOTHED = 3;
 inline constexpr std::int16_t STYLE_GLOBE_BILINEAR = 4;
-
-inline constexpr std::int16_t PROJECTION_AZIMUTHAL = 0;
-inline constexpr std::int16_t PROJECTION_ORTHOGRAPHIC = 1;
-inline constexpr std::int16_t PROJECTION_MOLLWEIDE = 2;
 
 // Overlay word bits.
 inline constexpr std::uint16_t OVERLAY_COASTLINES = 0x1;
@@ -45,12 +43,3 @@ struct ProgramOptions {
   std::int16_t fitToWindow = 0;
   std::uint16_t overlays = 0;       // OVERLAY_* bits
 };
-
-// The one record of display choices, and the options.
-extern ViewSettings g_viewSettings;
-extern ProgramOptions g_programOptions;
-
-// Sets every field of g_viewSettings to its start value.
-void InitViewSettings();
-// Sets the options to their start values (done once at start-up; tests use it too).
-void InitProgramOptions();

@@ -1,29 +1,23 @@
-#include "palette/model/image_palette.h"
+#include "palette/image_palette.h"
 
 #include <algorithm>
 
-#include "palette/model/palette_file.h"
-#include "shell/model/confirm_overwrite.h"
-#include "shell/model/format_text.h"
-#include "shell/model/reporting.h"
-#include "shell/model/status_log.h"
-#include "shell/model/string_table.h"
+#include "palette/palette_file.h"
+#include "report/confirm_overwrite.h"
+#include "report/format_text.h"
+#include "report/messages.h"
+#include "report/string_table.h"
 
 namespace {
-
-int g_dataColorCount = DEVICE_AVAILABLE_ENTRIES;
 
 std::uint8_t Clamp255(int v) { return static_cast<std::uint8_t>(std::clamp(v, 0, 255)); }
 
 // The table text of id followed by the file name, at the error level that beeps when empty.
-void ShowFileError(int id, const std::string& fileName) {
-  ShowMessage(std::string(StringTableText(id)) + fileName, MSG_ERROR | MSG_BEEP_IF_EMPTY);
+void ShowFileError(Reporter& reporter, int id, const std::string& fileName) {
+  ShowMessage(reporter, std::string(LoadText(id)) + fileName, MSG_ERROR | MSG_BEEP_IF_EMPTY);
 }
 
 }  // namespace
-
-int DataColorCount() { return g_dataColorCount; }
-int HighestColorNumber() { return g_dataColorCount - 1; }
 
 std::vector<std::uint8_t> GreyRampLevels(int n, int systemSize, int available) {
   std::vector<std::uint8_t> levels;
@@ -54,23 +48,20 @@ ImagePalette::ImagePalette(const DisplayPaletteInfo& display) {
     available_ = DEVICE_AVAILABLE_ENTRIES;
   }
   block_.assign(static_cast<std::size_t>(available_), PaletteEntry{});
-  SetGreyScale();  // the platform palette does not exist yet: the ramp only
+  BuildGreyRamp();  // the platform palette does not exist yet: the ramp only
   platform_ = PlatformPalette(available_);
   platform_.SetEntries(0, count_, block_.data());
-  platformCreated_ = true;
   ownChange_ = true;  // realised as the program's current palette
   strip_.height = available_;
   strip_.pixels.resize(static_cast<std::size_t>(available_));
   for (int i = 0; i < available_; ++i)
     strip_.pixels[i] = static_cast<std::uint8_t>(std::min(i + DATA_PIXEL_OFFSET, 255));
-  g_dataColorCount = count_;
 }
 
 void ImagePalette::SetColorCount(int n) {
   n = std::clamp(n, 1, available_);
   if (n == count_) return;
   count_ = n;
-  g_dataColorCount = n;
 }
 
 void ImagePalette::BuildGreyRamp() {
@@ -80,14 +71,12 @@ void ImagePalette::BuildGreyRamp() {
     block_[j] = {levels[j], levels[j], levels[j], PALETTE_NO_COLLAPSE};
 }
 
-bool ImagePalette::SetGreyScale() {
+bool ImagePalette::SetGreyScale(Reporter& reporter) {
   if (greyScaleCurrent_) return false;
   BuildGreyRamp();
-  if (platformCreated_) {
-    ApplyPaletteEntries();
-    greyScaleCurrent_ = true;
-    LogLine(FormatText("Set default grey-scale palette with %d colors", count_));
-  }
+  ApplyPaletteEntries();
+  greyScaleCurrent_ = true;
+  reporter.LogLine(FormatText("Set default grey-scale palette with %d colors", count_));
   return true;
 }
 
@@ -96,14 +85,14 @@ void ImagePalette::ApplyChanged() {
   greyScaleCurrent_ = false;
 }
 
-void ImagePalette::InvertColors() {
-  LogLine("Invert Palette");
+void ImagePalette::InvertColors(Reporter& reporter) {
+  reporter.LogLine("Invert Palette");
   std::reverse(block_.begin(), block_.begin() + count_);
   ApplyChanged();
 }
 
-void ImagePalette::NegativeColors() {
-  LogLine("Negative Palette");
+void ImagePalette::NegativeColors(Reporter& reporter) {
+  reporter.LogLine("Negative Palette");
   for (int j = 0; j < count_; ++j) {
     block_[j].red = static_cast<std::uint8_t>(255 - block_[j].red);
     block_[j].green = static_cast<std::uint8_t>(255 - block_[j].green);
@@ -126,12 +115,12 @@ bool ImagePalette::AdjustRgbEntries(int redPercent, int greenPercent, int bluePe
   return true;
 }
 
-bool ImagePalette::LoadPaletteFile(bool report, const std::string& fileName) {
+bool ImagePalette::LoadPaletteFile(Reporter* reporter, const std::string& fileName) {
   std::vector<RgbColor> colors;
   const PaletteFileResult result = ReadPaletteColors(fileName, colors);
   if (result != PaletteFileResult::Ok) {
-    if (report)
-      ShowFileError(result == PaletteFileResult::CannotOpen ? TEXT_PALETTE_OPEN_ERROR
+    if (reporter)
+      ShowFileError(*reporter, result == PaletteFileResult::CannotOpen ? TEXT_PALETTE_OPEN_ERROR
                                                             : TEXT_PALETTE_READ_ERROR,
                     fileName);
     return false;
@@ -139,24 +128,24 @@ bool ImagePalette::LoadPaletteFile(bool report, const std::string& fileName) {
   SetColorCount(static_cast<int>(colors.size()));
   MergePaletteColors(std::move(colors), count_, block_.data());
   ApplyChanged();
-  if (report) LogLine(FormatText("Load palette: %s - successful", fileName.c_str()));
+  if (reporter) reporter->LogLine(FormatText("Load palette: %s - successful", fileName.c_str()));
   return true;
 }
 
-bool ImagePalette::SavePaletteFile(const std::string& fileName) {
+bool ImagePalette::SavePaletteFile(Reporter& reporter, const std::string& fileName) {
   std::string line = FormatText("Save palette: %s - ", fileName.c_str());
-  if (!ConfirmOverwrite(fileName, "ZEPH Save Palette")) {
-    LogLine(line + "canceled");
+  if (!ConfirmOverwrite(reporter, fileName, "ZEPH Save Palette")) {
+    reporter.LogLine(line + "canceled");
     return false;
   }
   const PaletteFileResult result = WritePaletteColors(fileName, block_.data(), count_);
   if (result != PaletteFileResult::Ok) {
-    ShowFileError(result == PaletteFileResult::CannotCreate ? TEXT_PALETTE_CREATE_ERROR
+    ShowFileError(reporter, result == PaletteFileResult::CannotCreate ? TEXT_PALETTE_CREATE_ERROR
                                                             : TEXT_PALETTE_WRITE_ERROR,
                   fileName);
     return false;
   }
-  LogLine(line + "successful");
+  reporter.LogLine(line + "successful");
   return true;
 }
 

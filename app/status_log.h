@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "report/prompt.h"
+
 // The capacity of the log, in characters, unless set otherwise.
 inline constexpr std::size_t STATUS_LOG_CAPACITY = 65535;
 
@@ -31,8 +33,8 @@ class StatusLog {
   void SetCapacity(std::size_t capacity) { capacity_ = capacity; }
 
   // Inserts text followed by "\r\n" at the caret, replacing the selection. Returns false when
-  // it did not fit (the purge question has then been asked).
-  bool AppendLine(std::string_view text);
+  // it did not fit: prompt then beeped and asked whether to purge the log.
+  bool AppendLine(std::string_view text, Prompt& prompt);
   // Empties the log.
   void Clear();
 
@@ -53,10 +55,8 @@ class StatusLog {
   StatusLogListener* listener_ = nullptr;
 };
 
-// The program's status log; null while there is none (LogLine then does nothing).
-StatusLog* CurrentStatusLog();
-// Installs the log (null: none) and returns the previous one.
-StatusLog* SetStatusLog(StatusLog* log);
-
-// Appends text as one line to the current status log, when there is one.
-void LogLine(std::string_view text);
+// Writes the log's text byte for byte to fileName (ZEPH.LOG beside the program). Logs
+// "Write status log to '<name>'" and returns true, or shows "Unable to write status log to
+// file" (level 4) and returns false when the log is empty or the write fails.
+class Reporter;
+bool WriteStatusLog(Reporter& reporter, const StatusLog& log, const std::string& fileName);

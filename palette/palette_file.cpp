@@ -1,4 +1,4 @@
-#include "palette/model/palette_file.h"
+#include "palette/palette_file.h"
 
 #include <cstdio>
 

@@ -1,20 +1,17 @@
-#include "shell/model/status_log.h"
+#include "app/status_log.h"
 
 #include <algorithm>
+#include <cstdio>
 
-#include "shell/model/prompt.h"
+#include "report/format_text.h"
+#include "report/messages.h"
 
-namespace {
-StatusLog* g_statusLog = nullptr;
-}  // namespace
-
-bool StatusLog::AppendLine(std::string_view text) {
+bool StatusLog::AppendLine(std::string_view text, Prompt& prompt) {
   std::string line(text);
   line += "\r\n";
   const std::size_t start = std::min(selStart_, selEnd_);
   const std::size_t end = std::max(selStart_, selEnd_);
   if (text_.size() - (end - start) + line.size() > capacity_) {
-    Prompt& prompt = CurrentPrompt();
     prompt.Beep();
     PromptMessage question;
     question.caption = "ZEPH";
@@ -44,14 +41,21 @@ void StatusLog::Replace(std::size_t start, std::size_t end, std::string_view ins
   if (listener_) listener_->LogEdited(start, end - start, inserted);
 }
 
-StatusLog* CurrentStatusLog() { return g_statusLog; }
-
-StatusLog* SetStatusLog(StatusLog* log) {
-  StatusLog* previous = g_statusLog;
-  g_statusLog = log;
-  return previous;
-}
-
-void LogLine(std::string_view text) {
-  if (g_statusLog) g_statusLog->AppendLine(text);
+bool WriteStatusLog(Reporter& reporter, const StatusLog& log, const std::string& fileName) {
+  bool ok = !log.Empty();
+  if (ok) {
+    const std::string& text = log.Text();
+    std::FILE* f = std::fopen(fileName.c_str(), "wb");
+    ok = f != nullptr;
+    if (f) {
+      ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+      ok = (std::fclose(f) == 0) && ok;
+    }
+  }
+  if (!ok) {
+    ShowMessage(reporter, "Unable to write status log to file", MSG_ERROR);
+    return false;
+  }
+  reporter.LogLine(FormatText("Write status log to '%s'", fileName.c_str()));
+  return true;
 }

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "palette/model/palette_entry.h"
+#include "palette/palette_entry.h"
 
 inline constexpr int DEVICE_PALETTE_SIZE = 256;
 inline constexpr int STATIC_COLOR_COUNT = 20;

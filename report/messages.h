@@ -1,10 +1,12 @@
-// Telling the user: message boxes of a level, library status reports, the log file.
+// Telling the user: message boxes of a level, library status reports, and refusals — the
+// reasons an operation of the core gives for not doing what was asked.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "hvxlib/hvx.h"
+#include "report/prompt.h"
 
 // Bits of the level given to ShowMessage.
 using MessageLevel = std::uint16_t;
@@ -22,15 +24,27 @@ const char* MessageCaption(MessageLevel level);
 // Shows text in an OK box with the caption and style of level, then logs it unless MSG_NO_LOG
 // is set. A null or empty text shows nothing: it beeps when level has MSG_ERROR or
 // MSG_BEEP_IF_EMPTY. Returns the box's answer with MSG_NO_LOG, else 0.
-int ShowMessage(const char* text, MessageLevel level);
-int ShowMessage(const std::string& text, MessageLevel level);
+int ShowMessage(Reporter& reporter, const char* text, MessageLevel level);
+int ShowMessage(Reporter& reporter, const std::string& text, MessageLevel level);
 
 // Reports a library status: 0 nothing; positive "HVX Info: " (level 1); -2000 to -1
 // "HVX Warning: " (level 2); below -2000 "HVX Error: " (level 12). With show the library's
 // text is shown at that level; the prefixed text is always logged.
-void ReportHvxStatus(HvxStatus status, bool show);
+void ReportHvxStatus(Reporter& reporter, HvxStatus status, bool show);
 
-// Writes the status log to ZEPH.LOG beside the executable, byte for byte. Logs
-// "Write status log to '<name>'" and returns true, or shows "Unable to write status log to
-// file" (level 4) and returns false when there is no log, it is empty or the write fails.
-bool WriteStatusLog();
+// The library's text for a status ("" for an unknown one).
+std::string HvxStatusText(HvxStatus status);
+
+// Why an operation was not carried out: the message to show, with the string-table number it
+// was made from (TEXT_NONE for a text of its own) and its level.
+inline constexpr int TEXT_NONE = -1;
+struct Refusal {
+  int textId = TEXT_NONE;
+  std::string text;
+  MessageLevel level = MSG_ERROR;
+
+  bool operator==(const Refusal&) const = default;
+};
+
+// The refusal's message, as ShowMessage shows and logs it.
+void ShowRefusal(Reporter& reporter, const Refusal& refusal);

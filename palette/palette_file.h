@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "palette/model/palette_entry.h"
+#include "palette/palette_entry.h"
 
 inline constexpr int PALETTE_FILE_MAX_COLORS = 256;
 

@@ -1,9 +1,4 @@
-#include "shell/model/prompt.h"
-
-namespace {
-SilentPrompt g_silentPrompt;
-Prompt* g_prompt = nullptr;
-}  // namespace
+#include "report/prompt.h"
 
 int SafeAnswer(PromptButtons buttons) {
   switch (buttons) {
@@ -19,12 +14,4 @@ int SilentPrompt::Ask(const PromptMessage& message) { return SafeAnswer(message.
 
 std::optional<std::string> SilentPrompt::AskFileName(const FileNameRequest&) {
   return std::nullopt;
-}
-
-Prompt& CurrentPrompt() { return g_prompt ? *g_prompt : g_silentPrompt; }
-
-Prompt* SetPrompt(Prompt* prompt) {
-  Prompt* previous = g_prompt;
-  g_prompt = prompt;
-  return previous;
 }

@@ -1,4 +1,4 @@
-// The one program-wide image palette every image indexes: its size on the display, the
+// The image palette every image of a program indexes: its size on the display, the
 // colours in use (N), the default grey ramp, the Colors-menu operations, palette files, and
 // how it is realised on the emulated 256-colour display.
 #pragma once
@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "palette/model/device_palette.h"
-#include "palette/model/palette_entry.h"
-#include "palette/model/platform_palette.h"
+#include "palette/device_palette.h"
+#include "palette/palette_entry.h"
+#include "palette/platform_palette.h"
+#include "report/prompt.h"
 
 // What the display tells about its palette. The emulated display: 256 entries, 20 static.
 struct DisplayPaletteInfo {
@@ -46,24 +47,24 @@ class ImagePalette {
   // The palette block: AvailableEntries() entries, of which the first N are in use.
   const std::vector<PaletteEntry>& Entries() const { return block_; }
 
-  // N = min(n, available entries), at least 1; publishes N when it changed.
+  // N = min(n, available entries), at least 1.
   void SetColorCount(int n);
 
   // Puts the default ramp in unless it is current already; logs "Set default grey-scale
   // palette with %d colors". Returns whether the ramp was rebuilt.
-  bool SetGreyScale();
+  bool SetGreyScale(Reporter& reporter);
   // Logs "Invert Palette" and reverses the order of entries 0..N-1.
-  void InvertColors();
+  void InvertColors(Reporter& reporter);
   // Logs "Negative Palette" and replaces each of red, green, blue by 255 minus it.
-  void NegativeColors();
+  void NegativeColors(Reporter& reporter);
   // The arithmetic of "Adjust RGB...": adds each percentage's step to red, green and blue of
   // entries 0..N-1, clamped to 0..255. Returns false (nothing done) when all three are 0.
   bool AdjustRgbEntries(int redPercent, int greenPercent, int bluePercent);
 
-  // Loads a palette file; with report the outcome is logged or shown, otherwise silent.
-  bool LoadPaletteFile(bool report, const std::string& fileName);
+  // Loads a palette file; with a reporter the outcome is logged or shown, otherwise silent.
+  bool LoadPaletteFile(Reporter* reporter, const std::string& fileName);
   // Saves entries 0..N-1 after the overwrite question (caption "ZEPH Save Palette").
-  bool SavePaletteFile(const std::string& fileName);
+  bool SavePaletteFile(Reporter& reporter, const std::string& fileName);
 
   // The colour of entry index, clamped to 0..N-1.
   RgbColor PaletteColor(int index) const;
@@ -96,15 +97,9 @@ class ImagePalette {
   int available_ = DEVICE_AVAILABLE_ENTRIES;
   int count_ = 0;
   bool greyScaleCurrent_ = false;
-  bool platformCreated_ = false;
   bool ownChange_ = false;
   bool mustRealise_ = false;
   std::vector<PaletteEntry> block_;
   PlatformPalette platform_;
   PaletteStrip strip_;
 };
-
-// The published colours in use N, and the highest colour number N - 1, that value scaling,
-// renderer and legend map data onto. 236 until a palette is made.
-int DataColorCount();
-int HighestColorNumber();

@@ -1,13 +1,10 @@
-// The program's string table and the shared text buffer it is loaded into.
+// The program's string table: the texts of messages and questions, by number.
 #pragma once
 
 #include <cstddef>
 
-inline constexpr std::size_t TEXT_BUFFER_SIZE = 256;  // characters, terminator included
-
 // Numbers of the string-table texts.
 enum TextId : int {
-  TEXT_SCRATCH = -1,  // LoadText(-1): the buffer itself, nothing loaded
   TEXT_MATH_DOMAIN = 0,
   TEXT_MATH_SINGULARITY = 1,
   TEXT_MATH_OVERFLOW = 2,
@@ -34,11 +31,5 @@ enum TextId : int {
 
 inline constexpr int TEXT_COUNT = 22;
 
-// Loads text id into the shared text buffer and returns the buffer; returns null for an id
-// the table does not hold. LoadText(TEXT_SCRATCH) returns the buffer untouched, as scratch
-// space. The contents stay valid only until the next use of the buffer (any LoadText, message
-// box or status report).
-char* LoadText(int id);
-
-// The table's text itself (null for an unknown id); never changes.
-const char* StringTableText(int id);
+// The table's text of id, or null for an id the table does not hold. The texts never change.
+const char* LoadText(int id);

@@ -1,10 +1,12 @@
-// The one way the program talks to the user modally: message boxes, questions, beeps and
-// file-name dialogs. The desktop program installs a window-system implementation; tests install
-// a RecordingPrompt; without either, SilentPrompt gives every question its safe answer.
+// How the program talks to the user: message boxes, questions, beeps, file-name dialogs and
+// the status log. The core never talks to the user itself: whoever calls it passes a Reporter
+// in. The desktop program answers with windows, zeph-render on the console, tests with a
+// RecordingPrompt; SilentPrompt gives every question its safe answer.
 #pragma once
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 enum class PromptButtons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class PromptIcon { None, Information, Question, Exclamation, Stop };
@@ -56,20 +58,9 @@ class SilentPrompt : public Prompt {
   std::optional<std::string> AskFileName(const FileNameRequest& request) override;
 };
 
-// The prompt every part of the program uses.
-Prompt& CurrentPrompt();
-// Installs a prompt (null: back to the silent one) and returns the previous one (null when it
-// was the silent one).
-Prompt* SetPrompt(Prompt* prompt);
-
-// Installs a prompt for the lifetime of the object, then restores the previous one.
-class ScopedPrompt {
+// A prompt that also keeps the status log: every operation the core carries out for the user
+// logs one line through it.
+class Reporter : public Prompt {
  public:
-  explicit ScopedPrompt(Prompt& prompt) : previous_(SetPrompt(&prompt)) {}
-  ~ScopedPrompt() { SetPrompt(previous_); }
-  ScopedPrompt(const ScopedPrompt&) = delete;
-  ScopedPrompt& operator=(const ScopedPrompt&) = delete;
-
- private:
-  Prompt* previous_;
+  virtual void LogLine(std::string_view text) = 0;
 };
