@@ -1,0 +1,81 @@
+#include "convert/classic_size.h"
+
+#include <netcdf.h>
+
+#include <cstring>
+
+namespace zeph::convert {
+namespace {
+
+std::int64_t Padded(std::int64_t n) { return (n + 3) / 4 * 4; }
+
+struct Widths {
+  std::int64_t count;   // lengths and counts: 4 bytes, 8 in version 5
+  std::int64_t offset;  // a variable's data offset: 4 bytes in version 1, else 8
+};
+
+std::int64_t NameSize(const char* name, const Widths& w) {
+  return w.count + Padded(static_cast<std::int64_t>(std::strlen(name)));
+}
+
+// An attribute list: tag, count, then name, type, count and padded values of each.
+std::int64_t AttributeListSize(int ncid, int var, const Widths& w) {
+  int n = 0;
+  nc_inq_varnatts(ncid, var, &n);
+  std::int64_t size = 4 + w.count;
+  for (int i = 0; i < n; ++i) {
+    char name[NC_MAX_NAME + 1] = {};
+    nc_type type = NC_NAT;
+    std::size_t length = 0;
+    if (nc_inq_attname(ncid, var, i, name) != NC_NOERR || nc_inq_att(ncid, var, name, &type, &length) != NC_NOERR)
+      continue;
+    const std::int64_t valueSize = type == NC_CHAR ? 1 : static_cast<std::int64_t>(NetcdfTypeSize(type));
+    size += NameSize(name, w) + 4 + w.count + Padded(valueSize * static_cast<std::int64_t>(length));
+  }
+  return size;
+}
+
+}  // namespace
+
+std::optional<std::int64_t> ClassicMinimumSize(const NetcdfFile& file) {
+  const int ncid = file.id();
+  int format = 0;
+  if (nc_inq_format(ncid, &format) != NC_NOERR) return std::nullopt;
+  Widths w{};
+  switch (format) {
+    case NC_FORMAT_CLASSIC: w = {4, 4}; break;
+    case NC_FORMAT_64BIT_OFFSET: w = {4, 8}; break;
+    case NC_FORMAT_CDF5: w = {8, 8}; break;
+    default: return std::nullopt;
+  }
+  int ndims = 0, nvars = 0, unlimited = -1;
+  if (nc_inq(ncid, &ndims, &nvars, nullptr, &unlimited) != NC_NOERR) return std::nullopt;
+
+  // Magic and record count, then the dimension list.
+  std::int64_t header = 4 + w.count + 4 + w.count;
+  for (int d = 0; d < ndims; ++d) header += NameSize(file.DimensionName(d).c_str(), w) + w.count;
+  header += AttributeListSize(ncid, NC_GLOBAL, w);
+
+  std::int64_t fixedData = 0, recordData = 0;
+  header += 4 + w.count;
+  for (int v = 0; v < nvars; ++v) {
+    const std::vector<int> dims = file.VariableDims(v);
+    header += NameSize(file.VariableName(v).c_str(), w) + w.count +
+              w.count * static_cast<std::int64_t>(dims.size()) + AttributeListSize(ncid, v, w) + 4 + w.count +
+              w.offset;
+    std::int64_t bytes = static_cast<std::int64_t>(NetcdfTypeSize(file.VariableType(v)));
+    bool isRecord = false;
+    for (const int d : dims) {
+      if (d == unlimited) {
+        isRecord = true;
+      } else {
+        bytes *= static_cast<std::int64_t>(file.DimensionLength(d));
+      }
+    }
+    (isRecord ? recordData : fixedData) += bytes;
+  }
+  const std::int64_t records = unlimited >= 0 ? static_cast<std::int64_t>(file.DimensionLength(unlimited)) : 0;
+  return header + fixedData + records * recordData;
+}
+
+}  // namespace zeph::convert

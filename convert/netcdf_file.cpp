@@ -1,0 +1,141 @@
+#include "convert/netcdf_file.h"
+
+#include <netcdf.h>
+#include <strings.h>
+
+namespace zeph::convert {
+
+std::string NetcdfError(int status) { return nc_strerror(status); }
+
+NetcdfFile::~NetcdfFile() {
+  if (open_) nc_close(id_);
+}
+
+int NetcdfFile::Open(const std::string& path) {
+  const int status = nc_open(path.c_str(), NC_NOWRITE, &id_);
+  open_ = status == NC_NOERR;
+  return status;
+}
+
+int NetcdfFile::VariableCount() const {
+  int n = 0;
+  return nc_inq_nvars(id_, &n) == NC_NOERR ? n : 0;
+}
+
+std::string NetcdfFile::VariableName(int var) const {
+  char name[NC_MAX_NAME + 1] = {};
+  nc_inq_varname(id_, var, name);
+  return name;
+}
+
+int NetcdfFile::VariableType(int var) const {
+  nc_type type = NC_NAT;
+  nc_inq_vartype(id_, var, &type);
+  return type;
+}
+
+std::vector<int> NetcdfFile::VariableDims(int var) const {
+  int n = 0;
+  if (nc_inq_varndims(id_, var, &n) != NC_NOERR || n <= 0) return {};
+  std::vector<int> dims(static_cast<std::size_t>(n));
+  if (nc_inq_vardimid(id_, var, dims.data()) != NC_NOERR) return {};
+  return dims;
+}
+
+std::optional<int> NetcdfFile::FindVariable(const std::string& name) const {
+  int var = -1;
+  if (nc_inq_varid(id_, name.c_str(), &var) != NC_NOERR) return std::nullopt;
+  return var;
+}
+
+std::string NetcdfFile::DimensionName(int dim) const {
+  char name[NC_MAX_NAME + 1] = {};
+  nc_inq_dimname(id_, dim, name);
+  return name;
+}
+
+std::size_t NetcdfFile::DimensionLength(int dim) const {
+  std::size_t n = 0;
+  nc_inq_dimlen(id_, dim, &n);
+  return n;
+}
+
+std::vector<int> NetcdfFile::UnlimitedDims() const {
+  int n = 0;
+  if (nc_inq_unlimdims(id_, &n, nullptr) != NC_NOERR || n <= 0) return {};
+  std::vector<int> dims(static_cast<std::size_t>(n));
+  if (nc_inq_unlimdims(id_, &n, dims.data()) != NC_NOERR) return {};
+  return dims;
+}
+
+std::optional<int> NetcdfFile::CoordinateVariable(int dim) const {
+  const auto var = FindVariable(DimensionName(dim));
+  if (!var) return std::nullopt;
+  const std::vector<int> dims = VariableDims(*var);
+  if (dims.size() != 1 || dims[0] != dim) return std::nullopt;
+  return var;
+}
+
+bool NetcdfFile::HasAttribute(int var, const char* name) const {
+  return nc_inq_attid(id_, var, name, nullptr) == NC_NOERR;
+}
+
+int NetcdfFile::AttributeType(int var, const char* name) const {
+  nc_type type = NC_NAT;
+  return nc_inq_atttype(id_, var, name, &type) == NC_NOERR ? type : NC_NAT;
+}
+
+std::optional<std::string> NetcdfFile::Text(int var, const char* name) const {
+  nc_type type = NC_NAT;
+  std::size_t length = 0;
+  if (nc_inq_att(id_, var, name, &type, &length) != NC_NOERR) return std::nullopt;
+  if (type == NC_CHAR) {
+    std::string text(length, '\0');
+    if (length > 0 && nc_get_att_text(id_, var, name, text.data()) != NC_NOERR) return std::nullopt;
+    // Text attributes are often padded with NULs.
+    const std::size_t end = text.find('\0');
+    if (end != std::string::npos) text.erase(end);
+    return text;
+  }
+  if (type == NC_STRING && length > 0) {
+    std::vector<char*> strings(length, nullptr);
+    if (nc_get_att_string(id_, var, name, strings.data()) != NC_NOERR) return std::nullopt;
+    std::string text = strings[0] ? strings[0] : "";
+    nc_free_string(length, strings.data());
+    return text;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::vector<double>> NetcdfFile::Numbers(int var, const char* name) const {
+  nc_type type = NC_NAT;
+  std::size_t length = 0;
+  if (nc_inq_att(id_, var, name, &type, &length) != NC_NOERR || length == 0) return std::nullopt;
+  if (NetcdfTypeSize(type) == 0) return std::nullopt;
+  std::vector<double> values(length);
+  if (nc_get_att_double(id_, var, name, values.data()) != NC_NOERR) return std::nullopt;
+  return values;
+}
+
+std::optional<std::string> NetcdfFile::GlobalText(const std::string& name) const {
+  int n = 0;
+  if (nc_inq_natts(id_, &n) != NC_NOERR) return std::nullopt;
+  for (int i = 0; i < n; ++i) {
+    char attName[NC_MAX_NAME + 1] = {};
+    if (nc_inq_attname(id_, NC_GLOBAL, i, attName) != NC_NOERR) continue;
+    if (strcasecmp(attName, name.c_str()) == 0) return Text(NC_GLOBAL, attName);
+  }
+  return std::nullopt;
+}
+
+std::size_t NetcdfTypeSize(int type) {
+  switch (type) {
+    case NC_BYTE: case NC_UBYTE: return 1;
+    case NC_SHORT: case NC_USHORT: return 2;
+    case NC_INT: case NC_UINT: case NC_FLOAT: return 4;
+    case NC_DOUBLE: case NC_INT64: case NC_UINT64: return 8;
+    default: return 0;
+  }
+}
+
+}  // namespace zeph::convert

@@ -1,0 +1,58 @@
+// A netCDF file opened for reading through the netCDF C library, and the few questions the
+// converter asks it: names, dimensions, types and attributes. Nothing here reads the format
+// itself.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zeph::convert {
+
+// The library's text for a netCDF status.
+std::string NetcdfError(int status);
+
+class NetcdfFile {
+ public:
+  NetcdfFile() = default;
+  ~NetcdfFile();
+  NetcdfFile(const NetcdfFile&) = delete;
+  NetcdfFile& operator=(const NetcdfFile&) = delete;
+
+  // Opens the file read-only; the netCDF status (0 on success).
+  int Open(const std::string& path);
+  int id() const { return id_; }
+  bool IsOpen() const { return open_; }
+
+  int VariableCount() const;
+  std::string VariableName(int var) const;
+  int VariableType(int var) const;                 // nc_type
+  std::vector<int> VariableDims(int var) const;    // dimension ids, slowest first
+  std::optional<int> FindVariable(const std::string& name) const;
+
+  std::string DimensionName(int dim) const;
+  std::size_t DimensionLength(int dim) const;
+  std::vector<int> UnlimitedDims() const;
+  // The 1-D variable that has the dimension's name and that dimension: its coordinates.
+  std::optional<int> CoordinateVariable(int dim) const;
+
+  // Attributes of a variable (or NC_GLOBAL). Text: NC_CHAR, or the first string of NC_STRING;
+  // nullopt when absent or not text. Numbers: any numeric type, as doubles; nullopt when absent,
+  // empty or not numeric.
+  bool HasAttribute(int var, const char* name) const;
+  int AttributeType(int var, const char* name) const;  // nc_type, 0 when absent
+  std::optional<std::string> Text(int var, const char* name) const;
+  std::optional<std::vector<double>> Numbers(int var, const char* name) const;
+  // A global attribute's text, its name matched without regard to case.
+  std::optional<std::string> GlobalText(const std::string& name) const;
+
+ private:
+  int id_ = -1;
+  bool open_ = false;
+};
+
+// Bytes of one value of a numeric netCDF type, 0 for other types.
+std::size_t NetcdfTypeSize(int type);
+
+}  // namespace zeph::convert

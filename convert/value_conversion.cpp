@@ -1,0 +1,203 @@
+#include "convert/value_conversion.h"
+
+#include <netcdf.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <type_traits>
+
+namespace zeph::convert {
+namespace {
+
+template <class T>
+bool IsNan(T v) {
+  if constexpr (std::is_floating_point_v<T>) {
+    return v != v;
+  } else {
+    (void)v;
+    return false;
+  }
+}
+
+// The value as a T, when a T can hold it.
+template <class T>
+bool Fits(double v, T& out) {
+  if (!(v >= static_cast<double>(std::numeric_limits<T>::lowest()) &&
+        v <= static_cast<double>(std::numeric_limits<T>::max())))
+    return false;
+  out = static_cast<T>(v);
+  return true;
+}
+
+// The conversion loop, without branches on the data (the compiler vectorises it for integer
+// types): `kPacked` unpacks, `kMarked` compares with up to four marker values (fill, default
+// fill, missing values; unused slots repeat the first).
+template <bool kPacked, bool kMarked, class T, class U>
+void Loop(const T* __restrict in, U* __restrict out, std::size_t n, const T (&marks)[4], U outFill, double scale,
+          double offset, U& lo, U& hi, std::size_t& missed) {
+  U l = lo, h = hi;
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const T v = in[i];
+    bool m = IsNan(v);
+    if constexpr (kMarked) m = m | (v == marks[0]) | (v == marks[1]) | (v == marks[2]) | (v == marks[3]);
+    U o;
+    if constexpr (kPacked) {
+      o = static_cast<U>(static_cast<double>(v) * scale + offset);
+    } else {
+      o = static_cast<U>(v);
+    }
+    out[i] = m ? outFill : o;
+    count += m;
+    // Non-short-circuit operators: no branch in the loop.
+    l = (!m & (o < l)) ? o : l;
+    h = (!m & (o > h)) ? o : h;
+  }
+  lo = l;
+  hi = h;
+  missed += count;
+}
+
+// Adds a block's extremes and missing count to the running ones.
+template <class U>
+void Record(U lo, U hi, std::size_t missed, std::size_t n, Extremes& e) {
+  e.missing += missed;
+  if (missed < n) {
+    const double dlo = static_cast<double>(lo), dhi = static_cast<double>(hi);
+    e.min = e.any ? std::fmin(e.min, dlo) : dlo;
+    e.max = e.any ? std::fmax(e.max, dhi) : dhi;
+    e.any = true;
+  }
+}
+
+// 16-byte vectors of reals, and of the integers their comparisons give.
+template <class F>
+struct VectorOf;
+template <>
+struct VectorOf<float> {
+  typedef float Vec __attribute__((vector_size(16)));
+  typedef std::int32_t Mask __attribute__((vector_size(16)));
+};
+template <>
+struct VectorOf<double> {
+  typedef double Vec __attribute__((vector_size(16)));
+  typedef std::int64_t Mask __attribute__((vector_size(16)));
+};
+
+// The same for reals kept as they are (the common case, and the one large grids take), written
+// with the compiler's vector types: the compiler does not turn the minimum and maximum of reals
+// into vector code by itself. Unused marker slots hold NaN, which equals nothing.
+template <class F>
+void RealLoop(const F* in, F* out, std::size_t n, const F (&marks)[4], F outFill, F& lo, F& hi,
+              std::size_t& missed) {
+  using Vec = typename VectorOf<F>::Vec;
+  using Mask = typename VectorOf<F>::Mask;
+  constexpr std::size_t kLanes = sizeof(Vec) / sizeof(F);
+  const Vec m0 = Vec{} + marks[0], m1 = Vec{} + marks[1], m2 = Vec{} + marks[2], m3 = Vec{} + marks[3];
+  const Vec fill = Vec{} + outFill;
+  Vec vlo = Vec{} + lo, vhi = Vec{} + hi;
+  Mask counts = Mask{};
+  std::size_t i = 0;
+  for (; i + kLanes <= n; i += kLanes) {
+    Vec v;
+    std::memcpy(&v, in + i, sizeof v);
+    const Mask m = (v != v) | (v == m0) | (v == m1) | (v == m2) | (v == m3);
+    const Vec o = m ? fill : v;
+    std::memcpy(out + i, &o, sizeof o);
+    counts -= m;
+    const Vec forLo = m ? vlo : v, forHi = m ? vhi : v;
+    vlo = forLo < vlo ? forLo : vlo;
+    vhi = forHi > vhi ? forHi : vhi;
+  }
+  F l = lo, h = hi;
+  std::size_t count = 0;
+  for (std::size_t k = 0; k < kLanes; ++k) {
+    l = vlo[k] < l ? vlo[k] : l;
+    h = vhi[k] > h ? vhi[k] : h;
+    count += static_cast<std::size_t>(counts[k]);
+  }
+  for (; i < n; ++i) {
+    const F v = in[i];
+    const bool m = v != v || v == marks[0] || v == marks[1] || v == marks[2] || v == marks[3];
+    out[i] = m ? outFill : v;
+    count += m;
+    if (!m && v < l) l = v;
+    if (!m && v > h) h = v;
+  }
+  lo = l;
+  hi = h;
+  missed += count;
+}
+
+template <class T, class U>
+void Kernel(const T* in, U* out, std::size_t n, const ValueRule& rule, Extremes& e) {
+  T marks[4] = {};
+  int nMarks = 0;
+  auto mark = [&](double v) {
+    if (nMarks < 4 && Fits(v, marks[nMarks])) ++nMarks;
+  };
+  if (rule.fill) mark(*rule.fill);
+  if (rule.defaultFill) mark(*rule.defaultFill);
+  for (const double v : rule.missing) mark(v);
+  U outFill{};
+  Fits(rule.outputFill, outFill);
+
+  U lo = std::numeric_limits<U>::max(), hi = std::numeric_limits<U>::lowest();
+  std::size_t missed = 0;
+  const double scale = rule.scale, offset = rule.offset;
+  if constexpr (std::is_floating_point_v<T> && std::is_same_v<T, U>) {
+    if (!rule.packed) {
+      for (int k = nMarks; k < 4; ++k) marks[k] = std::numeric_limits<T>::quiet_NaN();
+      RealLoop(in, out, n, marks, outFill, lo, hi, missed);
+      Record(lo, hi, missed, n, e);
+      return;
+    }
+  }
+  for (int k = nMarks; k < 4; ++k) marks[k] = marks[0];
+  if (rule.packed) {
+    if (nMarks > 0) {
+      Loop<true, true>(in, out, n, marks, outFill, scale, offset, lo, hi, missed);
+    } else {
+      Loop<true, false>(in, out, n, marks, outFill, scale, offset, lo, hi, missed);
+    }
+  } else if (nMarks > 0) {
+    Loop<false, true>(in, out, n, marks, outFill, scale, offset, lo, hi, missed);
+  } else {
+    Loop<false, false>(in, out, n, marks, outFill, scale, offset, lo, hi, missed);
+  }
+  Record(lo, hi, missed, n, e);
+}
+
+template <class T>
+void FromType(const DataVariable& v, const void* in, void* out, std::size_t n, Extremes& e) {
+  const T* source = static_cast<const T*>(in);
+  if (v.rule.packed) {
+    Kernel(source, static_cast<float*>(out), n, v.rule, e);
+  } else if constexpr (sizeof(T) == 8 && std::is_integral_v<T>) {
+    Kernel(source, static_cast<double*>(out), n, v.rule, e);
+  } else {
+    Kernel(source, static_cast<T*>(out), n, v.rule, e);
+  }
+}
+
+}  // namespace
+
+void ConvertValues(const DataVariable& variable, const void* in, void* out, std::size_t count, Extremes& extremes) {
+  switch (variable.sourceType) {
+    case NC_BYTE: FromType<std::int8_t>(variable, in, out, count, extremes); break;
+    case NC_UBYTE: FromType<std::uint8_t>(variable, in, out, count, extremes); break;
+    case NC_SHORT: FromType<std::int16_t>(variable, in, out, count, extremes); break;
+    case NC_USHORT: FromType<std::uint16_t>(variable, in, out, count, extremes); break;
+    case NC_INT: FromType<std::int32_t>(variable, in, out, count, extremes); break;
+    case NC_UINT: FromType<std::uint32_t>(variable, in, out, count, extremes); break;
+    case NC_FLOAT: FromType<float>(variable, in, out, count, extremes); break;
+    case NC_DOUBLE: FromType<double>(variable, in, out, count, extremes); break;
+    case NC_INT64: FromType<long long>(variable, in, out, count, extremes); break;
+    case NC_UINT64: FromType<unsigned long long>(variable, in, out, count, extremes); break;
+    default: break;
+  }
+}
+
+}  // namespace zeph::convert

@@ -1,0 +1,22 @@
+// Turning a block of stored netCDF values into the values written to HVX: unpacking, missing
+// cells to the fill value, and the running minimum and maximum of the values that are not
+// missing.
+#pragma once
+
+#include <cstddef>
+
+#include "convert/conversion_plan.h"
+
+namespace zeph::convert {
+
+struct Extremes {
+  double min = 0, max = 0;
+  bool any = false;          // some value was not missing
+  std::size_t missing = 0;   // values that became the fill value
+};
+
+// Converts `count` values of the variable's stored type at `in` into values of its HVX type at
+// `out` (a separate buffer: the loop is vectorised on that assumption).
+void ConvertValues(const DataVariable& variable, const void* in, void* out, std::size_t count, Extremes& extremes);
+
+}  // namespace zeph::convert

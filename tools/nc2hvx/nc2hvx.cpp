@@ -1,0 +1,170 @@
+// nc2hvx: converts a netCDF file into an HVX file that ZEPH shows at once.
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "convert/netcdf_to_hvx.h"
+
+namespace {
+
+const char kUsage[] =
+    "usage: nc2hvx IN.nc OUT.hvx [--vars A,B,...] [--single|--multi] [--encoding host|network] [--quiet]\n";
+
+const char kHelp[] =
+    "\n"
+    "Converts a netCDF file (classic or netCDF-4) into an HVX file.\n"
+    "\n"
+    "  --vars A,B,...         convert only these variables (netCDF names); by default every\n"
+    "                         variable of two or more dimensions on the grid of the largest one\n"
+    "  --single               single-file form (the default)\n"
+    "  --multi                multi-file form: one value file per variable\n"
+    "  --encoding host|network  data encoding of the file (default host)\n"
+    "  --quiet                print errors only\n"
+    "  --help                 show this text\n"
+    "\n"
+    "Dimensions: the last two dimensions of a variable are the grid's rows and columns, in the\n"
+    "order they are stored (row 0 is the source's first row). Every dimension before them gives\n"
+    "records: one record per combination of their indices, the last varying fastest, so a\n"
+    "variable of time x depth x rows x columns has one record per time and depth. A variable\n"
+    "whose time (or unlimited) dimension is one of its last two is refused. Variables on the\n"
+    "grid without the other dimensions are stored once, without record variance.\n"
+    "\n"
+    "Variables keep their netCDF names, upper-cased. Latitude and longitude coordinates become\n"
+    "the LAT and LON grids (longitudes folded into -180 ... 180). A time coordinate in units of\n"
+    "\"UNIT since DATE\" with the standard calendar becomes an EPOCH record label; other\n"
+    "calendars and other record coordinates are kept as numbers. long_name, units, valid_min,\n"
+    "valid_max, valid_range and _FillValue or missing_value become FIELDNAM, UNITS, VALIDMIN,\n"
+    "VALIDMAX (else the data's own extremes, also SCALEMIN and SCALEMAX) and FILLVAL; packed\n"
+    "values (scale_factor, add_offset) are unpacked into REAL4.\n"
+    "\n"
+    "Exit status: 0 converted; 1 the input cannot be read or converted, or the output cannot be\n"
+    "written (nothing of it is left behind); 2 a bad command line.\n";
+
+int BadCommandLine(const std::string& why) {
+  std::fprintf(stderr, "nc2hvx: %s\n%s", why.c_str(), kUsage);
+  return 2;
+}
+
+std::vector<std::string> SplitList(const std::string& text) {
+  std::vector<std::string> items;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    const std::size_t comma = text.find(',', start);
+    const std::size_t end = comma == std::string::npos ? text.size() : comma;
+    items.push_back(text.substr(start, end - start));
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  return items;
+}
+
+// Warnings and, for large inputs (many megabytes or many records), a progress line on standard
+// error, rewritten as each percent of the records is done.
+class ConsoleListener : public zeph::convert::ConversionListener {
+ public:
+  ConsoleListener(bool quiet, bool large) : quiet_(quiet), large_(large) {}
+  ~ConsoleListener() override { EndLine(); }
+
+  void Warning(const std::string& text) override {
+    if (quiet_) return;
+    EndLine();
+    std::fprintf(stderr, "nc2hvx: warning: %s\n", text.c_str());
+  }
+  void Progress(std::int64_t done, std::int64_t total) override {
+    if (quiet_ || !(large_ || total >= kManyRecords)) return;
+    const int percent = static_cast<int>(done * 100 / total);
+    if (percent == lastPercent_ && done != total) return;
+    lastPercent_ = percent;
+    std::fprintf(stderr, "\rnc2hvx: %lld/%lld records", static_cast<long long>(done), static_cast<long long>(total));
+    std::fflush(stderr);
+    lineOpen_ = true;
+  }
+  void EndLine() {
+    if (lineOpen_) std::fputc('\n', stderr);
+    lineOpen_ = false;
+  }
+
+ private:
+  static constexpr std::int64_t kManyRecords = 500;
+  bool quiet_, large_;
+  bool lineOpen_ = false;
+  int lastPercent_ = -1;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  zeph::convert::ConversionOptions options;
+  std::vector<std::string> files;
+  bool quiet = false, single = false, multi = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto value = [&](const std::string& option, std::string& out) {
+      if (a == option) {
+        if (i + 1 >= argc) return false;
+        out = argv[++i];
+        return true;
+      }
+      out = a.substr(option.size() + 1);
+      return true;
+    };
+    if (a == "--help" || a == "-h") {
+      std::printf("%s%s", kUsage, kHelp);
+      return 0;
+    } else if (a == "--vars" || a.rfind("--vars=", 0) == 0) {
+      std::string list;
+      if (!value("--vars", list)) return BadCommandLine("--vars needs a list of variable names");
+      for (const std::string& name : SplitList(list)) {
+        if (name.empty()) return BadCommandLine("an empty variable name in --vars " + list);
+        options.variables.push_back(name);
+      }
+    } else if (a == "--encoding" || a.rfind("--encoding=", 0) == 0) {
+      std::string encoding;
+      if (!value("--encoding", encoding)) return BadCommandLine("--encoding needs host or network");
+      if (encoding == "host") {
+        options.encoding = HOST_ENCODING;
+      } else if (encoding == "network") {
+        options.encoding = NETWORK_ENCODING;
+      } else {
+        return BadCommandLine("unknown encoding " + encoding + " (host or network)");
+      }
+    } else if (a == "--single") {
+      single = true;
+    } else if (a == "--multi") {
+      multi = true;
+    } else if (a == "--quiet") {
+      quiet = true;
+    } else if (a.size() > 1 && a[0] == '-') {
+      return BadCommandLine("unknown option " + a);
+    } else {
+      files.push_back(a);
+    }
+  }
+  if (single && multi) return BadCommandLine("--single and --multi exclude each other");
+  if (files.size() != 2)
+    return BadCommandLine(files.size() < 2 ? "an input and an output file are needed" : "too many file names");
+  options.singleFile = !multi;
+
+  struct stat st;
+  const bool large = ::stat(files[0].c_str(), &st) == 0 && st.st_size >= (64LL << 20);
+  zeph::convert::ConversionResult result;
+  {
+    ConsoleListener listener(quiet, large);
+    result = zeph::convert::ConvertNetcdfToHvx(files[0], files[1], options, &listener);
+  }
+  if (!result.ok) {
+    std::fprintf(stderr, "nc2hvx: %s\n", result.error.c_str());
+    return 1;
+  }
+  if (!quiet) {
+    std::string names;
+    for (const std::string& n : result.variables) names += (names.empty() ? "" : ", ") + n;
+    std::printf("nc2hvx: wrote %s: %zu variable%s (%s), %lld record%s\n", result.output.c_str(),
+                result.variables.size(), result.variables.size() == 1 ? "" : "s", names.c_str(),
+                static_cast<long long>(result.records), result.records == 1 ? "" : "s");
+  }
+  return 0;
+}
