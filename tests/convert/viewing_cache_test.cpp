@@ -1,0 +1,124 @@
+// netCDF files recognised by their content, converted into a cache folder once and reused
+// while unchanged.
+#include "convert/viewing_cache.h"
+
+#include <netcdf.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "convert_test_support.h"
+#include "support/temp_dir.h"
+
+namespace zeph::convert::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::set<std::string> Listing(const std::string& folder) {
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder)) names.insert(e.path().filename().string());
+  return names;
+}
+
+// A netCDF-4 file named like something else.
+void WriteNetcdf4(const std::string& path) {
+  int nc = -1, y = -1, x = -1, v = -1;
+  NC_CHECK(nc_create(path.c_str(), NC_CLOBBER | NC_NETCDF4, &nc));
+  NC_CHECK(nc_def_dim(nc, "y", 3, &y));
+  NC_CHECK(nc_def_dim(nc, "x", 4, &x));
+  const int dims[] = {y, x};
+  NC_CHECK(nc_def_var(nc, "field", NC_INT, 2, dims, &v));
+  NC_CHECK(nc_enddef(nc));
+  const int values[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+  NC_CHECK(nc_put_var_int(nc, v, values));
+  NC_CHECK(nc_close(nc));
+}
+
+TEST(ViewingCache, RecognisesNetcdfByContent) {
+  hvx::test::TempDir dir;
+  fs::copy_file(FerretFile("etopo60.cdf"), dir.File("relief.dat"));
+  WriteNetcdf4(dir.File("field.grid"));
+  std::ofstream(dir.File("fake.nc")) << "CDF\x01 but nothing after it";
+  std::ofstream(dir.File("hdf.nc")) << "\x89HDF\r\n\x1a\n and nothing else";
+  std::ofstream(dir.File("empty.nc"));
+  EXPECT_TRUE(IsNetcdfFile(dir.File("relief.dat")));
+  EXPECT_TRUE(IsNetcdfFile(dir.File("field.grid")));
+  EXPECT_FALSE(IsNetcdfFile(dir.File("fake.nc")));
+  EXPECT_FALSE(IsNetcdfFile(dir.File("hdf.nc")));
+  EXPECT_FALSE(IsNetcdfFile(dir.File("empty.nc")));
+  EXPECT_FALSE(IsNetcdfFile(dir.File("missing.nc")));
+  EXPECT_FALSE(IsNetcdfFile(ReferenceFile("etopo60.hvx")));
+}
+
+TEST(ViewingCache, ConvertsOnceAndAgainWhenTheInputChanges) {
+  hvx::test::TempDir dir;
+  const std::string input = dir.File("Relief 60.cdf");
+  const std::string cache = dir.File("cache/zeph");
+  fs::copy_file(FerretFile("etopo60.cdf"), input);
+
+  const ViewingConversion first = ConvertForViewing(input, cache);
+  ASSERT_TRUE(first.ok) << first.error;
+  EXPECT_FALSE(first.reused);
+  EXPECT_EQ(first.conversion.variables, std::vector<std::string>{"ROSE"});
+  EXPECT_EQ(fs::path(first.hvxPath).parent_path(), fs::path(cache));
+  EXPECT_EQ(fs::path(first.hvxPath).extension(), ".hvx");
+  EXPECT_EQ(fs::path(first.hvxPath).filename().string().rfind("relief_60-", 0), 0u) << first.hvxPath;
+  {
+    OpenHvx file(first.hvxPath);
+    ASSERT_TRUE(file.ok());
+    EXPECT_GE(file.Var("ROSE"), 0);
+  }
+
+  // Unchanged: the same file, not written again.
+  const auto written = fs::last_write_time(first.hvxPath);
+  const ViewingConversion second = ConvertForViewing(input, cache);
+  ASSERT_TRUE(second.ok);
+  EXPECT_TRUE(second.reused);
+  EXPECT_EQ(second.hvxPath, first.hvxPath);
+  EXPECT_EQ(fs::last_write_time(first.hvxPath), written);
+
+  // Another input of the same name elsewhere has its own entry.
+  fs::create_directory(dir.File("other"));
+  fs::copy_file(FerretFile("etopo60.cdf"), dir.File("other/Relief 60.cdf"));
+  const ViewingConversion other = ConvertForViewing(dir.File("other/Relief 60.cdf"), cache);
+  ASSERT_TRUE(other.ok);
+  EXPECT_NE(other.hvxPath, first.hvxPath);
+
+  // Changed (new contents and time): converted again, the old conversion removed, the other
+  // input's kept.
+  fs::copy_file(FerretFile("etopo120.cdf"), input, fs::copy_options::overwrite_existing);
+  fs::last_write_time(input, written + std::chrono::seconds(5));
+  const ViewingConversion third = ConvertForViewing(input, cache);
+  ASSERT_TRUE(third.ok) << third.error;
+  EXPECT_FALSE(third.reused);
+  EXPECT_NE(third.hvxPath, first.hvxPath);
+  EXPECT_EQ(Listing(cache), (std::set<std::string>{fs::path(third.hvxPath).filename().string(),
+                                                   fs::path(other.hvxPath).filename().string()}));
+  OpenHvx file(third.hvxPath);
+  ASSERT_TRUE(file.ok());
+  EXPECT_EQ(file.DimSizes(file.Var("ROSE")), (std::vector<HvxLong>{90, 180}));
+}
+
+TEST(ViewingCache, AFailedConversionLeavesNoEntry) {
+  hvx::test::TempDir dir;
+  const std::string input = dir.File("cut.nc");
+  {
+    std::ifstream in(FerretFile("etopo60.cdf"), std::ios::binary);
+    std::string head(1000, '\0');
+    in.read(head.data(), 1000);
+    std::ofstream(input, std::ios::binary) << head;
+  }
+  const ViewingConversion result = ConvertForViewing(input, dir.File("cache"));
+  EXPECT_FALSE(result.ok);
+  EXPECT_NE(result.error.find("truncated"), std::string::npos) << result.error;
+  EXPECT_TRUE(Listing(dir.File("cache")).empty());
+}
+
+}  // namespace
+}  // namespace zeph::convert::test
