@@ -9,7 +9,7 @@ ImageDocument::ImageDocument(int width, int height, std::int16_t magnificationCo
 bool ImageDocument::SetBitmapFromPixels(const std::uint8_t* bytes, int width, int height) {
   if (!bytes || width <= 0 || height <= 0) return false;
   Raster8 next(width, height);
-  const std::size_t rowLength = static_cast<std::size_t>(Raster8::EvenRowLength(width));
+  const std::size_t rowLength = static_cast<std::size_t>(EvenRowLength(width));
   for (int y = 0; y < height; ++y) {
     std::memcpy(next.Row(y), bytes + static_cast<std::size_t>(y) * rowLength, rowLength);
   }

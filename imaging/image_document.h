@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "imaging/projections.h"
-#include "imaging/raster.h"
+#include "palette/raster.h"
 #include "imaging/view_settings.h"
 
 struct ImageDocument {

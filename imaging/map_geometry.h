@@ -2,7 +2,7 @@
 // W x H pixels, u growing to the right and v upwards.
 #pragma once
 
-#include "imaging/raster.h"
+#include "palette/raster.h"
 
 inline constexpr int kMapPixelLimit = 1000000;
 

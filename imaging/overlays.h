@@ -8,7 +8,7 @@
 
 #include "imaging/drawing_cancel.h"
 #include "imaging/projections.h"
-#include "imaging/raster.h"
+#include "palette/raster.h"
 #include "imaging/view_settings.h"
 #include "report/prompt.h"
 

@@ -10,7 +10,7 @@
 #include "imaging/drawing_cancel.h"
 #include "imaging/globe_colors.h"
 #include "imaging/projections.h"
-#include "imaging/raster.h"
+#include "palette/raster.h"
 #include "imaging/view_settings.h"
 #include "palette/device_palette.h"
 

@@ -4,22 +4,19 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
+#include "report/string_table.h"
 
-bool BlockUsable(const PixelBlock& block) {
-  return block.bits != nullptr && block.width > 0 && block.height > 0 &&
-         block.rowBytes >= block.width;
-}
+namespace {
 
 AreaRect Intersect(const AreaRect& a, const AreaRect& b) {
   return AreaRect{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
                   std::min(a.bottom, b.bottom)};
 }
 
-// The area limited to the block's pixels; empty when nothing of it lies inside.
-AreaRect ClipToBlock(const AreaRect& area, const PixelBlock& block) {
-  if (!BlockUsable(block)) return AreaRect{};
-  const AreaRect clipped = Intersect(area, AreaRect{0, 0, block.width, block.height});
+// The area limited to the bitmap's pixels; empty when nothing of it lies inside.
+AreaRect ClipToBitmap(const AreaRect& area, const Raster8& bitmap) {
+  if (bitmap.Empty()) return AreaRect{};
+  const AreaRect clipped = Intersect(area, AreaRect{0, 0, bitmap.Width(), bitmap.Height()});
   return clipped.IsEmpty() ? AreaRect{} : clipped;
 }
 
@@ -35,29 +32,24 @@ int WindowToBitmap(int coordinate, int magnification) {
   return coordinate * (2 - magnification);
 }
 
-// Rewrites every pixel of an area (already clipped to the block) through a table.
-void MapArea(const AreaRect& area, PixelBlock& block, const std::uint8_t table[256]) {
+// Rewrites every pixel of an area (already clipped to the bitmap) through a table.
+void MapArea(const AreaRect& area, Raster8& bitmap, const std::uint8_t table[256]) {
   for (int y = area.top; y < area.bottom; ++y) {
-    std::uint8_t* row = block.bits + PixelOffset(block, 0, y);
+    std::uint8_t* row = bitmap.Row(y);
     for (int x = area.left; x < area.right; ++x) row[x] = table[row[x]];
   }
 }
 
-void CountArea(const AreaRect& area, const PixelBlock& block, std::int32_t counts[256]) {
+void CountArea(const AreaRect& area, const Raster8& bitmap, std::int32_t counts[256]) {
   std::fill(counts, counts + 256, 0);
   for (int y = area.top; y < area.bottom; ++y) {
-    const std::uint8_t* row = block.bits + PixelOffset(block, 0, y);
+    const std::uint8_t* row = bitmap.Row(y);
     for (int x = area.left; x < area.right; ++x) ++counts[row[x]];
   }
 }
 
 }  // namespace
 
-int EvenRowLength(int width) { return width <= 0 ? 0 : width + (width & 1); }
-
-std::int64_t PixelOffset(const PixelBlock& block, int x, int y) {
-  return static_cast<std::int64_t>(y) * block.rowBytes + x;
-}
 
 AreaRect SelectedArea(const AreaRequest& request, int width, int height) {
   const AreaRect whole{0, 0, std::max(width, 0), std::max(height, 0)};
@@ -81,15 +73,17 @@ AreaRect HistogramArea(const AreaRequest& request, int width, int height) {
 }
 
 AreaRefusal ContrastArea(const AreaRequest& request, int width, int height, AreaRect* area) {
-  const bool selected = SelectionInImage(request);
+  // Decided on the selection as the user drew it: a selection wholly outside the image is
+  // still a selection, and must not turn into "the whole image" under these views.
+  const bool selected = !request.selection.IsEmpty();
   if (selected && request.fitToWindow) return AreaRefusal::FitToWindow;
   if (selected && request.flippedOrMirrored) return AreaRefusal::FlipMirror;
   *area = SelectedArea(request, width, height);
   return AreaRefusal::None;
 }
 
-int CountHistogram(const PixelBlock& block, const AreaRect& area, HistogramParams& params) {
-  CountArea(ClipToBlock(area, block), block, params.counts);
+int CountHistogram(const Raster8& bitmap, const AreaRect& area, HistogramParams& params) {
+  CountArea(ClipToBitmap(area, bitmap), bitmap, params.counts);
   params.largestCount = 0;
   int used = 0;
   for (std::int32_t count : params.counts) {
@@ -101,7 +95,7 @@ int CountHistogram(const PixelBlock& block, const AreaRect& area, HistogramParam
 
 bool StretchLimitsValid(int low, int high) { return 0 <= low && low < high && high <= 255; }
 
-bool LinearStretch(const HistogramParams& params, const AreaRect& area, PixelBlock& block) {
+bool LinearStretch(const HistogramParams& params, const AreaRect& area, Raster8& bitmap) {
   const int low = params.low;
   const int high = params.high;
   if (!StretchLimitsValid(low, high)) return false;
@@ -115,19 +109,19 @@ bool LinearStretch(const HistogramParams& params, const AreaRect& area, PixelBlo
       table[i] = static_cast<std::uint8_t>((i - low) * 255 / (high - low));
     }
   }
-  MapArea(ClipToBlock(area, block), block, table);
+  MapArea(ClipToBitmap(area, bitmap), bitmap, table);
   return true;
 }
 
-bool EqualizeArea(const AreaRect& area, PixelBlock& block, int function) {
+bool EqualizeArea(const AreaRect& area, Raster8& bitmap, int function) {
   if (function < CONTRAST_UNIFORM_EQUALIZE || function > CONTRAST_LOGARITHMIC_EQUALIZE)
     return false;
-  const AreaRect clipped = ClipToBlock(area, block);
+  const AreaRect clipped = ClipToBitmap(area, bitmap);
   const std::int64_t n = static_cast<std::int64_t>(clipped.Width()) * clipped.Height();
   if (n < 1) return false;
 
   std::int32_t h[256];
-  CountArea(clipped, block, h);
+  CountArea(clipped, bitmap, h);
 
   // Cumulative share of the pixels with a value up to i, held at 1.0.
   double c[256];
@@ -147,29 +141,32 @@ bool EqualizeArea(const AreaRect& area, PixelBlock& block, int function) {
     }
     table[i] = static_cast<std::uint8_t>(std::clamp(static_cast<int>(value), 0, 255));
   }
-  MapArea(clipped, block, table);
+  MapArea(clipped, bitmap, table);
   return true;
 }
 
 ContrastOutcome ApplyContrastFunction(const AreaRequest& request, const HistogramParams& params,
-                                      PixelBlock& block, ContrastMessages* messages) {
+                                      Raster8& bitmap, std::optional<Refusal>& refusal) {
   AreaRect area;
-  switch (ContrastArea(request, block.width, block.height, &area)) {
+  refusal.reset();
+  switch (ContrastArea(request, bitmap.Width(), bitmap.Height(), &area)) {
     case AreaRefusal::FitToWindow:
-      if (messages != nullptr) messages->ShowTextMessage(kTextEqualizeFitToWindow, kRefusalMessageLevel);
+      refusal = Refusal{TEXT_EQUALIZE_FIT_TO_WINDOW, LoadText(TEXT_EQUALIZE_FIT_TO_WINDOW),
+                        MSG_ERROR | MSG_STOP_ICON};
       return ContrastOutcome::Refused;
     case AreaRefusal::FlipMirror:
-      if (messages != nullptr) messages->ShowTextMessage(kTextEqualizeFlipMirror, kRefusalMessageLevel);
+      refusal = Refusal{TEXT_EQUALIZE_FLIP_MIRROR, LoadText(TEXT_EQUALIZE_FLIP_MIRROR),
+                        MSG_ERROR | MSG_STOP_ICON};
       return ContrastOutcome::Refused;
     case AreaRefusal::None:
       break;
   }
   bool changed = false;
   if (params.function == CONTRAST_LINEAR_STRETCH) {
-    changed = LinearStretch(params, area, block);
+    changed = LinearStretch(params, area, bitmap);
   } else if (params.function >= CONTRAST_UNIFORM_EQUALIZE &&
              params.function <= CONTRAST_LOGARITHMIC_EQUALIZE) {
-    changed = EqualizeArea(area, block, params.function);
+    changed = EqualizeArea(area, bitmap, params.function);
   }
   return changed ? ContrastOutcome::Applied : ContrastOutcome::NotApplied;
 }

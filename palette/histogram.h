@@ -6,6 +6,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+
+#include "palette/raster.h"
+#include "report/messages.h"
 
 // Ids of the contrast functions (the histogram dialog's radio buttons); 0 = none chosen.
 enum ContrastFunctionId : std::int16_t {
@@ -15,23 +19,6 @@ enum ContrastFunctionId : std::int16_t {
   CONTRAST_CUBIC_EQUALIZE = 102,
   CONTRAST_LOGARITHMIC_EQUALIZE = 103,
 };
-
-// The image's bitmap as bytes of device indices, one per pixel, rows from the top. Pixel
-// (x, y) is bits[y * rowBytes + x]; rowBytes is the width rounded up to an even number
-// (EvenRowLength), as the bitmaps are stored.
-struct PixelBlock {
-  std::uint8_t* bits = nullptr;
-  int width = 0;
-  int height = 0;
-  int rowBytes = 0;
-};
-
-// The row length of a bitmap of the given width: the width rounded up to an even number.
-int EvenRowLength(int width);
-
-// Byte offset of pixel (x, y) in a block; computed in 64 bits so that large bitmaps address
-// correctly.
-std::int64_t PixelOffset(const PixelBlock& block, int x, int y);
 
 // A rectangle of rows top ... bottom - 1 and columns left ... right - 1.
 struct AreaRect {
@@ -89,7 +76,7 @@ struct HistogramParams {
 
 // Counts every pixel value of the area (clipped to the block) into params.counts, sets
 // params.largestCount, and returns the number of values whose count is not zero.
-int CountHistogram(const PixelBlock& block, const AreaRect& area, HistogramParams& params);
+int CountHistogram(const Raster8& bitmap, const AreaRect& area, HistogramParams& params);
 
 // The dialog's rule for Low DN and High DN: 0 <= low < high <= 255.
 bool StretchLimitsValid(int low, int high);
@@ -97,36 +84,23 @@ bool StretchLimitsValid(int low, int high);
 // Replaces every pixel p of the area by T[p], T[i] = 0 below low, 255 above high, else
 // (i - low) * 255 / (high - low). Limits that break StretchLimitsValid change nothing and
 // return false.
-bool LinearStretch(const HistogramParams& params, const AreaRect& area, PixelBlock& block);
+bool LinearStretch(const HistogramParams& params, const AreaRect& area, Raster8& bitmap);
 
 // Equalises the area with function 101 (uniform), 102 (cubic) or 103 (logarithmic) through
 // the cumulative shares of its pixel values. An empty area or another function changes
 // nothing and returns false.
-bool EqualizeArea(const AreaRect& area, PixelBlock& block, int function);
-
-// Where the contrast functions report a refusal. The image window implements it by showing
-// the string-table text at the level given (error with stop icon).
-class ContrastMessages {
- public:
-  virtual ~ContrastMessages() = default;
-  virtual void ShowTextMessage(int textNumber, int level) = 0;
-};
-
-// String-table numbers and message level of the two refusals.
-inline constexpr int kTextEqualizeFitToWindow = 6;
-inline constexpr int kTextEqualizeFlipMirror = 7;
-inline constexpr int kRefusalMessageLevel = 0x04 | 0x08;  // error caption, stop-sign icon
+bool EqualizeArea(const AreaRect& area, Raster8& bitmap, int function);
 
 enum class ContrastOutcome {
   Applied,        // the area's pixels were rewritten; copy the block back into the bitmap
   NotApplied,     // unknown function, invalid limits or empty area: nothing changed
-  Refused,        // a selected area under "Fit To Window" or flip/mirror: message shown
+  Refused,        // a selected area under "Fit To Window" or flip/mirror (text 6 or 7)
 };
 
-// Works out the contrast area (reporting a refusal through messages, which may be null) and
-// applies params.function: 100 LinearStretch, 101 ... 103 EqualizeArea.
+// Works out the contrast area and applies params.function: 100 LinearStretch, 101 ... 103
+// EqualizeArea. A refusal's message (error with stop icon) is put in refusal.
 ContrastOutcome ApplyContrastFunction(const AreaRequest& request, const HistogramParams& params,
-                                      PixelBlock& block, ContrastMessages* messages);
+                                      Raster8& bitmap, std::optional<Refusal>& refusal);
 
 // Height in pixels of the plot's bar for a count: bottom * count / largest count in 64-bit
 // integer arithmetic (0 when largest is not positive), so the bar's top is bottom - height.

@@ -1,4 +1,4 @@
-#include "imaging/raster.h"
+#include "palette/raster.h"
 
 #include <gtest/gtest.h>
 

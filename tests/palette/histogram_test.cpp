@@ -21,27 +21,23 @@ class Bitmap {
  public:
   static constexpr std::uint8_t kPad = 0xEE;
 
-  Bitmap(int width, int height, std::uint8_t fill)
-      : block_{nullptr, width, height, EvenRowLength(width)},
-        bytes_(static_cast<std::size_t>(block_.rowBytes) * height, kPad) {
-    block_.bits = bytes_.data();
+  Bitmap(int width, int height, std::uint8_t fill) : raster_(width, height, fill) {
     for (int y = 0; y < height; ++y)
-      for (int x = 0; x < width; ++x) At(x, y) = fill;
+      for (int x = width; x < raster_.RowLength(); ++x) raster_.Row(y)[x] = kPad;
   }
 
-  std::uint8_t& At(int x, int y) { return bytes_[static_cast<std::size_t>(PixelOffset(block_, x, y))]; }
-  PixelBlock& Block() { return block_; }
+  std::uint8_t& At(int x, int y) { return raster_.Row(y)[x]; }
+  Raster8& Block() { return raster_; }
 
   bool PaddingIntact() const {
-    if (block_.rowBytes == block_.width) return true;
-    for (int y = 0; y < block_.height; ++y)
-      if (bytes_[static_cast<std::size_t>(y) * block_.rowBytes + block_.width] != kPad) return false;
+    for (int y = 0; y < raster_.Height(); ++y)
+      for (int x = raster_.Width(); x < raster_.RowLength(); ++x)
+        if (raster_.Row(y)[x] != kPad) return false;
     return true;
   }
 
  private:
-  PixelBlock block_;
-  std::vector<std::uint8_t> bytes_;
+  Raster8 raster_;
 };
 
 TEST(PixelAddressing, RowsArePaddedToAnEvenLength) {
@@ -49,11 +45,9 @@ TEST(PixelAddressing, RowsArePaddedToAnEvenLength) {
   EXPECT_EQ(EvenRowLength(2), 2);
   EXPECT_EQ(EvenRowLength(7), 8);
   EXPECT_EQ(EvenRowLength(0), 0);
-  PixelBlock block{nullptr, 7, 3, 8};
-  EXPECT_EQ(PixelOffset(block, 0, 1), 8);
-  EXPECT_EQ(PixelOffset(block, 6, 2), 22);
-  PixelBlock huge{nullptr, 40000, 60000, 40000};
-  EXPECT_EQ(PixelOffset(huge, 5, 59999), 59999LL * 40000 + 5);  // past 32 bits
+  EXPECT_EQ(EvenRowLength(-3), 0);
+  const Raster8 raster(7, 3);
+  EXPECT_EQ(raster.Row(1) - raster.Row(0), 8);
 }
 
 // The image is drawn at (100, 40) in the window.
@@ -121,6 +115,12 @@ TEST(HistogramAreaRules, FitToWindowAndFlipMirrorCountTheWholeImageButRefuseToAp
     EXPECT_EQ(ContrastArea(request, w, h, &area), AreaRefusal::None);
     EXPECT_EQ(area, (AreaRect{0, 0, w, h}));
   }
+  // A selection wholly outside the image is still a selection: refused, not the whole image.
+  AreaRequest outside = Request({0, 0, 90, 30}, 1, w, h);
+  outside.fitToWindow = true;
+  AreaRect untouched{1, 2, 3, 4};
+  EXPECT_EQ(ContrastArea(outside, w, h, &untouched), AreaRefusal::FitToWindow);
+  EXPECT_EQ(untouched, (AreaRect{1, 2, 3, 4}));
   // Fit To Window is reported before flip/mirror when both hold.
   AreaRequest both = Request({110, 50, 130, 60}, 1, w, h);
   both.fitToWindow = both.flippedOrMirrored = true;
@@ -245,29 +245,29 @@ TEST(EqualizeArea, WorksOnTheAreaOnlyAndRefusesEmptyAreasAndOtherFunctions) {
   EXPECT_EQ(untouched.At(3, 1), 40);
 }
 
-class RecordingMessages : public ContrastMessages {
- public:
-  void ShowTextMessage(int textNumber, int level) override { shown.emplace_back(textNumber, level); }
-  std::vector<std::pair<int, int>> shown;
-};
-
 TEST(ApplyContrastFunction, RefusesSelectionsUnderFitOrFlipAndAppliesOtherwise) {
   Bitmap image(4, 4, 10);
   HistogramParams params;
   params.function = CONTRAST_UNIFORM_EQUALIZE;
-  RecordingMessages messages;
+  std::optional<Refusal> refusal;
 
   AreaRequest request = Request({100, 40, 102, 42}, 1, 4, 4);
   request.fitToWindow = true;
-  EXPECT_EQ(ApplyContrastFunction(request, params, image.Block(), &messages), ContrastOutcome::Refused);
+  EXPECT_EQ(ApplyContrastFunction(request, params, image.Block(), refusal), ContrastOutcome::Refused);
+  ASSERT_TRUE(refusal);
+  EXPECT_EQ(refusal->textId, 6);
+  EXPECT_EQ(refusal->level, MSG_ERROR | MSG_STOP_ICON);
+  EXPECT_EQ(refusal->text.rfind("Cannot equalize a selected area\nwith Fit-to-Window", 0), 0u);
   request.fitToWindow = false;
   request.flippedOrMirrored = true;
-  EXPECT_EQ(ApplyContrastFunction(request, params, image.Block(), &messages), ContrastOutcome::Refused);
-  EXPECT_EQ(messages.shown, (std::vector<std::pair<int, int>>{{6, 12}, {7, 12}}));
+  EXPECT_EQ(ApplyContrastFunction(request, params, image.Block(), refusal), ContrastOutcome::Refused);
+  ASSERT_TRUE(refusal);
+  EXPECT_EQ(refusal->textId, 7);
   EXPECT_EQ(image.At(0, 0), 10);
 
   request.flippedOrMirrored = false;  // the 2 x 2 selection at the top left
-  EXPECT_EQ(ApplyContrastFunction(request, params, image.Block(), &messages), ContrastOutcome::Applied);
+  EXPECT_EQ(ApplyContrastFunction(request, params, image.Block(), refusal), ContrastOutcome::Applied);
+  EXPECT_FALSE(refusal);
   EXPECT_EQ(image.At(1, 1), 255);
   EXPECT_EQ(image.At(2, 2), 10);
 
@@ -275,15 +275,16 @@ TEST(ApplyContrastFunction, RefusesSelectionsUnderFitOrFlipAndAppliesOtherwise) 
   params.low = 10;
   params.high = 20;
   request.selection = AreaRect{};  // whole image
-  EXPECT_EQ(ApplyContrastFunction(request, params, image.Block(), nullptr), ContrastOutcome::Applied);
+  EXPECT_EQ(ApplyContrastFunction(request, params, image.Block(), refusal), ContrastOutcome::Applied);
   EXPECT_EQ(image.At(1, 1), 255);
   EXPECT_EQ(image.At(3, 3), 0);
 
   for (int function : {0, 99, 104}) {
     params.function = static_cast<std::int16_t>(function);
-    EXPECT_EQ(ApplyContrastFunction(request, params, image.Block(), nullptr), ContrastOutcome::NotApplied);
+    EXPECT_EQ(ApplyContrastFunction(request, params, image.Block(), refusal),
+              ContrastOutcome::NotApplied);
+    EXPECT_FALSE(refusal);
   }
-  EXPECT_EQ(messages.shown.size(), 2u);
 }
 
 TEST(HistogramBarHeight, ScalesToTheLargestCountWithoutOverflow) {

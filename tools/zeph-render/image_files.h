@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "imaging/raster.h"
+#include "palette/raster.h"
 #include "palette/device_palette.h"
 
 bool WriteBmpFile(const std::string& path, const Raster8& image, const DevicePalette& palette);

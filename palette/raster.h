@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <vector>
 
+// The row length of a bitmap of the given width: the width rounded up to an even number (0 for
+// a width that is not positive).
+inline int EvenRowLength(int width) { return width <= 0 ? 0 : width + (width & 1); }
+
 struct PixelPoint {
   int x = 0;
   int y = 0;
@@ -53,7 +57,6 @@ class Raster8 : public ByteRaster {
  public:
   Raster8() = default;
   Raster8(int width, int height, std::uint8_t fill = 0);
-  static int EvenRowLength(int width) { return width + (width & 1); }
 };
 
 // Monochrome overlay mask: 1 where a line is drawn (white), 0 elsewhere (black).

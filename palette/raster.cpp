@@ -1,4 +1,4 @@
-#include "imaging/raster.h"
+#include "palette/raster.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,7 +24,7 @@ void ByteRaster::FillSpan(int y, int x0, int x1, std::uint8_t value) {
 }
 
 Raster8::Raster8(int width, int height, std::uint8_t fill)
-    : ByteRaster(width, height, EvenRowLength(std::max(width, 0)), fill) {}
+    : ByteRaster(width, height, EvenRowLength(width), fill) {}
 
 void FillRect(ByteRaster& raster, int left, int top, int right, int bottom, std::uint8_t value) {
   top = std::max(top, 0);
