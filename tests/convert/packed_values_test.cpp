@@ -24,6 +24,10 @@ constexpr short kFill = -32767;
 short Packed(int r, int i, int j) { return static_cast<short>((r * 100 + i * 10 + j) * 37 - 2000); }
 bool IsFillCell(int r, int i, int j) { return (r + i + 2 * j) % 7 == 0; }
 
+int PutText(int nc, int var, const char* name, const std::string& text) {
+  return nc_put_att_text(nc, var, name, text.size(), text.c_str());
+}
+
 void WriteFile(const std::string& path) {
   int nc = -1, time = -1, lat = -1, lon = -1, vt = -1, vlat = -1, vlon = -1, t2m = -1, rain = -1;
   NC_CHECK(nc_create(path.c_str(), NC_CLOBBER | NC_NETCDF4, &nc));
@@ -31,11 +35,11 @@ void WriteFile(const std::string& path) {
   NC_CHECK(nc_def_dim(nc, "lat", kRows, &lat));
   NC_CHECK(nc_def_dim(nc, "lon", kCols, &lon));
   NC_CHECK(nc_def_var(nc, "time", NC_DOUBLE, 1, &time, &vt));
-  NC_CHECK(nc_put_att_text(nc, vt, "units", 30, "hours since 1999-12-31 12:00:00"));
+  NC_CHECK(PutText(nc, vt, "units", "hours since 1999-12-31 12:00:00"));
   NC_CHECK(nc_def_var(nc, "lat", NC_FLOAT, 1, &lat, &vlat));
-  NC_CHECK(nc_put_att_text(nc, vlat, "units", 13, "degrees_north"));
+  NC_CHECK(PutText(nc, vlat, "units", "degrees_north"));
   NC_CHECK(nc_def_var(nc, "lon", NC_FLOAT, 1, &lon, &vlon));
-  NC_CHECK(nc_put_att_text(nc, vlon, "units", 12, "degrees_east"));
+  NC_CHECK(PutText(nc, vlon, "units", "degrees_east"));
   const int dims[] = {time, lat, lon};
   NC_CHECK(nc_def_var(nc, "t2m", NC_SHORT, 3, dims, &t2m));
   NC_CHECK(nc_def_var_deflate(nc, t2m, 1, 1, 4));
@@ -45,11 +49,11 @@ void WriteFile(const std::string& path) {
   NC_CHECK(nc_def_var_fill(nc, t2m, 0, &kFill));
   const short range[] = {-5000, 5000};
   NC_CHECK(nc_put_att_short(nc, t2m, "valid_range", NC_SHORT, 2, range));
-  NC_CHECK(nc_put_att_text(nc, t2m, "long_name", 22, "2 metre temperature"));
-  NC_CHECK(nc_put_att_text(nc, t2m, "units", 1, "K"));
+  NC_CHECK(PutText(nc, t2m, "long_name", "2 metre temperature"));
+  NC_CHECK(PutText(nc, t2m, "units", "K"));
   NC_CHECK(nc_def_var(nc, "rain", NC_FLOAT, 3, dims, &rain));
-  NC_CHECK(nc_put_att_text(nc, NC_GLOBAL, "title", 14, "Packed sample"));
-  NC_CHECK(nc_put_att_text(nc, NC_GLOBAL, "history", 7, "written"));
+  NC_CHECK(PutText(nc, NC_GLOBAL, "title", "Packed sample"));
+  NC_CHECK(PutText(nc, NC_GLOBAL, "history", "written"));
   NC_CHECK(nc_enddef(nc));
 
   const double times[] = {12, 36, 60};
