@@ -2,6 +2,7 @@
 // value items handed to the value reader.
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "conversion.h"
 #include "lookup.h"
@@ -272,7 +273,13 @@ HvxLong EntryFigure(const HvxFile& f, const HvxAttribute& a, EntryKind kind, boo
     return max ? r.maxGrEntry : r.nGrEntries;
   }
   if (!z) return max ? -1 : 0;
-  if (max) return r.maxZEntry >= 0 ? f.NrVars() + r.maxZEntry : r.maxGrEntry;
+  if (max) {
+    if (r.maxZEntry < 0) return r.maxGrEntry;
+    // z-entries are numbered after the rVariables; a damaged file's largest z-entry number may
+    // lie beyond what that numbering reaches.
+    return static_cast<HvxLong>(std::min<std::int64_t>(std::int64_t{f.NrVars()} + r.maxZEntry,
+                                                       std::numeric_limits<HvxLong>::max()));
+  }
   return r.nGrEntries + r.nZEntries;
 }
 

@@ -607,6 +607,21 @@ TEST(LoadV2, DamagedFilesGiveAStatus) {
   }
 }
 
+// A largest z-entry number at the top of the 32-bit range: in zMode, where z-entries are
+// numbered after the rVariables, it is reported as the largest number there is.
+TEST(LoadV2, LargestZEntryNumberBeyondTheZModeNumberingIsCapped) {
+  TempDir dir;
+  const BuiltFile b = WriteHvxFile(dir.path(), "top", DamageSpec());
+  PatchInt32(b.mainPath, b.attrOffsets[1] + ATTR_MAXZENTRY, 0x7FFFFFFF);
+  HvxId id = nullptr;
+  ASSERT_EQ(OpenHvx(dir.File("top"), &id), HVX_OK);
+  HvxLong max = 0;
+  EXPECT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id, ITEM_ZMODE, 1, ITEM_ATTR, 1, OP_GET, ITEM_ATTR_MAXZENTRY, &max, OP_END),
+            HVX_OK);
+  EXPECT_EQ(max, 0x7FFFFFFF);
+  EXPECT_EQ(CloseHvx(id), HVX_OK);
+}
+
 // Random damage: any status is acceptable, a crash, hang or leak is not (run under the
 // sanitizers).
 TEST(LoadV2, RandomDamageNeverHarms) {

@@ -115,6 +115,7 @@ inline constexpr int ZVAR_DIMSIZES = 260;
 inline constexpr int ATTR_NEXT = 8;
 inline constexpr int ATTR_NGRENTRIES = 24;
 inline constexpr int ATTR_NZENTRIES = 40;
+inline constexpr int ATTR_MAXZENTRY = 44;
 inline constexpr int ENTRY_NEXT = 8;
 inline constexpr int ENTRY_DATATYPE = 16;
 inline constexpr int ENTRY_NUMELEMS = 24;
