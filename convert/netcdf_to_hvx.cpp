@@ -9,6 +9,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "convert/classic_size.h"
@@ -301,10 +302,14 @@ ConversionResult Conversion::Run(const std::string& output) {
                                  options_.singleFile ? SINGLE_FILE : MULTI_FILE, ITEM_HVX_MAJORITY, ROW_MAJOR,
                                  ITEM_HVX_ENCODING, options_.encoding, OP_END);
   bool ok = !HvxIsError(form) || Fail("cannot create " + files.FinalPath());
-  ok = ok && CreateVariables() && WriteCoordinates() && WriteLabels() && WriteData();
-  if (ok) {
-    WriteAttributes();
-    ok = writer_->ok() || WriterFailed("the attributes");
+  try {
+    ok = ok && CreateVariables() && WriteCoordinates() && WriteLabels() && WriteData();
+    if (ok) {
+      WriteAttributes();
+      ok = writer_->ok() || WriterFailed("the attributes");
+    }
+  } catch (const std::bad_alloc&) {
+    ok = Fail("not enough memory to convert " + input_);
   }
   const HvxStatus closed = HvxCall(OP_SELECT, ITEM_HVX, id_, OP_CLOSE, ITEM_HVX, OP_END);
   if (ok && HvxIsError(closed)) ok = Fail("cannot write " + files.FinalPath());
@@ -330,7 +335,13 @@ ConversionResult Conversion::Run(const std::string& output) {
 ConversionResult ConvertNetcdfToHvx(const std::string& input, const std::string& output,
                                     const ConversionOptions& options, ConversionListener* listener) {
   Conversion conversion(input, options, listener);
-  return conversion.Run(output);
+  try {
+    return conversion.Run(output);
+  } catch (const std::bad_alloc&) {
+    ConversionResult failed;
+    failed.error = "not enough memory to convert " + input;
+    return failed;
+  }
 }
 
 }  // namespace zeph::convert
