@@ -22,6 +22,7 @@ ImageRequest MakeImageRequest(const ProgramState& state) {
   ImageRequest request;
   request.settings = state.view;
   request.overlays = state.options.overlays;
+  request.maskFill = state.options.maskFill != 0;
   request.dataset = &state.dataset;
   request.dataColorCount = state.palette.ColorCount();
   const int label = state.view.recordLabelVariable;

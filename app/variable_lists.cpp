@@ -44,9 +44,10 @@ void BuildVariableLists(const Dataset& d, VariableLists& lists, ViewSettings& vi
                                ITEM_ZVAR_NAME, name, OP_END);
     if (status < 0) continue;
     name[kNameBuffer - 1] = '\0';
+    const std::string shown = TrimTrailingBlanks(name);
     for (auto* list : {&lists.pseudocolor, &lists.longitude, &lists.latitude,
                        &lists.infoVariable, &lists.variableChoice}) {
-      list->push_back(name);
+      list->push_back(shown);
     }
     if (recVary == VARY && numDims >= 1 && numDims <= HVX_MAX_DIMS) {
       HvxLong dimVarys[HVX_MAX_DIMS] = {};
@@ -54,12 +55,12 @@ void BuildVariableLists(const Dataset& d, VariableLists& lists, ViewSettings& vi
                        OP_END);
       bool anyVarying = false;
       for (HvxLong k = 0; k < numDims; ++k) anyVarying = anyVarying || dimVarys[k] == VARY;
-      if (status >= 0 && !anyVarying) lists.recordLabel.push_back(name);
+      if (status >= 0 && !anyVarying) lists.recordLabel.push_back(shown);
     }
     if (i < limit) {
-      lists.pseudocolorMenu.push_back({VARIABLE_ITEM_BASE + i, name});
-      lists.latitudeMenu.push_back({LATITUDE_ITEM_BASE + i, name});
-      lists.longitudeMenu.push_back({LONGITUDE_ITEM_BASE + i, name});
+      lists.pseudocolorMenu.push_back({VARIABLE_ITEM_BASE + i, shown});
+      lists.latitudeMenu.push_back({LATITUDE_ITEM_BASE + i, shown});
+      lists.longitudeMenu.push_back({LONGITUDE_ITEM_BASE + i, shown});
     }
   }
   if (d.numVariables >= limit) {
@@ -73,12 +74,13 @@ void BuildVariableLists(const Dataset& d, VariableLists& lists, ViewSettings& vi
     const HvxStatus status =
         HvxCall(OP_SELECT, ITEM_HVX, d.handle, ITEM_ATTR, i, OP_GET, ITEM_ATTR_NAME, name, OP_END);
     name[kNameBuffer - 1] = '\0';
-    if (status >= 0) lists.attributes.push_back(name);
+    if (status >= 0) lists.attributes.push_back(TrimTrailingBlanks(name));
   }
 }
 
 int FindChoice(const std::vector<std::string>& list, const std::string& name) {
+  const std::string wanted = TrimTrailingBlanks(name);
   for (std::size_t i = 1; i < list.size(); ++i)
-    if (list[i] == name) return static_cast<int>(i) - 1;
+    if (TrimTrailingBlanks(list[i]) == wanted) return static_cast<int>(i) - 1;
   return -1;
 }

@@ -135,8 +135,14 @@ HvxStatus ReadVariableName(const Dataset& d, HvxLong v, std::string& name) {
   const HvxStatus status = HvxCall(OP_SELECT, ITEM_HVX, d.handle, ITEM_ZVAR, v, OP_GET,
                                    ITEM_ZVAR_NAME, buffer, OP_END);
   buffer[kNameBuffer - 1] = '\0';
-  name = buffer;
+  name = TrimTrailingBlanks(buffer);
   return status;
+}
+
+std::string TrimTrailingBlanks(std::string name) {
+  const std::size_t end = name.find_last_not_of(' ');
+  name.erase(end == std::string::npos ? 0 : end + 1);
+  return name;
 }
 
 HvxStatus ReadAttributeText(const Dataset& d, HvxLong variable, const char* attribute,

@@ -54,8 +54,13 @@ HvxStatus ReadAttributeReal(const Dataset& d, const char* variable, const char* 
 HvxStatus ReadVariableValueText(const Dataset& d, const char* variable, HvxLong record,
                                 std::string& out, std::size_t capacity);
 
-// The name of variable v (zMode 1 numbering), or the library's error status.
+// The name of variable v (zMode 1 numbering) without trailing blanks, or the library's error
+// status.
 HvxStatus ReadVariableName(const Dataset& d, HvxLong v, std::string& name);
+
+// A name as it is shown and compared: without trailing blanks. Version-1 files store names
+// padded with blanks to 8 characters; the library ignores trailing blanks when it compares.
+std::string TrimTrailingBlanks(std::string name);
 
 // Formats the first element of values (n elements of type) into out, at most capacity
 // characters. A character type gives its first min(n, capacity) characters. An unknown type

@@ -1,7 +1,9 @@
 #include "imaging/image_request.h"
 
 #include <algorithm>
+#include <cmath>
 #include <new>
+#include <optional>
 
 #include "imaging/overlays.h"
 #include "imaging/projections.h"
@@ -35,6 +37,16 @@ bool ReadRangeEnd(const Dataset& d, const std::string& name, const char* first,
 void AppendPiece(std::string& text, const std::string& piece, bool endsLine) {
   text.append(piece, 0, std::min(piece.size(), kAnnotationPieceMax));
   if (endsLine) text += "\n";
+}
+
+// The variable's FILLVAL, when it has one that reads as a real.
+std::optional<float> FillValueOf(const Dataset& d, HvxLong variable) {
+  std::string name;
+  float value = 0.0f;
+  if (HvxIsError(ReadVariableName(d, variable, name)) ||
+      HvxIsError(ReadAttributeReal(d, name.c_str(), "FILLVAL", value)))
+    return std::nullopt;
+  return value;
 }
 
 // The reader of the job's grids: the file and the pseudocolour variable's shape.
@@ -93,7 +105,13 @@ HvxStatus RenderDocumentGlobe(ImageJob& job, ImageDocument& document) {
       return BAD_MALLOC;
   }
 
+  const Dataset& d = *job.request.dataset;
+  grids.latitudeFill = FillValueOf(d, vs.latitudeVariable);
+  grids.longitudeFill = FillValueOf(d, vs.longitudeVariable);
+
   GlobeRenderSettings settings;
+  settings.maskFill = job.request.maskFill;
+  if (settings.maskFill) settings.fillValue = FillValueOf(d, vs.pseudocolorVariable);
   settings.scaleMin = vs.scaleMin;
   settings.scaleMax = vs.scaleMax;
   settings.colorCount = job.request.dataColorCount;
@@ -287,11 +305,16 @@ bool MakeAsIsImage(ImageJob& job, std::shared_ptr<ImageDocument>& made, bool& re
     range = 1.0f;
     job.services.reporter.LogLine("fMax and fMin are the same - please check HVX");
   }
+  // Missing values shown as missing, when asked: NaN and the variable's FILLVAL.
+  std::optional<float> fill;
+  if (job.request.maskFill) fill = FillValueOf(*job.request.dataset, vs.pseudocolorVariable);
   const float* value = values.get();
   for (long long r = 0; r < rows; ++r) {
     std::uint8_t* row = document->bitmap.Row(static_cast<int>(r));
-    for (long long c = 0; c < columns; ++c) {
-      row[c] = AsIsPixelValue(*value++, vs.scaleMin, range, job.request.dataColorCount);
+    for (long long c = 0; c < columns; ++c, ++value) {
+      row[c] = job.request.maskFill && (std::isnan(*value) || (fill && *value == *fill))
+                   ? DEVICE_INDEX_MISSING
+                   : AsIsPixelValue(*value, vs.scaleMin, range, job.request.dataColorCount);
     }
   }
   document->overlaysAllowed = false;

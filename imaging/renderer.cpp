@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cmath>
 #include <exception>
+#include <limits>
+#include <optional>
 #include <new>
 #include <utility>
 
@@ -359,7 +361,87 @@ struct CornerSlot {
   CornerPoint moved;
 };
 
+// The grid as the renderer walks it. Columns run from -1 to columns when the grid's
+// longitudes go once round the globe: column -1 is the last column and column "columns" the
+// first, their longitudes moved by whole turns so that they continue their neighbours, so the
+// cells at the grid's edges get the same neighbourhood as any other cell.
+class CellGrid {
+ public:
+  CellGrid(const RenderGrids& grids, bool wraps)
+      : lats_(grids.latitude.data()),
+        lons_(grids.longitude.data()),
+        values_(grids.values.data()),
+        columns_(static_cast<std::ptrdiff_t>(grids.columns)),
+        wraps_(wraps) {}
+
+  std::size_t Index(std::size_t r, std::ptrdiff_t c) const {
+    if (c < 0) c += columns_;
+    else if (c >= columns_) c -= columns_;
+    return r * static_cast<std::size_t>(columns_) + static_cast<std::size_t>(c);
+  }
+  double Lat(std::size_t r, std::ptrdiff_t c) const { return lats_[Index(r, c)]; }
+  double Value(std::size_t r, std::ptrdiff_t c) const { return values_[Index(r, c)]; }
+  double Lon(std::size_t r, std::ptrdiff_t c) const {
+    const double lon = lons_[Index(r, c)];
+    if (c >= 0 && c < columns_) return lon;
+    // The wrapped column continues the column beside it.
+    const double beside = lons_[Index(r, c < 0 ? 0 : columns_ - 1)];
+    return lon + 360.0 * std::round((beside - lon) / 360.0);
+  }
+  bool Wraps() const { return wraps_; }
+
+ private:
+  const float* lats_;
+  const float* lons_;
+  const float* values_;
+  std::ptrdiff_t columns_;
+  bool wraps_;
+};
+
+// A latitude or longitude the map can place: within -90 ... 90 and -180 ... 180 and not the
+// variable's fill value. Fill values (and any other value off the globe) must not be averaged
+// into cell corners: a cell that touches one is not drawn.
+bool Placeable(float value, double limit, const std::optional<float>& fill) {
+  return std::fabs(value) <= limit && !(fill && value == *fill);
+}
+
+// Marks every cell whose position cannot be placed by a NaN latitude.
+void MarkUnplaceableCells(RenderGrids& grids) {
+  const std::size_t cells = grids.rows * grids.columns;
+  for (std::size_t i = 0; i < cells; ++i) {
+    if (!Placeable(grids.latitude[i], 90.0, grids.latitudeFill) ||
+        !Placeable(grids.longitude[i], 180.0, grids.longitudeFill))
+      grids.latitude[i] = std::numeric_limits<float>::quiet_NaN();
+  }
+}
+
+// The longitude step from a to b, taken into -180 ... 180.
+double LongitudeStep(double a, double b) { return std::remainder(b - a, 360.0); }
+
 }  // namespace
+
+bool GridWrapsAround(const RenderGrids& grids) {
+  const std::size_t rows = grids.rows;
+  const std::size_t columns = grids.columns;
+  if (rows == 0 || columns < 3 || grids.longitude.size() < rows * columns) return false;
+  // Every row with placeable longitudes must go once round: the step from the last column to
+  // the first is about one ordinary column step, and the ordinary steps add up to a turn.
+  bool any = false;
+  for (std::size_t r = 0; r < rows; ++r) {
+    const float* lon = grids.longitude.data() + r * columns;
+    const double step = LongitudeStep(lon[0], lon[1]);
+    if (!(std::fabs(step) > 0.0) || std::isnan(grids.latitude[r * columns])) continue;
+    bool placeable = true;
+    for (std::size_t c = 0; c < columns && placeable; ++c) placeable = std::fabs(lon[c]) <= 360.0;
+    if (!placeable) continue;
+    const double closing = LongitudeStep(lon[columns - 1], lon[0]);
+    if (std::fabs(closing - step) > 0.5 * std::fabs(step)) return false;
+    if (std::fabs(std::fabs(step) * static_cast<double>(columns) - 360.0) > std::fabs(step))
+      return false;
+    any = true;
+  }
+  return any;
+}
 
 HvxStatus RenderGlobe(const GlobeRenderSettings& settings, RenderGrids& grids,
                       const MapProjection& projection, Raster8& map, DrawingCancel& cancel) {
@@ -372,7 +454,18 @@ HvxStatus RenderGlobe(const GlobeRenderSettings& settings, RenderGrids& grids,
       grids.values.size() < cells) {
     return HVX_OK;  // nothing that could be drawn
   }
+  // Missing values, when they are to be shown as missing: found before values below the
+  // minimum are raised to it.
+  std::vector<bool> missing;
+  if (settings.maskFill) {
+    missing.resize(cells);
+    for (std::size_t i = 0; i < cells; ++i) {
+      const float v = grids.values[i];
+      missing[i] = std::isnan(v) || (settings.fillValue && v == *settings.fillValue);
+    }
+  }
   RaiseToMinimum(grids.values.data(), cells, range.min);
+  MarkUnplaceableCells(grids);
 
   try {
     map = Raster8(settings.mapWidth, settings.mapHeight, kMapBackground);
@@ -386,11 +479,12 @@ HvxStatus RenderGlobe(const GlobeRenderSettings& settings, RenderGrids& grids,
   const int width = map.Width();
   const int height = map.Height();
 
-  const float* lats = grids.latitude.data();
-  const float* lons = grids.longitude.data();
-  const float* values = grids.values.data();
+  const CellGrid grid(grids, GridWrapsAround(grids));
   const bool pointMode = settings.resamplingMode == RESAMPLE_POINT;
   const bool bilinear = settings.resamplingMode == RESAMPLE_BILINEAR;
+  const auto isMissing = [&](std::size_t r, std::ptrdiff_t c) {
+    return !missing.empty() && missing[grid.Index(r, c)];
+  };
 
   // Trigonometry of the cell centres (one latitude at a time, a longitude per column) and of
   // the corners (a latitude per corner row, a longitude per corner column).
@@ -405,20 +499,18 @@ HvxStatus RenderGlobe(const GlobeRenderSettings& settings, RenderGrids& grids,
   // mean of their positions, as CellCorners takes it.
   auto corner = [&](std::size_t k, std::size_t j, bool moved, CornerSlot& slot,
                     TrigSlot& latSlot) -> const CornerPoint& {
-    const std::size_t upper = (k - 1) * columns + j;
-    const std::size_t lower = k * columns + j;
+    const auto left = static_cast<std::ptrdiff_t>(j) - 1;
+    const auto right = static_cast<std::ptrdiff_t>(j);
+    double x[4] = {grid.Lon(k - 1, left), grid.Lon(k - 1, right), grid.Lon(k, left),
+                   grid.Lon(k, right)};
     // Without a negative longitude the moved corner is the plain one.
-    if (moved) {
-      moved = lons[upper - 1] < 0.0f || lons[upper] < 0.0f || lons[lower - 1] < 0.0f ||
-              lons[lower] < 0.0f;
-    }
+    if (moved) moved = x[0] < 0.0 || x[1] < 0.0 || x[2] < 0.0 || x[3] < 0.0;
     bool& done = moved ? slot.movedDone : slot.plainDone;
     CornerPoint& point = moved ? slot.moved : slot.plain;
     if (!done) {
-      const double lat = (static_cast<double>(lats[upper - 1]) + static_cast<double>(lats[upper]) +
-                          static_cast<double>(lats[lower - 1]) + static_cast<double>(lats[lower])) /
+      const double lat = (grid.Lat(k - 1, left) + grid.Lat(k - 1, right) + grid.Lat(k, left) +
+                          grid.Lat(k, right)) /
                          4.0;
-      double x[4] = {lons[upper - 1], lons[upper], lons[lower - 1], lons[lower]};
       if (moved) {
         for (double& lon : x) {
           if (lon < 0.0) lon += 360.0;
@@ -434,37 +526,47 @@ HvxStatus RenderGlobe(const GlobeRenderSettings& settings, RenderGrids& grids,
     return point;
   };
 
+  // The first and last column are drawn only when the grid wraps round: otherwise they have
+  // no neighbours on one side.
+  const std::size_t firstColumn = grid.Wraps() ? 0 : 1;
+  const std::size_t endColumn = grid.Wraps() ? columns : columns - 1;
   int countdown = 50;
   for (std::size_t r = 1; r + 1 < rows; ++r) {
     std::swap(above, below);
     std::swap(cornerLatAbove, cornerLatBelow);
     for (CornerSlot& slot : below) slot.plainDone = slot.movedDone = false;
-    // Cells of the first and last column are never drawn, and a visibility test has no other
-    // effect: they are passed over.
-    for (std::size_t c = 1; c + 1 < columns; ++c) {
+    for (std::size_t c = firstColumn; c < endColumn; ++c) {
+      const auto cc = static_cast<std::ptrdiff_t>(c);
       const std::size_t i = r * columns + c;
-      const double lat = lats[i];
-      const double lon = lons[i];
-      const bool placeable = lat < 200.0 && lon < 200.0;
+      const double lat = grids.latitude[i];
+      const double lon = grids.longitude[i];
+      const bool placeable = !std::isnan(lat);
+      const bool cellMissing = isMissing(r, cc);
       if (pointMode) {
         if (placeable) {
           const ProjectedPoint p = projector.Project(lat, lon, centreLat, centreLon[c]);
           if (!p.visible || !(p.u > -1.0 && p.u < 1.0 && p.v > -1.0 && p.v < 1.0)) continue;
-          PlotPoint(painter, s * p.u, s * p.v,
-                    GlobePointColorNumber(values[i], range, painter.colorCount));
+          if (cellMissing) {
+            const PixelPoint at = MapToPixel(s * p.u, s * p.v, width, height);
+            FillRect(map, at.x, at.y, at.x + 2, at.y + 2, DEVICE_INDEX_MISSING);
+          } else {
+            PlotPoint(painter, s * p.u, s * p.v,
+                      GlobePointColorNumber(grids.values[i], range, painter.colorCount));
+          }
         }
       } else {
         if (placeable && !projector.InsideMap(projector.Rotated(lat, lon, centreLat, centreLon[c])))
           continue;
-        // The 3 x 3 neighbourhood: invalid when it holds a position below -250; moved onto
-        // one side of the +-180 meridian when it straddles it.
+        // The 3 x 3 neighbourhood: not drawn when it holds a position that cannot be placed;
+        // moved onto one side of the +-180 meridian when it straddles it.
         bool invalid = false;
-        double lonMin = lons[i - columns - 1], lonMax = lonMin;
+        bool neighbourMissing = false;
+        double lonMin = grid.Lon(r - 1, cc - 1), lonMax = lonMin;
         for (std::size_t dr = 0; dr < 3; ++dr) {
-          for (std::size_t dc = 0; dc < 3; ++dc) {
-            const std::size_t j = (r + dr - 1) * columns + (c + dc - 1);
-            if (lats[j] < -250.0f || lons[j] < -250.0f) invalid = true;
-            const double x = lons[j];
+          for (std::ptrdiff_t dc = -1; dc <= 1; ++dc) {
+            if (std::isnan(grid.Lat(r + dr - 1, cc + dc))) invalid = true;
+            neighbourMissing = neighbourMissing || isMissing(r + dr - 1, cc + dc);
+            const double x = grid.Lon(r + dr - 1, cc + dc);
             if (x > lonMax) {
               lonMax = x;
             } else if (x < lonMin) {
@@ -492,7 +594,11 @@ HvxStatus RenderGlobe(const GlobeRenderSettings& settings, RenderGrids& grids,
             drawable = !CrossesMapCut(projector.Type(), projected);
           }
           if (drawable) {
-            if (bilinear) {
+            const PixelPoint pixels[4] = {corners[0]->pixel, corners[1]->pixel,
+                                          corners[2]->pixel, corners[3]->pixel};
+            if (cellMissing) {
+              FillQuadPixels(map, pixels, DEVICE_INDEX_MISSING);
+            } else if (bilinear && !neighbourMissing) {
               double cu[4], cv[4];
               for (int j = 0; j < 4; ++j) {
                 cu[j] = projected[j]->u * s;
@@ -500,18 +606,19 @@ HvxStatus RenderGlobe(const GlobeRenderSettings& settings, RenderGrids& grids,
               }
               double nValue[3][3];
               for (std::size_t dr = 0; dr < 3; ++dr) {
-                for (std::size_t dc = 0; dc < 3; ++dc) {
-                  nValue[dr][dc] = values[(r + dr - 1) * columns + (c + dc - 1)];
+                for (std::ptrdiff_t dc = -1; dc <= 1; ++dc) {
+                  nValue[dr][dc + 1] = grid.Value(r + dr - 1, cc + dc);
                 }
               }
               double cornerValue[4];
               CellCorners(nValue, cornerValue);
               ShadeQuadBilinear(painter, cu, cv, cornerValue);
             } else {
-              const PixelPoint pixels[4] = {corners[0]->pixel, corners[1]->pixel,
-                                            corners[2]->pixel, corners[3]->pixel};
+              // A bilinear cell beside a missing one is filled flat: its corners would
+              // otherwise mix the fill value into the colours.
               FillQuadPixels(map, pixels,
-                             DeviceIndex(GlobeWarpColorNumber(values[i], range, painter.colorCount)));
+                             DeviceIndex(GlobeWarpColorNumber(grids.values[i], range,
+                                                              painter.colorCount)));
             }
           }
         }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "hvxlib/hvx.h"
@@ -36,6 +37,9 @@ struct RenderGrids {
   std::vector<float> latitude;
   std::vector<float> longitude;
   std::vector<float> values;
+  // The latitude and longitude variables' FILLVAL, where they have one.
+  std::optional<float> latitudeFill;
+  std::optional<float> longitudeFill;
 };
 
 // Sizes the three grids for rows x columns cells. When memory cannot be had, releases what
@@ -49,6 +53,10 @@ struct GlobeRenderSettings {
   std::int16_t resamplingMode = RESAMPLE_POINT;
   int mapWidth = 340;  // the map drawing area W x H
   int mapHeight = 340;
+  // Missing values shown as missing: cells whose value is NaN or the variable's FILLVAL are
+  // painted in DEVICE_INDEX_MISSING instead of a data colour.
+  bool maskFill = false;
+  std::optional<float> fillValue;
 };
 
 // Coefficients of f(s, t) = a + b s + c t + d s t for one component of a quadrilateral with
@@ -91,9 +99,17 @@ void ShadeQuadBilinear(MapPainter& painter, const double u[4], const double v[4]
 // from the 3 x 3 neighbourhood n (n[1][1] is the cell itself).
 void CellCorners(const double n[3][3], double corners[4]);
 
-// Draws the grids onto a fresh white map of the settings' size with the view's projection.
-// Values below the scale minimum are raised to it first (in place). Cells in the first and
-// last row and column are never drawn, and neither are warp and bilinear cells that the map's
+// Whether the grid's longitudes go once round the globe: in every row whose longitudes can be
+// placed, the step from the last column to the first (taken modulo 360) is about one ordinary
+// column step, and the columns together span a full turn.
+bool GridWrapsAround(const RenderGrids& grids);
+
+// Draws the grids onto a fresh white map of the settings' size with the projection. Values
+// below the scale minimum are raised to it first (in place). Cells in the first and last row
+// are never drawn, nor those of the first and last column unless the grid wraps round (then
+// they are drawn with the other edge as their neighbour). A cell whose 3 x 3 neighbourhood
+// holds a position off the globe (latitude beyond +-90, longitude beyond +-180, or the
+// variable's fill value) is not drawn, and neither are warp and bilinear cells that the map's
 // cut would tear apart (across the Mollweide rim, at the azimuthal antipode). The cancel
 // check runs once every 51 drawn cells; a cancel keeps what was drawn. Returns HVX_OK.
 HvxStatus RenderGlobe(const GlobeRenderSettings& settings, RenderGrids& grids,

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "palette/device_palette.h"
 #include "report/messages.h"
@@ -117,6 +118,36 @@ HvxStatus ReadSlab(GridReader& context, HvxLong variable, HvxLong record, HvxLon
       status = ReadBox(context.shape.handle, variable, record, recordCount, recordInterval, rowIndices, rowCounts,
                        intervals, out + r * rowBytes);
       if (HvxIsError(status)) break;
+    }
+    return status;
+  }
+
+  const std::int64_t columnBytes = rows * elementSize;
+  if (columnBytes <= HVX_MAX_TRANSFER_BYTES && context.shape.majority == COLUMN_MAJOR) {
+    // Strips of whole columns, as many as one request may carry. The library delivers each
+    // strip column by column; its values are put into their places in row order, so nothing
+    // is left to rearrange.
+    const std::int64_t perStrip = std::max<std::int64_t>(1, HVX_MAX_TRANSFER_BYTES / columnBytes);
+    std::vector<unsigned char> strip(static_cast<std::size_t>(std::min(perStrip, columns) * columnBytes));
+    HvxLong stripCounts[HVX_MAX_DIMS];
+    HvxLong stripIndices[HVX_MAX_DIMS];
+    std::copy(counts, counts + HVX_MAX_DIMS, stripCounts);
+    std::copy(indices, indices + HVX_MAX_DIMS, stripIndices);
+    const std::size_t size = static_cast<std::size_t>(elementSize);
+    for (std::int64_t c0 = 0; c0 < columns; c0 += perStrip) {
+      const std::int64_t n = std::min(perStrip, columns - c0);
+      stripIndices[1] = static_cast<HvxLong>(indices[1] + c0 * (intervals ? intervals[1] : 1));
+      stripCounts[1] = static_cast<HvxLong>(n);
+      ++context.requestCount;
+      status = ReadBox(context.shape.handle, variable, record, recordCount, recordInterval,
+                       stripIndices, stripCounts, intervals, strip.data());
+      if (HvxIsError(status)) return status;
+      const unsigned char* from = strip.data();
+      for (std::int64_t c = 0; c < n; ++c) {
+        unsigned char* to = out + static_cast<std::size_t>(c0 + c) * size;
+        for (std::int64_t r = 0; r < rows; ++r, from += size)
+          std::memcpy(to + static_cast<std::size_t>(r * columns) * size, from, size);
+      }
     }
     return status;
   }

@@ -43,8 +43,9 @@ HvxStatus ConvertToReal4(const void* source, float* destination, HvxDataType bas
                          std::size_t count);
 
 // Reads counts[0] x counts[1] values of element size bytes of variable v into destination,
-// with as few requests as the 64 KB limit allows: one request when the whole fits, one per row
-// in a row-major file when a row fits, else one per value (in row order).
+// with as few requests as the 64 KB limit allows: one request when the whole fits; in a
+// row-major file one per row when a row fits; in a column-major file one per strip of as many
+// whole columns as fit (put into row order as they arrive); else one per value (in row order).
 HvxStatus ReadSlab(GridReader& context, HvxLong variable, HvxLong record, HvxLong recordCount,
                    HvxLong recordInterval, const HvxLong indices[HVX_MAX_DIMS],
                    const HvxLong counts[HVX_MAX_DIMS], const HvxLong intervals[HVX_MAX_DIMS],

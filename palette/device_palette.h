@@ -15,6 +15,9 @@ inline constexpr int DEVICE_AVAILABLE_ENTRIES = DEVICE_PALETTE_SIZE - STATIC_COL
 inline constexpr int DATA_PIXEL_OFFSET = 10;
 inline constexpr std::uint8_t DEVICE_INDEX_BLACK = 0;
 inline constexpr std::uint8_t DEVICE_INDEX_WHITE = 255;
+// Missing data, when shown as missing: the static medium grey (160, 160, 164), which no
+// palette change touches.
+inline constexpr std::uint8_t DEVICE_INDEX_MISSING = 247;
 
 using DevicePalette = std::array<RgbColor, DEVICE_PALETTE_SIZE>;
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "imaging/map_geometry.h"
+#include "palette/device_palette.h"
 
 namespace {
 
@@ -177,6 +178,88 @@ TEST(Renderer, FillValuesInPositions) {
     RenderGrids g = Regular(3, 3);
     g.latitude[4] = NAN;
     EXPECT_EQ(Paint(Render(g, mode, Centre(0, 0))).count, 0) << mode;
+  }
+}
+
+// A fill value in a latitude or longitude grid (off the globe, or equal to the variable's
+// FILLVAL) is never averaged into a corner: no cell whose neighbourhood holds it is drawn.
+TEST(Renderer, NoCellIsDrawnFromAFillCorner) {
+  for (std::int16_t mode : {RESAMPLE_WARP, RESAMPLE_BILINEAR}) {
+    RenderGrids high = Regular(5, 5);
+    high.longitude[2 * 5 + 2] = 1e31f;  // in every inner cell's neighbourhood
+    EXPECT_EQ(Paint(Render(high, mode, Centre(0, 0))).count, 0) << mode;
+
+    // Longitude 10 is the FILLVAL: column 3 is missing, so only the cells of column 1 (whose
+    // neighbourhoods stop at column 2) are drawn, all of them left of the map centre.
+    RenderGrids filled = Regular(5, 5);
+    filled.longitudeFill = 10.0f;
+    const Painted some = Paint(Render(filled, mode, Centre(0, 0)));
+    const Painted all = Paint(Render(Regular(5, 5), mode, Centre(0, 0)));
+    EXPECT_GT(some.count, 0) << mode;
+    EXPECT_LT(some.count, all.count / 2) << mode;
+    EXPECT_LT(some.right, 100) << mode;
+  }
+}
+
+// A grid whose longitudes go once round the globe has no seam: the cells between its last
+// and first column are drawn like any other. A grid that does not go round is drawn as before.
+TEST(Renderer, GridsGoingRoundTheGlobeHaveNoSeam) {
+  // 36 columns 10 degrees apart with the seam (-5 ... 5) at the map centre.
+  auto ring = [](std::size_t columns) {
+    return MakeGrids(9, columns, [](int r, int c) {
+      return Cell{40.0f - 10.0f * r, static_cast<float>(std::remainder(5.0 + 10.0 * c, 360.0)),
+                  static_cast<float>(c % 10)};
+    });
+  };
+  EXPECT_TRUE(GridWrapsAround(ring(36)));
+  EXPECT_FALSE(GridWrapsAround(ring(35)));  // a gap of 20 degrees
+  EXPECT_FALSE(GridWrapsAround(Regular(5, 5)));
+  const MapProjection front = Centre(0, 0);  // the seam faces the viewer
+  for (std::int16_t mode : {RESAMPLE_WARP, RESAMPLE_BILINEAR}) {
+    // Along the equator every pixel inside the visible disc is painted.
+    const Raster8 wrapped = Render(ring(36), mode, front);
+    int unpainted = 0;
+    for (int x = 5; x < 195; ++x) unpainted += wrapped.At(x, 100) == kWhite;
+    EXPECT_EQ(unpainted, 0) << mode;
+    // Without the last column the grid does not go round: the first and last columns are
+    // not drawn, and the centre stays white.
+    const Raster8 open = Render(ring(35), mode, front);
+    EXPECT_EQ(open.At(100, 100), kWhite) << mode;
+  }
+  // Point mode: the first column (longitude 5) is plotted only when the grid goes round; the
+  // 35-column grid also leaves out its last column (-15), which the ring has inside (with -5
+  // after it).
+  const Painted wrappedPoints = Paint(Render(ring(36), RESAMPLE_POINT, front, 800));
+  const Painted openPoints = Paint(Render(ring(35), RESAMPLE_POINT, front, 800));
+  EXPECT_EQ(wrappedPoints.count - openPoints.count, 3 * 7 * 4);
+}
+
+// Missing data shown as missing: exactly the cells whose value is the FILLVAL (or NaN) are
+// painted in the static missing colour, in every style; without the option nothing is.
+TEST(Renderer, MaskedFillValuesArePaintedInTheMissingColour) {
+  for (std::int16_t mode : {RESAMPLE_POINT, RESAMPLE_WARP, RESAMPLE_BILINEAR}) {
+    RenderGrids g = Regular(5, 5);  // values are the column numbers
+    g.values[1 * 5 + 1] = NAN;
+    GlobeRenderSettings settings = Settings(mode);
+    settings.maskFill = true;
+    settings.fillValue = 2.0f;  // column 2
+    Raster8 map;
+    NeverCancel never;
+    ASSERT_EQ(RenderGlobe(settings, g, Centre(0, 0), map, never), HVX_OK);
+    int missing = 0;
+    for (int y = 0; y < map.Height(); ++y)
+      for (int x = 0; x < map.Width(); ++x) missing += map.At(x, y) == DEVICE_INDEX_MISSING;
+    if (mode == RESAMPLE_POINT) {
+      EXPECT_EQ(missing, 4 * 4);  // cells (1, 2), (2, 2), (3, 2) and the NaN cell (1, 1)
+    } else {
+      EXPECT_GT(missing, 100) << mode;
+      // The missing cells are the middle column and the NaN cell: nothing right of column 2.
+      for (int y = 0; y < map.Height(); ++y)
+        for (int x = 120; x < map.Width(); ++x)
+          ASSERT_NE(map.At(x, y), DEVICE_INDEX_MISSING) << mode << " " << x << "," << y;
+    }
+    const Raster8 plain = Render(Regular(5, 5), mode, Centre(0, 0));
+    for (std::uint8_t pixel : plain.Bytes()) ASSERT_NE(pixel, DEVICE_INDEX_MISSING) << mode;
   }
 }
 

@@ -179,7 +179,7 @@ TEST_F(GridReading, RequestsFollowTheBlockLimitAndMajority) {
       {UINT1, true, 1, false},
       {UINT1, false, 1, true},
       {REAL8, true, 200, false},
-      {REAL8, false, 40000, false},
+      {REAL8, false, 5, false},  // strips of 40 whole columns
   };
   int n = 0;
   for (const Case& c : cases) {
