@@ -28,6 +28,7 @@ struct ImageDocument {
                            // for the legend)
   MapProjection projection;  // Globe styles: the projection the map and its overlays are
                              // drawn with
+  std::vector<std::int32_t> cellIndex;  // Globe maps: the grid cell (row * columns + column) that painted each pixel, -1 none
 
   // A new document of the given bitmap size (filled with index 0) and magnification code.
   ImageDocument() = default;

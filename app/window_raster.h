@@ -1,0 +1,32 @@
+// What an image window shows, as device indices: the image at its display size in its view,
+// and any part of the window's content (annotation, separator, legend bar and labels, image,
+// selection frame) on the white background. The window maps these indices through the device
+// palette at each paint; copying, cropping and saving take the same pixels.
+#pragma once
+
+#include "app/image_view.h"
+#include "app/window_font.h"
+#include "palette/image_palette.h"
+#include "palette/raster.h"
+
+// The image stretched (nearest neighbour) to width x height, with its overlay stretched over
+// it by exclusive-or when the image's overlay flags are set, then turned upside down (flip)
+// and left to right (mirror). Empty for a size that is not positive.
+Raster8 ShownImage(const ImageDocument& document, int width, int height, bool flip,
+                   bool mirror);
+
+// What paints the window besides the view: its fonts, the palette strip with N colours in
+// use, and the options of the selection frame.
+struct WindowPaint {
+  const WindowFont* font = nullptr;        // annotation and selection label
+  const WindowFont* legendFont = nullptr;  // legend labels
+  const PaletteStrip* strip = nullptr;
+  int colorCount = 0;                      // N
+  bool drawDimensions = true;              // the "%dx%d" label in the selection
+  bool selectionFrame = true;              // false: as copied or cropped (frame erased)
+};
+
+// The content rectangle area (content coordinates) of the window as it is painted with the
+// view's current layout: white background, black text and lines, the legend bar as the strip
+// of palette indices, the image, and the selection frame inverted (its label by exclusive-or).
+Raster8 ComposeWindowArea(const ImageView& view, const AreaRect& area, const WindowPaint& paint);
