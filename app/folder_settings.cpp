@@ -61,3 +61,11 @@ std::string ReadDefaultPaletteName(const ProfileFile& profile) {
 int ReadDrawDimensions(const ProfileFile& profile, int currentValue) {
   return profile.GetInt("View", "DrawDims", currentValue);
 }
+
+int ReadMaskFill(const ProfileFile& profile, int currentValue) {
+  return profile.GetInt("View", "MaskFill", currentValue) != 0 ? 1 : 0;
+}
+
+bool WriteMaskFill(ProfileFile& profile, int value) {
+  return profile.WriteString("View", "MaskFill", value != 0 ? "1" : "0");
+}

@@ -37,3 +37,8 @@ bool WriteFolderSettings(ProfileFile& profile, const std::string& path, int sect
 std::string ReadDefaultPaletteName(const ProfileFile& profile);
 // "View"/"DrawDims": the "Draw dimensions" option, currentValue when absent.
 int ReadDrawDimensions(const ProfileFile& profile, int currentValue);
+
+// "View"/"MaskFill": show missing values (FILLVAL, NaN) as missing, 0 or 1; currentValue when
+// absent. Written back when the user changes the option.
+int ReadMaskFill(const ProfileFile& profile, int currentValue);
+bool WriteMaskFill(ProfileFile& profile, int value);

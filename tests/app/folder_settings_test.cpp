@@ -88,6 +88,18 @@ TEST_F(Settings, WriteThenReadRoundTrips) {
   EXPECT_EQ(ReadFolderSettings(profile, "*.bmp", SECTION_BITMAPS).pattern, "*.jpe");
 }
 
+TEST_F(Settings, MaskFillOptionRoundTrips) {
+  EXPECT_EQ(ReadMaskFill(profile, 0), 0);  // absent: the current value
+  EXPECT_EQ(ReadMaskFill(profile, 1), 1);
+  Write("[View]\nDrawDims=0\n");
+  ASSERT_TRUE(WriteMaskFill(profile, 1));
+  EXPECT_EQ(ReadMaskFill(profile, 0), 1);
+  EXPECT_EQ(ReadDrawDimensions(profile, 1), 0);
+  ASSERT_TRUE(WriteMaskFill(profile, 0));
+  EXPECT_EQ(ReadMaskFill(profile, 1), 0);
+  EXPECT_EQ(Ini(), "[View]\r\nDrawDims=0\r\nMaskFill=0\r\n");
+}
+
 TEST_F(Settings, WritingKeepsOtherLinesAndMatchesNamesWithoutCase) {
   Write("; my settings\n[palette]\nDEFAULT = /p/rainbow.pal\ndirectory=/old/\n\n[View]\nDrawDims=0\n");
   EXPECT_EQ(ReadDefaultPaletteName(profile), "/p/rainbow.pal");

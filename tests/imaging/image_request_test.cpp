@@ -104,7 +104,8 @@ FileSpec RequestSpec(bool rowMajor, bool withTitle = true) {
   AttrSpec validMin{"VALIDMIN", VARIABLE_SCOPE, {}, {Int2Entry(V, -100)}};
   AttrSpec validMax{"VALIDMAX", VARIABLE_SCOPE, {}, {Int2Entry(V, 100)}};
   AttrSpec fieldName{"FIELDNAM", VARIABLE_SCOPE, {}, {TextEntry(T, "Temperature of the grid")}};
-  s.attrs = {scaleMin, scaleMax, validMin, validMax, fieldName};
+  AttrSpec fillValue{"FILLVAL", VARIABLE_SCOPE, {}, {Real4Entry(T, 1e31)}};
+  s.attrs = {scaleMin, scaleMax, validMin, validMax, fieldName, fillValue};
   if (withTitle) s.attrs.push_back({"TITLE", GLOBAL_SCOPE, {TextEntry(0, "Request fixture")}, {}});
   return s;
 }
@@ -197,6 +198,22 @@ TEST_F(ImageRequestTest, AsIsPixelsFollowTheRangeInEitherMajorityAndRecord) {
     }
     CloseDataset();
   }
+}
+
+// Missing data shown as missing: exactly the cell holding the FILLVAL (1e31) takes the static
+// missing colour; the option off leaves the specified pixels.
+TEST_F(ImageRequestTest, MaskedFillValuesShowAsMissingInAsIsImages) {
+  Open(RequestSpec(true));
+  options.maskFill = 1;
+  TestRun run;
+  ASSERT_TRUE(Run(T, run));
+  std::vector<std::uint8_t> expected = kT0Pixels;
+  expected[9] = DEVICE_INDEX_MISSING;
+  EXPECT_EQ(Pixels(*run.document), expected);
+  options.maskFill = 0;
+  TestRun plain;
+  ASSERT_TRUE(Run(T, plain));
+  EXPECT_EQ(Pixels(*plain.document), kT0Pixels);
 }
 
 TEST_F(ImageRequestTest, IntegerTypeUsesValidRangeWhenScaleRangeIsMissing) {

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -350,6 +351,98 @@ TEST_F(ZephRender, PngIsIndexedWithTheDevicePalette) {
   }
   EXPECT_EQ(at, b.size());
   EXPECT_EQ(types, (std::vector<std::string>{"IHDR", "PLTE", "IDAT", "IEND"}));
+}
+
+// A program built beside this test.
+std::string BuiltProgram(const std::string& name) {
+  const std::string render = RenderProgram();
+  return render.substr(0, render.rfind('/') + 1) + name;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// Every shipped palette loads with the display's 236 colours, comes back byte for byte
+// through lscmap and mkcmap, and renders.
+TEST_F(ZephRender, ShippedPalettesLoadRoundTripAndRender) {
+  const Result listed = RunRender(dir, {"--list-palettes"});
+  ASSERT_EQ(listed.status, 0) << listed.err;
+  const std::vector<std::string> names = Lines(listed.out);
+  for (const char* expected : {"viridis", "cividis", "magma", "inferno", "plasma", "thermal",
+                               "haline", "balance", "deep", "topography", "rainbow"})
+    EXPECT_NE(std::find(names.begin(), names.end(), expected), names.end()) << expected;
+  for (const std::string& name : names) {
+    const std::string file = BuiltProgram("palettes/" + name + ".pal");
+    ImagePalette palette;
+    ASSERT_TRUE(palette.LoadPaletteFile(nullptr, file)) << name;
+    EXPECT_EQ(palette.ColorCount(), 236) << name;
+
+    const std::string listing = dir.File(name + ".txt");
+    ASSERT_EQ(std::system((Quote(BuiltProgram("lscmap")) + " " + Quote(file) + " >" + Quote(listing))
+                              .c_str()),
+              0);
+    ASSERT_EQ(std::system(("cd " + Quote(dir.path()) + " && " + Quote(BuiltProgram("mkcmap")) +
+                           " " + Quote(name + ".txt") + " >/dev/null")
+                              .c_str()),
+              0);
+    EXPECT_EQ(Slurp(dir.File(name + ".pal")), Slurp(file)) << name;
+
+    const Result rendered =
+        RunRender(dir, {Coads(), "--palette", name, "-o", dir.File(name + ".png")});
+    EXPECT_EQ(rendered.status, 0) << name << ": " << rendered.err;
+  }
+  const Result unknown = RunRender(dir, {Coads(), "--palette", "nosuch", "-o", dir.File("x.png")});
+  EXPECT_EQ(unknown.status, 1);
+  EXPECT_NE(unknown.err.find("no palette file or shipped palette \"nosuch\""), std::string::npos);
+}
+
+// The twelve coads months as an animated GIF that an independent reader sees as 12 frames of
+// the image's size; numbered frames; an output that cannot be written is an error.
+TEST_F(ZephRender, AnimationsOfRecords) {
+  const std::string gif = dir.File("coads.gif");
+  const Result made = RunRender(dir, {Coads(), "--var", "SST", "--records", "1-12", "--delay",
+                                      "250", "--magnification", "2", "-o", gif});
+  ASSERT_EQ(made.status, 0) << made.err;
+  EXPECT_NE(made.err.find("frame 12 of 12"), std::string::npos);
+  if (std::system("command -v identify >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "ImageMagick identify is not installed (scripts/setup installs it)";
+  const std::string report = dir.File("identify.txt");
+  ASSERT_EQ(std::system(("identify -format '%W %H %w %h %T\n' " + Quote(gif) + " >" + Quote(report))
+                            .c_str()),
+            0);
+  const std::vector<std::string> frames = Lines(Slurp(report));
+  ASSERT_EQ(frames.size(), 12u);
+  for (const std::string& frame : frames) EXPECT_EQ(frame, "360 180 360 180 25");
+
+  const Result numbered = RunRender(dir, {Coads(), "--var", "SST", "--records", "3-5", "-o",
+                                          dir.File("month-%02d.png")});
+  ASSERT_EQ(numbered.status, 0) << numbered.err;
+  for (const char* name : {"month-03.png", "month-04.png", "month-05.png"})
+    EXPECT_EQ(Slurp(dir.File(name)).substr(1, 3), "PNG") << name;
+
+  const Result unwritable = RunRender(dir, {Coads(), "--var", "SST", "--records", "1-2", "-o",
+                                            dir.File("missing/coads.gif")});
+  EXPECT_EQ(unwritable.status, 1);
+  EXPECT_NE(unwritable.err.find("cannot write " + dir.File("missing/coads.gif")),
+            std::string::npos);
+  const Result pastTheEnd =
+      RunRender(dir, {Coads(), "--var", "SST", "--records", "11-13", "-o", gif});
+  EXPECT_EQ(pastTheEnd.status, 1);
+  EXPECT_EQ(RunRender(dir, {Coads(), "--records", "5-3", "-o", gif}).status, 2);
+  EXPECT_EQ(RunRender(dir, {Coads(), "--records", "1-3", "-o", dir.File("a.png")}).status, 2);
+}
+
+// Version-1 files store names padded with blanks; a user types them without.
+TEST_F(ZephRender, Version1NamesAreTypedWithoutTheirBlanks) {
+  const std::string v1 = SharedDataDir() + "/windsv1.hvx";
+  const Result r = RunRender(dir, {v1, "--var", "UWND", "--style", "warp", "--lat", "LAT",
+                                   "--lon", "LON", "-o", dir.File("v1.png"), "--verbose"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Lines(r.out).at(0), "UWND-1-ORTH");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -14,30 +15,49 @@
 #include "app/program_path.h"
 #include "app/program_reporter.h"
 #include "app/program_state.h"
-#include "image_files.h"
+#include "app/shipped_palettes.h"
+#include "imaging/image_files.h"
+#include "imaging/animation_file.h"
 #include "imaging/image_document.h"
+#include "report/format_text.h"
 #include "report/messages.h"
+
+#ifdef ZEPH_WITH_NETCDF
+#include "convert/viewing_cache.h"
+#endif
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: zeph-render FILE.hvx [--var NAME] -o OUT.bmp|OUT.png [options]\n"
+    "usage: zeph-render FILE [--var NAME] -o OUT.bmp|OUT.png [options]\n"
+    "       zeph-render FILE [--var NAME] --records FIRST-LAST -o OUT.gif|OUT-%03d.png [options]\n"
+    "       zeph-render --list-palettes\n"
     "\n"
     "Makes one image of variable NAME as the Run command would and writes it as the image\n"
     "window shows it (8-bit indexed; colour table = the device palette, pixel values = device\n"
-    "indices).\n"
+    "indices). With --records every record from FIRST to LAST becomes one frame of an animated\n"
+    "GIF, or one numbered file when the output name holds a printf-style number (%d, %03d).\n"
+    "FILE is an HVX file or a netCDF file (converted into the cache folder first, and reused\n"
+    "while it is unchanged).\n"
     "\n"
     "Options:\n"
     "  --var NAME                pseudocolour variable (default: the first variable of two or\n"
     "                            more dimensions with a scale range in its attributes)\n"
-    "  -o, --output FILE         output file, .bmp or .png (required)\n"
+    "  -o, --output FILE         output file, .bmp or .png; .gif or a numbered name with\n"
+    "                            --records (required)\n"
     "  --record N                record to show, counted from 1 (default 1)\n"
+    "  --records FIRST-LAST      records of an animation, counted from 1\n"
+    "  --delay MS                time each frame of an animated GIF is shown (default 500)\n"
     "  --magnification M         0.5, 1, 2 or 3 (default 1)\n"
     "  --range MIN,MAX           scale range (default: SCALEMIN/VALIDMIN, SCALEMAX/VALIDMAX)\n"
-    "  --palette FILE.pal        palette file (default: the grey ramp)\n"
+    "  --palette NAME|FILE.pal   a shipped palette by name, or a palette file (default: the\n"
+    "                            grey ramp)\n"
+    "  --list-palettes           list the shipped palettes\n"
+    "  --mask-fill               show values equal to FILLVAL, and NaN, as missing (grey)\n"
     "  --label-var NAME          record-label variable for the annotation\n"
     "  --yes                     answer OK to questions (3-D variables); otherwise Cancel\n"
-    "  --verbose                 print the image title, annotation lines and log lines\n"
+    "  --verbose                 print the image title and annotation lines (of every frame)\n"
+    "                            and the log lines\n"
     "  --style S                 asis, point, warp, smooth or bilinear (default asis)\n"
     "  --lat NAME, --lon NAME    latitude and longitude variables (Globe styles)\n"
     "  --projection P            azimuthal, orthographic or mollweide (default orthographic)\n"
@@ -73,6 +93,11 @@ struct Options {
   int mapHeight = 340;
   bool coastlines = false;
   bool fiducials = false;
+  bool maskFill = false;
+  bool listPalettes = false;
+  long firstRecord = 0;  // an animation from firstRecord to lastRecord (0: one image)
+  long lastRecord = 0;
+  int delay = 500;
 };
 
 // Answers questions from the command line and prints every box on stderr with its caption.
@@ -133,6 +158,23 @@ int Usage(const char* problem) {
   return 2;
 }
 
+// A name for numbered frames: exactly one printf number conversion (%d, %03d ...) and no
+// other %, ending in .png or .bmp.
+bool IsFramePattern(const std::string& name) {
+  const std::size_t at = name.find('%');
+  if (at == std::string::npos || name.find('%', at + 1) != std::string::npos) return false;
+  std::size_t i = at + 1;
+  while (i < name.size() && std::isdigit(static_cast<unsigned char>(name[i]))) ++i;
+  return i < name.size() && name[i] == 'd' &&
+         (EndsWithNoCase(name, ".png") || EndsWithNoCase(name, ".bmp"));
+}
+
+std::string FrameName(const std::string& pattern, long number) {
+  char name[4096];
+  std::snprintf(name, sizeof name, pattern.c_str(), static_cast<int>(number));
+  return name;
+}
+
 // Parses the command line; returns 0 to go on, else the exit status (help: -1).
 int ParseCommandLine(int argc, char** argv, Options& o) {
   std::string problem;
@@ -171,6 +213,23 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
       o.range = std::make_pair(static_cast<float>(a), static_cast<float>(b));
     } else if (arg == "--palette") {
       if (!value(o.palette)) break;
+    } else if (arg == "--list-palettes") {
+      o.listPalettes = true;
+    } else if (arg == "--mask-fill") {
+      o.maskFill = true;
+    } else if (arg == "--records") {
+      if (!value(v)) break;
+      const std::size_t dash = v.find('-');
+      if (dash == std::string::npos || !ParseLong(v.substr(0, dash), o.firstRecord) ||
+          !ParseLong(v.substr(dash + 1), o.lastRecord) || o.firstRecord < 1 ||
+          o.lastRecord < o.firstRecord)
+        return Usage("--records takes FIRST-LAST, counted from 1, FIRST not after LAST");
+    } else if (arg == "--delay") {
+      long ms = 0;
+      if (!value(v)) break;
+      if (!ParseLong(v, ms) || ms < 0 || ms > 600000)
+        return Usage("--delay takes milliseconds from 0 to 600000");
+      o.delay = static_cast<int>(ms);
     } else if (arg == "--label-var") {
       if (!value(o.labelVariable)) break;
     } else if (arg == "--yes") {
@@ -225,10 +284,16 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
     }
   }
   if (!problem.empty()) return Usage(problem.c_str());
+  if (o.listPalettes) return 0;
   if (o.file.empty()) return Usage("no HVX file given");
   if (o.output.empty()) return Usage("-o is required");
-  if (!EndsWithNoCase(o.output, ".bmp") && !EndsWithNoCase(o.output, ".png"))
-    return Usage("the output file must end in .bmp or .png");
+  if (o.firstRecord == 0) {
+    if (!EndsWithNoCase(o.output, ".bmp") && !EndsWithNoCase(o.output, ".png"))
+      return Usage("the output file must end in .bmp or .png");
+  } else if (!EndsWithNoCase(o.output, ".gif") && !IsFramePattern(o.output)) {
+    return Usage("with --records the output must end in .gif, or be a numbered name such as "
+                 "OUT-%03d.png or OUT-%03d.bmp");
+  }
   return 0;
 }
 
@@ -263,10 +328,134 @@ void PrintLog(const StatusLog& log) {
   }
 }
 
-int Run(const Options& o, ProgramState& state, ProgramReporter& reporter) {
-  if (!o.palette.empty() && !state.palette.LoadPaletteFile(&reporter, o.palette)) return 1;
+#ifdef ZEPH_WITH_NETCDF
+// Conversion progress on stderr, one line rewritten in place.
+class ConsoleConversion : public zeph::convert::ConversionListener {
+ public:
+  void Warning(const std::string& text) override {
+    std::fprintf(stderr, "zeph-render: %s\n", text.c_str());
+  }
+  void Progress(std::int64_t done, std::int64_t total) override {
+    if (total < 50) return;
+    std::fprintf(stderr, "\rzeph-render: converting, record %lld of %lld",
+                 static_cast<long long>(done), static_cast<long long>(total));
+    if (done >= total) std::fputc('\n', stderr);
+  }
+};
+#endif
 
-  const HvxStatus opened = OpenProgramDataset(state, o.file.c_str());
+// The HVX file to open for the input: the input itself, or the conversion of a netCDF input
+// in the cache folder. Empty after a message when the input cannot be converted.
+std::string HvxInput(const std::string& input, Reporter& reporter) {
+#ifdef ZEPH_WITH_NETCDF
+  if (zeph::convert::IsNetcdfFile(input)) {
+    const std::string cache = zeph::convert::DefaultCacheFolder();
+    if (cache.empty()) {
+      std::fprintf(stderr, "zeph-render: no cache folder for converting %s (set HOME)\n",
+                   input.c_str());
+      return {};
+    }
+    ConsoleConversion listener;
+    const zeph::convert::ViewingConversion converted =
+        zeph::convert::ConvertForViewing(input, cache, &listener);
+    if (!converted.ok) {
+      std::fprintf(stderr, "zeph-render: cannot convert %s: %s\n", input.c_str(),
+                   converted.error.c_str());
+      return {};
+    }
+    reporter.LogLine(FormatText(converted.reused ? "netCDF file %s: using its conversion %s"
+                                                 : "netCDF file %s converted to %s",
+                                input.c_str(), converted.hvxPath.c_str()));
+    return converted.hvxPath;
+  }
+#else
+  (void)reporter;
+#endif
+  return input;
+}
+
+// Writes one image, as BMP or PNG by the name's ending.
+bool WriteImage(const std::string& name, const Raster8& image, const DevicePalette& device) {
+  return EndsWithNoCase(name, ".png") ? WritePngFile(name, image, device)
+                                      : WriteBmpFile(name, image, device);
+}
+
+// Every record from o.firstRecord to o.lastRecord as one frame: an animated GIF, or numbered
+// image files. A progress line goes to stderr for more than a few frames.
+int RunAnimation(const Options& o, ProgramState& state, ImageServices& services) {
+  const long count = o.lastRecord - o.firstRecord + 1;
+  const bool gif = EndsWithNoCase(o.output, ".gif");
+  const DevicePalette device = state.palette.Device();
+  std::unique_ptr<AnimationFile> animation;
+  int width = 0, height = 0;
+  for (long record = o.firstRecord; record <= o.lastRecord; ++record) {
+    state.view.currentRecord = static_cast<std::int32_t>(record - 1);
+    const std::shared_ptr<ImageDocument> made = RunImageRequest(state, services);
+    if (!made) return 1;
+    const Raster8 frame = ComposeDisplayedImage(*made);
+    if (frame.Empty()) {
+      std::fprintf(stderr, "zeph-render: the image is empty at this magnification\n");
+      return 1;
+    }
+    if (gif) {
+      if (!animation) {
+        animation = std::make_unique<AnimationFile>(o.output, frame.Width(), frame.Height(),
+                                                    device, o.delay);
+        width = frame.Width();
+        height = frame.Height();
+      }
+      if (!animation->AddFrame(frame)) {
+        std::fprintf(stderr, "zeph-render: cannot write %s: %s\n", o.output.c_str(),
+                     animation->Error().c_str());
+        return 1;
+      }
+    } else if (!WriteImage(FrameName(o.output, record), frame, device)) {
+      std::fprintf(stderr, "zeph-render: cannot write %s\n", FrameName(o.output, record).c_str());
+      return 1;
+    }
+    if (o.verbose) {
+      std::printf("%s\n%s\n", made->title.c_str(), made->annotation.c_str());
+      std::fflush(stdout);
+    }
+    if (count > 5) {
+      std::fprintf(stderr, "\rzeph-render: frame %ld of %ld", record - o.firstRecord + 1, count);
+      if (record == o.lastRecord) std::fputc('\n', stderr);
+    }
+  }
+  if (animation && !animation->Close()) {
+    std::fprintf(stderr, "zeph-render: cannot write %s: %s\n", o.output.c_str(),
+                 animation->Error().c_str());
+    return 1;
+  }
+  if (o.verbose) PrintLog(state.log);
+  if (gif) {
+    std::fprintf(stderr, "zeph-render: wrote %s (%ld frames, %dx%d)\n", o.output.c_str(), count,
+                 width, height);
+  } else {
+    std::fprintf(stderr, "zeph-render: wrote %ld frames %s\n", count, o.output.c_str());
+  }
+  return 0;
+}
+
+int Run(const Options& o, ProgramState& state, ProgramReporter& reporter) {
+  if (o.listPalettes) {
+    for (const std::string& name : ShippedPaletteNames(state.programFile))
+      std::printf("%s\n", name.c_str());
+    return 0;
+  }
+  if (!o.palette.empty()) {
+    const std::optional<std::string> file = ResolvePaletteFile(state.programFile, o.palette);
+    if (!file) {
+      std::fprintf(stderr, "zeph-render: no palette file or shipped palette \"%s\" "
+                   "(--list-palettes lists them)\n", o.palette.c_str());
+      return 1;
+    }
+    if (!state.palette.LoadPaletteFile(&reporter, *file)) return 1;
+  }
+
+  const std::string input = HvxInput(o.file, reporter);
+  if (input.empty()) return 1;
+  const HvxStatus opened = OpenProgramDataset(state, input.c_str());
   Dataset& dataset = state.dataset;
   if (HvxIsError(opened) || !dataset.ready) {
     if (opened == BAD_HVX_NAME && o.file.size() > DATASET_PATH_MAX)
@@ -306,9 +495,10 @@ int Run(const Options& o, ProgramState& state, ProgramReporter& reporter) {
       return 1;
     }
   }
-  if (o.record - 1 > dataset.lastRecord) {
+  const long lastWanted = o.firstRecord ? o.lastRecord : o.record;
+  if (lastWanted - 1 > dataset.lastRecord) {
     std::fprintf(stderr, "zeph-render: record %ld is beyond the last record (%ld) of %s\n",
-                 o.record, static_cast<long>(dataset.lastRecord) + 1, o.file.c_str());
+                 lastWanted, static_cast<long>(dataset.lastRecord) + 1, o.file.c_str());
     return 1;
   }
   vs.currentRecord = static_cast<std::int32_t>(o.record - 1);
@@ -328,6 +518,7 @@ int Run(const Options& o, ProgramState& state, ProgramReporter& reporter) {
   state.options.overlays =
       static_cast<std::uint16_t>((o.coastlines ? OVERLAY_COASTLINES : 0) |
                                  (o.fiducials ? OVERLAY_FIDUCIAL_LINES : 0));
+  state.options.maskFill = o.maskFill ? 1 : 0;
   for (auto [name, choice, list] :
        {std::tuple{&o.latitude, &vs.latitudeVariable, &lists.latitude},
         std::tuple{&o.longitude, &vs.longitudeVariable, &lists.longitude}}) {
@@ -341,6 +532,7 @@ int Run(const Options& o, ProgramState& state, ProgramReporter& reporter) {
   }
 
   ImageServices services{reporter};
+  if (o.firstRecord != 0) return RunAnimation(o, state, services);
   const std::shared_ptr<ImageDocument> made = RunImageRequest(state, services);
   if (!made) return 1;
 
@@ -350,11 +542,7 @@ int Run(const Options& o, ProgramState& state, ProgramReporter& reporter) {
     std::fprintf(stderr, "zeph-render: the image is empty at this magnification\n");
     return 1;
   }
-  const DevicePalette device = state.palette.Device();
-  const bool png = EndsWithNoCase(o.output, ".png");
-  const bool written = png ? WritePngFile(o.output, shown, device)
-                           : WriteBmpFile(o.output, shown, device);
-  if (!written) {
+  if (!WriteImage(o.output, shown, state.palette.Device())) {
     std::fprintf(stderr, "zeph-render: cannot write %s\n", o.output.c_str());
     return 1;
   }

@@ -1,4 +1,4 @@
-#include "image_files.h"
+#include "imaging/image_files.h"
 
 #include <cstdint>
 #include <cstdio>

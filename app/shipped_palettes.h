@@ -1,0 +1,16 @@
+// The palettes shipped with the program: palette files in the "palettes" folder beside it,
+// named after their colour tables (viridis, thermal, topography ...).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// The names of the shipped palettes, sorted.
+std::vector<std::string> ShippedPaletteNames(const std::string& programFile);
+
+// The palette file a user means: nameOrFile itself when such a file exists or it is a file
+// name (with a folder or an extension), else the shipped palette of that name; nothing when
+// a plain name is neither.
+std::optional<std::string> ResolvePaletteFile(const std::string& programFile,
+                                              const std::string& nameOrFile);
