@@ -120,7 +120,7 @@ HvxStatus RenderDocumentGlobe(ImageJob& job, ImageDocument& document) {
   settings.mapHeight = document.mapHeight;
   NeverCancel never;
   return RenderGlobe(settings, grids, document.projection, document.bitmap,
-                     job.services.cancel ? *job.services.cancel : never);
+                     job.services.cancel ? *job.services.cancel : never, &document.cellIndex);
 }
 
 const char* RenderingStyleName(int style) {

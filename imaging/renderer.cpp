@@ -66,7 +66,8 @@ std::uint8_t DeviceIndex(int k) { return static_cast<std::uint8_t>(k + DATA_PIXE
 
 // Fills the quadrilateral of four pixel corners exactly as FillPolygon does, without its
 // work allocation: by the even-odd rule, a pixel when its centre lies inside.
-void FillQuadPixels(ByteRaster& raster, const PixelPoint (&points)[4], std::uint8_t value) {
+void FillQuadPixels(ByteRaster& raster, const PixelPoint (&points)[4], std::uint8_t value,
+                    std::int32_t* cells = nullptr, std::int32_t cell = -1) {
   int top = points[0].y, bottom = points[0].y;
   for (int i = 1; i < 4; ++i) {
     top = std::min(top, points[i].y);
@@ -94,10 +95,13 @@ void FillQuadPixels(ByteRaster& raster, const PixelPoint (&points)[4], std::uint
       }
     }
     for (int k = 0; k + 1 < found; k += 2) {
-      const double from = std::ceil(crossings[k] - 0.5);
-      const double to = std::ceil(crossings[k + 1] - 0.5);
-      raster.FillSpan(y, static_cast<int>(std::clamp(from, -1.0, limit)),
-                      static_cast<int>(std::clamp(to, -1.0, limit)), value);
+      const int from = static_cast<int>(std::clamp(std::ceil(crossings[k] - 0.5), -1.0, limit));
+      const int to = static_cast<int>(std::clamp(std::ceil(crossings[k + 1] - 0.5), -1.0, limit));
+      raster.FillSpan(y, from, to, value);
+      if (cells && from < to) {
+        std::int32_t* row = cells + static_cast<std::size_t>(y) * raster.Width();
+        std::fill(row + std::max(from, 0), row + std::min(to, raster.Width()), cell);
+      }
     }
   }
 }
@@ -163,9 +167,23 @@ double InvertBilinear(const BilinearPatch& patch, double u, double v) {
   return Evaluate(patch.value, s, t);
 }
 
+namespace {
+
+// Records the painted cell for the pixels of a rectangle, clipped to the map.
+void RecordCell(MapPainter& painter, int left, int top, int right, int bottom) {
+  if (!painter.cells) return;
+  const int width = painter.map.Width();
+  for (int y = std::max(top, 0); y < std::min(bottom, painter.map.Height()); ++y)
+    for (int x = std::max(left, 0); x < std::min(right, width); ++x)
+      painter.cells[static_cast<std::size_t>(y) * width + x] = painter.cell;
+}
+
+}  // namespace
+
 void PlotPoint(MapPainter& painter, double u, double v, int k) {
   const PixelPoint p = MapToPixel(u, v, painter.map.Width(), painter.map.Height());
   FillRect(painter.map, p.x, p.y, p.x + 2, p.y + 2, DeviceIndex(k));
+  RecordCell(painter, p.x, p.y, p.x + 2, p.y + 2);
 }
 
 void FillQuad(MapPainter& painter, const double u[4], const double v[4], int k) {
@@ -223,6 +241,9 @@ void ShadeQuadBilinear(MapPainter& painter, const double u[4], const double v[4]
         const double value = InvertBilinear(painter.patch, mu, mv);
         pixels[px] = DeviceIndex(GlobeBilinearColorNumber(value, painter.range, painter.colorCount));
       }
+      if (painter.cells && from <= to)
+        std::fill(painter.cells + static_cast<std::size_t>(row) * width + from,
+                  painter.cells + static_cast<std::size_t>(row) * width + to + 1, painter.cell);
     }
   }
 }
@@ -444,7 +465,8 @@ bool GridWrapsAround(const RenderGrids& grids) {
 }
 
 HvxStatus RenderGlobe(const GlobeRenderSettings& settings, RenderGrids& grids,
-                      const MapProjection& projection, Raster8& map, DrawingCancel& cancel) {
+                      const MapProjection& projection, Raster8& map, DrawingCancel& cancel,
+                      std::vector<std::int32_t>* cellIndex) {
   const GlobeRange range = MakeGlobeRange(settings.scaleMin, settings.scaleMax);
   const double s = projection.Scale();
   const std::size_t rows = grids.rows;
@@ -473,6 +495,10 @@ HvxStatus RenderGlobe(const GlobeRenderSettings& settings, RenderGrids& grids,
     return HVX_OK;  // no map to draw on
   }
   MapPainter painter{map, range, std::clamp(settings.colorCount, 1, kMaxGlobeColors), {}};
+  if (cellIndex) {
+    cellIndex->assign(static_cast<std::size_t>(map.Width()) * map.Height(), -1);
+    painter.cells = cellIndex->data();
+  }
   if (rows < 3 || columns < 3) return HVX_OK;  // no inner cell
 
   const GlobeProjector projector(projection);
@@ -542,6 +568,7 @@ HvxStatus RenderGlobe(const GlobeRenderSettings& settings, RenderGrids& grids,
       const double lon = grids.longitude[i];
       const bool placeable = !std::isnan(lat);
       const bool cellMissing = isMissing(r, cc);
+      painter.cell = static_cast<std::int32_t>(i);
       if (pointMode) {
         if (placeable) {
           const ProjectedPoint p = projector.Project(lat, lon, centreLat, centreLon[c]);
@@ -549,6 +576,7 @@ HvxStatus RenderGlobe(const GlobeRenderSettings& settings, RenderGrids& grids,
           if (cellMissing) {
             const PixelPoint at = MapToPixel(s * p.u, s * p.v, width, height);
             FillRect(map, at.x, at.y, at.x + 2, at.y + 2, DEVICE_INDEX_MISSING);
+            RecordCell(painter, at.x, at.y, at.x + 2, at.y + 2);
           } else {
             PlotPoint(painter, s * p.u, s * p.v,
                       GlobePointColorNumber(grids.values[i], range, painter.colorCount));
@@ -597,7 +625,7 @@ HvxStatus RenderGlobe(const GlobeRenderSettings& settings, RenderGrids& grids,
             const PixelPoint pixels[4] = {corners[0]->pixel, corners[1]->pixel,
                                           corners[2]->pixel, corners[3]->pixel};
             if (cellMissing) {
-              FillQuadPixels(map, pixels, DEVICE_INDEX_MISSING);
+              FillQuadPixels(map, pixels, DEVICE_INDEX_MISSING, painter.cells, painter.cell);
             } else if (bilinear && !neighbourMissing) {
               double cu[4], cv[4];
               for (int j = 0; j < 4; ++j) {
@@ -618,7 +646,8 @@ HvxStatus RenderGlobe(const GlobeRenderSettings& settings, RenderGrids& grids,
               // otherwise mix the fill value into the colours.
               FillQuadPixels(map, pixels,
                              DeviceIndex(GlobeWarpColorNumber(grids.values[i], range,
-                                                              painter.colorCount)));
+                                                              painter.colorCount)),
+                             painter.cells, painter.cell);
             }
           }
         }

@@ -84,6 +84,10 @@ struct MapPainter {
   GlobeRange range;
   int colorCount = kMaxGlobeColors;
   BilinearPatch patch;  // scratch of the current bilinear cell
+  // Where each map pixel's cell is recorded (map width x height, row by row), or null; and
+  // the cell being painted.
+  std::int32_t* cells = nullptr;
+  std::int32_t cell = -1;
 };
 
 // A 2 x 2 block at the pixel of (u, v) in colour k.
@@ -111,6 +115,9 @@ bool GridWrapsAround(const RenderGrids& grids);
 // holds a position off the globe (latitude beyond +-90, longitude beyond +-180, or the
 // variable's fill value) is not drawn, and neither are warp and bilinear cells that the map's
 // cut would tear apart (across the Mollweide rim, at the azimuthal antipode). The cancel
-// check runs once every 51 drawn cells; a cancel keeps what was drawn. Returns HVX_OK.
+// check runs once every 51 drawn cells; a cancel keeps what was drawn. With cellIndex, each map
+// pixel's painting cell (row * columns + column, -1 for none) is recorded there, so that a
+// value read off the map is exactly the painted cell's. Returns HVX_OK.
 HvxStatus RenderGlobe(const GlobeRenderSettings& settings, RenderGrids& grids,
-                      const MapProjection& projection, Raster8& map, DrawingCancel& cancel);
+                      const MapProjection& projection, Raster8& map, DrawingCancel& cancel,
+                      std::vector<std::int32_t>* cellIndex = nullptr);

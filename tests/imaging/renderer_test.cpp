@@ -263,6 +263,33 @@ TEST(Renderer, MaskedFillValuesArePaintedInTheMissingColour) {
   }
 }
 
+// The map remembers which cell painted each pixel, so a value read off the map is exactly the
+// painted cell's; unpainted pixels have none.
+TEST(Renderer, EveryPaintedPixelKnowsItsCell) {
+  for (std::int16_t mode : {RESAMPLE_POINT, RESAMPLE_WARP, RESAMPLE_BILINEAR}) {
+    RenderGrids g = Regular(5, 5);
+    for (std::size_t i = 0; i < g.values.size(); ++i) g.values[i] = static_cast<float>(i % 10);
+    Raster8 map;
+    NeverCancel never;
+    std::vector<std::int32_t> cells;
+    ASSERT_EQ(RenderGlobe(Settings(mode), g, Centre(0, 0), map, never, &cells), HVX_OK);
+    ASSERT_EQ(cells.size(), 200u * 200u);
+    int painted = 0;
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 200; ++x) {
+        const std::int32_t cell = cells[static_cast<std::size_t>(y) * 200 + x];
+        ASSERT_EQ(cell < 0, map.At(x, y) == kWhite) << mode << " " << x << "," << y;
+        if (cell < 0) continue;
+        ++painted;
+        const int r = cell / 5, c = cell % 5;
+        ASSERT_TRUE(r >= 1 && r <= 3 && c >= 1 && c <= 3) << cell;  // inner cells only
+      }
+    EXPECT_GT(painted, 0) << mode;
+    // The centre pixel belongs to the centre cell (2, 2).
+    EXPECT_EQ(cells[100 * 200 + 100], 12) << mode;
+  }
+}
+
 TEST(Renderer, NeighbourhoodAcrossTheDateLine) {
   // Longitudes 178.5, 179.5, -179.5 are taken as 178.5, 179.5, 180.5: the cell spans
   // 179 ... 180 and is drawn next to the map centre at 180. Without the move its corners
