@@ -5,17 +5,18 @@
 #include <string>
 #include <vector>
 
+#include "app/command_ids.h"
 #include "imaging/dataset.h"
 #include "imaging/view_settings.h"
 
-// Command ids of the Setup submenus.
-inline constexpr int PSEUDOCOLOR_NONE_ITEM = 2000;
-inline constexpr int VARIABLE_ITEM_BASE = 2001;   // Pseudocolor: 2001 + variable number
-inline constexpr int LATITUDE_NONE_ITEM = 2100;
-inline constexpr int LATITUDE_ITEM_BASE = 2101;
-inline constexpr int LONGITUDE_NONE_ITEM = 2200;
-inline constexpr int LONGITUDE_ITEM_BASE = 2201;
-inline constexpr int MORE_ITEM_BASE = 3000;       // 3000 Pseudocolor, 3001 Latitude, 3002 Longitude
+// Command ids of the Setup submenus (their home is the command table).
+inline constexpr int PSEUDOCOLOR_NONE_ITEM = CM_PSEUDOCOLOR_NONE;
+inline constexpr int VARIABLE_ITEM_BASE = CM_PSEUDOCOLOR_NONE + 1;   // 2001 + variable number
+inline constexpr int LATITUDE_NONE_ITEM = CM_LATITUDE_NONE;
+inline constexpr int LATITUDE_ITEM_BASE = CM_LATITUDE_NONE + 1;
+inline constexpr int LONGITUDE_NONE_ITEM = CM_LONGITUDE_NONE;
+inline constexpr int LONGITUDE_ITEM_BASE = CM_LONGITUDE_NONE + 1;
+inline constexpr int MORE_ITEM_BASE = CM_PSEUDOCOLOR_MORE;  // 3000 Pseudocolor, 3001, 3002
 
 struct VariableMenuItem {
   int command = 0;

@@ -1,0 +1,70 @@
+// The command ids of the main frame's menu and keys: one number per command, as the menu,
+// the keyboard, the frame's dispatch and the menu states know it.
+#pragma once
+
+enum CommandId : int {
+  CM_CLOSE_FILE = 100,
+  CM_WRITE_LOG = 101,
+  CM_CLEAR_LOG = 102,
+  CM_PRINT = 103,
+  CM_CROP = 110,
+  CM_VIEW_NORMAL = 120,
+  CM_VIEW_FLIP = 121,
+  CM_VIEW_MIRROR = 122,
+  CM_DRAW_DIMENSIONS = 123,
+  CM_REDRAW_IMAGE = 124,
+  CM_AUTO_RESIZE = 125,
+  CM_REDRAW_ALL = 126,
+  CM_FIT_TO_WINDOW = 127,
+  CM_LOAD_PALETTE = 130,
+  CM_WRITE_PALETTE = 131,
+  CM_EDIT_PALETTE = 132,
+  CM_GREY_SCALE = 133,
+  CM_ADJUST_RGB = 134,
+  CM_NEGATIVE_COLORS = 135,
+  CM_INVERT_COLORS = 136,
+  CM_STYLE_AS_IS = 150,  // 150..154: the rendering styles
+  CM_STYLE_GLOBE_POINT = 151,
+  CM_STYLE_GLOBE_WARP = 152,
+  CM_STYLE_GLOBE_SMOOTHED = 153,
+  CM_STYLE_GLOBE_BILINEAR = 154,
+  CM_PROJECTION_AZIMUTHAL = 155,  // 155..157: the projection types
+  CM_PROJECTION_ORTHOGRAPHIC = 156,
+  CM_PROJECTION_MOLLWEIDE = 157,
+  CM_COASTLINES = 160,
+  CM_FIDUCIAL_LINES = 161,
+  CM_PROJECTION_VALUES = 170,
+  CM_MAP_SIZE = 171,
+  CM_SCALE_RANGE = 172,
+  CM_USE_DEFAULT_RANGE = 173,
+  CM_IMAGE_FIDUCIAL_LINES = 175,  // keyboard only: this image's fiducial lines
+  CM_IMAGE_COASTLINES = 176,      // keyboard only: this image's coastlines
+  CM_HISTOGRAM = 180,
+  CM_RUN = 185,
+  CM_PLAY_PANEL = 190,
+  CM_STATUS_LOG = 191,
+  CM_HELP_SEARCH = 194,
+  CM_ABOUT = 195,
+  CM_HELP_ON_HELP = 196,
+  CM_HELP_CONTENTS = 197,
+  CM_HELP_KEYBOARD = 198,
+  CM_IMAGE_INFORMATION = 200,  // keyboard only
+  CM_MAGNIFICATION_HALF = 1001,  // 1001..1004: magnification codes 0..3
+  CM_MAGNIFICATION_1 = 1002,
+  CM_MAGNIFICATION_2 = 1003,
+  CM_MAGNIFICATION_3 = 1004,
+  CM_PSEUDOCOLOR_NONE = 2000,  // 2001 + i: variable i
+  CM_LATITUDE_NONE = 2100,     // 2101 + i
+  CM_LONGITUDE_NONE = 2200,    // 2201 + i
+  CM_PSEUDOCOLOR_MORE = 3000,  // "More...": the variable list dialogs
+  CM_LATITUDE_MORE = 3001,
+  CM_LONGITUDE_MORE = 3002,
+  CM_COPY = 24321,
+  CM_OPEN = 24330,
+  CM_SAVE_AS = 24334,
+  CM_ARRANGE_ICONS = 24335,
+  CM_TILE = 24336,
+  CM_CASCADE = 24337,
+  CM_CLOSE_ALL = 24338,
+  CM_EXIT = 24340,
+};
