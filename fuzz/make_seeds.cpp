@@ -1,10 +1,24 @@
-// Writes the seed corpus of hvx_open_fuzz: small file sets of every form, built with the test
-// fixtures, plus the descriptor parts of the real-data files.
-//   make_seeds OUTPUT_FOLDER [DATA_FOLDER]     (the real-data files are in tests/data)
+// Writes the seed corpora of the fuzz targets, built with the test fixtures and taken from the
+// real-data files and the resources:
+//   corpus/            hvx_open_fuzz: small file sets of every form, descriptor parts of the
+//                      real-data files
+//   corpus-pipeline/   image_pipeline_fuzz: grids with latitude and longitude (NaN, infinities,
+//                      huge values, odd shapes, padded records)
+//   corpus-write/      hvx_write_fuzz: request sequences in its byte language
+//   corpus-palette/, corpus-settings/, corpus-coastline/, corpus-netcdf/
+//   make_seeds FUZZ_FOLDER [DATA_FOLDER]     (the real-data files are in tests/data)
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
+
+#ifdef ZEPH_NETCDF_SEEDS
+#include <netcdf.h>
+#endif
 
 #include "support/hvx_builder.h"
 #include "support/v1_builder.h"
@@ -72,16 +86,106 @@ hvx::test::FileSpec Spec(HvxEncoding encoding, bool rowMajor, bool singleFile) {
   return s;
 }
 
+
+// A grid file for the image pipeline: a data variable with a scale range, LAT and LON grids of
+// its shape, in the given form, with the values given (row-major, rows x columns).
+hvx::test::FileSpec GridSpec(HvxEncoding encoding, bool rowMajor, int rows, int columns,
+                             const std::vector<double>& data, const std::vector<double>& lat,
+                             const std::vector<double>& lon, int records) {
+  using namespace hvx::test;
+  FileSpec s;
+  s.encoding = encoding;
+  s.rowMajor = rowMajor;
+  VarSpec v;
+  v.name = "SST";
+  v.dataType = REAL4;
+  v.dimSizes = {rows, columns};
+  v.padValue = EncodeValues(REAL4, encoding, {-1e31});
+  for (int r = 0; r < records; ++r) v.records.push_back(EncodeValues(REAL4, encoding, data));
+  if (records > 1) v.maxRec = records + 2;  // records past the last written: padded
+  VarSpec la{"LAT", REAL4, 1, false, {rows, columns}, {}, {}, {EncodeValues(REAL4, encoding, lat)}};
+  VarSpec lo{"LON", REAL4, 1, false, {rows, columns}, {}, {}, {EncodeValues(REAL4, encoding, lon)}};
+  VarSpec month{"MONTH", INT2, 1, true, {1}, {0}, {}, {}};
+  for (int r = 0; r < records; ++r) month.records.push_back(EncodeValues(INT2, encoding, {1.0 + r}));
+  s.zVars = {v, la, lo, month};
+  s.attrs = {AttrSpec{"TITLE", GLOBAL_SCOPE, {{0, CHAR, 4, {'G', 'R', 'I', 'D'}}}, {}},
+             AttrSpec{"SCALEMIN", VARIABLE_SCOPE, {}, {{0, REAL4, 1, EncodeValues(REAL4, encoding, {-2})}}},
+             AttrSpec{"SCALEMAX", VARIABLE_SCOPE, {}, {{0, REAL4, 1, EncodeValues(REAL4, encoding, {30})}}},
+             AttrSpec{"FILLVAL", VARIABLE_SCOPE, {}, {{0, REAL4, 1, EncodeValues(REAL4, encoding, {-1e31})}}}};
+  return s;
+}
+
+// hvx_write_fuzz's byte language (see hvx_write_fuzz.cpp): one writer per request kind.
+struct WriteScript {
+  Bytes b;
+  enum Type { kInt1, kInt2, kInt4, kUint1, kUint2, kUint4, kReal4, kReal8, kEpoch, kByte, kFloat,
+              kDouble, kChar, kUchar };
+  WriteScript(std::vector<std::uint8_t> rDims) {
+    b.push_back(static_cast<std::uint8_t>(rDims.size()));
+    for (auto d : rDims) b.push_back(static_cast<std::uint8_t>(d - 1));
+  }
+  void Put(std::initializer_list<int> bytes) {
+    for (int x : bytes) b.push_back(static_cast<std::uint8_t>(x));
+  }
+  void Value(float v) {
+    std::uint8_t raw[4];
+    std::memcpy(raw, &v, 4);
+    b.insert(b.end(), raw, raw + 4);
+  }
+  // recVary, dims (sizes 1..4), varys (1 varies, 0 not)
+  void CreateZ(Type type, bool recVary, std::vector<int> dims, std::vector<int> varys) {
+    Put({1, type});
+    if (type == kChar || type == kUchar) Put({1});
+    Put({recVary ? 1 : 0, static_cast<int>(dims.size())});
+    for (int d : dims) Put({d - 1});
+    for (int v : varys) Put({v ? 1 : 0});
+  }
+  void CreateR(Type type, bool recVary, std::vector<int> varys) {
+    Put({0, type});
+    if (type == kChar || type == kUchar) Put({1});
+    Put({recVary ? 1 : 0});
+    for (int v : varys) Put({v ? 1 : 0});
+  }
+  void PutReal4(bool z, int var, int rec, std::vector<int> indices, float v) {
+    Put({z ? 3 : 2, var, rec});
+    for (int i : indices) Put({i});
+    Value(v);
+  }
+  void Attribute(int name, bool global) { Put({6, name, global ? 1 : 0}); }
+  void Entry(int attr, int kind, int entry, Type type, int count, const Bytes& value) {
+    Put({7, attr, kind, entry, type, count - 1});
+    b.insert(b.end(), value.begin(), value.end());
+  }
+  void Hyper(bool z, int var, int rec, int recCount, std::vector<int> counts) {
+    Put({4, z ? 1 : 0, var, rec, recCount, 1});
+    for (std::size_t k = 0; k < counts.size(); ++k) Put({0});
+    for (int c : counts) Put({c});
+    for (std::size_t k = 0; k < counts.size(); ++k) Put({1});
+    for (int i = 0; i < 64; ++i) Put({i * 7});
+  }
+  void Pad(bool z, int var, float v) {
+    Put({5, z ? 1 : 0, var});
+    Value(v);
+    Value(v);
+    Put({0});
+  }
+  void DeleteVariable(bool z, int var) { Put({8, z ? 1 : 0, var}); }
+  void DeleteEntry(int attr, int kind, int entry) { Put({8, 2, attr, 1, kind, entry}); }
+  void FileItem(int what, int value) { Put({9, what, value}); }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: make_seeds OUTPUT_FOLDER [DATA_FOLDER]\n");
+    std::fprintf(stderr, "usage: make_seeds FUZZ_FOLDER [DATA_FOLDER]\n");
     return 2;
   }
-  const std::string out = argv[1];
+  const std::string fuzz = argv[1];
+  std::string out = fuzz + "/corpus";
   int n = 0;
   auto save = [&](const std::string& name, const Bytes& seed) {
+    std::filesystem::create_directories(out);
     hvx::test::WriteFileBytes(out + "/" + name, seed);
     ++n;
   };
@@ -127,6 +231,181 @@ int main(int argc, char** argv) {
     save("real_windsv1", Seed(ReadOrEmpty(data + "/windsv1.hvx"), ReadOrEmpty(data + "/windsv1.v04"),
                               ReadOrEmpty(data + "/windsv1.vqb")));
   }
-  std::printf("%d seeds written to %s\n", n, out.c_str());
+
+  // The image pipeline: grids with latitude and longitude, good and hostile.
+  out = fuzz + "/corpus-pipeline";
+  {
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
+    const std::vector<double> lat6 = {-60, -60, -60, 60, 60, 60}, lon6 = {-120, 0, 120, -120, 0, 120};
+    // Display choices after the files: flags (mask fill, graticule), projection, style, centre,
+    // scale, magnification, record.
+    const Bytes choices = {0x03, 1, 0, 128, 128, 0, 1, 0};
+    struct Grid {
+      const char* name;
+      HvxEncoding encoding;
+      bool row;
+      int rows, columns, records;
+      std::vector<double> data, lat, lon;
+    };
+    const Grid grids[] = {
+        {"grid_row_ibmpc", IBMPC_ENCODING, true, 2, 3, 1, {1, 2, 3, 4, 5, 6}, lat6, lon6},
+        {"grid_column_network", NETWORK_ENCODING, false, 2, 3, 2, {1, -1e31, 3, 4, 5, 6}, lat6, lon6},
+        {"grid_hostile_latlon", IBMPC_ENCODING, true, 2, 3, 1, {1, 2, nan, 4, inf, -inf},
+         {nan, -90, 90, inf, 1e30, -1e31}, {-inf, 180, -180, 1e38, nan, 0}},
+        {"grid_huge_values", NETWORK_ENCODING, true, 3, 2, 3, {3e38, -3e38, 1e-45, 0, -0.0, 1e31},
+         {-90, -90, 0, 0, 90, 90}, {-180, 180, -180, 180, -180, 180}},
+        {"grid_one_column", IBMPC_ENCODING, true, 6, 1, 1, {1, 2, 3, 4, 5, 6}, {-75, -45, -15, 15, 45, 75},
+         {0, 0, 0, 0, 0, 0}},
+    };
+    for (const Grid& g : grids) {
+      const auto built = hvx::test::WriteHvxFile(
+          dir.path(), g.name, GridSpec(g.encoding, g.row, g.rows, g.columns, g.data, g.lat, g.lon, g.records));
+      Bytes seed = Seed(hvx::test::ReadFileBytes(built.mainPath), {}, {});
+      seed.insert(seed.end(), choices.begin(), choices.end());
+      save(g.name, seed);
+    }
+  }
+
+  // The write side: request sequences.
+  out = fuzz + "/corpus-write";
+  {
+    using W = WriteScript;
+    W a({3, 2});  // rVariables of 3 x 2
+    a.CreateZ(W::kReal4, true, {2, 3}, {1, 1});
+    a.CreateR(W::kInt2, true, {1, 0});
+    a.PutReal4(true, 0, 0, {1, 2}, 1.5f);
+    a.PutReal4(true, 0, 3, {0, 0}, -2.25f);
+    a.Pad(true, 0, -1e31f);
+    a.Attribute(0, true);
+    a.Entry(0, 0, 0, W::kChar, 4, {'T', 'E', 'S', 'T'});
+    a.Attribute(1, false);
+    a.Entry(1, 2, 0, W::kReal4, 1, {0, 0, 0xC0, 0x3F});
+    a.Hyper(false, 0, 1, 2, {3, 2});
+    save("single_file_both_kinds", a.b);
+
+    W b({});
+    b.FileItem(2, 0);  // multi-file
+    b.FileItem(1, 0);  // column-major
+    b.FileItem(0, 1);  // network encoding
+    b.CreateZ(W::kReal8, true, {4}, {1});
+    b.CreateZ(W::kChar, false, {2}, {0});
+    b.Hyper(true, 0, 0, 3, {4});
+    b.PutReal4(true, 1, 0, {1}, 0);
+    b.Attribute(2, false);
+    b.Entry(0, 2, 1, W::kInt4, 2, {1, 2, 3, 4, 5, 6, 7, 8});
+    b.DeleteVariable(true, 0);
+    b.PutReal4(true, 0, 2, {0}, 0);
+    save("multi_file_column_network", b.b);
+
+    W c({2});
+    c.FileItem(0, 3);  // VAX encoding
+    c.CreateR(W::kFloat, true, {1});
+    c.CreateZ(W::kEpoch, true, {}, {});
+    c.PutReal4(false, 0, 5, {1}, 3.0f);
+    c.Attribute(3, true);
+    c.Entry(0, 0, 2, W::kDouble, 1, {0, 0, 0, 0, 0, 0, 0xF0, 0x3F});
+    c.DeleteEntry(0, 0, 2);
+    c.Entry(0, 0, 0, W::kUint2, 3, {1, 0, 2, 0, 3, 0});
+    save("vax_deletions", c.b);
+  }
+
+  // Palette files: binary colours and text colour lines, after the merge count.
+  out = fuzz + "/corpus-palette";
+  {
+    Bytes grey = {200};
+    for (int k = 0; k < 256; ++k) grey.insert(grey.end(), 3, static_cast<std::uint8_t>(k));
+    save("binary_256_grey", grey);
+    save("binary_short", {2, 255, 0, 0, 0, 255, 0, 0, 0, 255, 9});
+    const std::string text = "0 0 0\n255,128,64\n  12 -3 999\nnot a colour\n7\t8\t9\r\n1 2\n";
+    Bytes t = {16};
+    t.insert(t.end(), text.begin(), text.end());
+    save("text_lines", t);
+  }
+
+  // Settings files: the key written and its value, then the file.
+  out = fuzz + "/corpus-settings";
+  {
+    const std::string ini =
+        "[View]\r\nDrawDims=0\r\n\r\n[HVX]\r\nDirectory=\"/data/hvx/\"\r\nExtension=*.hvx\r\n"
+        "; comment\r\n[Palette]\r\nDefault = rainbow.pal \r\n";
+    Bytes s = {1, 2};
+    s.insert(s.end(), ini.begin(), ini.end());
+    save("program_settings", s);
+    const std::string odd = "key=before any section\n[ view ]\ndrawdims=-12x\n[Window\nLeft=3\n[a]\nb";
+    Bytes o = {6, 5};
+    o.insert(o.end(), odd.begin(), odd.end());
+    save("odd_lines", o);
+  }
+
+  // Coastline files: the first segments of the real file, after the projection choices.
+  out = fuzz + "/corpus-coastline";
+  {
+    const Bytes coast = ReadOrEmpty(fuzz + "/../resources/COASTLINE.BIN");
+    for (std::uint8_t projection = 0; projection < 3 && !coast.empty(); ++projection) {
+      Bytes seed = {projection, 128, 128, 0};
+      const std::size_t take = std::min<std::size_t>(coast.size(), 1200 + 400 * projection);
+      seed.insert(seed.end(), coast.begin(), coast.begin() + static_cast<std::ptrdiff_t>(take));
+      save("coastline_head_" + std::to_string(projection), seed);
+    }
+    save("coastline_hostile", {1, 90, 0, 9, 3, 0, 0, 0, 0xC0, 0x7F, 0, 0, 0x80, 0x7F, 0xFF, 0xFF, 0x7F, 0x7F,
+                               0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0xFF, 0x7F});
+  }
+
+#ifdef ZEPH_NETCDF_SEEDS
+  // netCDF files written through the netCDF library: a classic grid with a time axis and a
+  // netCDF-4 file with packed values.
+  out = fuzz + "/corpus-netcdf";
+  for (int format : {NC_CLASSIC_MODEL, NC_NETCDF4}) {
+    const std::string path = dir.path() + "/seed.nc";
+    int nc = 0, dTime, dLat, dLon, vTime, vLat, vLon, vSst;
+    if (nc_create(path.c_str(), NC_CLOBBER | format, &nc) != NC_NOERR) continue;
+    nc_def_dim(nc, "time", NC_UNLIMITED, &dTime);
+    nc_def_dim(nc, "lat", 3, &dLat);
+    nc_def_dim(nc, "lon", 4, &dLon);
+    nc_def_var(nc, "time", NC_DOUBLE, 1, &dTime, &vTime);
+    nc_put_att_text(nc, vTime, "units", 30, "days since 1950-01-01 00:00:00");
+    nc_def_var(nc, "lat", NC_FLOAT, 1, &dLat, &vLat);
+    nc_def_var(nc, "lon", NC_FLOAT, 1, &dLon, &vLon);
+    const int dims[] = {dTime, dLat, dLon};
+    const bool packed = format == NC_NETCDF4;
+    nc_def_var(nc, "sst", packed ? NC_SHORT : NC_FLOAT, 3, dims, &vSst);
+    nc_put_att_text(nc, vSst, "units", 5, "deg C");
+    if (packed) {
+      const float scale = 0.01f, offset = 10.0f;
+      const short fill = -32767;
+      nc_put_att_float(nc, vSst, "scale_factor", NC_FLOAT, 1, &scale);
+      nc_put_att_float(nc, vSst, "add_offset", NC_FLOAT, 1, &offset);
+      nc_put_att_short(nc, vSst, "_FillValue", NC_SHORT, 1, &fill);
+    } else {
+      const float fill = -1e34f;
+      nc_put_att_float(nc, vSst, "_FillValue", NC_FLOAT, 1, &fill);
+    }
+    nc_put_att_text(nc, NC_GLOBAL, "title", 4, "seed");
+    nc_enddef(nc);
+    const float lat[] = {-45, 0, 45}, lon[] = {0, 90, 180, 270};
+    const double time[] = {0, 31};
+    nc_put_var_float(nc, vLat, lat);
+    nc_put_var_float(nc, vLon, lon);
+    const std::size_t start[] = {0}, count[] = {2};
+    nc_put_vara_double(nc, vTime, start, count, time);
+    const std::size_t s3[] = {0, 0, 0}, c3[] = {2, 3, 4};
+    std::vector<short> shorts(24);
+    std::vector<float> floats(24);
+    for (int k = 0; k < 24; ++k) shorts[k] = static_cast<short>(k * 100 - 1000), floats[k] = k * 0.5f;
+    floats[5] = -1e34f;
+    shorts[7] = -32767;
+    if (packed)
+      nc_put_vara_short(nc, vSst, s3, c3, shorts.data());
+    else
+      nc_put_vara_float(nc, vSst, s3, c3, floats.data());
+    nc_close(nc);
+    Bytes seed = {static_cast<std::uint8_t>(packed ? 3 : 0)};
+    const Bytes file = ReadOrEmpty(path);
+    seed.insert(seed.end(), file.begin(), file.end());
+    save(packed ? "netcdf4_packed" : "classic_time_grid", seed);
+  }
+#endif
+
+  std::printf("%d seeds written under %s\n", n, fuzz.c_str());
   return 0;
 }

@@ -1,0 +1,50 @@
+// The netCDF importer on fuzzed bytes: the first byte picks the output's form and encoding,
+// the rest is written as a netCDF file and converted into a work folder. A conversion that
+// reports success must leave an HVX file that opens; a failed one must leave nothing.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "convert/netcdf_to_hvx.h"
+#include "fuzz/fuzz_support.h"
+#include "hvxlib/hvx.h"
+
+namespace {
+
+[[noreturn]] void Finding(const std::string& what) {
+  std::fprintf(stderr, "netcdf_import_fuzz finding: %s\n", what.c_str());
+  std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  zeph::fuzz::InputReader in(data, size);
+  const std::uint8_t choice = in.Byte();
+  const std::string input = zeph::fuzz::WorkPath("in.nc");
+  const std::string folder = zeph::fuzz::WorkPath("out");
+  std::error_code ec;
+  std::filesystem::remove_all(folder, ec);
+  std::filesystem::create_directory(folder);
+  zeph::fuzz::WriteBytes(input, in.Data(), in.Left());
+
+  zeph::convert::ConversionOptions options;
+  options.singleFile = (choice & 1) == 0;
+  options.encoding = (choice & 2) ? NETWORK_ENCODING : HOST_ENCODING;
+  const zeph::convert::ConversionResult result =
+      zeph::convert::ConvertNetcdfToHvx(input, folder + "/out", options);
+  if (result.ok) {
+    std::string name = result.output;
+    if (name.size() > 4) name.resize(name.size() - 4);  // without ".hvx"
+    HvxId id = nullptr;
+    const HvxStatus s = HvxCall(OP_OPEN, ITEM_HVX, name.c_str(), &id, OP_END);
+    if (HvxIsError(s)) Finding("the converted file does not open: " + std::to_string(s));
+    HvxCall(OP_SELECT, ITEM_HVX, id, OP_CLOSE, ITEM_HVX, OP_END);
+  } else if (!std::filesystem::is_empty(folder, ec)) {
+    Finding("a failed conversion left files behind: " + result.error);
+  }
+  zeph::fuzz::ClearWorkDir();
+  return 0;
+}
