@@ -1,29 +1,54 @@
-// zeph: the desktop program's entry point. Runs the start-up checks, installs the fatal
-// allocation handler and opens the program's windows.
-//
-// Until the main frame joins, the window opened here is a frame with the full menu whose
-// commands that need no program state work (status log, help, About, Exit).
+// zeph: the desktop program's entry point. Answers --help and --version without a display,
+// runs the start-up checks, installs the fatal allocation handler, then makes the program
+// (its state and main frame) and runs it, opening the file given on the command line.
 #include <QApplication>
-#include <QMainWindow>
-#include <QMdiArea>
+#include <QFileInfo>
+#include <QTimer>
+#include <cstdio>
 
+#include "app/profile_file.h"
 #include "app/program_path.h"
-#include "app/program_reporter.h"
-#include "app/status_log.h"
-#include "gui/about_box.h"
+#include "gui/command_line.h"
 #include "gui/fatal_allocation.h"
-#include "gui/help_window.h"
-#include "gui/menu_bar.h"
+#include "gui/help_index.h"
+#include "gui/main_frame.h"
+#include "gui/program.h"
 #include "gui/program_icon.h"
 #include "gui/qt_prompt.h"
 #include "gui/single_instance.h"
 #include "gui/startup_checks.h"
-#include "gui/status_log_window.h"
+
+namespace {
+
+std::vector<std::string> Arguments(int argc, char** argv) {
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+  return args;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
+  // --help and --version need no display: answer them before Qt looks for one.
+  const CommandLine early = ParseCommandLine(Arguments(argc, argv));
+  if (early.action == CommandLine::Action::Help) {
+    std::fputs(UsageText().c_str(), stdout);
+    return 0;
+  }
+  if (early.action == CommandLine::Action::Version) {
+    std::fputs(VersionText().c_str(), stdout);
+    return 0;
+  }
+
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("ZEPH"));
   QApplication::setWindowIcon(ProgramIcon());
+  // Qt has taken its own options out of the command line; the rest is ours.
+  const CommandLine line = ParseCommandLine(Arguments(argc, argv));
+  if (line.action == CommandLine::Action::Error) {
+    std::fprintf(stderr, "zeph: %s\n\n%s", line.error.c_str(), UsageText().c_str());
+    return 2;
+  }
 
   QtPrompt prompt;
   if (!AcceptDisplayDepth(prompt, ScreenDepth())) return 0;
@@ -31,40 +56,19 @@ int main(int argc, char** argv) {
   if (!CheckSingleInstance(instance, prompt)) return 0;
   InstallFatalAllocationHandler(prompt);
 
-  const std::string programFile = ProgramFileName();
-
-  QMainWindow frame;
-  frame.setObjectName(QStringLiteral("ZEPH"));
-  frame.setWindowTitle(QStringLiteral("ZEPH"));
-  frame.setCentralWidget(new QMdiArea(&frame));
-  frame.resize(800, 600);
+  Program program(prompt, {ProgramFileName(), DefaultProfilePath(), DefaultHelpFolder()});
+  MainFrame& frame = program.Frame();
   prompt.SetOwner(&frame);
-
-  StatusLog log;
-  ProgramReporter reporter(prompt, log);
-  auto* logWindow = new StatusLogWindow(log, &frame);
-  auto* help = new HelpWindow(DefaultHelpFolder(), &frame);
-
-  frame.setMenuBar(BuildMenuBar(&frame, [&](int id) {
-    switch (id) {
-      case CM_WRITE_LOG:
-        WriteStatusLog(reporter, log, ProgramFilePath(programFile, "ZEPH.LOG"));
-        break;
-      case CM_CLEAR_LOG: log.Clear(); break;
-      case CM_EXIT: frame.close(); break;
-      case CM_STATUS_LOG: logWindow->ShowTool(); break;
-      case CM_HELP_CONTENTS: help->ShowContents(); break;
-      case CM_HELP_SEARCH: help->ShowSearch(); break;
-      case CM_HELP_KEYBOARD: help->ShowContext(HELP_CONTEXT_KEYBOARD); break;
-      case CM_HELP_ON_HELP: help->ShowHelpOnHelp(); break;
-      case CM_ABOUT: AboutBox(&frame).exec(); break;
-      default: break;
-    }
-  }));
   instance.SetActivationHandler([&frame] { BringToFront(&frame); });
-
   frame.show();
+  if (!line.file.empty()) {
+    const std::string file = QFileInfo(QString::fromLocal8Bit(line.file.c_str()))
+                                 .absoluteFilePath()
+                                 .toLocal8Bit()
+                                 .toStdString();
+    QTimer::singleShot(0, &frame, [&frame, file] { frame.OpenFile(file); });
+  }
   const int status = QApplication::exec();
-  help->close();
+  RemoveFatalAllocationHandler();
   return status;
 }

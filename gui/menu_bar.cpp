@@ -21,23 +21,15 @@ std::vector<const MenuRow*> RowsOf(MenuKey parent) {
 
 QAction* MakeAction(const MenuRow& row, QWidget* window,
                     const std::shared_ptr<std::function<void(int)>>& onCommand) {
-  auto* action = new QAction(QString::fromUtf8(row.text), window);
-  action->setObjectName(ActionName(row.id));
-  action->setData(row.id);
+  QAction* action = MakeCommandAction(window, row.id, QString::fromUtf8(row.text),
+                                      (row.state & MENU_CHECKABLE) != 0, onCommand);
   if (row.shortcut) {
     action->setShortcut(
         QKeySequence(QString::fromLatin1(row.shortcut), QKeySequence::PortableText));
     action->setShortcutContext(Qt::ApplicationShortcut);
   }
   action->setEnabled((row.state & MENU_GRAYED) == 0);
-  action->setCheckable((row.state & MENU_CHECKABLE) != 0);
   action->setChecked((row.state & MENU_CHECKED) != 0);
-  const int id = row.id;
-  QObject::connect(action, &QAction::triggered, action, [action, id, onCommand] {
-    // Qt has flipped the mark already; the program's state decides it.
-    if (action->isCheckable()) action->setChecked(!action->isChecked());
-    if (*onCommand) (*onCommand)(id);
-  });
   return action;
 }
 
@@ -58,6 +50,20 @@ void FillMenu(QMenu* menu, MenuKey key, QWidget* window,
 }
 
 }  // namespace
+
+QAction* MakeCommandAction(QWidget* window, int id, const QString& text, bool checkable,
+                           std::shared_ptr<std::function<void(int)>> onCommand) {
+  auto* action = new QAction(text, window);
+  action->setObjectName(ActionName(id));
+  action->setData(id);
+  action->setCheckable(checkable);
+  QObject::connect(action, &QAction::triggered, action, [action, id, onCommand] {
+    // Qt has flipped the mark already; the program's state decides it.
+    if (action->isCheckable()) action->setChecked(!action->isChecked());
+    if (onCommand && *onCommand) (*onCommand)(id);
+  });
+  return action;
+}
 
 QMenuBar* BuildMenuBar(QWidget* window, std::function<void(int id)> onCommand) {
   auto shared = std::make_shared<std::function<void(int)>>(std::move(onCommand));

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <functional>
+#include <memory>
 
 #include "gui/menu_table.h"
 
@@ -18,6 +19,12 @@
 // A command with a check mark does not change its mark when chosen: onCommand runs and the
 // program sets the marks from its state.
 QMenuBar* BuildMenuBar(QWidget* window, std::function<void(int id)> onCommand);
+
+// A command's action, owned by window, named and numbered as the table's are; choosing it
+// calls onCommand with id and leaves its check mark alone. For the items the program adds to
+// its menus (the variables of the Setup pop-ups).
+QAction* MakeCommandAction(QWidget* window, int id, const QString& text, bool checkable,
+                           std::shared_ptr<std::function<void(int)>> onCommand);
 
 // The action of command id under window, or null.
 QAction* CommandAction(const QObject* window, int id);

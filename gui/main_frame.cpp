@@ -1,0 +1,641 @@
+#include "gui/main_frame.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMimeData>
+#include <QScreen>
+#include <algorithm>
+
+#include "app/folder_settings.h"
+#include "app/menu_states.h"
+#include "app/program_path.h"
+#include "app/window_placement.h"
+#include "gui/about_box.h"
+#include "gui/adjust_rgb_dialog.h"
+#include "gui/help_window.h"
+#include "gui/image_child_window.h"
+#include "gui/map_size_dialog.h"
+#include "gui/menu_bar.h"
+#include "gui/program.h"
+#include "gui/program_icon.h"
+#include "gui/projection_values_dialog.h"
+#include "gui/scale_range_dialog.h"
+#include "gui/status_log_window.h"
+#include "gui/variable_list_dialog.h"
+#include "report/format_text.h"
+
+namespace {
+
+constexpr char kWindowListItem[] = "windowListItem";
+
+// The variable roles of the Setup pop-ups and the variable list dialog, in command order.
+struct VariableRole {
+  ChangeKind kind;
+  MenuKey menu;
+  const char* name;
+};
+constexpr VariableRole kRoles[] = {
+    {CHANGE_PSEUDOCOLOR, MenuKey::Pseudocolor, "Pseudocolor"},
+    {CHANGE_LATITUDE, MenuKey::Latitude, "Latitude"},
+    {CHANGE_LONGITUDE, MenuKey::Longitude, "Longitude"},
+};
+
+// The pop-ups that only Globe styles use.
+constexpr MenuKey kMapPopups[] = {MenuKey::Latitude, MenuKey::Longitude, MenuKey::ProjectionType,
+                                  MenuKey::ViewParameters};
+
+// The number of text lines of the menu font that fit on the screen, at least 1. At most 103,
+// so that no more than 99 variables get items and each role's command ids stay within its
+// hundred (2001-2099, 2101-2199, 2201-2299).
+int ScreenLineCount(const QScreen* screen) {
+  if (!screen) return 40;
+  const QFontMetrics metrics(QApplication::font("QMenu"));
+  const int lines = screen->geometry().height() / (metrics.height() + metrics.leading() + 1);
+  return std::clamp(lines, 1, 103);
+}
+
+std::int32_t& VariableOf(ViewSettings& view, int role) {
+  switch (role) {
+    case 1: return view.latitudeVariable;
+    case 2: return view.longitudeVariable;
+    default: return view.pseudocolorVariable;
+  }
+}
+
+const std::vector<VariableMenuItem>& MenuItemsOf(const VariableLists& lists, int role) {
+  switch (role) {
+    case 1: return lists.latitudeMenu;
+    case 2: return lists.longitudeMenu;
+    default: return lists.pseudocolorMenu;
+  }
+}
+
+// A name shown as a menu item: '&' would mark a mnemonic.
+QString MenuText(const std::string& text) {
+  return QString::fromStdString(text).replace(u'&', QStringLiteral("&&"));
+}
+
+void Flip(std::int16_t& flag) { flag = flag ? 0 : 1; }
+
+// The local file a drag carries, or "".
+QString DroppedFile(const QMimeData* data) {
+  if (!data || !data->hasUrls() || data->urls().isEmpty()) return {};
+  const QUrl url = data->urls().front();
+  return url.isLocalFile() ? url.toLocalFile() : QString();
+}
+
+}  // namespace
+
+MainFrame::MainFrame(Program& program, const QString& helpFolder)
+    : program_(program),
+      observer_(program.Windows(), WINDOW_MAIN_FRAME, MAIN_FRAME_MASK, RefreshRule::WhenAskedNow,
+                [this](ChangeKind) { ApplyMenuStates(); }),
+      area_(new QMdiArea(this)),
+      dispatch_(std::make_shared<std::function<void(int)>>([this](int id) { Command(id); })) {
+  setObjectName(QStringLiteral("ZEPH"));
+  setWindowTitle(QStringLiteral("ZEPH"));
+  setWindowIcon(ProgramIcon());
+  setAcceptDrops(true);
+  area_->setObjectName(QStringLiteral("MdiClient"));
+  area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  area_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  setCentralWidget(area_);
+  setMenuBar(BuildMenuBar(this, [dispatch = dispatch_](int id) { (*dispatch)(id); }));
+  connect(area_, &QMdiArea::subWindowActivated, this, [this] { ShowWindowList(); });
+  if (QMenu* window = MenuOf(this, MenuKey::Window))
+    connect(window, &QMenu::aboutToShow, this, [this] { ShowWindowList(); });
+
+  logWindow_ = new StatusLogWindow(program_.State().log, this);
+  help_ = new HelpWindow(helpFolder, this);
+
+  ProgramState& state = program_.State();
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  state.lists.screenLineCount = ScreenLineCount(screen);
+  if (screen) {
+    const QRect g = screen->geometry();
+    resize(g.width() * 3 / 4, g.height() * 3 / 4);
+    const WindowPosition p = CenteredPosition(g.width(), g.height(), width(), height());
+    move(g.x() + p.x, g.y() + p.y);
+  }
+
+  const ProfileFile& profile = program_.Profile();
+  state.options.drawDimensions =
+      static_cast<std::int16_t>(ReadDrawDimensions(profile, state.options.drawDimensions) != 0);
+  const std::string palette = ReadDefaultPaletteName(profile);
+  if (palette.size() > 1) state.palette.LoadPaletteFile(nullptr, palette);
+
+  program_.Windows().Register(WINDOW_MAIN_FRAME, this);
+  // Every kind starts pending: the first refresh shows the whole state.
+  RefreshNow();
+}
+
+MainFrame::~MainFrame() {
+  program_.Windows().Register(WINDOW_MAIN_FRAME, nullptr);
+  // The image windows go first: they show documents and the palette of the program.
+  delete area_;
+  area_ = nullptr;
+}
+
+// ---- dispatch --------------------------------------------------------------------------
+
+void MainFrame::Command(int id) {
+  ProgramState& state = program_.State();
+  Reporter& reporter = program_.Reporter();
+  switch (id) {
+    case CM_OPEN: OpenCommand(); break;
+    case CM_CLOSE_FILE: CloseFile(); break;
+    case CM_WRITE_LOG: WriteLog(); break;
+    case CM_CLEAR_LOG: state.log.Clear(); break;
+    case CM_EXIT: close(); break;
+
+    case CM_DRAW_DIMENSIONS:
+    case CM_AUTO_RESIZE:
+    case CM_FIT_TO_WINDOW: ToggleOption(id); break;
+    case CM_REDRAW_ALL:
+      update();
+      RepaintImages(true);
+      break;
+
+    case CM_LOAD_PALETTE: LoadPalette(); break;
+    case CM_WRITE_PALETTE: WritePalette(); break;
+    case CM_EDIT_PALETTE: break;  // the palette editor belongs to the image window's tools
+    case CM_GREY_SCALE:
+      if (state.palette.SetGreyScale(reporter)) RepaintImages(false);
+      break;
+    case CM_ADJUST_RGB: AdjustRgb(); break;
+    case CM_NEGATIVE_COLORS:
+      state.palette.NegativeColors(reporter);
+      RepaintImages(false);
+      break;
+    case CM_INVERT_COLORS:
+      state.palette.InvertColors(reporter);
+      RepaintImages(false);
+      break;
+
+    case CM_COASTLINES: ToggleOverlay(state.options, observer_, OVERLAY_COASTLINES); break;
+    case CM_FIDUCIAL_LINES: ToggleOverlay(state.options, observer_, OVERLAY_FIDUCIAL_LINES); break;
+    case CM_PROJECTION_VALUES: EditProjectionValues(); break;
+    case CM_MAP_SIZE: EditMapSize(); break;
+    case CM_SCALE_RANGE: EditScaleRange(); break;
+    case CM_USE_DEFAULT_RANGE: Flip(state.view.useDefaultRange); break;
+
+    case CM_RUN: Run(); break;
+
+    case CM_PLAY_PANEL: program_.Windows().ShowTool(WINDOW_PLAY_PANEL); break;
+    case CM_STATUS_LOG: logWindow_->ShowTool(); break;
+    case CM_TILE: Tile(); break;
+    case CM_CASCADE: area_->cascadeSubWindows(); break;
+    case CM_ARRANGE_ICONS: ArrangeIcons(); break;
+    case CM_CLOSE_ALL: area_->closeAllSubWindows(); break;
+
+    case CM_HELP_CONTENTS: help_->ShowContents(); break;
+    case CM_HELP_SEARCH: help_->ShowSearch(); break;
+    case CM_HELP_KEYBOARD: help_->ShowContext(HELP_CONTEXT_KEYBOARD); break;
+    case CM_HELP_ON_HELP: help_->ShowHelpOnHelp(); break;
+    case CM_ABOUT: {
+      AboutBox about(this);
+      RunDialog(about);
+      break;
+    }
+
+    default:
+      if (id >= CM_STYLE_AS_IS && id <= CM_STYLE_GLOBE_BILINEAR) {
+        SetChoiceByKind(CHANGE_RENDERING_STYLE, id - CM_STYLE_AS_IS, true);
+      } else if (id >= CM_PROJECTION_AZIMUTHAL && id <= CM_PROJECTION_MOLLWEIDE) {
+        SetChoiceByKind(CHANGE_PROJECTION_TYPE, id - CM_PROJECTION_AZIMUTHAL, true);
+      } else if (id >= CM_MAGNIFICATION_HALF && id <= CM_MAGNIFICATION_3) {
+        SetChoiceByKind(CHANGE_MAGNIFICATION, id - CM_MAGNIFICATION_HALF, true);
+      } else if (id >= CM_PSEUDOCOLOR_NONE && id < CM_PSEUDOCOLOR_MORE) {
+        VariableCommand(id);
+      } else if (id >= CM_PSEUDOCOLOR_MORE && id <= CM_LONGITUDE_MORE) {
+        ChooseFromList(id - CM_PSEUDOCOLOR_MORE);
+      } else if (ImageChild* child = ActiveImageWindow()) {
+        child->ImageCommand(id);
+      }
+      break;
+  }
+  RefreshNow();
+}
+
+int MainFrame::RunDialog(QDialog& dialog) {
+  return runDialog_ ? runDialog_(dialog) : dialog.exec();
+}
+
+// ---- File menu -------------------------------------------------------------------------
+
+void MainFrame::OpenCommand() {
+  const FolderSettings folder = ReadFolderSettings(program_.Profile(), "*.hvx", SECTION_DATA);
+  FileNameRequest request;
+  request.caption = "Open HVX File";
+  request.folder = folder.folder;
+  request.pattern = folder.pattern;
+  request.defaultExtension = folder.defaultExtension;
+  const std::optional<std::string> path = program_.Reporter().AskFileName(request);
+  if (!path) return;
+  WriteFolderSettings(program_.Profile(), *path, SECTION_DATA);
+  OpenFile(*path);
+}
+
+bool MainFrame::OpenFile(const std::string& path) {
+  ProgramState& state = program_.State();
+  Reporter& reporter = program_.Reporter();
+  HvxStatus status = HVX_OK;
+  {
+    BusyCursorScope busy(program_.Busy());
+    if (state.dataset.handleValid) CloseProgramDataset(state);
+    ResetVariableMenus(state.lists);
+    status = OpenProgramDataset(state, path.c_str());
+  }
+  if (HvxIsError(status)) {
+    setWindowTitle(QStringLiteral("ZEPH"));
+    ReportHvxStatus(reporter, status, true);
+    // A file the library opened but could not read to the end is not kept half open.
+    if (state.dataset.handleValid) CloseProgramDataset(state);
+  } else {
+    setWindowTitle(QStringLiteral("ZEPH: ") + QString::fromStdString(path));
+  }
+  reporter.LogLine(
+      FormatText("Load HVX: %s - %s", path.c_str(), status >= 0 ? "successful" : "failed"));
+  ShowVariableMenus();
+  program_.Windows().Changed(WINDOW_PLAY_PANEL, CHANGES_AFTER_OPEN);
+  RefreshNow();
+  return state.dataset.ready;
+}
+
+void MainFrame::CloseFile() {
+  ProgramState& state = program_.State();
+  if (!state.dataset.handleValid) return;
+  CloseProgramDataset(state);
+  ResetVariableMenus(state.lists);
+  ShowVariableMenus();
+  setWindowTitle(QStringLiteral("ZEPH"));
+  program_.Windows().Changed(WINDOW_PLAY_PANEL, CHANGES_AFTER_CLOSE);
+}
+
+void MainFrame::WriteLog() {
+  const ProgramState& state = program_.State();
+  WriteStatusLog(program_.Reporter(), state.log, ProgramFilePath(state.programFile, "ZEPH.LOG"));
+}
+
+// ---- Action menu -----------------------------------------------------------------------
+
+void MainFrame::Run() {
+  ProgramState& state = program_.State();
+  if (!state.dataset.ready) {
+    ShowMessage(program_.Reporter(), "You need to open a HVX first", MSG_ERROR);
+    return;
+  }
+  BusyCursorScope busy(program_.Busy());
+  ImageServices services{program_.Reporter(), this};
+  if (RunImageRequest(state, services)) program_.Windows().ImageCommands(WINDOW_MAIN_FRAME, false);
+}
+
+// ---- Setup menu ------------------------------------------------------------------------
+
+void MainFrame::SetChoiceByKind(ChangeKind kind, std::int32_t value, bool tellPlayPanel) {
+  ViewSettings& view = program_.State().view;
+  switch (kind) {
+    case CHANGE_PSEUDOCOLOR: ChooseVariable(0, value, tellPlayPanel); return;
+    case CHANGE_LATITUDE: ChooseVariable(1, value, tellPlayPanel); return;
+    case CHANGE_LONGITUDE: ChooseVariable(2, value, tellPlayPanel); return;
+    case CHANGE_MAGNIFICATION:
+    case CHANGE_RENDERING_STYLE:
+    case CHANGE_PROJECTION_TYPE: {
+      const std::int32_t previous = SetChoice(view, observer_, kind, value);
+      // A new rendering style grays or enables the map items at once.
+      if (kind == CHANGE_RENDERING_STYLE && (observer_.Pending() & kind)) observer_.Refresh(true);
+      if (tellPlayPanel && previous != value) program_.Windows().Changed(WINDOW_PLAY_PANEL, kind);
+      return;
+    }
+    default: NotifyChange(observer_, kind, NOTIFY_NOW | NOTIFY_SELF); return;
+  }
+}
+
+void MainFrame::VariableCommand(int id) {
+  const int offset = id - CM_PSEUDOCOLOR_NONE;
+  if (offset < 0 || offset >= 300) return;
+  ChooseVariable(offset / 100, offset % 100, true);
+}
+
+void MainFrame::ChooseVariable(int role, int index, bool tellPlayPanel) {
+  const ChangeKind kind = kRoles[role].kind;
+  const std::int32_t previous = SetChoice(program_.State().view, observer_, kind, index - 1);
+  if (previous + 1 == index) return;
+  if (tellPlayPanel) program_.Windows().Changed(WINDOW_PLAY_PANEL, kind);
+}
+
+void MainFrame::ChooseFromList(int role) {
+  ProgramState& state = program_.State();
+  const int start = VariableOf(state.view, role) + 1;
+  VariableListDialog dialog(kRoles[role].name, state.lists.variableChoice, start, this);
+  if (RunDialog(dialog) != QDialog::Accepted) return;
+  const int chosen = dialog.Selected();
+  if (chosen >= 0 && chosen != start) ChooseVariable(role, chosen, true);
+}
+
+void MainFrame::EditProjectionValues() {
+  ViewSettings& view = program_.State().view;
+  ProjectionValuesDialog dialog(program_.UserPrompt(),
+                                {view.centerLatitude, view.centerLongitude, view.scale}, this);
+  if (RunDialog(dialog) != QDialog::Accepted) return;
+  view.centerLatitude = dialog.Values().centerLatitude;
+  view.centerLongitude = dialog.Values().centerLongitude;
+  view.scale = dialog.Values().scale;
+  program_.Windows().Changed(WINDOW_PLAY_PANEL, CHANGE_PROJECTION_VALUES);
+}
+
+void MainFrame::EditMapSize() {
+  ViewSettings& view = program_.State().view;
+  MapSizeDialog dialog(program_.UserPrompt(), {view.mapWidth, view.mapHeight}, this);
+  if (RunDialog(dialog) != QDialog::Accepted) return;
+  // Told as by a dialog: both the frame and the play panel hear of it.
+  ChangeObserver sender(program_.Windows(), WINDOW_SENDER, 0);
+  SetMapSize(view, sender, static_cast<std::int16_t>(dialog.Values().width),
+             static_cast<std::int16_t>(dialog.Values().height));
+}
+
+void MainFrame::EditScaleRange() {
+  ViewSettings& view = program_.State().view;
+  ScaleRangeDialog dialog(program_.UserPrompt(), {view.scaleMin, view.scaleMax}, this);
+  if (RunDialog(dialog) != QDialog::Accepted) return;
+  view.scaleMin = dialog.Values().minimum;
+  view.scaleMax = dialog.Values().maximum;
+}
+
+// ---- View menu options -----------------------------------------------------------------
+
+void MainFrame::ToggleOption(int id) {
+  ProgramOptions& options = program_.State().options;
+  const std::vector<ImageChild*> images = ImageWindows();
+  switch (id) {
+    case CM_DRAW_DIMENSIONS:
+      // The size label is part of the selection frame: take the frame away and draw it again.
+      for (ImageChild* image : images) image->ToggleSelectionFrame();
+      Flip(options.drawDimensions);
+      for (ImageChild* image : images) image->ToggleSelectionFrame();
+      break;
+    case CM_AUTO_RESIZE:
+      Flip(options.autoResize);
+      if (options.autoResize && !options.fitToWindow)
+        for (ImageChild* image : images) image->Relayout(false);
+      break;
+    case CM_FIT_TO_WINDOW:
+      Flip(options.fitToWindow);
+      if (options.fitToWindow || !options.autoResize) {
+        for (ImageChild* image : images) image->Refit();
+      } else {
+        for (ImageChild* image : images) image->Relayout(true);
+      }
+      break;
+    default: break;
+  }
+}
+
+// ---- Colors menu -----------------------------------------------------------------------
+
+void MainFrame::LoadPalette() {
+  const FolderSettings folder =
+      ReadFolderSettings(program_.Profile(), "*.pal", SECTION_PALETTE);
+  FileNameRequest request{"Load Color Map", folder.folder, folder.pattern,
+                          folder.defaultExtension, false};
+  const std::optional<std::string> path = program_.Reporter().AskFileName(request);
+  if (!path) return;
+  WriteFolderSettings(program_.Profile(), *path, SECTION_PALETTE);
+  if (program_.State().palette.LoadPaletteFile(&program_.Reporter(), *path)) RepaintImages(false);
+}
+
+void MainFrame::WritePalette() {
+  const FolderSettings folder =
+      ReadFolderSettings(program_.Profile(), "*.pal", SECTION_PALETTE);
+  FileNameRequest request{"Save Color Map", folder.folder, folder.pattern,
+                          folder.defaultExtension, true};
+  const std::optional<std::string> path = program_.Reporter().AskFileName(request);
+  if (!path) return;
+  program_.State().palette.SavePaletteFile(program_.Reporter(), *path);
+}
+
+void MainFrame::AdjustRgb() {
+  AdjustRgbDialog dialog(program_.UserPrompt(), this);
+  if (RunDialog(dialog) == QDialog::Accepted) {
+    const RgbPercentages& p = dialog.Values();
+    program_.State().palette.AdjustRgbEntries(p.red, p.green, p.blue);
+  }
+  RepaintImages(false);
+  activateWindow();
+}
+
+void MainFrame::RepaintImages(bool erase) {
+  for (ImageChild* image : ImageWindows()) image->Repaint(erase);
+}
+
+// ---- Window menu -----------------------------------------------------------------------
+
+void MainFrame::Tile() {
+  autoResizeAllowed_ = false;
+  area_->tileSubWindows();
+  autoResizeAllowed_ = true;
+}
+
+void MainFrame::ArrangeIcons() {
+  // Minimised windows in a row along the bottom of the client area.
+  int x = 0;
+  const int bottom = area_->viewport()->height();
+  for (QMdiSubWindow* sub : area_->subWindowList()) {
+    if (!sub->isMinimized()) continue;
+    sub->move(x, bottom - sub->height());
+    x += sub->width();
+  }
+}
+
+void MainFrame::OnShowTool() {}
+
+// ---- notification ----------------------------------------------------------------------
+
+void MainFrame::OnChanged(ChangeKind kinds) { NotifyChange(observer_, kinds, NOTIFY_SELF); }
+
+void MainFrame::OnChoice(ChangeKind kind, std::int32_t value) {
+  SetChoiceByKind(kind, value, false);
+  RefreshNow();
+}
+
+void MainFrame::OnImageCommands(bool) { RefreshNow(); }
+
+bool MainFrame::event(QEvent* event) {
+  const bool handled = QMainWindow::event(event);
+  if (event->type() == QEvent::WindowActivate && observer_.Pending()) observer_.Refresh(true);
+  return handled;
+}
+
+void MainFrame::closeEvent(QCloseEvent* event) {
+  help_->close();
+  logWindow_->close();
+  QMainWindow::closeEvent(event);
+}
+
+void MainFrame::dragEnterEvent(QDragEnterEvent* event) {
+  if (!DroppedFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void MainFrame::dropEvent(QDropEvent* event) {
+  const QString file = DroppedFile(event->mimeData());
+  if (file.isEmpty()) return;
+  event->acceptProposedAction();
+  OpenFile(QFileInfo(file).absoluteFilePath().toStdString());
+}
+
+// ---- menu states -----------------------------------------------------------------------
+
+void MainFrame::RefreshNow() {
+  if (observer_.Pending()) {
+    observer_.Refresh(true);  // applies the states and clears the pending kinds
+  } else {
+    ApplyMenuStates();
+  }
+}
+
+void MainFrame::ApplyMenuStates() {
+  const MenuStates states =
+      ComputeMenuStates(program_.State(), static_cast<int>(ImageWindows().size()));
+  for (QAction* action : findChildren<QAction*>()) {
+    if (!action->objectName().startsWith(QLatin1String("cmd-"))) continue;
+    const CommandState s = states.Of(action->data().toInt());
+    action->setEnabled(s.enabled);
+    if (action->isCheckable()) action->setChecked(s.checked);
+  }
+  for (MenuKey key : kMapPopups)
+    if (QMenu* menu = MenuOf(this, key)) menu->menuAction()->setEnabled(states.mapPopupsEnabled);
+  ShowWindowList();
+}
+
+void MainFrame::ShowVariableMenus() {
+  const VariableLists& lists = program_.State().lists;
+  for (int role = 0; role < 3; ++role) {
+    QMenu* menu = MenuOf(this, kRoles[role].menu);
+    if (!menu) continue;
+    // The first item, "none", comes from the menu table; the rest from the open file.
+    const QList<QAction*> items = menu->actions();
+    for (qsizetype i = 1; i < items.size(); ++i) delete items[i];
+    const std::vector<VariableMenuItem>& entries = MenuItemsOf(lists, role);
+    for (std::size_t i = 1; i < entries.size(); ++i) {
+      const bool isMore = entries[i].command >= CM_PSEUDOCOLOR_MORE;
+      menu->addAction(MakeCommandAction(this, entries[i].command, MenuText(entries[i].text),
+                                        !isMore, dispatch_));
+    }
+  }
+}
+
+void MainFrame::ShowWindowList() {
+  QMenu* menu = MenuOf(this, MenuKey::Window);
+  if (!menu || !area_) return;
+  for (QAction* action : menu->actions())
+    if (action->property(kWindowListItem).toBool()) delete action;
+  const QList<QMdiSubWindow*> subs = area_->subWindowList();
+  int number = 0;
+  for (QMdiSubWindow* sub : subs) {
+    if (sub->isHidden()) continue;
+    if (number == 0) menu->addSeparator()->setProperty(kWindowListItem, true);
+    ++number;
+    const QString prefix =
+        number < 10 ? QStringLiteral("&%1 ").arg(number) : QStringLiteral("%1 ").arg(number);
+    QString title = sub->windowTitle();
+    QAction* item = menu->addAction(prefix + title.replace(u'&', QStringLiteral("&&")));
+    item->setObjectName(QStringLiteral("window-%1").arg(number));
+    item->setProperty(kWindowListItem, true);
+    item->setCheckable(true);
+    item->setChecked(sub == area_->currentSubWindow());
+    // Queued: activating the window rebuilds this list, item included.
+    connect(
+        item, &QAction::triggered, area_,
+        [area = area_, sub = QPointer<QMdiSubWindow>(sub)] {
+          if (sub) area->setActiveSubWindow(sub);
+        },
+        Qt::QueuedConnection);
+  }
+}
+
+// ---- image windows ---------------------------------------------------------------------
+
+ImageChild* MainFrame::MakeImageWindow(const std::shared_ptr<ImageDocument>& document) {
+  auto* window = new ImageChildWindow(document, program_.State().palette);
+  QMdiSubWindow* sub = area_->addSubWindow(window);
+  sub->setAttribute(Qt::WA_DeleteOnClose);
+  sub->setWindowTitle(QString::fromStdString(document->title));
+  return window;
+}
+
+bool MainFrame::ShowImage(const std::shared_ptr<ImageDocument>& document) {
+  ImageChild* image = MakeImageWindow(document);
+  QMdiSubWindow* sub = SubWindowOf(image);
+  if (!sub) return false;
+  // When the last image window is gone, the image commands are grayed (after the window has
+  // left the client area's list).
+  connect(sub, &QObject::destroyed, this, [this] {
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          if (ImageWindows().empty()) {
+            program_.Windows().ImageCommands(WINDOW_MAIN_FRAME, true);
+          } else {
+            RefreshNow();
+          }
+        },
+        Qt::QueuedConnection);
+  });
+  // The sub-window's own Close key would be Ctrl+W here, which is this image's coastlines;
+  // the image windows close with Ctrl+F4.
+  if (QMenu* system = sub->systemMenu()) {
+    for (QAction* action : system->actions())
+      if (!action->shortcuts().isEmpty() &&
+          action->shortcuts() == QKeySequence::keyBindings(QKeySequence::Close))
+        action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F4));
+  }
+  sub->show();
+  image->Relayout(false);
+  area_->setActiveSubWindow(sub);
+  return true;
+}
+
+void MainFrame::UpdateImage(const std::shared_ptr<ImageDocument>& document) {
+  if (ImageChild* image = WindowOf(document)) {
+    image->DocumentChanged();
+    image->Relayout(false);
+  }
+}
+
+void MainFrame::DestroyImage(const std::shared_ptr<ImageDocument>& document) {
+  if (ImageChild* image = WindowOf(document)) delete SubWindowOf(image);
+}
+
+std::vector<ImageChild*> MainFrame::ImageWindows() const {
+  std::vector<ImageChild*> images;
+  if (!area_) return images;
+  for (QMdiSubWindow* sub : area_->subWindowList(QMdiArea::CreationOrder)) {
+    if (sub->isHidden()) continue;  // closed, waiting to be deleted
+    if (auto* image = dynamic_cast<ImageChild*>(sub->widget())) images.push_back(image);
+  }
+  return images;
+}
+
+QMdiSubWindow* MainFrame::SubWindowOf(const ImageChild* child) const {
+  if (!area_ || !child) return nullptr;
+  for (QMdiSubWindow* sub : area_->subWindowList())
+    if (dynamic_cast<const ImageChild*>(sub->widget()) == child) return sub;
+  return nullptr;
+}
+
+ImageChild* MainFrame::WindowOf(const std::shared_ptr<ImageDocument>& document) const {
+  for (ImageChild* image : ImageWindows())
+    if (image->Document() == document) return image;
+  return nullptr;
+}
+
+ImageChild* MainFrame::ActiveImageWindow() const {
+  QMdiSubWindow* sub = area_ ? area_->currentSubWindow() : nullptr;
+  return sub ? dynamic_cast<ImageChild*>(sub->widget()) : nullptr;
+}

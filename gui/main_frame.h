@@ -1,0 +1,123 @@
+// "ZEPH", the main window: the menu bar with its keys, the client area that holds the image
+// windows, the status log and help windows it owns. A view over the program's state: every
+// command reaches one dispatch by id, carries itself out through the program model, and the
+// menu's gray states and check marks are then set from the state in one place.
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/change_notification.h"
+#include "imaging/image_request.h"
+
+class HelpWindow;
+class ImageChild;
+class Program;
+class QDialog;
+class QMdiArea;
+class QMdiSubWindow;
+class StatusLogWindow;
+
+class MainFrame : public QMainWindow, public SettingsWindow, public ImageWindowHost {
+ public:
+  // Sets the frame up from the program's state and its settings file: the menu, size and
+  // centred place, "View"/"DrawDims", the "Palette"/"Default" palette, the menu states.
+  MainFrame(Program& program, const QString& helpFolder);
+  ~MainFrame() override;
+
+  // The one dispatch: the frame's own commands, and the image commands, which go to the
+  // active image window.
+  void Command(int id);
+
+  // Opens path as the program's file, as Open does once a file was chosen: closes the open
+  // one, opens, reports a failure, sets the caption and the Setup pop-ups, logs
+  // "Load HVX: <path> - successful" or "- failed". True when the file is open.
+  bool OpenFile(const std::string& path);
+
+  // Runs a modal dialog and returns its result. Tests put a function here that fills the
+  // dialog and ends it, so that no modal loop runs.
+  using DialogRunner = std::function<int(QDialog&)>;
+  void SetDialogRunner(DialogRunner runner) { runDialog_ = std::move(runner); }
+
+  // Sets every command's gray state and check mark, the map pop-ups and the Window menu's
+  // list of image windows from the program's state, and clears the observer's pending kinds.
+  void RefreshNow();
+
+  QMdiArea* Area() const { return area_; }
+  // The image windows, in the client area's order of creation.
+  std::vector<ImageChild*> ImageWindows() const;
+  // The image window's sub-window, or null.
+  QMdiSubWindow* SubWindowOf(const ImageChild* child) const;
+  StatusLogWindow* LogWindow() const { return logWindow_; }
+  HelpWindow* Help() const { return help_; }
+  ChangeObserver& Observer() { return observer_; }
+  // Cleared only while Tile arranges the windows, so that they do not fit themselves to
+  // their content meanwhile.
+  bool AutoResizeAllowed() const { return autoResizeAllowed_; }
+
+  // How the play panel, dialogs and image windows reach the frame.
+  void OnChanged(ChangeKind kinds) override;
+  void OnChoice(ChangeKind kind, std::int32_t value) override;
+  void OnShowTool() override;
+  void OnImageCommands(bool gray) override;
+
+  // Where Run puts its image.
+  bool ShowImage(const std::shared_ptr<ImageDocument>& document) override;
+  void UpdateImage(const std::shared_ptr<ImageDocument>& document) override;
+  void DestroyImage(const std::shared_ptr<ImageDocument>& document) override;
+
+ protected:
+  bool event(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  // File menu.
+  void OpenCommand();
+  void CloseFile();
+  void WriteLog();
+  // Action menu.
+  void Run();
+  // Setup menu.
+  void SetChoiceByKind(ChangeKind kind, std::int32_t value, bool tellPlayPanel);
+  void VariableCommand(int id);
+  void ChooseVariable(int role, int index, bool tellPlayPanel);
+  void ChooseFromList(int role);
+  void EditProjectionValues();
+  void EditMapSize();
+  void EditScaleRange();
+  // View menu options.
+  void ToggleOption(int id);
+  // Colors menu.
+  void LoadPalette();
+  void WritePalette();
+  void AdjustRgb();
+  void RepaintImages(bool erase);
+  // Window menu.
+  void Tile();
+  void ArrangeIcons();
+
+  int RunDialog(QDialog& dialog);
+  // The Setup pop-ups' variable items, from the program's lists.
+  void ShowVariableMenus();
+  void ShowWindowList();
+  void ApplyMenuStates();
+  // The one place that names the class of the image windows.
+  ImageChild* MakeImageWindow(const std::shared_ptr<ImageDocument>& document);
+  ImageChild* WindowOf(const std::shared_ptr<ImageDocument>& document) const;
+  ImageChild* ActiveImageWindow() const;
+
+  Program& program_;
+  ChangeObserver observer_;
+  QMdiArea* area_;
+  StatusLogWindow* logWindow_;
+  HelpWindow* help_;
+  std::shared_ptr<std::function<void(int)>> dispatch_;
+  DialogRunner runDialog_;
+  bool autoResizeAllowed_ = true;
+};
