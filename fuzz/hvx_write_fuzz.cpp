@@ -50,9 +50,13 @@ struct Model {
   std::vector<Variable> vars[2];  // [0] rVariables, [1] zVariables
   std::map<Position, Bytes> values[2][64];
   int attrs = 0;
-  // (attribute, entry item, entry number) -> (type, count, bytes)
+  // (attribute, chain, entry number) -> (type, count, bytes)
   std::map<std::tuple<HvxLong, HvxLong, HvxLong>, std::tuple<HvxLong, HvxLong, Bytes>> entries;
 };
+
+// g- and r-entries of an attribute share one chain (the g/r entry numbers); z-entries have
+// their own. The model keys entries by chain, named by its g- or z-item.
+HvxLong Chain(HvxLong entryItem) { return entryItem == ITEM_ZENTRY ? ITEM_ZENTRY : ITEM_GENTRY; }
 
 HvxLong VarItem(bool z) { return z ? ITEM_ZVAR : ITEM_RVAR; }
 
@@ -61,6 +65,16 @@ HvxLong VarItem(bool z) { return z ? ITEM_ZVAR : ITEM_RVAR; }
 bool Comparable(const Model& m, HvxDataType type) {
   const bool real = type == REAL4 || type == REAL8 || type == FLOAT || type == DOUBLE || type == EPOCH;
   return !real || (m.encoding != VAX_ENCODING && m.encoding != DECALPHA_ENCODING);
+}
+
+// HVX_WRITE_FUZZ_TRACE=1 prints every request and its status (for reading a finding).
+bool Tracing() {
+  static const bool on = std::getenv("HVX_WRITE_FUZZ_TRACE") != nullptr;
+  return on;
+}
+
+void Trace(const char* what, long a, long b, long c, HvxStatus s) {
+  if (Tracing()) std::fprintf(stderr, "  %s (%ld, %ld, %ld): %d\n", what, a, b, c, static_cast<int>(s));
 }
 
 [[noreturn]] void Finding(const char* what, long a = 0, long b = 0, long c = 0) {
@@ -125,6 +139,7 @@ void CreateVariable(HvxId id, Model& m, InputReader& in, bool z) {
   else
     s = HvxCall(OP_SELECT, ITEM_HVX, id, OP_CREATE, ITEM_RVAR, name.c_str(), v.type, v.numElems,
                 v.recVary ? VARY : NOVARY, static_cast<const HvxLong*>(varys.data()), &number, OP_END);
+  Trace(z ? "create zVariable" : "create rVariable", v.type, static_cast<long>(numDims), v.recVary, s);
   if (HvxIsError(s)) return;
   if (number != static_cast<HvxLong>(m.vars[z].size())) Finding("new variable's number", z, number);
   m.vars[z].push_back(v);
@@ -139,6 +154,7 @@ void PutValue(HvxId id, Model& m, InputReader& in, bool z) {
   if (HvxIsError(SelectValue(id, z, n, rec, indices))) return;
   const HvxStatus s = HvxCall(OP_SELECT, ITEM_HVX, id, OP_PUT, z ? ITEM_ZVAR_DATA : ITEM_RVAR_DATA,
                               static_cast<const void*>(value.data()), OP_END);
+  Trace(z ? "put zVariable value" : "put rVariable value", n, rec, indices.empty() ? -1 : indices[0], s);
   if (!v || n >= 64) return;
   const Position p = Stored(*v, rec, indices);
   if (s >= 0)
@@ -225,6 +241,7 @@ void PutVariableItem(HvxId id, Model& m, InputReader& in, bool z) {
       break;
     }
   }
+  Trace("put variable item", z, n, what, s);
   // A new type or variance (or a refused one) leaves the written values unknown.
   (void)s;
   if (n < 64 && what >= 1 && what <= 3) m.values[z][n].clear();
@@ -239,7 +256,8 @@ void PutEntry(HvxId id, Model& m, InputReader& in) {
   const Bytes value = TakeValue(in, ElementBytes(type, count));
   const HvxStatus s = HvxCall(OP_SELECT, ITEM_HVX, id, ITEM_ATTR, attr, item, entry, OP_PUT, item + 5, type, count,
                               static_cast<const void*>(value.data()), OP_END);
-  const auto key = std::make_tuple(attr, item, entry);
+  Trace("put entry", attr, item, entry, s);
+  const auto key = std::make_tuple(attr, Chain(item), entry);
   if (s >= 0 && attr < m.attrs)
     m.entries[key] = {type, count, value};
   else
@@ -251,18 +269,22 @@ void Delete(HvxId id, Model& m, InputReader& in) {
   if (what < 2) {  // a variable of either kind
     const bool z = what == 1;
     const HvxLong n = static_cast<HvxLong>(in.Below(static_cast<unsigned>(m.vars[z].size()) + 1));
-    if (HvxIsError(HvxCall(OP_SELECT, ITEM_HVX, id, VarItem(z), n, OP_DELETE, VarItem(z), OP_END))) return;
+    const HvxStatus s = HvxCall(OP_SELECT, ITEM_HVX, id, VarItem(z), n, OP_DELETE, VarItem(z), OP_END);
+    Trace("delete variable", z, n, 0, s);
+    if (HvxIsError(s)) return;
     if (n >= static_cast<HvxLong>(m.vars[z].size())) Finding("deleted a variable that is not there", z, n);
     m.vars[z].erase(m.vars[z].begin() + n);
     // Later variables move down one number; their values and entries are no longer followed.
     for (auto& values : m.values[z]) values.clear();
-    const HvxLong item = z ? ITEM_ZENTRY : ITEM_RENTRY;
+    const HvxLong item = z ? ITEM_ZENTRY : ITEM_GENTRY;
     std::erase_if(m.entries, [item](const auto& e) { return std::get<1>(e.first) == item; });
   } else {
     const HvxLong attr = static_cast<HvxLong>(in.Below(static_cast<unsigned>(m.attrs) + 1));
     const bool wholeAttribute = in.Below(2) == 0;
     if (wholeAttribute) {
-      if (HvxIsError(HvxCall(OP_SELECT, ITEM_HVX, id, ITEM_ATTR, attr, OP_DELETE, ITEM_ATTR, OP_END))) return;
+      const HvxStatus s = HvxCall(OP_SELECT, ITEM_HVX, id, ITEM_ATTR, attr, OP_DELETE, ITEM_ATTR, OP_END);
+      Trace("delete attribute", attr, 0, 0, s);
+      if (HvxIsError(s)) return;
       --m.attrs;
       m.entries.clear();
     } else {
@@ -270,7 +292,8 @@ void Delete(HvxId id, Model& m, InputReader& in) {
       const HvxLong entry = static_cast<HvxLong>(in.Below(5));
       const HvxStatus s =
           HvxCall(OP_SELECT, ITEM_HVX, id, ITEM_ATTR, attr, item, entry, OP_DELETE, item, OP_END);
-      if (!HvxIsError(s)) m.entries.erase(std::make_tuple(attr, item, entry));
+      Trace("delete entry", attr, item, entry, s);
+      if (!HvxIsError(s)) m.entries.erase(std::make_tuple(attr, Chain(item), entry));
     }
   }
 }
@@ -279,8 +302,9 @@ void PutFileItem(HvxId id, Model& m, InputReader& in) {
   switch (in.Below(3)) {
     case 0: {
       const HvxLong encoding = kEncodings[in.Below(std::size(kEncodings))];
-      if (!HvxIsError(HvxCall(OP_SELECT, ITEM_HVX, id, OP_PUT, ITEM_HVX_ENCODING, encoding, OP_END)))
-        m.encoding = encoding;
+      const HvxStatus s = HvxCall(OP_SELECT, ITEM_HVX, id, OP_PUT, ITEM_HVX_ENCODING, encoding, OP_END);
+      Trace("put encoding", encoding, 0, 0, s);
+      if (!HvxIsError(s)) m.encoding = encoding;
       break;
     }
     case 1:
@@ -403,7 +427,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string attr = "A" + std::to_string(in.Below(8));
         HvxLong number = -1;
         const HvxLong scope = in.Below(2) ? GLOBAL_SCOPE : VARIABLE_SCOPE;
-        if (!HvxIsError(HvxCall(OP_SELECT, ITEM_HVX, id, OP_CREATE, ITEM_ATTR, attr.c_str(), scope, &number, OP_END))) {
+        const HvxStatus s =
+            HvxCall(OP_SELECT, ITEM_HVX, id, OP_CREATE, ITEM_ATTR, attr.c_str(), scope, &number, OP_END);
+        Trace("create attribute", number, scope, 0, s);
+        if (!HvxIsError(s)) {
           if (number != m.attrs) Finding("new attribute's number", number, m.attrs);
           ++m.attrs;
         }
