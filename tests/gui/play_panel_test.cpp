@@ -9,7 +9,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
-#include <filesystem>
 #include <memory>
 
 #include "app/program_state.h"
@@ -20,10 +19,7 @@
 
 namespace {
 
-// The real-data files lie in tests/data, beside this suite's folder.
-std::string DataFile(const char* name) {
-  return (std::filesystem::path(__FILE__).parent_path().parent_path() / "data" / name).string();
-}
+std::string DataFile(const char* name) { return std::string(ZEPH_TEST_DATA) + "/" + name; }
 
 // The main frame as the panel sees it: records what it is told.
 class FrameSpy : public SettingsWindow {
