@@ -107,6 +107,15 @@ MainFrame::MainFrame(Program& program, const QString& helpFolder)
   area_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setCentralWidget(area_);
   setMenuBar(BuildMenuBar(this, [dispatch = dispatch_](int id) { (*dispatch)(id); }));
+  // Ctrl+F4, the window system's key for closing the active image window, wherever the focus
+  // is in the frame.
+  auto* closeImage = new QAction(this);
+  closeImage->setObjectName(QStringLiteral("closeImageWindow"));
+  closeImage->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F4));
+  connect(closeImage, &QAction::triggered, this, [this] {
+    if (QMdiSubWindow* sub = area_->currentSubWindow()) sub->close();
+  });
+  addAction(closeImage);
   connect(area_, &QMdiArea::subWindowActivated, this, [this] { ShowWindowList(); });
   if (QMenu* window = MenuOf(this, MenuKey::Window))
     connect(window, &QMenu::aboutToShow, this, [this] { ShowWindowList(); });
@@ -588,12 +597,11 @@ bool MainFrame::ShowImage(const std::shared_ptr<ImageDocument>& document) {
         Qt::QueuedConnection);
   });
   // The sub-window's own Close key would be Ctrl+W here, which is this image's coastlines;
-  // the image windows close with Ctrl+F4.
+  // the frame's Ctrl+F4 closes the image windows.
   if (QMenu* system = sub->systemMenu()) {
     for (QAction* action : system->actions())
-      if (!action->shortcuts().isEmpty() &&
-          action->shortcuts() == QKeySequence::keyBindings(QKeySequence::Close))
-        action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F4));
+      if (action->shortcuts() == QKeySequence::keyBindings(QKeySequence::Close))
+        action->setShortcuts({});
   }
   sub->show();
   image->Relayout(false);

@@ -488,14 +488,19 @@ class MainFrameTest : public QObject {
     QTRY_COMPARE(Frame().Area()->currentSubWindow(), Frame().SubWindowOf(window));
 
     // The image windows' own keys take none of the menu's (Ctrl+W is this image's
-    // coastlines); they close with Ctrl+F4.
+    // coastlines); the frame's Ctrl+F4 closes them.
     QStringList menuKeys, windowKeys;
     for (const QAction* a : Frame().findChildren<QAction*>()) {
       QStringList& keys = a->objectName().startsWith(QLatin1String("cmd-")) ? menuKeys : windowKeys;
       for (const QKeySequence& key : a->shortcuts()) keys << key.toString();
     }
     for (const QString& key : windowKeys) QVERIFY2(!menuKeys.contains(key), qPrintable(key));
-    QCOMPARE(windowKeys.count(QStringLiteral("Ctrl+F4")), 2);
+    QCOMPARE(windowKeys.count(QStringLiteral("Ctrl+F4")), 1);
+
+    Frame().findChild<QAction*>(QStringLiteral("closeImageWindow"))->trigger();
+    QTRY_COMPARE(Frame().ImageWindows().size(), 1u);
+    QCOMPARE(Frame().ImageWindows()[0], globe);
+    Choose(CM_RUN);
 
     Choose(CM_TILE);
     QVERIFY(Frame().AutoResizeAllowed());
