@@ -121,7 +121,7 @@ void ImageView::ReportCopy(Reporter& reporter, bool copied, const AreaRect& area
   }
 }
 
-CropOutcome ImageView::Crop(Reporter& reporter) {
+CropOutcome ImageView::Crop(Reporter& reporter, BusyCursor* busy) {
   const AreaRect& image = layout_.imageRect;
   const AreaRect clipped = Intersect(selection_, image);
   if (clipped.IsEmpty()) {
@@ -132,6 +132,8 @@ CropOutcome ImageView::Crop(Reporter& reporter) {
     return CropOutcome::Unchanged;
 
   ImageDocument& d = *document_;
+  BusyCursor idle;
+  BusyCursorScope waiting(busy ? *busy : idle);
   Raster8 cropped;
   try {
     const Raster8 shown = ShownImage(d, layout_.ImageWidth(), layout_.ImageHeight(),

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/busy_cursor.h"
 #include "app/image_layout.h"
 #include "app/window_font.h"
 #include "imaging/image_document.h"
@@ -78,8 +79,9 @@ class ImageView {
   // Crop to the selection clipped to the image rectangle of the current layout: the image as
   // shown (magnified, flipped, mirrored, with its overlay) becomes the bitmap, at
   // magnification 1, in the normal view, without overlays. Logs "Crop %dx%d image bitmap to
-  // %dx%d" (old height, old width, new width, new height).
-  CropOutcome Crop(Reporter& reporter);
+  // %dx%d" (old height, old width, new width, new height). The busy cursor, when given, is on
+  // while the new bitmap is made.
+  CropOutcome Crop(Reporter& reporter, BusyCursor* busy = nullptr);
   // Whether the bitmap is a crop (its pixels no longer stand for the grid's cells).
   bool Cropped() const { return cropped_; }
 

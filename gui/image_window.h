@@ -1,0 +1,138 @@
+// The image window: an MDI child's widget that shows one image document with its annotation,
+// legend and selection, and carries out the image commands of the active image. It is a thin
+// view over the document and the Qt-free ImageView: every paint lays the window out and maps
+// the window's device indices through the device palette as it is at that moment (so palette
+// changes show at once), scaled with nearest neighbour only.
+//
+// The frame makes one per image (ImageWindowHost::ShowImage), puts it in a QMdiSubWindow and
+// gives it a context it keeps for the program's life. The window resizes its sub-window to the
+// content while Auto-resize is on, and says when it closes, so that the frame can gray the
+// image commands at the last one.
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QPointer>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "app/image_view.h"
+#include "app/print_layout.h"
+#include "app/value_readout.h"
+#include "app/window_raster.h"
+#include "gui/image_child.h"
+#include "gui/window_fonts.h"
+
+class BusyCursor;
+class ProfileFile;
+class QDialog;
+class QMdiSubWindow;
+class QPrinter;
+struct ProgramState;
+
+// What every image window shares with the frame; the frame owns it and it outlives the
+// windows.
+struct ImageWindowContext {
+  ProgramState& state;    // the palette images are shown through, the View options, the file
+  Reporter& reporter;     // message boxes, questions, file dialogs and the status log
+  BusyCursor& busy;
+  ProfileFile& profile;   // the "Bitmaps" folder of Save as
+  PrintOptions print;     // the program's print options, kept from one Print to the next
+  // Runs a modal dialog and returns its result; empty: QDialog::exec. Tests fill and end the
+  // dialog here.
+  std::function<int(QDialog&)> runDialog;
+  // The frame's auto-resize-allowed flag (cleared while it arranges its windows); empty:
+  // always allowed.
+  std::function<bool()> resizeAllowed;
+  // Where Print goes (a test's PDF file); null: the default printer.
+  QPrinter* printer = nullptr;
+};
+
+class ImageWindow : public QAbstractScrollArea, public ImageChild {
+  Q_OBJECT
+ public:
+  ImageWindow(std::shared_ptr<ImageDocument> document, ImageWindowContext& context,
+              QWidget* parent = nullptr);
+  ~ImageWindow() override;
+
+  // What the frame asks of every image window.
+  const std::shared_ptr<ImageDocument>& Document() const override { return view_.DocumentPtr(); }
+  // The renderer drew into the document: paints at once (also while it is still drawing).
+  void DocumentChanged() override;
+  // Copy 24321, Crop 110, Save as 24334, Print 103, Image information 200, Normal 120, Flip
+  // 121, Mirror 122, Redraw image 124, this image's fiducial lines 175 and coastlines 176,
+  // Histogram 180. False for any other command.
+  bool ImageCommand(int id) override;
+  void Refit() override;
+  void Relayout(bool forced) override;
+  void Repaint(bool erase) override;
+  void ToggleSelectionFrame() override;
+
+  ImageView& View() { return view_; }
+  const ImageView& View() const { return view_; }
+  // The window the frame arranges: the MDI sub-window, or this window when it stands alone.
+  QWidget* OuterWidget() const;
+  PixelPoint ScrollPosition() const;
+  WindowSize ClientSize() const;
+  // The client area's pixels as shown (device indices), with or without the selection frame.
+  Raster8 ClientPixels(bool withSelectionFrame);
+  // The value under a client position, or nothing.
+  std::optional<ValueReadout> ReadoutAt(QPoint client) const;
+
+  // The commands.
+  void CopyToClipboard();
+  void CropToSelection();
+  void SaveAsBitmap();
+  void PrintWindow();
+  void ShowInformation();
+  void ShowHistogram();
+  void SetView(int id);
+  void ToggleOverlay(std::uint16_t bit);
+
+ signals:
+  // The window closed (emitted once, before it goes).
+  void closed(ImageWindow* window);
+  // The value under the mouse, or an empty text when there is none.
+  void readoutChanged(const QString& text);
+
+ protected:
+  bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
+  QSize sizeHint() const override;
+
+ private:
+  // Lays the window out as it is now (before its first paint with the frame height of a
+  // window not yet shown).
+  void LayOut();
+  WindowPaint Paint(bool withSelectionFrame) const;
+  bool ResizeAllowed() const;
+  bool TrackingFixed() const;
+  void ResizeToContent(bool forced);
+  void StateChanged(Qt::WindowStates before, Qt::WindowStates now);
+  void ScrollToOrigin();
+  int RunDialog(QDialog& dialog);
+  void EmitClosed();
+  void WatchSubWindow();
+
+  ImageWindowContext& context_;
+  ImageView view_;
+  std::unique_ptr<QtWindowFont> font_;
+  std::unique_ptr<QtWindowFont> legendFont_;
+  QPointer<QMdiSubWindow> watched_;
+  bool painted_ = false;
+  bool setUp_ = false;
+  bool frameShown_ = true;  // the selection frame (hidden between two toggles)
+  bool tracking_ = false;   // a selection is being drawn
+  bool closedEmitted_ = false;
+  QSize snappedSize_;       // the outer size the last resize to the content gave
+  WindowSize requestedContent_;  // the content size the window was last fitted to
+  std::optional<PixelPoint> readoutPixel_;
+};

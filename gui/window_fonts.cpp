@@ -1,0 +1,61 @@
+#include "gui/window_fonts.h"
+
+#include <QImage>
+#include <QPainter>
+#include <algorithm>
+
+namespace {
+
+constexpr std::size_t kRenderedTexts = 64;
+
+QString ToQString(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QFont Unsmoothed(QFont font) {
+  font.setStyleStrategy(QFont::NoAntialias);
+  return font;
+}
+
+}  // namespace
+
+QtWindowFont::QtWindowFont(const QFont& font) : font_(Unsmoothed(font)), metrics_(font_) {}
+
+int QtWindowFont::TextWidth(std::string_view text) const {
+  return metrics_.horizontalAdvance(ToQString(text));
+}
+
+OverlayMask QtWindowFont::RenderText(std::string_view text) const {
+  const std::string key(text);
+  if (auto found = rendered_.find(key); found != rendered_.end()) return found->second;
+  const int width = TextWidth(text);
+  const int height = LineHeight();
+  OverlayMask mask(std::max(width, 0), std::max(height, 0));
+  if (width > 0 && height > 0) {
+    QImage ink(width, height, QImage::Format_Grayscale8);
+    ink.fill(0);
+    {
+      QPainter painter(&ink);
+      painter.setRenderHint(QPainter::TextAntialiasing, false);
+      painter.setFont(font_);
+      painter.setPen(Qt::white);
+      painter.drawText(0, metrics_.ascent(), ToQString(text));
+    }
+    for (int y = 0; y < height; ++y) {
+      const uchar* row = ink.constScanLine(y);
+      for (int x = 0; x < width; ++x)
+        if (row[x] >= 128) mask.Row(y)[x] = OverlayMask::kWhite;
+    }
+  }
+  if (rendered_.size() >= kRenderedTexts) rendered_.clear();
+  rendered_.emplace(key, mask);
+  return mask;
+}
+
+QFont LegendFontFor(const QFont& windowFont) {
+  QFont font = windowFont;
+  if (font.family() == QStringLiteral("System")) font.setFamily(QStringLiteral("Courier New"));
+  font.setPixelSize(std::max(QFontMetrics(windowFont).height() * 3 / 4, 1));
+  font.setWeight(QFont::Bold);
+  return font;
+}

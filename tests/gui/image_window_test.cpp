@@ -1,0 +1,502 @@
+// The image window over a real as-is image and over small made-up ones: layout on the screen,
+// views, selection, copy, crop, information, histogram functions end to end on the window's
+// pixels, the value under the mouse, saving as BMP/PNG and printing to PDF.
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+#include "app/busy_cursor.h"
+#include "app/profile_file.h"
+#include "app/program_state.h"
+#include "gui/dialog_controls.h"
+#include "gui/histogram_dialog.h"
+#include "gui/image_window.h"
+#include "gui/menu_table.h"
+#include "gui/print_dialog.h"
+#include "report/recording_prompt.h"
+#include "report/string_table.h"
+
+namespace {
+
+QString DataFile(const char* name) {
+  return QDir::cleanPath(QFileInfo(QStringLiteral(__FILE__)).absolutePath() +
+                         QStringLiteral("/../data/") + QLatin1String(name));
+}
+
+// A width x height as-is image of the given pixels (row by row), scale 0 ... 30.
+std::shared_ptr<ImageDocument> Document(int width, int height, std::int16_t magnification,
+                                        const std::vector<std::uint8_t>& pixels) {
+  auto d = std::make_shared<ImageDocument>(width, height, magnification);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      d->bitmap.Row(y)[x] = pixels[static_cast<std::size_t>(y * width + x) % pixels.size()];
+  d->settings.scaleMin = 0.0f;
+  d->settings.scaleMax = 30.0f;
+  d->annotation = "Title: test\nPseudocolor varible: SST\nRecord number: 1";
+  d->title = "SST-1-asis";
+  d->datasetName = "/data/test";
+  d->overlaysAllowed = false;
+  return d;
+}
+
+// Every pixel of the bitmap.
+std::vector<std::uint8_t> Pixels(const Raster8& r) {
+  std::vector<std::uint8_t> out;
+  for (int y = 0; y < r.Height(); ++y) out.insert(out.end(), r.Row(y), r.Row(y) + r.Width());
+  return out;
+}
+
+// What the histogram dialog is to do when the window runs it.
+struct HistogramChoice {
+  int function = 0;  // 0: press OK while folded
+  QString low, high;
+  bool ok = true;
+};
+
+}  // namespace
+
+class ImageWindowTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<ProgramState> state;
+  RecordingPrompt prompt;
+  BusyCursor busy;
+  QTemporaryDir folder;
+  std::unique_ptr<ProfileFile> profile;
+  std::unique_ptr<ImageWindowContext> context;
+  HistogramChoice choice;
+  int dialogsRun = 0;
+
+  std::unique_ptr<ImageWindow> Show(std::shared_ptr<ImageDocument> d) {
+    auto w = std::make_unique<ImageWindow>(std::move(d), *context);
+    w->show();
+    if (!QTest::qWaitForWindowExposed(w.get())) qFatal("window not exposed");
+    w->grab();  // one paint
+    return w;
+  }
+
+  // The window's pixels over the image rectangle, as device indices.
+  static Raster8 ImagePixels(ImageWindow& w) {
+    const Raster8 client = w.ClientPixels(false);
+    const AreaRect& r = w.View().CurrentLayout().imageRect;
+    Raster8 out(r.right - r.left, r.bottom - r.top);
+    for (int y = 0; y < out.Height(); ++y)
+      for (int x = 0; x < out.Width(); ++x) out.Row(y)[x] = client.At(r.left + x, r.top + y);
+    return out;
+  }
+
+  // Fills and ends the dialogs the window runs.
+  int RunDialog(QDialog& d) {
+    ++dialogsRun;
+    d.show();
+    if (auto* h = qobject_cast<QDialog*>(&d); h && d.objectName() == QStringLiteral("HISTOGRAM")) {
+      if (choice.function != 0) {
+        NumberedControl<QPushButton>(&d, 104)->click();
+        NumberedControl<QRadioButton>(&d, choice.function)->click();
+        if (!choice.low.isNull()) NumberedControl<QLineEdit>(&d, 107)->setText(choice.low);
+        if (!choice.high.isNull()) NumberedControl<QLineEdit>(&d, 108)->setText(choice.high);
+      }
+      NumberedControl<QPushButton>(&d, choice.ok ? 1 : 2)->click();
+    } else {
+      d.findChild<QPushButton*>(QStringLiteral("IDOK"))->click();
+    }
+    if (d.isVisible()) d.reject();  // a refused OK leaves it open
+    return d.result();
+  }
+
+  // Runs the histogram command with a choice; returns the image's bitmap afterwards.
+  Raster8 Equalize(ImageWindow& w, HistogramChoice c) {
+    choice = std::move(c);
+    w.ImageCommand(CM_HISTOGRAM);
+    return w.View().Document().bitmap;
+  }
+
+ private slots:
+  void init() {
+    prompt.Clear();
+    state = std::make_unique<ProgramState>();
+    profile = std::make_unique<ProfileFile>(folder.filePath(QStringLiteral("ZEPH.INI")).toStdString());
+    context = std::unique_ptr<ImageWindowContext>(
+        new ImageWindowContext{*state, prompt, busy, *profile, {}, {}, {}, nullptr});
+    context->runDialog = [this](QDialog& d) { return RunDialog(d); };
+    dialogsRun = 0;
+  }
+  void cleanup() {
+    if (state->dataset.handleValid) CloseDataset(state->dataset);
+  }
+
+  void layoutOnTheScreen() {
+    auto w = Show(Document(40, 30, 2, {10, 20, 30}));
+    const QFontMetrics window(w->font());
+    const QFontMetrics legend(LegendFontFor(w->font()));
+    const int h = window.lineSpacing();
+    const int c = window.averageCharWidth();
+    const int labels = legend.horizontalAdvance(QStringLiteral("-  30.00"));
+    const ImageLayout& l = w->View().CurrentLayout();
+    QCOMPARE(l.imageRect.left, c + 64 + labels + c);
+    QCOMPARE(l.imageRect.top, 4 * h);
+    QCOMPARE(l.ImageWidth(), 80);
+    QCOMPARE(l.ImageHeight(), 60);
+    QCOMPARE(l.legendHeight, 64);
+    QCOMPARE(l.content.width, std::max(c + window.horizontalAdvance(QStringLiteral("Pseudocolor varible: SST")),
+                                        l.imageRect.right + 2 * c));
+    // Standing alone, the window has no caption: after its first paint the content holds no
+    // caption height, and the window that follows its content takes that size.
+    QCOMPARE(l.content.height, 4 * h + 64 + c);
+    QCoreApplication::processEvents();
+    QCOMPARE(w->height(), l.content.height);
+    QCOMPARE(w->width(), l.content.width);
+    QCOMPARE(w->horizontalScrollBar()->maximum(), 0);
+
+    // The pixels: the image magnified through the device palette, the legend's first colour.
+    const QImage shown = w->viewport()->grab().toImage();
+    const DevicePalette device = state->palette.Device();
+    const RgbColor first = device[10];
+    QCOMPARE(shown.pixelColor(l.imageRect.left + 1, l.imageRect.top + 1), QColor(first.red, first.green, first.blue));
+    const RgbColor second = device[20];
+    QCOMPARE(shown.pixelColor(l.imageRect.left + 2, l.imageRect.top), QColor(second.red, second.green, second.blue));
+    QCOMPARE(shown.pixelColor(c + 3, l.imageRect.top), QColor(first.red, first.green, first.blue));
+    QCOMPARE(shown.pixelColor(l.imageRect.right + 1, l.imageRect.top), QColor(Qt::white));
+  }
+
+  void flipMirrorAndNormal() {
+    auto w = Show(Document(4, 3, 1, {10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21}));
+    const Raster8 normal = ImagePixels(*w);
+    QCOMPARE(normal.At(0, 0), 10);
+    QVERIFY(w->ImageCommand(CM_VIEW_FLIP));
+    QCOMPARE(ImagePixels(*w).At(0, 0), 18);  // bottom row on top
+    QVERIFY(w->ImageCommand(CM_VIEW_MIRROR));
+    QCOMPARE(ImagePixels(*w).At(0, 0), 21);  // and right to left
+    QVERIFY(w->ImageCommand(CM_VIEW_NORMAL));
+    QCOMPARE(Pixels(ImagePixels(*w)), Pixels(normal));
+    QVERIFY(w->ImageCommand(CM_VIEW_NORMAL));  // nothing to do, nothing logged
+    const std::vector<std::string> expected = {"Set Flip image view", "Set Mirror image view",
+                                               "Set Normal image view"};
+    QCOMPARE(prompt.LogLines(), expected);
+    QVERIFY(!w->ImageCommand(CM_RUN));
+  }
+
+  void selectionByMouseAndCropRefusedInTheLegend() {
+    auto w = Show(Document(60, 40, 1, {10, 40, 90}));
+    const ImageLayout& l = w->View().CurrentLayout();
+    // Dragged over the legend bar only.
+    QTest::mousePress(w->viewport(), Qt::LeftButton, {}, QPoint(l.legendBar.left + 2, l.legendBar.top + 2));
+    QTest::mouseMove(w->viewport(), QPoint(l.legendBar.left + 30, l.legendBar.top + 40));
+    QTest::mouseRelease(w->viewport(), Qt::LeftButton, {}, QPoint(l.legendBar.left + 30, l.legendBar.top + 40));
+    QCOMPARE(w->View().Selection(), (AreaRect{l.legendBar.left + 2, l.legendBar.top + 2,
+                                              l.legendBar.left + 30, l.legendBar.top + 40}));
+    // The frame shows inverted on the screen, with its size label.
+    const QPoint corner(l.legendBar.left + 2, l.legendBar.top + 2);
+    QCOMPARE(w->ClientPixels(true).At(corner.x(), corner.y()),
+             255 - w->ClientPixels(false).At(corner.x(), corner.y()));
+    QVERIFY(w->ImageCommand(CM_CROP));
+    QCOMPARE(prompt.Messages().size(), 1u);
+    QCOMPARE(QString::fromStdString(prompt.Messages()[0].text), QString::fromLatin1(LoadText(TEXT_CROP_OUTSIDE_IMAGE)));
+    QCOMPARE(w->View().Document().bitmap.Width(), 60);
+  }
+
+  void copyOfNoSelectionTakesTheWholeClientArea() {
+    auto w = Show(Document(60, 40, 1, {10, 40, 90}));
+    QTest::mouseClick(w->viewport(), Qt::LeftButton, {}, QPoint(5, 5));  // a 0 x 0 selection
+    QVERIFY(w->View().Selection().IsEmpty());
+    QVERIFY(w->ImageCommand(CM_COPY));
+    const QImage copied = QGuiApplication::clipboard()->image();
+    QCOMPARE(copied.size(), w->viewport()->size());
+    QCOMPARE(QString::fromStdString(prompt.LogLines().back()),
+             QStringLiteral("Copied %1x%2 bitmap to clipboard").arg(w->viewport()->width()).arg(w->viewport()->height()));
+    const QImage shown = w->viewport()->grab().toImage();
+    const AreaRect& r = w->View().CurrentLayout().imageRect;
+    QCOMPARE(copied.pixelColor(r.left, r.top), shown.pixelColor(r.left, r.top));
+
+    // A selection copies just itself, without its frame.
+    w->View().SetSelection({r.left, r.top, r.left + 7, r.top + 5});
+    QVERIFY(w->ImageCommand(CM_COPY));
+    const QImage part = QGuiApplication::clipboard()->image();
+    QCOMPARE(part.size(), QSize(7, 5));
+    QCOMPARE(part.pixelColor(0, 0), shown.pixelColor(r.left, r.top));
+    QCOMPARE(prompt.LogLines().back(), std::string("Copied 7x5 bitmap to clipboard"));
+  }
+
+  void informationOfACroppedImage() {
+    auto w = Show(Document(60, 40, 2, {10, 40, 90}));
+    const AreaRect r = w->View().CurrentLayout().imageRect;
+    w->View().SetSelection({r.left + 10, r.top + 10, r.left + 50, r.top + 30});
+    QVERIFY(w->ImageCommand(CM_CROP));
+    QCOMPARE(prompt.LogLines().back(), std::string("Crop 40x60 image bitmap to 40x20"));
+    QCOMPARE(w->width(), w->View().CurrentLayout().content.width);
+    w->grab();
+    QVERIFY(w->ImageCommand(CM_IMAGE_INFORMATION));
+    QCOMPARE(prompt.Messages().size(), 1u);
+    const PromptRecord box = prompt.Messages()[0];
+    QCOMPARE(QString::fromStdString(box.caption), QStringLiteral("Image Infomation"));
+    const QStringList lines = QString::fromStdString(box.text).split(u'\n');
+    QCOMPARE(lines.size(), 15);
+    QCOMPARE(lines[2], QStringLiteral("%1\t40 20").arg(QStringLiteral("Image dimensions:"), -30));
+    QCOMPARE(lines[3], QStringLiteral("%1\t1").arg(QStringLiteral("Magnification:"), -30));
+    const AreaRect n = w->View().CurrentLayout().imageRect;
+    QCOMPARE(lines[4], QStringLiteral("%1\t(%2,%3)-(%4,%5)").arg(QStringLiteral("View rectangle:"), -30)
+                           .arg(n.left).arg(n.top).arg(n.right).arg(n.bottom));
+    QCOMPARE(n.right - n.left, 40);
+    QCOMPARE(lines[13], QStringLiteral("%1\tnot computed").arg(QStringLiteral("colors used:"), -30));
+    // Overlay switches do nothing on it.
+    QVERIFY(w->ImageCommand(CM_IMAGE_COASTLINES));
+    QCOMPARE(w->View().Document().overlayFlags, 0);
+  }
+
+  void histogramFunctionsOnTheWindowsPixels_data() {
+    QTest::addColumn<std::vector<std::uint8_t>>("pixels");
+    QTest::addColumn<int>("function");
+    QTest::addColumn<QString>("low");
+    QTest::addColumn<QString>("high");
+    QTest::addColumn<std::vector<std::uint8_t>>("expected");
+    using V = std::vector<std::uint8_t>;
+    QTest::newRow("stretch 0-255 keeps") << V{3, 100, 150, 250} << 100 << "0" << "255" << V{3, 100, 150, 250};
+    QTest::newRow("stretch 100-200") << V{50, 99, 100, 150, 200, 201, 250} << 100 << "100" << " 200 "
+                                     << V{0, 0, 0, 127, 255, 255, 255};
+    QTest::newRow("uniform of 17") << V{17} << 101 << QString() << QString() << V{255};
+    QTest::newRow("cubic of 17") << V{17} << 102 << QString() << QString() << V{255};
+    QTest::newRow("logarithmic of 17") << V{17} << 103 << QString() << QString() << V{255};
+    QTest::newRow("uniform 10/200") << V{10, 200} << 101 << QString() << QString() << V{127, 255};
+    QTest::newRow("cubic 10/200") << V{10, 200} << 102 << QString() << QString() << V{31, 255};
+    QTest::newRow("logarithmic 10/200") << V{10, 200} << 103 << QString() << QString() << V{15, 255};
+  }
+  void histogramFunctionsOnTheWindowsPixels() {
+    QFETCH(std::vector<std::uint8_t>, pixels);
+    QFETCH(int, function);
+    QFETCH(QString, low);
+    QFETCH(QString, high);
+    QFETCH(std::vector<std::uint8_t>, expected);
+    // An even number of columns of the pattern, so that every value appears equally often.
+    const int width = static_cast<int>(pixels.size()) * 2;
+    auto w = Show(Document(width, 6, 1, pixels));
+    const Raster8 after = Equalize(*w, {function, low, high});
+    QCOMPARE(dialogsRun, 1);
+    std::vector<std::uint8_t> wanted;
+    for (int y = 0; y < 6; ++y)
+      for (int x = 0; x < width; ++x) wanted.push_back(expected[static_cast<std::size_t>(x) % expected.size()]);
+    QCOMPARE(Pixels(after), wanted);
+    QCOMPARE(Pixels(ImagePixels(*w)), wanted);  // and on the screen
+    QVERIFY(prompt.Messages().empty());
+  }
+
+  void histogramOfASelectionAndItsRefusals() {
+    // Magnification 2: a selection of 100 x 50 window pixels covers 50 x 25 bitmap pixels.
+    auto w = Show(Document(80, 40, 2, {17}));
+    const AreaRect r = w->View().CurrentLayout().imageRect;
+    w->View().SetSelection({r.left + 20, r.top + 10, r.left + 120, r.top + 60});
+    const Raster8 after = Equalize(*w, {101});
+    int changed = 0;
+    for (std::uint8_t p : Pixels(after)) changed += p == 255;
+    QCOMPARE(changed, 50 * 25);
+    QCOMPARE(after.At(10, 5), 255);
+    QCOMPARE(after.At(9, 5), 17);
+    // The count showed the colours in use.
+    QCOMPARE(w->View().ColorsUsed(), 1);
+
+    // Folded OK, Cancel: nothing changes.
+    const std::vector<std::uint8_t> before = Pixels(after);
+    QCOMPARE(Pixels(Equalize(*w, {0})), before);
+    QCOMPARE(Pixels(Equalize(*w, {101, {}, {}, false})), before);
+
+    // Fit To Window with a selection: text 6; flipped: text 7. The image stays.
+    state->options.fitToWindow = 1;
+    w->Refit();
+    QCOMPARE(Pixels(Equalize(*w, {101})), before);
+    state->options.fitToWindow = 0;
+    w->Refit();
+    w->ImageCommand(CM_VIEW_FLIP);
+    QCOMPARE(Pixels(Equalize(*w, {103})), before);
+    QCOMPARE(prompt.Messages().size(), 2u);
+    QCOMPARE(prompt.Messages()[0].text, std::string(LoadText(TEXT_EQUALIZE_FIT_TO_WINDOW)));
+    QCOMPARE(prompt.Messages()[1].text, std::string(LoadText(TEXT_EQUALIZE_FLIP_MIRROR)));
+  }
+
+  void insideAnMdiSubWindow() {
+    bool allowed = true;
+    context->resizeAllowed = [&allowed] { return allowed; };
+    QMdiArea area;
+    area.resize(900, 700);
+    auto* w = new ImageWindow(Document(100, 60, 2, {10, 40, 90}), *context);
+    QMdiSubWindow* sub = area.addSubWindow(w);
+    area.show();
+    sub->show();
+    QVERIFY(QTest::qWaitForWindowExposed(&area));
+    // A paint, and what it leads to.
+    auto settle = [w] {
+      w->grab();
+      QTest::qWait(20);
+    };
+    settle();
+    auto contentSize = [w] {
+      const WindowSize c = w->View().CurrentLayout().content;
+      return QSize(c.width, c.height);
+    };
+    QCOMPARE(w->OuterWidget(), sub);
+    QCOMPARE(sub->size(), contentSize());
+    // The caption and borders as measured at a paint, not the height assumed before it.
+    QCOMPARE(contentSize().height(), w->View().CurrentLayout().imageRect.top + w->View().CurrentLayout().legendHeight +
+                                         QFontMetrics(w->font()).averageCharWidth() + sub->height() - w->viewport()->height());
+
+    // While it follows its content, a new size does not hold; while the frame arranges its
+    // windows, it does.
+    sub->resize(sub->width() + 50, sub->height() - 30);
+    settle();
+    QCOMPARE(sub->size(), contentSize());
+    allowed = false;
+    sub->resize(300, 200);
+    settle();
+    QCOMPARE(sub->size(), QSize(300, 200));
+    allowed = true;
+
+    // Maximised it fills the area; restored it goes back to its content.
+    sub->showMaximized();
+    settle();
+    QVERIFY(sub->width() > contentSize().width());
+    sub->showNormal();
+    settle();
+    QCOMPARE(sub->size(), contentSize());
+
+    // Without Auto-resize a smaller window scrolls over its content.
+    state->options.autoResize = 0;
+    sub->resize(250, 180);
+    settle();
+    QCOMPARE(sub->size(), QSize(250, 180));
+    QCOMPARE(w->horizontalScrollBar()->maximum(), contentSize().width() - w->viewport()->width());
+    QCOMPARE(w->verticalScrollBar()->maximum(),
+             contentSize().height() - w->viewport()->height() - FRAME_HEIGHT_BEFORE_PAINT);
+
+    QSignalSpy closed(w, &ImageWindow::closed);
+    sub->close();
+    QCOMPARE(closed.count(), 1);
+  }
+
+  void fitToWindowFollowsTheClientArea() {
+    state->options.fitToWindow = 1;
+    auto w = Show(Document(20, 10, 1, {30}));
+    w->resize(500, 400);
+    w->grab();
+    const ImageLayout& l = w->View().CurrentLayout();
+    const int c = QFontMetrics(w->font()).averageCharWidth();
+    QCOMPARE(l.imageRect.right, w->viewport()->width() - c);
+    QCOMPARE(l.imageRect.bottom, w->viewport()->height() - c);
+    QCOMPARE(w->horizontalScrollBar()->maximum(), 0);
+    QCOMPARE(w->verticalScrollBar()->maximum(), 0);
+  }
+
+  void valueUnderTheMouseOfAnAsIsImage() {
+    QVERIFY(!HvxIsError(OpenProgramDataset(*state, DataFile("coads").toUtf8().constData())));
+    state->view.pseudocolorVariable = 0;  // SST
+    state->view.latitudeVariable = 3;
+    state->view.longitudeVariable = 4;
+    state->view.magnification = 2;
+    ImageServices services{prompt};
+    auto document = RunImageRequest(*state, services);
+    QVERIFY(document);
+    auto w = Show(document);
+    const AreaRect& r = w->View().CurrentLayout().imageRect;
+    const QPoint cell(r.left + 2 * 11 + 1, r.top + 2 * 45 + 1);  // row 45, column 11
+    const auto readout = w->ReadoutAt(cell);
+    QVERIFY(readout);
+    QCOMPARE(readout->row, 45);
+    QCOMPARE(readout->column, 11);
+    QVERIFY(QString::fromStdString(readout->value).startsWith(QStringLiteral("26.692")));
+    const QString text = QString::fromStdString(readout->Text());
+    QVERIFY2(text.startsWith(QStringLiteral("Row 45, column 11: 26.692")), qPrintable(text));
+    QVERIFY2(text.endsWith(QStringLiteral(" Deg C  (latitude 1, longitude 43)")), qPrintable(text));
+
+    QSignalSpy spy(w.get(), &ImageWindow::readoutChanged);
+    QMouseEvent move(QEvent::MouseMove, QPointF(cell), w->viewport()->mapToGlobal(QPointF(cell)),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w->viewport(), &move);
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.at(0).at(0).toString(), text);
+    QMouseEvent away(QEvent::MouseMove, QPointF(2, 2), w->viewport()->mapToGlobal(QPointF(2, 2)),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w->viewport(), &away);
+    QCOMPARE(spy.count(), 2);
+    QVERIFY(spy.at(1).at(0).toString().isEmpty());
+  }
+
+  void saveAsBitmapReadByAnotherProgram_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("format");
+    QTest::newRow("bmp") << "image.bmp" << "BMP3";
+    QTest::newRow("png") << "image.PNG" << "PNG";
+  }
+  void saveAsBitmapReadByAnotherProgram() {
+    QFETCH(QString, name);
+    QFETCH(QString, format);
+    auto w = Show(Document(50, 30, 1, {10, 77, 200, 245}));
+    const QString path = folder.filePath(name);
+    QFile::remove(path);
+    prompt.QueueFileName(path.toStdString());
+    QVERIFY(w->ImageCommand(CM_SAVE_AS));
+    QCOMPARE(prompt.Messages().size(), 1u);
+    QCOMPARE(prompt.Messages()[0].caption, std::string("ZEPH"));
+    QCOMPARE(prompt.Messages()[0].text, std::string("Image saved to bitmap file"));
+    const FileNameRequest& asked = prompt.Records()[0].file;
+    QCOMPARE(asked.caption, std::string("Save As Bitmap"));
+    QCOMPARE(asked.pattern, std::string("*.bmp"));
+
+    QProcess identify;
+    identify.start(QStringLiteral("identify"), {QStringLiteral("-format"), QStringLiteral("%m %w %h %z %r %k"), path});
+    QVERIFY(identify.waitForFinished(20000));
+    const QString out = QString::fromUtf8(identify.readAllStandardOutput()).trimmed();
+    const QSize client = w->viewport()->size();
+    QVERIFY2(out.startsWith(QStringLiteral("%1 %2 %3 8 PseudoClass").arg(format).arg(client.width()).arg(client.height())),
+             qPrintable(out));
+    // The pixels are the window's device indices with the device palette.
+    const QImage back(path);
+    QCOMPARE(back.format(), QImage::Format_Indexed8);
+    const Raster8 shown = w->ClientPixels(true);
+    const AreaRect& r = w->View().CurrentLayout().imageRect;
+    QCOMPARE(back.pixelIndex(r.left + 2, r.top), static_cast<int>(shown.At(r.left + 2, r.top)));
+    QCOMPARE(back.pixelIndex(r.left + 2, r.top), 200);
+
+    // The second save asks before it replaces; No leaves the file alone.
+    prompt.QueueFileName(path.toStdString());
+    prompt.QueueAnswer(ANSWER_NO);
+    w->ImageCommand(CM_SAVE_AS);
+    QCOMPARE(prompt.Messages().size(), 2u);
+    QCOMPARE(prompt.Messages()[1].caption, std::string("ZEPH SaveAs"));
+  }
+
+  void printToPdf() {
+    auto w = Show(Document(50, 30, 1, {10, 77, 200, 245}));
+    const QString pdf = folder.filePath(QStringLiteral("print.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    context->printer = &printer;
+    for (std::int16_t area : {PRINT_CLIENT_AREA, PRINT_WHOLE_WINDOW}) {
+      QFile::remove(pdf);
+      context->print.area = area;
+      QVERIFY(w->ImageCommand(CM_PRINT));
+      QFile file(pdf);
+      QVERIFY(file.open(QIODevice::ReadOnly));
+      QVERIFY(file.size() > 1000);
+      QCOMPARE(file.read(5), QByteArray("%PDF-"));
+    }
+    QCOMPARE(dialogsRun, 2);
+    QVERIFY(prompt.Messages().empty());
+    QCOMPARE(printer.docName(), QStringLiteral("SST-1-asis"));
+  }
+};
+
+QTEST_MAIN(ImageWindowTest)
+#include "image_window_test.moc"
