@@ -50,7 +50,6 @@ ImageWindow::ImageWindow(std::shared_ptr<ImageDocument> document, ImageWindowCon
   }
   viewport()->setMouseTracking(true);
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
-  setAttribute(Qt::WA_DeleteOnClose, false);
   font_ = std::make_unique<QtWindowFont>(font());
   legendFont_ = std::make_unique<QtWindowFont>(LegendFontFor(font()));
   setWindowTitle(QString::fromStdString(view_.Document().title));

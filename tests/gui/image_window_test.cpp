@@ -104,7 +104,7 @@ class ImageWindowTest : public QObject {
   int RunDialog(QDialog& d) {
     ++dialogsRun;
     d.show();
-    if (auto* h = qobject_cast<QDialog*>(&d); h && d.objectName() == QStringLiteral("HISTOGRAM")) {
+    if (d.objectName() == QStringLiteral("HISTOGRAM")) {
       if (choice.function != 0) {
         NumberedControl<QPushButton>(&d, 104)->click();
         NumberedControl<QRadioButton>(&d, choice.function)->click();
