@@ -15,12 +15,21 @@ namespace {
 
 constexpr std::int64_t kMaxOffset = std::numeric_limits<std::int32_t>::max();
 
-// Writes `records` records of pad values starting at pos: as few writes as a buffer of at
-// most 65535 bytes of whole values allows, or value by value when that buffer cannot be had.
+// Writes `records` records of pad values starting at pos. A pad value of zero bytes goes as
+// one zero write: the part past the end of the stream is not stored until data after it is
+// written or the file is closed, so values written over fresh padding reach the disk once.
+// Other pad values go in as few writes as a buffer of at most 65535 bytes of whole values
+// allows, or value by value when that buffer cannot be had.
 bool WritePadPass(CachedFile* file, const HvxVariable& v, std::int64_t pos, std::int64_t records) {
   const std::int64_t valueSize = static_cast<std::int64_t>(v.padValue.size());
   const std::int64_t values = records * v.view.valuesPerPhysRecord;
   if (valueSize <= 0 || values <= 0) return true;
+  if (std::all_of(v.padValue.begin(), v.padValue.end(), [](std::uint8_t b) { return b == 0; })) {
+    const std::int64_t bytes = values * valueSize;
+    if (pos < 0 || pos + bytes > kMaxOffset) return false;
+    return CachedSeek(file, static_cast<std::int32_t>(pos), 0) == 0 &&
+           CachedWriteZeros(static_cast<std::size_t>(bytes), file) == static_cast<std::size_t>(bytes);
+  }
   const std::int64_t perWrite = std::min(values, HVX_MAX_TRANSFER_BYTES / valueSize);
   std::vector<std::uint8_t> buffer;
   try {

@@ -20,6 +20,10 @@ constexpr std::uint32_t CLOSED_FILE_MARK = 0;
 constexpr int TRANSFER_ATTEMPTS = 5;
 constexpr int INITIAL_BUFFERS = 2;
 constexpr std::int64_t MAX_POSITION = std::numeric_limits<std::int32_t>::max();
+// Largest transfer of zeros to the stream: gaps filled before a block written beyond it, and
+// zeros written over stored bytes.
+constexpr std::size_t ZERO_RUN_BYTES = 64 * 1024;
+const std::uint8_t g_zeros[ZERO_RUN_BYTES] = {};
 
 }  // namespace
 
@@ -200,6 +204,17 @@ bool PhysicalWrite(CachedFile* f, std::int64_t at, const void* src, std::size_t 
   return false;
 }
 
+// Writes `count` zero bytes at an absolute position, in transfers of at most ZERO_RUN_BYTES.
+bool PhysicalWriteZeros(CachedFile* f, std::int64_t at, std::int64_t count) {
+  while (count > 0) {
+    const std::int64_t n = std::min<std::int64_t>(count, ZERO_RUN_BYTES);
+    if (!PhysicalWrite(f, at, g_zeros, static_cast<std::size_t>(n))) return false;
+    at += n;
+    count -= n;
+  }
+  return true;
+}
+
 // Records that bytes up to `end` (exclusive) are now physically in the stream.
 void CoverPhysical(CachedFile* f, std::int64_t end) {
   if (end > f->physicalSize) {
@@ -228,11 +243,20 @@ void Touch(CachedFile* f, int slot) {
   }
 }
 
+// Number of consecutive whole blocks from `first` (at most `limit`) that are not cached.
+// One pass over the slots: the run ends at the nearest cached block.
+std::int32_t UncachedRun(const CachedFile* f, std::int32_t first, std::int32_t limit) {
+  std::int32_t run = limit;
+  for (const CacheSlot& s : f->slots) {
+    if (s.block >= first && s.block - first < run) run = s.block - first;
+  }
+  return run;
+}
+
 // Makes the stream reach the end of block k without holes, so that block k + 1 can be
-// written next. Cached blocks are written from their buffers (and become clean), others
-// as zeros.
+// written next. Cached blocks are written from their buffers (and become clean), runs of
+// others as zeros in as few transfers as the zero area allows.
 bool ExtendStream(CachedFile* f, std::int32_t k) {
-  static const std::uint8_t zeros[HVX_CACHE_BLOCK_SIZE] = {};
   // Complete a partial last block.
   if (f->lastPhysicalBlock >= 0 && f->physicalSize % HVX_CACHE_BLOCK_SIZE != 0 &&
       f->lastPhysicalBlock <= k) {
@@ -249,13 +273,19 @@ bool ExtendStream(CachedFile* f, std::int32_t k) {
     }
     CoverPhysical(f, BlockStart(b + 1));
   }
-  for (std::int32_t b = f->lastPhysicalBlock + 1; b <= k; ++b) {
+  for (std::int32_t b = f->lastPhysicalBlock + 1; b <= k;) {
     const int slot = FindBlock(f, b);
-    const std::uint8_t* src = zeros;
-    if (slot >= 0) src = DataOf(f, slot);
-    if (!PhysicalWrite(f, BlockStart(b), src, HVX_CACHE_BLOCK_SIZE)) return false;
-    if (slot >= 0) SlotAt(f, slot).dirty = 0;
-    CoverPhysical(f, BlockStart(b + 1));
+    if (slot >= 0) {
+      if (!PhysicalWrite(f, BlockStart(b), DataOf(f, slot), HVX_CACHE_BLOCK_SIZE)) return false;
+      SlotAt(f, slot).dirty = 0;
+      CoverPhysical(f, BlockStart(b + 1));
+      ++b;
+      continue;
+    }
+    const std::int32_t run = UncachedRun(f, b, k - b + 1);
+    if (!PhysicalWriteZeros(f, BlockStart(b), std::int64_t{run} * HVX_CACHE_BLOCK_SIZE)) return false;
+    b += run;
+    CoverPhysical(f, BlockStart(b));
   }
   return true;
 }
@@ -273,6 +303,16 @@ bool WriteBack(CachedFile* f, int slot) {
     CoverPhysical(f, start + count);
   }
   s.dirty = 0;
+  return true;
+}
+
+// Makes the stream hold every byte below the end of data when only zeros lie beyond it (no
+// dirty block does).
+bool ReachEndOfData(CachedFile* f) {
+  const auto last = static_cast<std::int32_t>((std::int64_t{f->endOfData} - 1) / HVX_CACHE_BLOCK_SIZE);
+  if (BlockStart(last) > f->physicalSize && !ExtendStream(f, last - 1)) return false;
+  if (!PhysicalWriteZeros(f, f->physicalSize, f->endOfData - f->physicalSize)) return false;
+  CoverPhysical(f, f->endOfData);
   return true;
 }
 
@@ -358,16 +398,6 @@ int BlockForWrite(CachedFile* f, std::int32_t b) {
     return slot;
   }
   return LoadBlock(f, b);
-}
-
-// Number of consecutive whole blocks from `first` (at most `limit`) that are not cached.
-// One pass over the slots: the run ends at the nearest cached block.
-std::int32_t UncachedRun(const CachedFile* f, std::int32_t first, std::int32_t limit) {
-  std::int32_t run = limit;
-  for (const CacheSlot& s : f->slots) {
-    if (s.block >= first && s.block - first < run) run = s.block - first;
-  }
-  return run;
 }
 
 // Byte count of a transfer, or -1 when it is zero or does not fit the 32-bit positions.
@@ -527,12 +557,14 @@ std::size_t ReadUnguarded(void* dst, std::size_t elemSize, std::size_t count, Ca
   return count;
 }
 
+// Writes elemSize * count bytes at the position: those of src, or zeros when src is null.
 std::size_t WriteUnguarded(const void* src, std::size_t elemSize, std::size_t count, CachedFile* f) {
-  if (f->error || src == nullptr) return 0;
+  if (f->error) return 0;
   const std::int64_t bytes = TransferBytes(f, elemSize, count);
   if (bytes < 0) return 0;
 
   const auto* in = static_cast<const std::uint8_t*>(src);
+  const bool zeros = in == nullptr;
   std::int64_t pos = f->position;
   std::int64_t left = bytes;
 
@@ -541,10 +573,15 @@ std::size_t WriteUnguarded(const void* src, std::size_t elemSize, std::size_t co
     const auto b = static_cast<std::int32_t>(pos / HVX_CACHE_BLOCK_SIZE);
     const int slot = BlockForWrite(f, b);
     if (slot < 0) return false;
-    std::memcpy(WritableBuffer(f, slot) + (pos - BlockStart(b)), in, static_cast<std::size_t>(take));
+    std::uint8_t* to = WritableBuffer(f, slot) + (pos - BlockStart(b));
+    if (zeros) {
+      std::memset(to, 0, static_cast<std::size_t>(take));
+    } else {
+      std::memcpy(to, in, static_cast<std::size_t>(take));
+      in += take;
+    }
     SlotAt(f, slot).dirty = 1;
     Touch(f, slot);
-    in += take;
     pos += take;
     left -= take;
     if (pos > f->endOfData) f->endOfData = static_cast<std::int32_t>(pos);
@@ -565,10 +602,21 @@ std::size_t WriteUnguarded(const void* src, std::size_t elemSize, std::size_t co
     const std::int32_t run =
         UncachedRun(f, b, static_cast<std::int32_t>(left / HVX_CACHE_BLOCK_SIZE));
     const std::int64_t runBytes = static_cast<std::int64_t>(run) * HVX_CACHE_BLOCK_SIZE;
-    if (pos > f->physicalSize && !ExtendStream(f, b - 1)) return 0;
-    if (!PhysicalWrite(f, pos, in, static_cast<std::size_t>(runBytes))) return 0;
-    CoverPhysical(f, pos + runBytes);
-    in += runBytes;
+    if (zeros) {
+      // Uncached blocks from the first one the stream does not hold are zeros already; only
+      // the blocks before it are written.
+      const std::int64_t held =
+          std::clamp<std::int64_t>(BlockStart(f->lastPhysicalBlock + 1) - pos, 0, runBytes);
+      if (held > 0) {
+        if (!PhysicalWriteZeros(f, pos, held)) return 0;
+        CoverPhysical(f, pos + held);
+      }
+    } else {
+      if (pos > f->physicalSize && !ExtendStream(f, b - 1)) return 0;
+      if (!PhysicalWrite(f, pos, in, static_cast<std::size_t>(runBytes))) return 0;
+      CoverPhysical(f, pos + runBytes);
+      in += runBytes;
+    }
     pos += runBytes;
     left -= runBytes;
     if (pos > f->endOfData) f->endOfData = static_cast<std::int32_t>(pos);
@@ -598,10 +646,22 @@ std::size_t CachedRead(void* dst, std::size_t elemSize, std::size_t count, Cache
 }
 
 std::size_t CachedWrite(const void* src, std::size_t elemSize, std::size_t count, CachedFile* f) {
-  if (!Valid(f)) return 0;
+  if (!Valid(f) || src == nullptr) return 0;
   if (!f->mapped) return WriteUnguarded(src, elemSize, count, f);
   std::size_t moved = 0;
   auto transfer = [&] { moved = WriteUnguarded(src, elemSize, count, f); };
+  if (!UnderBusGuard(transfer)) {
+    f->error = true;
+    return 0;
+  }
+  return moved;
+}
+
+std::size_t CachedWriteZeros(std::size_t count, CachedFile* f) {
+  if (!Valid(f)) return 0;
+  if (!f->mapped) return WriteUnguarded(nullptr, 1, count, f);
+  std::size_t moved = 0;
+  auto transfer = [&] { moved = WriteUnguarded(nullptr, 1, count, f); };
   if (!UnderBusGuard(transfer)) {
     f->error = true;
     return 0;
@@ -620,6 +680,9 @@ int CachedClose(CachedFile* f) {
     // A write-back that fails here does not stop the others.
     if (poisoned || !WriteBack(f, i)) ok = false;
   }
+  // Zeros written beyond the stream and never followed by stored bytes: the stream is made
+  // to reach the end of data.
+  if (ok && !poisoned && !f->error && f->physicalSize < f->endOfData && !ReachEndOfData(f)) ok = false;
   if (f->writeFailed) ok = false;
   if (!f->stream->Close()) ok = false;
   f->mark = CLOSED_FILE_MARK;

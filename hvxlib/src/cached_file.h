@@ -30,6 +30,11 @@ std::int32_t CachedTell(CachedFile* f);                           // position, o
 // Transfers elemSize * count bytes at the position; returns count, or 0 on failure.
 std::size_t CachedRead(void* dst, std::size_t elemSize, std::size_t count, CachedFile* f);
 std::size_t CachedWrite(const void* src, std::size_t elemSize, std::size_t count, CachedFile* f);
+// Writes `count` zero bytes at the position, as CachedWrite of a zeroed area would; returns
+// count, or 0 on failure. Whole blocks beyond what the stream holds that are not in the pool
+// are zeros already for every reader of the handle: only the end of data moves over them, and
+// they reach the stream as zeros when something after them is written, or at close.
+std::size_t CachedWriteZeros(std::size_t count, CachedFile* f);
 int CachedClose(CachedFile* f);                                   // 0, or -1; the handle is gone either way
 
 // Inspection, for the library's own checks and for tests.

@@ -418,6 +418,86 @@ TEST(CachedFile, RandomTransfersMatchAPlainByteArray) {
   }
 }
 
+// Zero writes mixed with writes and reads, over stored bytes, cached blocks and beyond the end
+// of the stream: the stream ends as a byte array that took the same writes, without holes.
+TEST(CachedFile, ZeroWritesMatchAPlainByteArray) {
+  for (int buffers : {1, 3, 25}) {
+    SCOPED_TRACE(buffers);
+    std::mt19937 rng(77 + static_cast<unsigned>(buffers));
+    auto file = FileOf(3000);
+    std::vector<std::uint8_t> model = file->bytes;
+    CachedFile* f = OpenMemory(file);
+    ASSERT_EQ(CachedSetBuffers(f, buffers), 0);
+    for (int step = 0; step < 2000; ++step) {
+      const auto pos = static_cast<std::int32_t>(rng() % (model.size() + 3000));
+      const auto n = static_cast<std::size_t>(1 + rng() % (rng() % 4 == 0 ? 6000 : 40));
+      ASSERT_EQ(CachedSeek(f, pos, 0), 0);
+      const unsigned op = rng() % 3;
+      if (op == 0) {
+        ASSERT_EQ(CachedWriteZeros(n, f), n);
+        if (pos + n > model.size()) model.resize(pos + n, 0);
+        std::fill_n(model.begin() + pos, n, 0);
+      } else if (op == 1) {
+        std::vector<std::uint8_t> data(n);
+        for (auto& d : data) d = static_cast<std::uint8_t>(1 + rng() % 255);
+        ASSERT_EQ(CachedWrite(data.data(), 1, n, f), n);
+        if (pos + n > model.size()) model.resize(pos + n, 0);
+        std::copy(data.begin(), data.end(), model.begin() + pos);
+      } else {
+        std::vector<std::uint8_t> got(n);
+        const bool fits = pos + n <= model.size();
+        ASSERT_EQ(CachedRead(got.data(), 1, n, f), fits ? n : 0u) << step;
+        if (fits) {
+          ASSERT_TRUE(std::equal(got.begin(), got.end(), model.begin() + pos)) << step;
+        }
+      }
+      ASSERT_EQ(CachedEndOfData(f), static_cast<std::int32_t>(model.size()));
+      ASSERT_EQ(CachedTell(f), pos + static_cast<std::int32_t>(op < 2 || pos + n <= model.size() ? n : 0));
+    }
+    ASSERT_EQ(CachedClose(f), 0);
+    EXPECT_EQ(file->bytes, model);
+    EXPECT_EQ(file->holesCreated, 0);
+  }
+}
+
+// Zeros past the end of the stream are not written until something after them is, and then
+// in large transfers; zeros that end the file reach the stream at close.
+TEST(CachedFile, ZerosPastTheEndOfTheStreamAreWrittenLate) {
+  auto file = std::make_shared<MemoryFile>();
+  CachedFile* f = OpenMemory(file, "w+b");
+  const auto data = Pattern(100 * B);
+  ASSERT_EQ(CachedWrite(data.data(), 1, 10 * B, f), static_cast<std::size_t>(10 * B));
+  ASSERT_EQ(CachedWriteZeros(1000 * B + 3, f), static_cast<std::size_t>(1000 * B + 3));
+  EXPECT_EQ(CachedEndOfData(f), 1010 * B + 3);
+  const std::size_t before = file->transfers.size();
+  ASSERT_EQ(CachedSeek(f, 10 * B, 0), 0);
+  ASSERT_EQ(CachedWrite(data.data(), 1, 100 * B, f), static_cast<std::size_t>(100 * B));
+  // The data over the zeros went to the stream after the first block, which the zero write
+  // left in the pool: no zeros were written under it.
+  EXPECT_EQ(std::vector<Transfer>(file->transfers.begin() + static_cast<std::ptrdiff_t>(before), file->transfers.end()),
+            (std::vector<Transfer>{W(10 * B, B), W(11 * B, 99 * B)}));
+  file->ClearLog();
+  ASSERT_EQ(CachedClose(f), 0);
+  // The zeros after the data go in 64 KB transfers; the last, partial block was in the pool.
+  EXPECT_EQ(file->Writes(), (std::vector<Transfer>{W(110 * B, 128 * B), W(238 * B, 128 * B), W(366 * B, 128 * B),
+                                                   W(494 * B, 128 * B), W(622 * B, 128 * B), W(750 * B, 128 * B),
+                                                   W(878 * B, 128 * B), W(1006 * B, 4 * B), W(1010 * B, 3)}));
+  ASSERT_EQ(file->bytes.size(), 1010u * B + 3);
+  EXPECT_TRUE(std::equal(data.begin(), data.begin() + 10 * B, file->bytes.begin()));
+  EXPECT_TRUE(std::equal(data.begin(), data.end(), file->bytes.begin() + 10 * B));
+  EXPECT_TRUE(std::all_of(file->bytes.begin() + 110 * B, file->bytes.end(), [](std::uint8_t b) { return b == 0; }));
+  EXPECT_EQ(file->holesCreated, 0);
+
+  // Zeros alone at the end of a file: close writes them.
+  file = std::make_shared<MemoryFile>();
+  f = OpenMemory(file, "w+b");
+  ASSERT_EQ(CachedSeek(f, 2 * B, 0), 0);
+  ASSERT_EQ(CachedWriteZeros(3 * B, f), static_cast<std::size_t>(3 * B));
+  ASSERT_EQ(CachedClose(f), 0);
+  EXPECT_EQ(file->bytes, std::vector<std::uint8_t>(5 * B, 0));
+  EXPECT_EQ(file->holesCreated, 0);
+}
+
 TEST(CachedFile, RealFileRoundTrip) {
   const std::string path =
       (std::filesystem::temp_directory_path() / ("cached_file_test_" + std::to_string(getpid()))).string();
