@@ -194,7 +194,6 @@ bool Conversion::WriteData() {
         std::clamp<std::int64_t>(kReadBytes / (plan_.cols * std::max(inSize, outSize)), 1, plan_.rows);
     in.resize(static_cast<std::size_t>(rowsPerRead * plan_.cols * inSize));
     out.resize(static_cast<std::size_t>(rowsPerRead * plan_.cols * outSize));
-    unsigned char* result = out.data();
 
     const std::size_t nDims = plan_.recordDims.size() + 2;
     std::vector<std::size_t> start(nDims, 0), count(nDims, 1);
@@ -217,7 +216,8 @@ bool Conversion::WriteData() {
         const int status = nc_get_vara(file_.id(), v.var, start.data(), count.data(), in.data());
         if (status != NC_NOERR)
           return Fail("cannot read " + v.sourceName + " from " + input_ + ": " + NetcdfError(status));
-        ConvertValues(v, in.data(), result, static_cast<std::size_t>(n * plan_.cols), extremes_[k]);
+        const void* result =
+            ConvertValues(v, in.data(), out.data(), static_cast<std::size_t>(n * plan_.cols), extremes_[k]);
         writer_->WriteRows(dataNumbers_[k], static_cast<HvxLong>(rec), row, n, plan_.cols, result,
                            static_cast<int>(outSize));
         if (!writer_->ok()) return WriterFailed(v.name);

@@ -131,8 +131,72 @@ void RealLoop(const F* in, F* out, std::size_t n, const F (&marks)[4], F outFill
   missed += count;
 }
 
+// The extremes of a block of reals none of which is missing: lo and hi end as RealLoop leaves
+// them, and nothing is stored. False, with lo and hi unchanged, when some value is NaN or may
+// be a marker. Markers are told apart by the range alone: a marker outside the extremes (the
+// usual fill values lie far outside the data) cannot be among the values, one inside them sends
+// the block to RealLoop. Most blocks of most grids have no missing value; for them this pass is
+// all the work, as their values are written as they are.
+//
+// The vectors are taken in four consecutive quarters, each with its own running extremes, so
+// that four comparisons are under way at once. Keeping the earlier of equal values (0 and -0)
+// makes the extremes of the quarters, taken in order, those of a single pass in each lane; the
+// quarters after the first start from infinities, which no value is beyond.
+template <class F>
+bool RealScan(const F* in, std::size_t n, const F (&marks)[4], int nMarks, F& lo, F& hi) {
+  using Vec = typename VectorOf<F>::Vec;
+  using Mask = typename VectorOf<F>::Mask;
+  constexpr std::size_t kLanes = sizeof(Vec) / sizeof(F);
+  constexpr int kQuarters = 4;
+  constexpr F inf = std::numeric_limits<F>::infinity();
+  Vec vlo[kQuarters], vhi[kQuarters];
+  Mask nan[kQuarters] = {};
+  for (int q = 0; q < kQuarters; ++q) {
+    vlo[q] = Vec{} + (q == 0 ? lo : inf);
+    vhi[q] = Vec{} + (q == 0 ? hi : -inf);
+  }
+  auto take = [&](int q, std::size_t vector) {
+    Vec v;
+    std::memcpy(&v, in + vector * kLanes, sizeof v);
+    nan[q] |= v != v;
+    vlo[q] = v < vlo[q] ? v : vlo[q];
+    vhi[q] = v > vhi[q] ? v : vhi[q];
+  };
+  const std::size_t vectors = n / kLanes, quarter = vectors / kQuarters;
+  for (std::size_t j = 0; j < quarter; ++j) {
+    for (int q = 0; q < kQuarters; ++q) take(q, q * quarter + j);
+  }
+  // The vectors left over continue the last quarter.
+  for (std::size_t j = kQuarters * quarter; j < vectors; ++j) take(kQuarters - 1, j);
+  for (int q = 1; q < kQuarters; ++q) {
+    nan[0] |= nan[q];
+    vlo[0] = vlo[q] < vlo[0] ? vlo[q] : vlo[0];
+    vhi[0] = vhi[q] > vhi[0] ? vhi[q] : vhi[0];
+  }
+  F l = lo, h = hi;
+  for (std::size_t k = 0; k < kLanes; ++k) {
+    if (nan[0][k] != 0) return false;
+    l = vlo[0][k] < l ? vlo[0][k] : l;
+    h = vhi[0][k] > h ? vhi[0][k] : h;
+  }
+  for (std::size_t i = vectors * kLanes; i < n; ++i) {
+    const F v = in[i];
+    if (v != v) return false;
+    if (v < l) l = v;
+    if (v > h) h = v;
+  }
+  for (int k = 0; k < nMarks; ++k) {
+    if (!(marks[k] < l || marks[k] > h)) return false;
+  }
+  lo = l;
+  hi = h;
+  return true;
+}
+
+// Converts n values into out and returns where the result is: `in` itself when the values are
+// written as they are (reals none of which is missing), else out.
 template <class T, class U>
-void Kernel(const T* in, U* out, std::size_t n, const ValueRule& rule, Extremes& e) {
+const void* Kernel(const T* in, U* out, std::size_t n, const ValueRule& rule, Extremes& e) {
   T marks[4] = {};
   int nMarks = 0;
   auto mark = [&](double v) {
@@ -149,10 +213,14 @@ void Kernel(const T* in, U* out, std::size_t n, const ValueRule& rule, Extremes&
   const double scale = rule.scale, offset = rule.offset;
   if constexpr (std::is_floating_point_v<T> && std::is_same_v<T, U>) {
     if (!rule.packed) {
+      if (RealScan(in, n, marks, nMarks, lo, hi)) {
+        Record(lo, hi, missed, n, e);
+        return in;
+      }
       for (int k = nMarks; k < 4; ++k) marks[k] = std::numeric_limits<T>::quiet_NaN();
       RealLoop(in, out, n, marks, outFill, lo, hi, missed);
       Record(lo, hi, missed, n, e);
-      return;
+      return out;
     }
   }
   for (int k = nMarks; k < 4; ++k) marks[k] = marks[0];
@@ -168,35 +236,36 @@ void Kernel(const T* in, U* out, std::size_t n, const ValueRule& rule, Extremes&
     Loop<false, false>(in, out, n, marks, outFill, scale, offset, lo, hi, missed);
   }
   Record(lo, hi, missed, n, e);
+  return out;
 }
 
 template <class T>
-void FromType(const DataVariable& v, const void* in, void* out, std::size_t n, Extremes& e) {
+const void* FromType(const DataVariable& v, const void* in, void* out, std::size_t n, Extremes& e) {
   const T* source = static_cast<const T*>(in);
-  if (v.rule.packed) {
-    Kernel(source, static_cast<float*>(out), n, v.rule, e);
-  } else if constexpr (sizeof(T) == 8 && std::is_integral_v<T>) {
-    Kernel(source, static_cast<double*>(out), n, v.rule, e);
+  if (v.rule.packed) return Kernel(source, static_cast<float*>(out), n, v.rule, e);
+  if constexpr (sizeof(T) == 8 && std::is_integral_v<T>) {
+    return Kernel(source, static_cast<double*>(out), n, v.rule, e);
   } else {
-    Kernel(source, static_cast<T*>(out), n, v.rule, e);
+    return Kernel(source, static_cast<T*>(out), n, v.rule, e);
   }
 }
 
 }  // namespace
 
-void ConvertValues(const DataVariable& variable, const void* in, void* out, std::size_t count, Extremes& extremes) {
+const void* ConvertValues(const DataVariable& variable, const void* in, void* out, std::size_t count,
+                          Extremes& extremes) {
   switch (variable.sourceType) {
-    case NC_BYTE: FromType<std::int8_t>(variable, in, out, count, extremes); break;
-    case NC_UBYTE: FromType<std::uint8_t>(variable, in, out, count, extremes); break;
-    case NC_SHORT: FromType<std::int16_t>(variable, in, out, count, extremes); break;
-    case NC_USHORT: FromType<std::uint16_t>(variable, in, out, count, extremes); break;
-    case NC_INT: FromType<std::int32_t>(variable, in, out, count, extremes); break;
-    case NC_UINT: FromType<std::uint32_t>(variable, in, out, count, extremes); break;
-    case NC_FLOAT: FromType<float>(variable, in, out, count, extremes); break;
-    case NC_DOUBLE: FromType<double>(variable, in, out, count, extremes); break;
-    case NC_INT64: FromType<long long>(variable, in, out, count, extremes); break;
-    case NC_UINT64: FromType<unsigned long long>(variable, in, out, count, extremes); break;
-    default: break;
+    case NC_BYTE: return FromType<std::int8_t>(variable, in, out, count, extremes);
+    case NC_UBYTE: return FromType<std::uint8_t>(variable, in, out, count, extremes);
+    case NC_SHORT: return FromType<std::int16_t>(variable, in, out, count, extremes);
+    case NC_USHORT: return FromType<std::uint16_t>(variable, in, out, count, extremes);
+    case NC_INT: return FromType<std::int32_t>(variable, in, out, count, extremes);
+    case NC_UINT: return FromType<std::uint32_t>(variable, in, out, count, extremes);
+    case NC_FLOAT: return FromType<float>(variable, in, out, count, extremes);
+    case NC_DOUBLE: return FromType<double>(variable, in, out, count, extremes);
+    case NC_INT64: return FromType<long long>(variable, in, out, count, extremes);
+    case NC_UINT64: return FromType<unsigned long long>(variable, in, out, count, extremes);
+    default: return out;
   }
 }
 

@@ -16,7 +16,10 @@ struct Extremes {
 };
 
 // Converts `count` values of the variable's stored type at `in` into values of its HVX type at
-// `out` (a separate buffer: the loop is vectorised on that assumption).
-void ConvertValues(const DataVariable& variable, const void* in, void* out, std::size_t count, Extremes& extremes);
+// `out` (a separate buffer: the loop is vectorised on that assumption). Returns where the
+// converted values are: `in` itself when they are the stored values unchanged (reals kept as
+// they are, none of them missing; `out` is then not written), else `out`.
+const void* ConvertValues(const DataVariable& variable, const void* in, void* out, std::size_t count,
+                          Extremes& extremes);
 
 }  // namespace zeph::convert
