@@ -56,39 +56,6 @@ void InvertFrame(Raster8& raster, const AreaRect& r, int dx, int dy) {
 
 }  // namespace
 
-Raster8 ShownImage(const ImageDocument& document, int width, int height, bool flip,
-                   bool mirror) {
-  const Raster8& source = document.bitmap;
-  if (width <= 0 || height <= 0 || source.Empty()) return Raster8();
-  Raster8 shown = (width == source.Width() && height == source.Height())
-                      ? source
-                      : ScaleNearest(source, width, height);
-  const OverlayMask& overlay = document.overlay;
-  if (document.overlayFlags != 0 && !overlay.Empty()) {
-    if (overlay.Width() == width && overlay.Height() == height) {
-      ApplyOverlayXor(shown, overlay);
-    } else {
-      OverlayMask stretched(width, height);
-      for (int y = 0; y < height; ++y) {
-        const int sy = static_cast<int>(static_cast<long long>(y) * overlay.Height() / height);
-        for (int x = 0; x < width; ++x) {
-          const int sx = static_cast<int>(static_cast<long long>(x) * overlay.Width() / width);
-          stretched.Row(y)[x] = overlay.At(sx, sy);
-        }
-      }
-      ApplyOverlayXor(shown, stretched);
-    }
-  }
-  if (flip) {
-    for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom)
-      std::swap_ranges(shown.Row(top), shown.Row(top) + width, shown.Row(bottom));
-  }
-  if (mirror) {
-    for (int y = 0; y < height; ++y) std::reverse(shown.Row(y), shown.Row(y) + width);
-  }
-  return shown;
-}
-
 Raster8 ComposeWindowArea(const ImageView& view, const AreaRect& area, const WindowPaint& paint) {
   const int width = area.right - area.left;
   const int height = area.bottom - area.top;

@@ -7,13 +7,8 @@
 #include "app/image_view.h"
 #include "app/window_font.h"
 #include "palette/image_palette.h"
+#include "imaging/image_document.h"
 #include "palette/raster.h"
-
-// The image stretched (nearest neighbour) to width x height, with its overlay stretched over
-// it by exclusive-or when the image's overlay flags are set, then turned upside down (flip)
-// and left to right (mirror). Empty for a size that is not positive.
-Raster8 ShownImage(const ImageDocument& document, int width, int height, bool flip,
-                   bool mirror);
 
 // What paints the window besides the view: its fonts, the palette strip with N colours in
 // use, and the options of the selection frame.

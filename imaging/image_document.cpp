@@ -1,5 +1,6 @@
 #include "imaging/image_document.h"
 
+#include <algorithm>
 #include <cstring>
 
 ImageDocument::ImageDocument(int width, int height, std::int16_t magnificationCode)
@@ -22,10 +23,9 @@ int MagnifiedLength(int length, int magnificationCode) {
   return length / (2 - magnificationCode);
 }
 
-Raster8 ComposeDisplayedImage(const ImageDocument& document) {
+Raster8 ShownImage(const ImageDocument& document, int width, int height, bool flip,
+                   bool mirror) {
   const Raster8& source = document.bitmap;
-  const int width = MagnifiedLength(source.Width(), document.magnification);
-  const int height = MagnifiedLength(source.Height(), document.magnification);
   if (width <= 0 || height <= 0 || source.Empty()) return Raster8();
   Raster8 shown = (width == source.Width() && height == source.Height())
                       ? source
@@ -35,7 +35,6 @@ Raster8 ComposeDisplayedImage(const ImageDocument& document) {
     if (overlay.Width() == width && overlay.Height() == height) {
       ApplyOverlayXor(shown, overlay);
     } else {
-      // The overlay is stretched over the same rectangle as the image.
       OverlayMask stretched(width, height);
       for (int y = 0; y < height; ++y) {
         const int sy = static_cast<int>(static_cast<long long>(y) * overlay.Height() / height);
@@ -47,5 +46,18 @@ Raster8 ComposeDisplayedImage(const ImageDocument& document) {
       ApplyOverlayXor(shown, stretched);
     }
   }
+  if (flip) {
+    for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom)
+      std::swap_ranges(shown.Row(top), shown.Row(top) + width, shown.Row(bottom));
+  }
+  if (mirror) {
+    for (int y = 0; y < height; ++y) std::reverse(shown.Row(y), shown.Row(y) + width);
+  }
   return shown;
+}
+
+Raster8 ComposeDisplayedImage(const ImageDocument& document) {
+  return ShownImage(document, MagnifiedLength(document.bitmap.Width(), document.magnification),
+                    MagnifiedLength(document.bitmap.Height(), document.magnification), false,
+                    false);
 }

@@ -47,6 +47,12 @@ struct ImageDocument {
 // (integer division) for m < 1.
 int MagnifiedLength(int length, int magnificationCode);
 
+// The image stretched (nearest neighbour) to width x height, with its overlay stretched over
+// it by exclusive-or when the image's overlay flags are set, then turned upside down (flip)
+// and left to right (mirror). Empty for a size that is not positive.
+Raster8 ShownImage(const ImageDocument& document, int width, int height, bool flip,
+                   bool mirror);
+
 // The image as the window shows it in its image rectangle in the normal view: the bitmap
 // stretched to its display size (nearest neighbour) and, when the image's overlay flags are set
 // and an overlay exists, the overlay stretched over it with exclusive-or.
