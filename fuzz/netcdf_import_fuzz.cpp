@@ -20,6 +20,10 @@ namespace {
 
 }  // namespace
 
+// The HDF5 library under netCDF-4 leaks a few bytes on some damaged files by itself (a bare
+// nc_open of such a file shows it); those leaks are not the importer's.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libhdf5\nleak:libnetcdf\n"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   zeph::fuzz::InputReader in(data, size);
   const std::uint8_t choice = in.Byte();
