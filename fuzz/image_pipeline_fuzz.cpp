@@ -5,6 +5,8 @@
 // The value bytes are written as FUZZ.Z0 .. FUZZ.Z3, so a multi-file set finds them for each
 // of its first variables. The seeds of hvx_open_fuzz fit this layout too.
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -29,6 +31,13 @@ float ChoiceFloat(InputReader& in) {
 void MakeImage(ProgramState& state, ProgramReporter& reporter) {
   ImageServices services{reporter};
   const ImageOutcome outcome = CreateImage(MakeImageRequest(state), services);
+  // IMAGE_PIPELINE_FUZZ_TRACE=1 tells what came of each image (for reading a finding).
+  static const bool trace = std::getenv("IMAGE_PIPELINE_FUZZ_TRACE") != nullptr;
+  if (trace) {
+    std::fprintf(stderr, "  style %d variable %d: %s\n", state.view.renderingStyle, state.view.pseudocolorVariable,
+                 outcome.document ? outcome.document->title.c_str() : "no image");
+    for (const Refusal& r : outcome.refusals) std::fprintf(stderr, "    %s\n", r.text.c_str());
+  }
   if (outcome.document) {
     const Raster8 shown = ComposeDisplayedImage(*outcome.document);
     (void)shown;
