@@ -22,6 +22,11 @@ namespace {
 
 // The HDF5 library under netCDF-4 leaks a few bytes on some damaged files by itself (a bare
 // nc_open of such a file shows it); those leaks are not the importer's.
+// A damaged classic header can make the netCDF library ask malloc for many gigabytes while it
+// opens the file; it handles the refusal (NC_ENOMEM). Allocations beyond 2 GB return null here
+// as they would fail on a real machine, instead of ending the run.
+extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1:max_allocation_size_mb=2048"; }
+
 extern "C" const char* __lsan_default_suppressions() { return "leak:libhdf5\nleak:libnetcdf\n"; }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
