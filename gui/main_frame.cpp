@@ -6,10 +6,12 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMimeData>
 #include <QScreen>
+#include <QStatusBar>
 #include <algorithm>
 
 #include "app/folder_settings.h"
@@ -19,12 +21,13 @@
 #include "gui/about_box.h"
 #include "gui/adjust_rgb_dialog.h"
 #include "gui/help_window.h"
-#include "gui/image_child_window.h"
 #include "gui/map_size_dialog.h"
 #include "gui/menu_bar.h"
+#include "gui/palette_editor.h"
 #include "gui/program.h"
 #include "gui/program_icon.h"
 #include "gui/projection_values_dialog.h"
+#include "gui/space_bar_cancel.h"
 #include "gui/scale_range_dialog.h"
 #include "gui/status_log_window.h"
 #include "gui/variable_list_dialog.h"
@@ -96,6 +99,9 @@ MainFrame::MainFrame(Program& program, const QString& helpFolder)
     : program_(program),
       observer_(program.Windows(), WINDOW_MAIN_FRAME, MAIN_FRAME_MASK, RefreshRule::WhenAskedNow,
                 [this](ChangeKind) { ApplyMenuStates(); }),
+      imageContext_{program.State(), program.Reporter(), program.Busy(), program.Profile(),
+                    PrintOptions{}, [this](QDialog& d) { return RunDialog(d); },
+                    [this] { return autoResizeAllowed_; }, nullptr},
       area_(new QMdiArea(this)),
       dispatch_(std::make_shared<std::function<void(int)>>([this](int id) { Command(id); })) {
   setObjectName(QStringLiteral("ZEPH"));
@@ -106,6 +112,8 @@ MainFrame::MainFrame(Program& program, const QString& helpFolder)
   area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   area_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setCentralWidget(area_);
+  // Where the value under the mouse in an image window shows.
+  statusBar()->setObjectName(QStringLiteral("statusBar"));
   setMenuBar(BuildMenuBar(this, [dispatch = dispatch_](int id) { (*dispatch)(id); }));
   // Ctrl+F4, the window system's key for closing the active image window, wherever the focus
   // is in the frame.
@@ -173,7 +181,7 @@ void MainFrame::Command(int id) {
 
     case CM_LOAD_PALETTE: LoadPalette(); break;
     case CM_WRITE_PALETTE: WritePalette(); break;
-    case CM_EDIT_PALETTE: break;  // the palette editor belongs to the image window's tools
+    case CM_EDIT_PALETTE: EditPalette(); break;
     case CM_GREY_SCALE:
       if (state.palette.SetGreyScale(reporter)) RepaintImages(false);
       break;
@@ -301,8 +309,15 @@ void MainFrame::Run() {
     return;
   }
   BusyCursorScope busy(program_.Busy());
-  ImageServices services{program_.Reporter(), this};
-  if (RunImageRequest(state, services)) program_.Windows().ImageCommands(WINDOW_MAIN_FRAME, false);
+  // A Globe map shows in its window as it is drawn, and the space bar stops it.
+  SpaceBarCancel cancel(program_.Reporter());
+  cancel.SetProgress([this] {
+    if (ImageChild* image = WindowOf(drawing_.lock())) image->DocumentChanged();
+  });
+  ImageServices services{program_.Reporter(), this, &cancel};
+  const bool made = RunImageRequest(state, services) != nullptr;
+  drawing_.reset();
+  if (made) program_.Windows().ImageCommands(WINDOW_MAIN_FRAME, false);
 }
 
 // ---- Setup menu ------------------------------------------------------------------------
@@ -439,6 +454,16 @@ void MainFrame::AdjustRgb() {
   activateWindow();
 }
 
+void MainFrame::EditPalette() {
+  PaletteEditorDialog dialog(program_.State().palette, this);
+  // The editor writes straight into the platform palette: every image shows each change.
+  connect(&dialog, &PaletteEditorDialog::paletteChanged, this, [this] { RepaintImages(false); });
+  connect(&dialog, &PaletteEditorDialog::helpRequested, this,
+          [this](int context) { help_->ShowContext(context); });
+  RunDialog(dialog);
+  RepaintImages(false);
+}
+
 void MainFrame::RepaintImages(bool erase) {
   for (ImageChild* image : ImageWindows()) image->Repaint(erase);
 }
@@ -571,7 +596,10 @@ void MainFrame::ShowWindowList() {
 // ---- image windows ---------------------------------------------------------------------
 
 ImageChild* MainFrame::MakeImageWindow(const std::shared_ptr<ImageDocument>& document) {
-  auto* window = new ImageChildWindow(document, program_.State().palette);
+  auto* window = new ImageWindow(document, imageContext_);
+  // The value under the mouse, on the frame's status bar.
+  connect(window, &ImageWindow::readoutChanged, this,
+          [this](const QString& text) { statusBar()->showMessage(text); });
   QMdiSubWindow* sub = area_->addSubWindow(window);
   sub->setAttribute(Qt::WA_DeleteOnClose);
   sub->setWindowTitle(QString::fromStdString(document->title));
@@ -604,8 +632,12 @@ bool MainFrame::ShowImage(const std::shared_ptr<ImageDocument>& document) {
         action->setShortcuts({});
   }
   sub->show();
+  // The window takes its place in the sub-window now, not at the next event: a Globe map
+  // shows its progress in it before the event loop runs again.
+  if (QLayout* layout = sub->layout()) layout->activate();
   image->Relayout(false);
   area_->setActiveSubWindow(sub);
+  drawing_ = document;
   return true;
 }
 
@@ -638,6 +670,7 @@ QMdiSubWindow* MainFrame::SubWindowOf(const ImageChild* child) const {
 }
 
 ImageChild* MainFrame::WindowOf(const std::shared_ptr<ImageDocument>& document) const {
+  if (!document) return nullptr;
   for (ImageChild* image : ImageWindows())
     if (image->Document() == document) return image;
   return nullptr;

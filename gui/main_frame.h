@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/change_notification.h"
+#include "gui/image_window.h"
 #include "imaging/image_request.h"
 
 class HelpWindow;
@@ -97,6 +98,7 @@ class MainFrame : public QMainWindow, public SettingsWindow, public ImageWindowH
   void LoadPalette();
   void WritePalette();
   void AdjustRgb();
+  void EditPalette();
   void RepaintImages(bool erase);
   // Window menu.
   void Tile();
@@ -114,10 +116,14 @@ class MainFrame : public QMainWindow, public SettingsWindow, public ImageWindowH
 
   Program& program_;
   ChangeObserver observer_;
+  // What every image window shares with the frame: made before, and gone after, them.
+  ImageWindowContext imageContext_;
   QMdiArea* area_;
   StatusLogWindow* logWindow_;
   HelpWindow* help_;
   std::shared_ptr<std::function<void(int)>> dispatch_;
   DialogRunner runDialog_;
   bool autoResizeAllowed_ = true;
+  // The image a Run is drawing, whose window shows the drawing's progress.
+  std::weak_ptr<ImageDocument> drawing_;
 };

@@ -8,6 +8,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMimeData>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <fstream>
@@ -18,9 +21,11 @@
 #include "app/menu_states.h"
 #include "app/program_path.h"
 #include "gui/dialog_controls.h"
-#include "gui/image_child_window.h"
+#include "gui/image_window.h"
+#include "gui/indexed_image.h"
 #include "gui/main_frame.h"
 #include "gui/menu_bar.h"
+#include "gui/palette_editor.h"
 #include "gui/program.h"
 #include "gui/status_log_window.h"
 #include "gui/variable_list_dialog.h"
@@ -57,6 +62,19 @@ class PlayPanelSpy : public SettingsWindow {
 
   std::vector<ChangeKind> changed;
   int shown = 0;
+};
+
+// Counts the paints of a widget.
+class PaintCounter : public QObject {
+ public:
+  explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+  int paints = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
 };
 
 constexpr int kMapItems[] = {CM_MAP_SIZE, CM_PROJECTION_VALUES};
@@ -129,6 +147,10 @@ class MainFrameTest : public QObject {
       fillDialog(d);
       return d.result();
     });
+  }
+  // The image window's client area as it is shown now, through the device palette.
+  QImage Shown(ImageWindow* window) {
+    return DeviceIndexedImage(window->ClientPixels(false), State().palette.Device());
   }
   // Opens a file through File > Open, answering the file dialog with path.
   void OpenThroughMenu(const std::string& path) {
@@ -435,6 +457,8 @@ class MainFrameTest : public QObject {
   }
 
   void runShowsTheImageInAChildWindowThroughThePalette() {
+    Frame().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Frame()));
     OpenThroughMenu(DataFile("coads.hvx"));
     Choose(CM_PSEUDOCOLOR_NONE + 1);  // SST
     Choose(CM_MAGNIFICATION_2);
@@ -442,7 +466,7 @@ class MainFrameTest : public QObject {
     QVERIFY(prompt->Messages().empty());
     QCOMPARE(Frame().ImageWindows().size(), 1u);
     QVERIFY(GroupEnabled(ImageCommandIds()));
-    auto* window = dynamic_cast<ImageChildWindow*>(Frame().ImageWindows()[0]);
+    auto* window = dynamic_cast<ImageWindow*>(Frame().ImageWindows()[0]);
     QVERIFY(window);
     const ImageDocument& document = *window->Document();
     QCOMPARE(document.title, std::string("SST-1-asis"));
@@ -452,21 +476,25 @@ class MainFrameTest : public QObject {
     QCOMPARE(listed->text(), QStringLiteral("&1 SST-1-asis"));
 
     // Shown pixel for pixel through the device palette, at twice the bitmap's size.
-    QImage shown = window->ShownImage();
-    QCOMPARE(shown.size(), QSize(2 * document.bitmap.Width(), 2 * document.bitmap.Height()));
+    QImage shown = Shown(window);
+    const AreaRect image = window->View().CurrentLayout().imageRect;
+    QCOMPARE(image.right - image.left, 2 * document.bitmap.Width());
+    QCOMPARE(image.bottom - image.top, 2 * document.bitmap.Height());
     QCOMPARE(shown.format(), QImage::Format_Indexed8);
     const DevicePalette device = State().palette.Device();
-    for (const QPoint p : {QPoint(0, 0), QPoint(91, 47), QPoint(359, 179), QPoint(200, 100)}) {
+    for (const QPoint p : {QPoint(0, 0), QPoint(91, 47), QPoint(121, 63), QPoint(60, 30)}) {
+      const QPoint at(image.left + p.x(), image.top + p.y());
+      QVERIFY(shown.rect().contains(at));
       const int index = document.bitmap.At(p.x() / 2, p.y() / 2);
-      QCOMPARE(shown.pixelIndex(p), index);
+      QCOMPARE(shown.pixelIndex(at), index);
       const RgbColor c = device[static_cast<std::size_t>(index)];
-      QCOMPARE(shown.pixel(p), qRgb(c.red, c.green, c.blue));
+      QCOMPARE(shown.pixel(at), qRgb(c.red, c.green, c.blue));
     }
     // A palette change shows at the next paint.
-    const QPoint sea(200, 100);
+    const QPoint sea(image.left + 60, image.top + 30);
     const QRgb before = shown.pixel(sea);
     Choose(CM_NEGATIVE_COLORS);
-    QCOMPARE(window->ShownImage().pixel(sea),
+    QCOMPARE(Shown(window).pixel(sea),
              qRgb(255 - qRed(before), 255 - qGreen(before), 255 - qBlue(before)));
     QCOMPARE(LogLines().back(), std::string("Negative Palette"));
 
@@ -478,9 +506,12 @@ class MainFrameTest : public QObject {
     Choose(CM_RUN);
     QVERIFY(prompt->Messages().empty());
     QCOMPARE(Frame().ImageWindows().size(), 2u);
-    auto* globe = dynamic_cast<ImageChildWindow*>(Frame().ImageWindows()[1]);
-    QCOMPARE(globe->ShownImage().size(), QSize(340, 340));
-    QCOMPARE(globe->ShownImage().pixelIndex(0, 0), int(DEVICE_INDEX_WHITE));  // off the globe
+    auto* globe = dynamic_cast<ImageWindow*>(Frame().ImageWindows()[1]);
+    QVERIFY(globe);
+    const AreaRect map = globe->View().CurrentLayout().imageRect;
+    QCOMPARE(QSize(map.right - map.left, map.bottom - map.top), QSize(340, 340));
+    QTRY_VERIFY(globe->ClientSize().height > map.top);
+    QCOMPARE(Shown(globe).pixelIndex(map.left, map.top), int(DEVICE_INDEX_WHITE));  // off the globe
     // The Window menu lists both; choosing one activates it.
     QCOMPARE(Frame().Area()->currentSubWindow(), Frame().SubWindowOf(globe));
     QVERIFY(Frame().findChild<QAction*>(QStringLiteral("window-2"))->isChecked());
@@ -509,6 +540,55 @@ class MainFrameTest : public QObject {
     QTRY_VERIFY(Frame().ImageWindows().empty());
     QTRY_VERIFY(!GroupEnabled(ImageCommandIds()));
     QVERIFY(!Frame().findChild<QAction*>(QStringLiteral("window-1")));
+  }
+
+  void thePaletteEditorHistogramAndReadoutReachTheImageWindows() {
+    Frame().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Frame()));
+    OpenThroughMenu(DataFile("coads.hvx"));
+    Choose(CM_PSEUDOCOLOR_NONE + 1);  // SST
+    Choose(CM_RUN);
+    Choose(CM_RUN);
+    QCOMPARE(Frame().ImageWindows().size(), 2u);
+    auto* first = dynamic_cast<ImageWindow*>(Frame().ImageWindows()[0]);
+    auto* second = dynamic_cast<ImageWindow*>(Frame().ImageWindows()[1]);
+    QVERIFY(first && second);
+    QTRY_VERIFY(first->isVisible() && second->isVisible());
+
+    // Every change the editor applies repaints every image window; OK keeps it.
+    PaintCounter firstPaints(first->viewport()), secondPaints(second->viewport());
+    fillDialog = [&](QDialog& d) {
+      QVERIFY(dynamic_cast<PaletteEditorDialog*>(&d));
+      const int before = firstPaints.paints + secondPaints.paints;
+      for (int bar : {110, 111, 112})
+        NumberedControl<QScrollBar>(&d, bar)->setValue(bar == 110 ? 255 : 0);
+      NumberedControl<QPushButton>(&d, 202)->click();
+      QVERIFY(firstPaints.paints > 0 && secondPaints.paints > 0);
+      QVERIFY(firstPaints.paints + secondPaints.paints >= before + 2);
+      d.accept();
+    };
+    Choose(CM_EDIT_PALETTE);
+    QCOMPARE(dialogsRun.back(), QStringLiteral("ChooseColor"));
+    const PaletteEntry& entry = State().palette.Entries()[0];
+    QCOMPARE(entry.Color(), (RgbColor{255, 0, 0}));
+
+    // The histogram of the active image.
+    fillDialog = nullptr;
+    Choose(CM_HISTOGRAM);
+    QCOMPARE(dialogsRun.back(), QStringLiteral("HISTOGRAM"));
+
+    // The value under the mouse shows on the status bar, and goes with the mouse.
+    const AreaRect r = second->View().CurrentLayout().imageRect;
+    const QPoint cell(r.left + 11, r.top + 45);
+    QMouseEvent move(QEvent::MouseMove, QPointF(cell), second->viewport()->mapToGlobal(QPointF(cell)),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(second->viewport(), &move);
+    const QString shown = Frame().statusBar()->currentMessage();
+    QVERIFY2(shown.startsWith(QStringLiteral("Row 45, column 11: ")), qPrintable(shown));
+    QMouseEvent away(QEvent::MouseMove, QPointF(2, 2), second->viewport()->mapToGlobal(QPointF(2, 2)),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(second->viewport(), &away);
+    QVERIFY(Frame().statusBar()->currentMessage().isEmpty());
   }
 
   void theDialogsOfTheSetupAndColorsMenus() {
