@@ -591,6 +591,51 @@ class MainFrameTest : public QObject {
     QVERIFY(Frame().statusBar()->currentMessage().isEmpty());
   }
 
+  void aGlobeRunShowsItsProgressAndTheSpaceBarStopsIt() {
+    Frame().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Frame()));
+    OpenThroughMenu(DataFile("coads.hvx"));
+    Choose(CM_PSEUDOCOLOR_NONE + 1);  // SST
+    Choose(CM_STYLE_GLOBE_BILINEAR);
+    Choose(CM_LATITUDE_NONE + 4);
+    Choose(CM_LONGITUDE_NONE + 5);
+    // The window shows the map while it is drawn: paints of an image window during the Run.
+    struct ImagePaints : QObject {
+      int count = 0;
+      bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && watched->parent() &&
+            watched->parent()->objectName() == QLatin1String("ImageWindow"))
+          ++count;
+        return false;
+      }
+    } paints;
+    qApp->installEventFilter(&paints);
+    // The space bar released while the map is drawn (it waits in the queue for the first
+    // check) stops the drawing; the map drawn so far stays.
+    QCoreApplication::postEvent(&Frame(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Space, {}));
+    QCoreApplication::postEvent(&Frame(), new QKeyEvent(QEvent::KeyRelease, Qt::Key_Space, {}));
+    Choose(CM_RUN);
+    qApp->removeEventFilter(&paints);
+    QVERIFY(paints.count > 0);
+    QCOMPARE(LogLines().back(), std::string("Drawing canceled by user"));
+    QCOMPARE(prompt->BeepCount(), 1);
+    QVERIFY(prompt->Messages().empty());
+    QCOMPARE(Frame().ImageWindows().size(), 1u);
+    const Raster8 stopped = Frame().ImageWindows()[0]->Document()->bitmap;
+
+    // The program goes on as before: the next Run draws the whole map.
+    Choose(CM_RUN);
+    QCOMPARE(Frame().ImageWindows().size(), 2u);
+    QCOMPARE(prompt->BeepCount(), 1);
+    const Raster8& whole = Frame().ImageWindows()[1]->Document()->bitmap;
+    QCOMPARE(whole.Width(), stopped.Width());
+    int differ = 0;
+    for (int y = 0; y < whole.Height(); ++y)
+      for (int x = 0; x < whole.Width(); ++x) differ += whole.At(x, y) != stopped.At(x, y);
+    QVERIFY(differ > 1000);
+    QVERIFY(GroupEnabled(ImageCommandIds()));
+  }
+
   void theDialogsOfTheSetupAndColorsMenus() {
     Choose(CM_STYLE_GLOBE_WARP);  // the map items need a Globe style
     fillDialog = [](QDialog& d) {
