@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -32,6 +33,11 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libhdf5\nlea
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   zeph::fuzz::InputReader in(data, size);
   const std::uint8_t choice = in.Byte();
+  // netCDF-4 files are HDF5 files, and the HDF5 library faults by itself on some damaged ones
+  // (fuzz/unfixed/). Campaigns take classic files only unless ZEPH_FUZZ_NETCDF4 is set; the
+  // seed replay sets it, so the netCDF-4 seeds still run.
+  static const bool netcdf4 = std::getenv("ZEPH_FUZZ_NETCDF4") != nullptr;
+  if (!netcdf4 && (in.Left() < 3 || std::memcmp(in.Data(), "CDF", 3) != 0)) return 0;
   const std::string input = zeph::fuzz::WorkPath("in.nc");
   const std::string folder = zeph::fuzz::WorkPath("out");
   std::error_code ec;
