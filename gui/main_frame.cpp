@@ -24,6 +24,7 @@
 #include "gui/map_size_dialog.h"
 #include "gui/menu_bar.h"
 #include "gui/palette_editor.h"
+#include "gui/play_panel.h"
 #include "gui/program.h"
 #include "gui/program_icon.h"
 #include "gui/projection_values_dialog.h"
@@ -148,11 +149,16 @@ MainFrame::MainFrame(Program& program, const QString& helpFolder)
   if (palette.size() > 1) state.palette.LoadPaletteFile(nullptr, palette);
 
   program_.Windows().Register(WINDOW_MAIN_FRAME, this);
+  // The play panel registers itself and stays hidden until "Play panel" shows it.
+  playPanel_ = new PlayPanel(state, program_.Windows(), program_.UserPrompt(), this);
+  playPanel_->SetDialogRunner([this](QDialog& d) { return RunDialog(d); });
   // Every kind starts pending: the first refresh shows the whole state.
   RefreshNow();
 }
 
 MainFrame::~MainFrame() {
+  delete playPanel_;
+  playPanel_ = nullptr;
   program_.Windows().Register(WINDOW_MAIN_FRAME, nullptr);
   // The image windows go first: they show documents and the palette of the program.
   delete area_;

@@ -16,6 +16,7 @@
 #include "imaging/image_request.h"
 
 class HelpWindow;
+class PlayPanel;
 class ImageChild;
 class Program;
 class QDialog;
@@ -55,6 +56,7 @@ class MainFrame : public QMainWindow, public SettingsWindow, public ImageWindowH
   QMdiSubWindow* SubWindowOf(const ImageChild* child) const;
   StatusLogWindow* LogWindow() const { return logWindow_; }
   HelpWindow* Help() const { return help_; }
+  PlayPanel* Panel() const { return playPanel_; }
   ChangeObserver& Observer() { return observer_; }
   // Cleared only while Tile arranges the windows, so that they do not fit themselves to
   // their content meanwhile.
@@ -121,6 +123,7 @@ class MainFrame : public QMainWindow, public SettingsWindow, public ImageWindowH
   QMdiArea* area_;
   StatusLogWindow* logWindow_;
   HelpWindow* help_;
+  PlayPanel* playPanel_ = nullptr;  // made hidden at start-up, deleted before the image windows
   std::shared_ptr<std::function<void(int)>> dispatch_;
   DialogRunner runDialog_;
   bool autoResizeAllowed_ = true;

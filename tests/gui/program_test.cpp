@@ -1,0 +1,240 @@
+// The whole desktop program as it is put together: the main frame with the real image windows
+// and play panel over one program state. Open and Run of every real data file in every style,
+// pixel for pixel as zeph-render makes the same image; the play panel stepping through the
+// records with a Run at each; the frame and the panel following each other.
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+#include "app/menu_states.h"
+#include "gui/dialog_controls.h"
+#include "gui/image_window.h"
+#include "gui/main_frame.h"
+#include "gui/menu_bar.h"
+#include "gui/play_panel.h"
+#include "gui/play_panel_controls.h"
+#include "gui/program.h"
+#include "imaging/image_document.h"
+#include "report/recording_prompt.h"
+
+namespace {
+
+std::string DataFile(const QString& name) {
+  return QStringLiteral(ZEPH_TEST_DATA "/%1").arg(name).toStdString();
+}
+
+// The styles as the menu and zeph-render name them.
+struct Style {
+  int command;
+  const char* renderName;
+};
+constexpr Style kStyles[] = {{CM_STYLE_AS_IS, "asis"},
+                             {CM_STYLE_GLOBE_POINT, "point"},
+                             {CM_STYLE_GLOBE_WARP, "warp"},
+                             {CM_STYLE_GLOBE_SMOOTHED, "smooth"},
+                             {CM_STYLE_GLOBE_BILINEAR, "bilinear"}};
+
+// The number of pixels two bitmaps of one size differ in.
+int Differing(const Raster8& a, const Raster8& b) {
+  int differ = 0;
+  for (int y = 0; y < a.Height(); ++y)
+    for (int x = 0; x < a.Width(); ++x) differ += a.At(x, y) != b.At(x, y);
+  return differ;
+}
+
+}  // namespace
+
+class ProgramTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<QTemporaryDir> dir;
+  std::unique_ptr<RecordingPrompt> prompt;
+  std::unique_ptr<Program> program;
+
+  MainFrame& Frame() { return program->Frame(); }
+  ProgramState& State() { return program->State(); }
+  PlayPanel& Panel() { return *Frame().Panel(); }
+  QAction* Cmd(int id) { return CommandAction(&Frame(), id); }
+  void Choose(int id) {
+    QAction* action = Cmd(id);
+    QVERIFY2(action && action->isEnabled(), qPrintable(QString::number(id)));
+    action->trigger();
+  }
+  // The menu item of a variable of the open file, by name.
+  int VariableCommand(int none, const char* name) {
+    const int index = FindChoice(State().lists.pseudocolor, name);
+    return index < 0 ? -1 : none + 1 + index;
+  }
+  void Open(const std::string& path) {
+    prompt->QueueFileName(path);
+    Choose(CM_OPEN);
+  }
+  template <class Control>
+  Control* PanelControl(int id) {
+    Control* c = NumberedControl<Control>(&Panel(), id);
+    if (!c) qFatal("no play panel control %d", id);
+    return c;
+  }
+  // A user's choice from a play panel box's list.
+  void ChooseInPanel(int id, int entry) {
+    auto* box = PanelControl<QComboBox>(id);
+    box->setCurrentIndex(entry);
+    emit box->activated(entry);
+  }
+  std::string FirstMessage() const {
+    const auto messages = prompt->Messages();
+    return messages.empty() ? std::string() : messages.front().text;
+  }
+  std::shared_ptr<ImageDocument> LatestImage() {
+    const std::vector<ImageChild*> windows = Frame().ImageWindows();
+    return windows.empty() ? nullptr : windows.back()->Document();
+  }
+  std::vector<std::string> LogLines() const {
+    std::vector<std::string> lines;
+    const std::string& text = program->State().log.Text();
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
+      lines.push_back(text.substr(start, end - start));
+    return lines;
+  }
+
+  // zeph-render's picture of the same choices, read back from its BMP file.
+  QImage Render(const QStringList& args) {
+    const QString out = dir->filePath(QStringLiteral("render.bmp"));
+    QFile::remove(out);
+    QProcess render;
+    render.start(QCoreApplication::applicationDirPath() + QStringLiteral("/zeph-render"),
+                 args + QStringList{QStringLiteral("-o"), out});
+    if (!render.waitForFinished(60000) || render.exitCode() != 0)
+      qWarning("zeph-render: %s", render.readAllStandardError().constData());
+    return QImage(out);
+  }
+
+ private slots:
+  void init() {
+    dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir->isValid());
+    prompt = std::make_unique<RecordingPrompt>();
+    program = std::make_unique<Program>(
+        *prompt, ProgramSetup{dir->filePath(QStringLiteral("zeph")).toStdString(),
+                              dir->filePath(QStringLiteral("ZEPH.INI")).toStdString(), QString()});
+    Frame().SetDialogRunner([](QDialog&) { return int(QDialog::Rejected); });
+    Frame().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Frame()));
+  }
+  void cleanup() {
+    program.reset();
+    prompt.reset();
+    dir.reset();
+  }
+
+  void everyStyleShowsWhatZephRenderMakes_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("variable");
+    QTest::addColumn<int>("record");  // counted from 1
+    QTest::newRow("coads") << "coads.hvx" << "SST" << 1;
+    QTest::newRow("etopo60") << "etopo60.hvx" << "ROSE" << 1;
+    QTest::newRow("levitus") << "levitus.hvx" << "TEMP" << 3;
+    QTest::newRow("winds") << "winds.hvx" << "VWND" << 7;
+    QTest::newRow("windsv1") << "windsv1.hvx" << "UWND" << 12;
+  }
+  void everyStyleShowsWhatZephRenderMakes() {
+    QFETCH(QString, file);
+    QFETCH(QString, variable);
+    QFETCH(int, record);
+    const std::string path = DataFile(file);
+    Open(path);
+    QVERIFY(State().dataset.ready);
+    const QByteArray name = variable.toLatin1();
+    Choose(VariableCommand(CM_PSEUDOCOLOR_NONE, name.constData()));
+    Choose(VariableCommand(CM_LATITUDE_NONE, "LAT"));
+    Choose(VariableCommand(CM_LONGITUDE_NONE, "LON"));
+    // The record from the play panel's scroll bar.
+    Choose(CM_PLAY_PANEL);
+    PanelControl<RecordScrollBar>(PP_RECORD_BAR)->setValue(record - 1);
+    QCOMPARE(State().view.currentRecord, record - 1);
+
+    for (const Style& style : kStyles) {
+      Choose(style.command);
+      Choose(CM_RUN);
+      QVERIFY2(prompt->Messages().empty(), FirstMessage().c_str());
+      const std::shared_ptr<ImageDocument> document = LatestImage();
+      QVERIFY(document);
+      const Raster8 shown = ComposeDisplayedImage(*document);
+      const QImage expected =
+          Render({QString::fromStdString(path), QStringLiteral("--var"), variable,
+                  QStringLiteral("--record"), QString::number(record), QStringLiteral("--style"),
+                  QString::fromLatin1(style.renderName), QStringLiteral("--lat"),
+                  QStringLiteral("LAT"), QStringLiteral("--lon"), QStringLiteral("LON")});
+      QVERIFY2(!expected.isNull(), style.renderName);
+      QCOMPARE(expected.format(), QImage::Format_Indexed8);
+      QCOMPARE(QSize(shown.Width(), shown.Height()), expected.size());
+      int differ = 0;
+      for (int y = 0; y < shown.Height(); ++y)
+        for (int x = 0; x < shown.Width(); ++x) differ += shown.At(x, y) != expected.pixelIndex(x, y);
+      QVERIFY2(differ == 0, qPrintable(QStringLiteral("%1: %2 pixels differ")
+                                           .arg(QLatin1String(style.renderName))
+                                           .arg(differ)));
+    }
+    QCOMPARE(Frame().ImageWindows().size(), std::size(kStyles));
+  }
+
+  void thePlayPanelStepsThroughTheRecordsWithARunAtEach() {
+    Open(DataFile(QStringLiteral("coads.hvx")));
+    // Hidden until asked for.
+    QVERIFY(Panel().isHidden());
+    Choose(CM_PLAY_PANEL);
+    QVERIFY(QTest::qWaitForWindowExposed(&Panel()));
+
+    // The frame's choices show in the panel...
+    Choose(VariableCommand(CM_PSEUDOCOLOR_NONE, "SST"));
+    auto* variable = PanelControl<QComboBox>(PP_PSEUDOCOLOR);
+    QCOMPARE(variable->currentText(), QStringLiteral("SST"));
+    // ... and the panel's in the frame, each told once and not told back.
+    auto* style = PanelControl<QComboBox>(PP_RENDERING_STYLE);
+    QSignalSpy styleShown(style, &QComboBox::currentIndexChanged);
+    ChooseInPanel(PP_RENDERING_STYLE, 2);
+    QCOMPARE(State().view.renderingStyle, 2);
+    QVERIFY(Cmd(CM_STYLE_GLOBE_WARP)->isChecked());
+    QCOMPARE(styleShown.count(), 1);
+    Choose(CM_STYLE_AS_IS);
+    QCOMPARE(style->currentIndex(), 0);
+    QCOMPARE(styleShown.count(), 2);
+
+    // MONTH names the records.
+    auto* labels = PanelControl<QComboBox>(PP_RECORD_LABEL_BOX);
+    const int month = labels->findText(QStringLiteral("MONTH"));
+    QVERIFY(month > 0);
+    ChooseInPanel(PP_RECORD_LABEL_BOX, month);
+    auto* bar = PanelControl<RecordScrollBar>(PP_RECORD_BAR);
+    QCOMPARE(bar->maximum(), 11);
+    for (int record = 0; record < 12; ++record) {
+      bar->setValue(record);
+      const QString label = QString::number(record + 1);
+      QCOMPARE(PanelControl<QLabel>(PP_RECORD_LABEL)->text(), label);
+      Choose(CM_RUN);
+      const std::shared_ptr<ImageDocument> document = LatestImage();
+      QVERIFY(document);
+      QCOMPARE(document->settings.currentRecord, record);
+      QVERIFY2(QString::fromStdString(document->annotation)
+                   .contains(QStringLiteral("Observation: ") + label),
+               document->annotation.c_str());
+    }
+    QCOMPARE(Frame().ImageWindows().size(), 12u);
+    QVERIFY(prompt->Messages().empty());
+    // January and July are different pictures.
+    const auto windows = Frame().ImageWindows();
+    QVERIFY(Differing(windows[0]->Document()->bitmap, windows[6]->Document()->bitmap) > 500);
+  }
+};
+
+QTEST_MAIN(ProgramTest)
+#include "program_test.moc"
