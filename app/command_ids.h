@@ -16,6 +16,7 @@ enum CommandId : int {
   CM_AUTO_RESIZE = 125,
   CM_REDRAW_ALL = 126,
   CM_FIT_TO_WINDOW = 127,
+  CM_MASK_FILL = 128,  // View: show missing values (fill values, NaN) as missing
   CM_LOAD_PALETTE = 130,
   CM_WRITE_PALETTE = 131,
   CM_EDIT_PALETTE = 132,

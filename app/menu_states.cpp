@@ -55,6 +55,7 @@ MenuStates ComputeMenuStates(const ProgramState& state, int imageWindowCount) {
   s.commands[CM_DRAW_DIMENSIONS].checked = o.drawDimensions != 0;
   s.commands[CM_AUTO_RESIZE].checked = o.autoResize != 0;
   s.commands[CM_FIT_TO_WINDOW].checked = o.fitToWindow != 0;
+  s.commands[CM_MASK_FILL].checked = o.maskFill != 0;
   s.commands[CM_USE_DEFAULT_RANGE].checked = v.useDefaultRange != 0;
   return s;
 }

@@ -35,6 +35,7 @@ std::span<const int> MapCommandIds();
 
 // The check marks: the chosen variable of each role (its "none" item for -1), magnification,
 // rendering style and projection type; coastlines and fiducial lines from the overlay bits;
-// Draw dimensions, Auto-resize, Fit To Window and Use default range from their options. The
+// Draw dimensions, Auto-resize, Fit To Window, Mask fill values and Use default range from
+// their options. The
 // gray states: the three groups above.
 MenuStates ComputeMenuStates(const ProgramState& state, int imageWindowCount);

@@ -145,6 +145,7 @@ MainFrame::MainFrame(Program& program, const QString& helpFolder)
   const ProfileFile& profile = program_.Profile();
   state.options.drawDimensions =
       static_cast<std::int16_t>(ReadDrawDimensions(profile, state.options.drawDimensions) != 0);
+  state.options.maskFill = static_cast<std::int16_t>(ReadMaskFill(profile, state.options.maskFill));
   const std::string palette = ReadDefaultPaletteName(profile);
   if (palette.size() > 1) state.palette.LoadPaletteFile(nullptr, palette);
 
@@ -179,7 +180,8 @@ void MainFrame::Command(int id) {
 
     case CM_DRAW_DIMENSIONS:
     case CM_AUTO_RESIZE:
-    case CM_FIT_TO_WINDOW: ToggleOption(id); break;
+    case CM_FIT_TO_WINDOW:
+    case CM_MASK_FILL: ToggleOption(id); break;
     case CM_REDRAW_ALL:
       update();
       RepaintImages(true);
@@ -422,6 +424,11 @@ void MainFrame::ToggleOption(int id) {
       } else {
         for (ImageChild* image : images) image->Relayout(true);
       }
+      break;
+    case CM_MASK_FILL:
+      // Taken by the next Run, and kept for the next start.
+      Flip(options.maskFill);
+      WriteMaskFill(program_.Profile(), options.maskFill);
       break;
     default: break;
   }

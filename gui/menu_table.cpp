@@ -47,6 +47,7 @@ constexpr MenuRow kRows[] = {
     {K::View, 7, CMD, CM_DRAW_DIMENSIONS, K::Bar, "&Draw dimensions", CHECK, nullptr},
     {K::View, 8, CMD, CM_AUTO_RESIZE, K::Bar, "&Auto-resize", CHECK, nullptr},
     {K::View, 9, CMD, CM_FIT_TO_WINDOW, K::Bar, "&Fit To Window", CHECK, nullptr},
+    {K::View, 10, CMD, CM_MASK_FILL, K::Bar, "Mask fill &values", CHECK, nullptr},
 
     {K::Colors, 0, CMD, CM_LOAD_PALETTE, K::Bar, "&Load palette...\tCtrl+L", 0, "Ctrl+L"},
     {K::Colors, 1, CMD, CM_WRITE_PALETTE, K::Bar, "&Write palette...", 0, nullptr},

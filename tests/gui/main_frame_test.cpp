@@ -219,6 +219,35 @@ class MainFrameTest : public QObject {
     QVERIFY(prompt->Messages().empty());
   }
 
+  void maskFillIsKeptInZephIniAndTakenByTheNextRun() {
+    QVERIFY(!Checked(CM_MASK_FILL));
+    OpenThroughMenu(DataFile("coads.hvx"));
+    Choose(CM_PSEUDOCOLOR_NONE + 1);  // SST: land is its fill value
+    Choose(CM_RUN);
+    Choose(CM_MASK_FILL);
+    QVERIFY(Checked(CM_MASK_FILL));
+    QCOMPARE(ProfileFile(File("ZEPH.INI")).GetInt("View", "MaskFill", -1), 1);
+    Choose(CM_RUN);
+    const auto images = Frame().ImageWindows();
+    QCOMPARE(images.size(), 2u);
+    // The land changes colour; the sea stays.
+    const Raster8& plain = images[0]->Document()->bitmap;
+    const Raster8& masked = images[1]->Document()->bitmap;
+    int differ = 0;
+    for (int y = 0; y < plain.Height(); ++y)
+      for (int x = 0; x < plain.Width(); ++x) differ += plain.At(x, y) != masked.At(x, y);
+    QVERIFY(differ > 1000 && differ < plain.Width() * plain.Height() / 2);
+
+    // The next start takes it from ZEPH.INI; switched off, it is kept off.
+    MakeProgram();
+    QVERIFY(Checked(CM_MASK_FILL));
+    QCOMPARE(State().options.maskFill, 1);
+    Choose(CM_MASK_FILL);
+    QCOMPARE(ProfileFile(File("ZEPH.INI")).GetInt("View", "MaskFill", -1), 0);
+    MakeProgram();
+    QVERIFY(!Checked(CM_MASK_FILL));
+  }
+
   void aGlobeStyleEnablesTheMapItemsAndAsIsGraysThem() {
     Choose(CM_STYLE_GLOBE_WARP);
     QCOMPARE(State().view.renderingStyle, STYLE_GLOBE_WARP);
@@ -275,6 +304,10 @@ class MainFrameTest : public QObject {
          {127}, {}, {}},
         {CM_FIT_TO_WINDOW, [](const ProgramState& s) { return int(s.options.fitToWindow); }, 0,
          {}, {127}, {}},
+        {CM_MASK_FILL, [](const ProgramState& s) { return int(s.options.maskFill); }, 1,
+         {CM_MASK_FILL}, {}, {}},
+        {CM_MASK_FILL, [](const ProgramState& s) { return int(s.options.maskFill); }, 0, {},
+         {CM_MASK_FILL}, {}},
     };
     for (const Row& row : rows) {
       panel.changed.clear();

@@ -80,7 +80,8 @@ class MenuTest : public QObject {
                  {0, nullptr, false, false},
                  {123, "&Draw dimensions", false, false},
                  {125, "&Auto-resize", false, false},
-                 {127, "&Fit To Window", false, false}});
+                 {127, "&Fit To Window", false, false},
+                 {128, "Mask fill &values", false, false}});
     CompareMenu(MenuOf(window, MenuKey::Colors),
                 {{130, "&Load palette...\tCtrl+L", false, false},
                  {131, "&Write palette...", false, false},
