@@ -42,6 +42,8 @@ enum CommandId : int {
   CM_IMAGE_COASTLINES = 176,      // keyboard only: this image's coastlines
   CM_HISTOGRAM = 180,
   CM_RUN = 185,
+  CM_NEXT_RECORD = 186,      // keyboard only: the active image at the next record
+  CM_PREVIOUS_RECORD = 187,  // keyboard only: the active image at the previous record
   CM_PLAY_PANEL = 190,
   CM_STATUS_LOG = 191,
   CM_HELP_SEARCH = 194,

@@ -15,6 +15,9 @@ class ImageChild {
   virtual const std::shared_ptr<ImageDocument>& Document() const = 0;
   // The renderer drew into the document: show what it holds now.
   virtual void DocumentChanged() = 0;
+  // Shows another image in place of this one, as a new window would show it (views,
+  // selection and scroll position start afresh), in this window's place.
+  virtual void ReplaceDocument(std::shared_ptr<ImageDocument> document) = 0;
 
   // Carries out a command of the active image (Copy, Crop, Save as, Print, the views, Redraw
   // image, Histogram, this image's overlay switches, Image information). False when the

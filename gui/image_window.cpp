@@ -165,6 +165,18 @@ void ImageWindow::Repaint(bool) { viewport()->repaint(); }
 
 void ImageWindow::DocumentChanged() { viewport()->repaint(); }
 
+void ImageWindow::ReplaceDocument(std::shared_ptr<ImageDocument> document) {
+  view_ = ImageView(std::move(document));
+  tracking_ = false;
+  frameShown_ = true;
+  readoutPixel_.reset();
+  const QString title = QString::fromStdString(view_.Document().title);
+  setWindowTitle(title);
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->setWindowTitle(title);
+  ResizeToContent(false);
+  viewport()->repaint();
+}
+
 void ImageWindow::ToggleSelectionFrame() {
   frameShown_ = !frameShown_;
   viewport()->update();

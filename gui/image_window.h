@@ -59,6 +59,7 @@ class ImageWindow : public QAbstractScrollArea, public ImageChild {
   const std::shared_ptr<ImageDocument>& Document() const override { return view_.DocumentPtr(); }
   // The renderer drew into the document: paints at once (also while it is still drawing).
   void DocumentChanged() override;
+  void ReplaceDocument(std::shared_ptr<ImageDocument> document) override;
   // Copy 24321, Crop 110, Save as 24334, Print 103, Image information 200, Normal 120, Flip
   // 121, Mirror 122, Redraw image 124, this image's fiducial lines 175 and coastlines 176,
   // Histogram 180. False for any other command.

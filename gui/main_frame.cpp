@@ -211,6 +211,8 @@ void MainFrame::Command(int id) {
     case CM_USE_DEFAULT_RANGE: Flip(state.view.useDefaultRange); break;
 
     case CM_RUN: Run(); break;
+    case CM_NEXT_RECORD: StepRecord(1); break;
+    case CM_PREVIOUS_RECORD: StepRecord(-1); break;
 
     case CM_PLAY_PANEL: program_.Windows().ShowTool(WINDOW_PLAY_PANEL); break;
     case CM_STATUS_LOG: logWindow_->ShowTool(); break;
@@ -316,6 +318,13 @@ void MainFrame::Run() {
     ShowMessage(program_.Reporter(), "You need to open a HVX first", MSG_ERROR);
     return;
   }
+  if (MakeImage(MakeImageRequest(state), nullptr))
+    program_.Windows().ImageCommands(WINDOW_MAIN_FRAME, false);
+}
+
+std::shared_ptr<ImageDocument> MainFrame::MakeImage(const ImageRequest& request,
+                                                    ImageChild* replacing) {
+  ProgramState& state = program_.State();
   BusyCursorScope busy(program_.Busy());
   // A Globe map shows in its window as it is drawn, and the space bar stops it.
   SpaceBarCancel cancel(program_.Reporter());
@@ -323,9 +332,47 @@ void MainFrame::Run() {
     if (ImageChild* image = WindowOf(drawing_.lock())) image->DocumentChanged();
   });
   ImageServices services{program_.Reporter(), this, &cancel};
-  const bool made = RunImageRequest(state, services) != nullptr;
+  replacing_ = replacing;
+  ImageOutcome outcome = CreateImage(request, services);
+  replacing_ = nullptr;
   drawing_.reset();
-  if (made) program_.Windows().ImageCommands(WINDOW_MAIN_FRAME, false);
+  // The range the image was made with is the program's range from now on.
+  state.view.scaleMin = outcome.scaleMin;
+  state.view.scaleMax = outcome.scaleMax;
+  for (const Refusal& refusal : outcome.refusals) ShowRefusal(services.reporter, refusal);
+  return outcome.document;
+}
+
+void MainFrame::StepRecord(int step) {
+  ProgramState& state = program_.State();
+  ImageChild* image = ActiveImageWindow();
+  if (!image || !state.dataset.ready) return;
+  const std::shared_ptr<ImageDocument> shown = image->Document();
+  // An image of a file that is no longer open has no records to step through.
+  if (shown->datasetName != state.dataset.path) {
+    program_.Reporter().Beep();
+    return;
+  }
+  const std::int32_t record =
+      std::clamp(shown->settings.currentRecord + step, 0, std::max(state.dataset.lastRecord, 0));
+  if (record == shown->settings.currentRecord) {
+    program_.Reporter().Beep();
+    return;
+  }
+  // The program's current record follows, and with it the play panel.
+  ChangeObserver sender(program_.Windows(), WINDOW_SENDER, 0);
+  SetRecord(state.view, sender, record);
+  // The same image as the window shows, at the new record: its own settings and overlays.
+  ImageRequest request = MakeImageRequest(state);
+  request.settings = shown->settings;
+  request.settings.currentRecord = record;
+  request.overlays = shown->overlayFlags;
+  const int label = shown->settings.recordLabelVariable;
+  const std::vector<std::string>& labels = state.lists.recordLabel;
+  request.recordLabelName = label >= 0 && static_cast<std::size_t>(label) + 1 < labels.size()
+                                ? labels[static_cast<std::size_t>(label) + 1]
+                                : std::string();
+  MakeImage(request, image);
 }
 
 // ---- Setup menu ------------------------------------------------------------------------
@@ -620,6 +667,13 @@ ImageChild* MainFrame::MakeImageWindow(const std::shared_ptr<ImageDocument>& doc
 }
 
 bool MainFrame::ShowImage(const std::shared_ptr<ImageDocument>& document) {
+  // A film strip: the next record takes the place of the image it follows.
+  if (replacing_ && SubWindowOf(replacing_)) {
+    replacing_->ReplaceDocument(document);
+    area_->setActiveSubWindow(SubWindowOf(replacing_));
+    drawing_ = document;
+    return true;
+  }
   ImageChild* image = MakeImageWindow(document);
   QMdiSubWindow* sub = SubWindowOf(image);
   if (!sub) return false;

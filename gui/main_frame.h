@@ -86,6 +86,11 @@ class MainFrame : public QMainWindow, public SettingsWindow, public ImageWindowH
   void WriteLog();
   // Action menu.
   void Run();
+  // Page Down / Page Up: the active image again at the record after or before its own.
+  void StepRecord(int step);
+  // Makes the image of request, shows it (in replacing when that is set, else in a new
+  // window) and shows why not; the document, or null.
+  std::shared_ptr<ImageDocument> MakeImage(const ImageRequest& request, ImageChild* replacing);
   // Setup menu.
   void SetChoiceByKind(ChangeKind kind, std::int32_t value, bool tellPlayPanel);
   void VariableCommand(int id);
@@ -129,4 +134,6 @@ class MainFrame : public QMainWindow, public SettingsWindow, public ImageWindowH
   bool autoResizeAllowed_ = true;
   // The image a Run is drawing, whose window shows the drawing's progress.
   std::weak_ptr<ImageDocument> drawing_;
+  // The window the image being made goes into instead of a new one, or null.
+  ImageChild* replacing_ = nullptr;
 };

@@ -125,6 +125,9 @@ constexpr MenuRow kRows[] = {
     {K::KeyboardOnly, 1, CMD, CM_IMAGE_COASTLINES, K::Bar, "Coastlines of this image", 0,
      "Ctrl+W"},
     {K::KeyboardOnly, 2, CMD, CM_IMAGE_INFORMATION, K::Bar, "Image information", 0, "Ctrl+I"},
+    {K::KeyboardOnly, 3, CMD, CM_NEXT_RECORD, K::Bar, "Next record of this image", 0, "PgDown"},
+    {K::KeyboardOnly, 4, CMD, CM_PREVIOUS_RECORD, K::Bar, "Previous record of this image", 0,
+     "PgUp"},
 };
 
 }  // namespace

@@ -123,6 +123,9 @@ class ProgramTest : public QObject {
     dir = std::make_unique<QTemporaryDir>();
     QVERIFY(dir->isValid());
     prompt = std::make_unique<RecordingPrompt>();
+    // The coastlines lie beside the program.
+    QVERIFY(QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/COASTLINE.BIN"),
+                        dir->filePath(QStringLiteral("COASTLINE.BIN"))));
     program = std::make_unique<Program>(
         *prompt, ProgramSetup{dir->filePath(QStringLiteral("zeph")).toStdString(),
                               dir->filePath(QStringLiteral("ZEPH.INI")).toStdString(), QString()});
@@ -233,6 +236,71 @@ class ProgramTest : public QObject {
     // January and July are different pictures.
     const auto windows = Frame().ImageWindows();
     QVERIFY(Differing(windows[0]->Document()->bitmap, windows[6]->Document()->bitmap) > 500);
+  }
+
+  void pageDownAndUpStepTheActiveImageThroughItsRecords() {
+    Open(DataFile(QStringLiteral("coads.hvx")));
+    Choose(VariableCommand(CM_PSEUDOCOLOR_NONE, "SST"));
+    Choose(VariableCommand(CM_LATITUDE_NONE, "LAT"));
+    Choose(VariableCommand(CM_LONGITUDE_NONE, "LON"));
+    Choose(CM_STYLE_GLOBE_WARP);
+    Choose(CM_COASTLINES);
+    Choose(CM_PLAY_PANEL);
+    auto* labels = PanelControl<QComboBox>(PP_RECORD_LABEL_BOX);
+    ChooseInPanel(PP_RECORD_LABEL_BOX, labels->findText(QStringLiteral("MONTH")));
+    PanelControl<RecordScrollBar>(PP_RECORD_BAR)->setValue(10);  // November
+    Choose(CM_RUN);
+    // The program's choices move on; the window keeps its own.
+    Choose(CM_STYLE_AS_IS);
+    Choose(VariableCommand(CM_PSEUDOCOLOR_NONE, "AIRT"));
+    QCOMPARE(Frame().ImageWindows().size(), 1u);
+    ImageChild* window = Frame().ImageWindows()[0];
+    QMdiSubWindow* sub = Frame().SubWindowOf(window);
+    const QPoint place = sub->pos();
+    Frame().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&Frame()));
+    const std::size_t logged = LogLines().size();
+
+    auto expectRecord = [&](int record) {
+      QCOMPARE(Frame().ImageWindows().size(), 1u);
+      QCOMPARE(Frame().ImageWindows()[0], window);  // the same window, in its place
+      QCOMPARE(sub->pos(), place);
+      const std::shared_ptr<ImageDocument> document = window->Document();
+      QCOMPARE(document->settings.currentRecord, record);
+      QCOMPARE(document->settings.renderingStyle, std::int16_t(STYLE_GLOBE_WARP));
+      QCOMPARE(document->title, std::string("SST-") + std::to_string(record + 1) + "-ORTH");
+      QCOMPARE(sub->windowTitle(), QString::fromStdString(document->title));
+      QCOMPARE(document->overlayFlags, std::uint16_t(OVERLAY_COASTLINES));
+      QVERIFY(QString::fromStdString(document->annotation)
+                  .contains(QStringLiteral("Observation: %1").arg(record + 1)));
+      QCOMPARE(State().view.currentRecord, record);
+      QCOMPARE(PanelControl<QLabel>(PP_RECORD_LABEL)->text(), QString::number(record + 1));
+    };
+    QTest::keyClick(Frame().Area(), Qt::Key_PageDown);
+    expectRecord(11);
+    // The last record is as far as it goes: a beep, and the image stays.
+    const auto december = window->Document();
+    QTest::keyClick(Frame().Area(), Qt::Key_PageDown);
+    QCOMPARE(window->Document(), december);
+    QCOMPARE(prompt->BeepCount(), 1);
+    for (int record = 10; record >= 0; --record) {
+      QTest::keyClick(Frame().Area(), Qt::Key_PageUp);
+      expectRecord(record);
+    }
+    QTest::keyClick(Frame().Area(), Qt::Key_PageUp);
+    QCOMPARE(prompt->BeepCount(), 2);
+    // Each step is made as a Run makes it: no message and nothing logged but what Run logs.
+    QVERIFY(prompt->Messages().empty());
+    QCOMPARE(LogLines().size(), logged);
+
+    // The image is the one Run makes at that record in that style.
+    Choose(CM_STYLE_GLOBE_WARP);
+    Choose(VariableCommand(CM_PSEUDOCOLOR_NONE, "SST"));
+    Choose(CM_RUN);
+    QCOMPARE(Frame().ImageWindows().size(), 2u);
+    QCOMPARE(Differing(Frame().ImageWindows()[0]->Document()->bitmap,
+                       Frame().ImageWindows()[1]->Document()->bitmap),
+             0);
   }
 };
 
