@@ -168,6 +168,7 @@ class MenuTest : public QObject {
         {"Ctrl+I", 200, false},    {"Ctrl+L", 130, true},     {"Ctrl+M", 122, true},
         {"Ctrl+N", 120, true},     {"Ctrl+O", 24330, true},   {"Ctrl+P", 190, true},
         {"Ctrl+R", 185, true},     {"Ctrl+S", 24334, true},   {"Ctrl+W", 176, false},
+        {"PgDown", 186, false},    {"PgUp", 187, false},
     };
     std::map<QString, int> byKey;
     for (QAction* a : window->findChildren<QAction*>()) {
