@@ -18,6 +18,7 @@
 #include "app/menu_states.h"
 #include "app/program_path.h"
 #include "app/window_placement.h"
+#include "convert/viewing_cache.h"
 #include "gui/about_box.h"
 #include "gui/adjust_rgb_dialog.h"
 #include "gui/help_window.h"
@@ -86,6 +87,29 @@ QString MenuText(const std::string& text) {
 }
 
 void Flip(std::int16_t& flag) { flag = flag ? 0 : 1; }
+
+// Open lists HVX and netCDF files together, unless the user last chose files of another kind.
+std::string OpenPattern(const std::string& remembered) {
+  const QString p = QString::fromStdString(remembered).toLower();
+  if (p == QLatin1String("*.hvx") || p == QLatin1String("*.nc")) return "*.hvx *.nc";
+  return remembered;
+}
+
+// A netCDF conversion's warnings go to the status log, its progress to the status bar.
+class ConversionReport : public zeph::convert::ConversionListener {
+ public:
+  ConversionReport(Reporter& reporter, QStatusBar* bar) : reporter_(reporter), bar_(bar) {}
+  void Warning(const std::string& text) override { reporter_.LogLine(text); }
+  void Progress(std::int64_t done, std::int64_t total) override {
+    if (total < 2) return;
+    bar_->showMessage(QStringLiteral("Converting: record %1 of %2").arg(done).arg(total));
+    bar_->repaint();
+  }
+
+ private:
+  Reporter& reporter_;
+  QStatusBar* bar_;
+};
 
 // The local file a drag carries, or "".
 QString DroppedFile(const QMimeData* data) {
@@ -261,7 +285,7 @@ void MainFrame::OpenCommand() {
   FileNameRequest request;
   request.caption = "Open HVX File";
   request.folder = folder.folder;
-  request.pattern = folder.pattern;
+  request.pattern = OpenPattern(folder.pattern);
   request.defaultExtension = folder.defaultExtension;
   const std::optional<std::string> path = program_.Reporter().AskFileName(request);
   if (!path) return;
@@ -269,9 +293,40 @@ void MainFrame::OpenCommand() {
   OpenFile(*path);
 }
 
-bool MainFrame::OpenFile(const std::string& path) {
+std::optional<std::string> MainFrame::HvxFileFor(const std::string& path) {
+  if (!zeph::convert::IsNetcdfFile(path)) return path;
+  Reporter& reporter = program_.Reporter();
+  const std::string cache = zeph::convert::DefaultCacheFolder();
+  if (cache.empty()) {
+    ShowMessage(reporter, FormatText("No folder to convert %s into (HOME is not set)", path.c_str()),
+                MSG_ERROR);
+    return std::nullopt;
+  }
+  zeph::convert::ViewingConversion converted;
+  {
+    BusyCursorScope busy(program_.Busy());
+    ConversionReport report(reporter, statusBar());
+    converted = zeph::convert::ConvertForViewing(path, cache, &report);
+    statusBar()->clearMessage();
+  }
+  if (!converted.ok) {
+    ShowMessage(reporter,
+                FormatText("Cannot convert netCDF file %s: %s", path.c_str(), converted.error.c_str()),
+                MSG_ERROR);
+    return std::nullopt;
+  }
+  reporter.LogLine(FormatText(converted.reused ? "netCDF file %s: using its conversion %s"
+                                               : "netCDF file %s converted to %s",
+                              path.c_str(), converted.hvxPath.c_str()));
+  return converted.hvxPath;
+}
+
+bool MainFrame::OpenFile(const std::string& chosen) {
   ProgramState& state = program_.State();
   Reporter& reporter = program_.Reporter();
+  const std::optional<std::string> hvx = HvxFileFor(chosen);
+  if (!hvx) return false;
+  const std::string& path = *hvx;
   HvxStatus status = HVX_OK;
   {
     BusyCursorScope busy(program_.Busy());
@@ -285,7 +340,8 @@ bool MainFrame::OpenFile(const std::string& path) {
     // A file the library opened but could not read to the end is not kept half open.
     if (state.dataset.handleValid) CloseProgramDataset(state);
   } else {
-    setWindowTitle(QStringLiteral("ZEPH: ") + QString::fromStdString(path));
+    // The file the user chose, also when a conversion of it is what is open.
+    setWindowTitle(QStringLiteral("ZEPH: ") + QString::fromStdString(chosen));
   }
   reporter.LogLine(
       FormatText("Load HVX: %s - %s", path.c_str(), status >= 0 ? "successful" : "failed"));

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,7 +38,9 @@ class MainFrame : public QMainWindow, public SettingsWindow, public ImageWindowH
 
   // Opens path as the program's file, as Open does once a file was chosen: closes the open
   // one, opens, reports a failure, sets the caption and the Setup pop-ups, logs
-  // "Load HVX: <path> - successful" or "- failed". True when the file is open.
+  // "Load HVX: <path> - successful" or "- failed". A netCDF file (known by its content) is
+  // converted into the cache folder first, or its earlier conversion reused, and logged; the
+  // caption names the file chosen. True when the file is open.
   bool OpenFile(const std::string& path);
 
   // Runs a modal dialog and returns its result. Tests put a function here that fills the
@@ -82,6 +85,9 @@ class MainFrame : public QMainWindow, public SettingsWindow, public ImageWindowH
  private:
   // File menu.
   void OpenCommand();
+  // The HVX file to open for path: path itself, or the conversion of a netCDF file in the
+  // cache folder (made now or earlier), logged; nothing after a message when it cannot be had.
+  std::optional<std::string> HvxFileFor(const std::string& path);
   void CloseFile();
   void WriteLog();
   // Action menu.

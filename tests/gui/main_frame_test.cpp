@@ -734,7 +734,7 @@ class MainFrameTest : public QObject {
     FileNameRequest request = LastFileRequest();
     QCOMPARE(request.caption, std::string("Open HVX File"));
     QCOMPARE(request.folder, std::string("."));
-    QCOMPARE(request.pattern, std::string("*.hvx"));
+    QCOMPARE(request.pattern, std::string("*.hvx *.nc"));
     QCOMPARE(request.defaultExtension, std::string(".hvx"));
 
     // Palettes: loading remembers its folder, writing starts there and stores nothing.
@@ -761,7 +761,7 @@ class MainFrameTest : public QObject {
     Choose(CM_OPEN);
     request = LastFileRequest();
     QCOMPARE(request.folder, std::string(ZEPH_TEST_DATA));
-    QCOMPARE(request.pattern, std::string("*.hvx"));
+    QCOMPARE(request.pattern, std::string("*.hvx *.nc"));
     prompt->QueueFileName(std::nullopt);
     Choose(CM_LOAD_PALETTE);
     QCOMPARE(LastFileRequest().folder, File("palettes"));

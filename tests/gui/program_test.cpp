@@ -302,6 +302,46 @@ class ProgramTest : public QObject {
                        Frame().ImageWindows()[1]->Document()->bitmap),
              0);
   }
+  void openConvertsANetcdfFileOnceAndShowsIt() {
+    const QString source = QStringLiteral("/usr/share/ferret-vis/data/coads_climatology.cdf");
+    if (!QFile::exists(source)) QSKIP("no netCDF sample installed (scripts/setup installs it)");
+    // Known by its content, whatever its name says.
+    const QString copy = dir->filePath(QStringLiteral("climatology.dat"));
+    QVERIFY(QFile::copy(source, copy));
+    const QString cache = dir->filePath(QStringLiteral("cache"));
+    qputenv("XDG_CACHE_HOME", cache.toLocal8Bit());
+    const std::string chosen = copy.toStdString();
+
+    Open(chosen);
+    QVERIFY2(prompt->Messages().empty(), FirstMessage().c_str());
+    QCOMPARE(Frame().windowTitle(), QStringLiteral("ZEPH: ") + copy);
+    QVERIFY(State().dataset.ready);
+    std::vector<std::string> lines = LogLines();
+    QVERIFY(lines.size() >= 2);
+    const std::string converted = "netCDF file " + chosen + " converted to ";
+    const std::string& said = lines[lines.size() - 2];
+    QVERIFY2(said.rfind(converted, 0) == 0, said.c_str());
+    const std::string hvx = said.substr(converted.size());
+    QVERIFY2(QString::fromStdString(hvx).startsWith(cache + QStringLiteral("/zeph/netcdf/")),
+             hvx.c_str());
+    QCOMPARE(lines.back(), "Load HVX: " + hvx + " - successful");
+
+    // Its variables run as those of any file.
+    const int sst = VariableCommand(CM_PSEUDOCOLOR_NONE, "SST");
+    QVERIFY(sst > CM_PSEUDOCOLOR_NONE);
+    Choose(sst);
+    Choose(CM_RUN);
+    QVERIFY2(prompt->Messages().empty(), FirstMessage().c_str());
+    QCOMPARE(Frame().ImageWindows().size(), 1u);
+
+    // Opened again, the conversion is reused.
+    Open(chosen);
+    lines = LogLines();
+    QCOMPARE(lines[lines.size() - 2], "netCDF file " + chosen + ": using its conversion " + hvx);
+    QCOMPARE(lines.back(), "Load HVX: " + hvx + " - successful");
+    QCOMPARE(Frame().windowTitle(), QStringLiteral("ZEPH: ") + copy);
+    qunsetenv("XDG_CACHE_HOME");
+  }
 };
 
 QTEST_MAIN(ProgramTest)
