@@ -5,7 +5,14 @@
 # checks that the caption names the file, that an image window appeared on the screen, that
 # ZEPH.LOG holds the open line and that the program ends cleanly.
 #
-# usage: real_display_test.sh ZEPH DATA.hvx
+# With a second file GLOBE.hvx (latitude and longitude as its second and third variables) a
+# second run draws its first variable as a Globe Bilinear map with coastlines and fiducial
+# lines at 500x400, stops the drawing with the space bar (queued right behind Ctrl+R: the map
+# takes well under a second), writes the log, which must say so, saves the image window
+# through File > Save as (typing the name into the file dialog) and checks the file with
+# ImageMagick's identify: an 8-bit palette BMP of 256 colours, the window's size.
+#
+# usage: real_display_test.sh ZEPH DATA.hvx [GLOBE.hvx]
 # Exit status 0 passed, 1 failed, 77 skipped (no X server can be started here). Every wait has
 # a time limit; Xvfb and zeph are ended when it ends. zeph runs from a copy in a temporary
 # folder with its own HOME, ZEPH_INI and user name, so no setting or file of the user's is
@@ -14,10 +21,11 @@ set -u
 
 zeph=$1
 data=$2
+globe=${3:-}
 shots=${ZEPH_SCREENSHOTS:-}
 
 skip() { echo "SKIP: $*"; exit 77; }
-for tool in Xvfb xdotool import compare; do
+for tool in Xvfb xdotool import compare identify; do
   command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed"
 done
 [ -x "$zeph" ] || { echo "FAIL: no program $zeph"; exit 1; }
@@ -80,17 +88,35 @@ chmod 700 "$work/runtime"
 cp "$zeph" "$work/bin/zeph"
 [ -f "$(dirname "$zeph")/COASTLINE.BIN" ] && cp "$(dirname "$zeph")/COASTLINE.BIN" "$work/bin/"
 
-HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/runtime" \
-  TMPDIR="$work" ZEPH_INI="$work/ZEPH.INI" USER="zeph-display-test-$$" LOGNAME= \
-  QT_QPA_PLATFORM=xcb "$work/bin/zeph" "$data" >"$work/zeph.out" 2>"$work/zeph.err" &
-zeph_pid=$!
-
-frame_window() { xdotool search --name "^ZEPH: .*$(basename "$data")\$" 2>/dev/null | head -n 1; }
+# start_zeph FILE: zeph on FILE, its main window found and focused.
+start_zeph() {
+  opened=$1
+  HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/runtime" \
+    TMPDIR="$work" ZEPH_INI="$work/ZEPH.INI" USER="zeph-display-test-$$" LOGNAME= \
+    QT_QPA_PLATFORM=xcb "$work/bin/zeph" "$opened" >"$work/zeph.out" 2>"$work/zeph.err" &
+  zeph_pid=$!
+  wait_until 15 frame_shown || fail "no window captioned 'ZEPH: ...$(basename "$opened")'"
+  frame=$(frame_window)
+  timeout 5 xdotool windowfocus --sync "$frame" || fail "the main window does not take the focus"
+  sleep 0.5
+}
+frame_window() { xdotool search --name "^ZEPH: .*$(basename "$opened")\$" 2>/dev/null | head -n 1; }
 frame_shown() { [ -n "$(frame_window)" ]; }
-wait_until 15 frame_shown || fail "no window captioned 'ZEPH: ...$(basename "$data")'"
-frame=$(frame_window)
-timeout 5 xdotool windowfocus --sync "$frame" || fail "the main window does not take the focus"
-sleep 0.5
+
+# exit_zeph: File > Exit, and zeph must end cleanly.
+exit_zeph() {
+  xdotool key --clearmodifiers alt+f
+  sleep 0.5
+  xdotool key x
+  wait_until 10 bash -c "! kill -0 $zeph_pid 2>/dev/null" || fail "File > Exit did not end zeph"
+  wait "$zeph_pid"
+  local status=$?
+  zeph_pid=
+  [ "$status" -eq 0 ] || fail "zeph ended with status $status"
+  if grep -q "Ambiguous shortcut" "$work/zeph.err"; then fail "ambiguous keys"; fi
+}
+
+start_zeph "$data"
 
 shot() { timeout 10 import -window root "$work/$1.png" || fail "no screenshot"; }
 # The number of pixels that differ between two screenshots.
@@ -136,14 +162,92 @@ grep -qF "Load HVX: $data - successful" "$work/bin/ZEPH.LOG" ||
 grep -q $'\r$' "$work/bin/ZEPH.LOG" || fail "ZEPH.LOG lines do not end with CR LF"
 
 # File > Exit ends the program.
+exit_zeph
+echo "PASS: zeph on $DISPLAY opened $(basename "$data"), showed an image and logged the open"
+[ -n "$globe" ] || exit 0
+
+# ---- A Globe map stopped with the space bar, saved as a bitmap --------------------------
+rm -f "$work/bin/ZEPH.LOG"
+start_zeph "$globe"
+shot globe-before
+keep globe-before
+# setup_item DOWNS [KEYS...]: Alt+S, DOWNS times Down, then the keys, each menu given time.
+setup_item() {
+  local downs=$1
+  shift
+  xdotool key --clearmodifiers alt+s
+  sleep 0.5
+  for _ in $(seq "$downs"); do xdotool key Down; done
+  for key in "$@"; do
+    xdotool key "$key"
+    sleep 0.4
+  done
+  sleep 0.3
+}
+setup_item 2 Right Down Down Down Down Return  # Rendering Style > Globe Bilinear
+setup_item 0 Right Down Return                 # Pseudocolor > the first variable
+setup_item 3 Right Down Down Return            # Latitude > the second
+setup_item 4 Right Down Down Down Return       # Longitude > the third
+setup_item 6 Right Return                      # View parameters > Coastlines
+setup_item 6 Right Down Return                 # View parameters > Fiducial lines
+setup_item 8 Return                            # Map size...
+shot map-size
+keep map-size
+wait_until 5 bash -c '[ -n "$(xdotool search --name "^Edit Image Size\$" 2>/dev/null)" ]' ||
+  fail "Setup > Map size opened no dialog"
+xdotool key ctrl+a
+xdotool type 500
+xdotool key Tab ctrl+a
+xdotool type 400
+xdotool key Return
+wait_until 5 bash -c '[ -z "$(xdotool search --name "^Edit Image Size\$" 2>/dev/null)" ]' ||
+  fail "the map size dialog did not close"
+# No window manager hands the focus back when a dialog closes.
+timeout 5 xdotool windowfocus --sync "$frame" || fail "the main window does not take the focus"
+sleep 0.3
+
+# Run, and the space bar pressed and released while the map is drawn.
+xdotool key --clearmodifiers ctrl+r space
+globe_shown() {
+  shot globe-after
+  [ "$(differing globe-before globe-after)" -gt 5000 ]
+}
+wait_until 15 globe_shown || { keep globe-after; fail "Run showed no Globe image window"; }
+keep globe-after
+if xdotool search --name '^ZEPH (Error|Warning|Status)$' >/dev/null 2>&1; then
+  fail "Run of the Globe map showed a message box"
+fi
 xdotool key --clearmodifiers alt+f
 sleep 0.5
-xdotool key x
-wait_until 10 bash -c "! kill -0 $zeph_pid 2>/dev/null" || fail "File > Exit did not end zeph"
-wait "$zeph_pid"
-status=$?
-zeph_pid=
-[ "$status" -eq 0 ] || fail "zeph ended with status $status"
-if grep -q "Ambiguous shortcut" "$work/zeph.err"; then fail "ambiguous keys"; fi
+xdotool key w
+wait_until 10 test -s "$work/bin/ZEPH.LOG" || fail "File > Write log wrote no ZEPH.LOG"
+grep -q "Drawing canceled by user" "$work/bin/ZEPH.LOG" ||
+  fail "the space bar did not stop the drawing: $(cat "$work/bin/ZEPH.LOG")"
 
-echo "PASS: zeph on $DISPLAY opened $(basename "$data"), showed an image and logged the open"
+# File > Save as: the name typed into the file dialog's name field.
+saved="$work/globe.bmp"
+xdotool key --clearmodifiers alt+f
+sleep 0.5
+xdotool key a
+wait_until 10 bash -c '[ -n "$(xdotool search --name "^Save As Bitmap\$" 2>/dev/null)" ]' ||
+  fail "File > Save as opened no file dialog"
+sleep 0.5
+xdotool type --delay 5 "$saved"
+xdotool key Return
+wait_until 10 test -s "$saved" || fail "Save as wrote no $saved"
+wait_until 5 bash -c '[ -n "$(xdotool search --name "^ZEPH\$" 2>/dev/null)" ]' ||
+  fail "Save as did not say that the image was saved"
+xdotool key Return
+sleep 0.3
+timeout 5 xdotool windowfocus --sync "$frame" || fail "the main window does not take the focus"
+read -r width height depth class <<<"$(identify -format '%w %h %z %r\n' "$saved" 2>/dev/null | head -n 1)"
+described=$(identify "$saved" 2>/dev/null)
+[ "$depth" = 8 ] && [[ "$class" == PseudoClass* ]] && [[ "$described" == *" 256c "* ]] ||
+  fail "the saved image is no 8-bit palette image of 256 colours: $described"
+# The window's client area: the 500x400 map with the legend beside and the annotation above,
+# smaller than the screen.
+[ "$width" -ge 560 ] && [ "$width" -le 900 ] && [ "$height" -ge 440 ] && [ "$height" -le 700 ] ||
+  fail "the saved image is ${width}x${height}, not the window of a 500x400 map"
+
+exit_zeph
+echo "PASS: a Globe map of $(basename "$globe") stopped by the space bar and saved as ${width}x${height} 8-bit BMP"
