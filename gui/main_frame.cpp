@@ -625,6 +625,7 @@ bool MainFrame::event(QEvent* event) {
 void MainFrame::closeEvent(QCloseEvent* event) {
   help_->close();
   logWindow_->close();
+  playPanel_->hide();
   QMainWindow::closeEvent(event);
 }
 

@@ -236,6 +236,10 @@ class ProgramTest : public QObject {
     // January and July are different pictures.
     const auto windows = Frame().ImageWindows();
     QVERIFY(Differing(windows[0]->Document()->bitmap, windows[6]->Document()->bitmap) > 500);
+    // Exit takes the panel with the frame.
+    Choose(CM_EXIT);
+    QVERIFY(Panel().isHidden());
+    QVERIFY(Frame().isHidden());
   }
 
   void pageDownAndUpStepTheActiveImageThroughItsRecords() {
