@@ -1,0 +1,78 @@
+// Classic netCDF headers whose names are longer than the netCDF library's name buffers: the
+// library takes them from the file as they are, so the converter refuses such a file when it
+// opens it instead of letting a name overrun the buffer it is copied into.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <netcdf.h>
+
+#include "convert/netcdf_to_hvx.h"
+#include "support/hvx_builder.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using hvx::test::Bytes;
+
+void Put32(Bytes& b, std::uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) b.push_back(static_cast<std::uint8_t>(v >> shift));
+}
+
+void PutName(Bytes& b, std::size_t length) {
+  Put32(b, static_cast<std::uint32_t>(length));
+  b.insert(b.end(), (length + 3) / 4 * 4, 'a');
+}
+
+// A CDF-1 file: one dimension "x" of 2, one global text attribute and one float variable of
+// that dimension with its two values; one of the three names is `length` characters long.
+Bytes ClassicFile(int longName, std::size_t length) {
+  Bytes b = {'C', 'D', 'F', 1};
+  Put32(b, 0);              // numrecs
+  Put32(b, 0x0A);           // dimensions
+  Put32(b, 1);
+  PutName(b, longName == 0 ? length : 1);
+  Put32(b, 2);
+  Put32(b, 0x0C);           // global attributes
+  Put32(b, 1);
+  PutName(b, longName == 1 ? length : 5);
+  Put32(b, 2);              // NC_CHAR
+  Put32(b, 2);
+  b.insert(b.end(), {'h', 'i', 0, 0});
+  Put32(b, 0x0B);           // variables
+  Put32(b, 1);
+  PutName(b, longName == 2 ? length : 1);
+  Put32(b, 1);
+  Put32(b, 0);              // dimension id
+  Put32(b, 0);              // no attributes
+  Put32(b, 0);
+  Put32(b, 5);              // NC_FLOAT
+  Put32(b, 8);              // vsize
+  Put32(b, static_cast<std::uint32_t>(b.size() + 4));  // begin: right after the header
+  for (int k = 0; k < 8; ++k) b.push_back(0);
+  return b;
+}
+
+TEST(ClassicNames, ANameLongerThanTheLibraryBuffersIsRefused) {
+  for (int longName : {0, 1, 2}) {
+    hvx::test::TempDir dir;
+    const std::string input = dir.path() + "/long.nc";
+    hvx::test::WriteFileBytes(input, ClassicFile(longName, 2051));
+    const auto result = zeph::convert::ConvertNetcdfToHvx(input, dir.path() + "/out/x", {});
+    EXPECT_FALSE(result.ok) << longName;
+    EXPECT_NE(result.error.find(nc_strerror(NC_EMAXNAME)), std::string::npos) << longName << ": " << result.error;
+    EXPECT_FALSE(std::filesystem::exists(dir.path() + "/out/x.hvx")) << longName;
+  }
+}
+
+TEST(ClassicNames, NamesUpToTheLimitAreRead) {
+  hvx::test::TempDir dir;
+  const std::string input = dir.path() + "/limit.nc";
+  hvx::test::WriteFileBytes(input, ClassicFile(0, 256));
+  const auto result = zeph::convert::ConvertNetcdfToHvx(input, dir.path() + "/x", {});
+  EXPECT_EQ(result.error.find(nc_strerror(NC_EMAXNAME)), std::string::npos) << result.error;
+}
+
+}  // namespace
