@@ -12,11 +12,13 @@ namespace zeph::convert {
 
 namespace {
 
-// Reads the big-endian fields of a classic (CDF-1, CDF-2, CDF-5) header front to back.
+// Reads the big-endian fields of a classic (CDF-1, CDF-2, CDF-5) header front to back and
+// keeps count of where it is.
 class ClassicHeader {
  public:
   explicit ClassicHeader(std::FILE* f) : f_(f) {}
   bool ok() const { return ok_; }
+  std::uint64_t Position() const { return position_; }
 
   std::uint64_t Number(int bytes) {
     unsigned char b[8] = {};
@@ -24,6 +26,7 @@ class ClassicHeader {
       ok_ = false;
       return 0;
     }
+    position_ += static_cast<std::uint64_t>(bytes);
     std::uint64_t v = 0;
     for (int i = 0; i < bytes; ++i) v = v << 8 | b[i];
     return v;
@@ -32,64 +35,78 @@ class ClassicHeader {
   void Skip(std::uint64_t n) {
     const std::uint64_t padded = (n + 3) / 4 * 4;
     if (!ok_ || padded > static_cast<std::uint64_t>(LONG_MAX) ||
-        std::fseek(f_, static_cast<long>(padded), SEEK_CUR) != 0)
+        std::fseek(f_, static_cast<long>(padded), SEEK_CUR) != 0) {
       ok_ = false;
+      return;
+    }
+    position_ += padded;
   }
 
  private:
   std::FILE* f_;
   bool ok_ = true;
+  std::uint64_t position_ = 0;
 };
 
-// False when a name in the classic header at path is longer than NC_MAX_NAME. The netCDF
-// library takes such names from a file as they are, and copies them whole into the
-// NC_MAX_NAME + 1 buffers its callers pass. A header that ends early or is no classic header
-// passes: the library judges it.
-bool ClassicNamesFit(const std::string& path) {
+// Checks the names and attribute values of the classic header at path before the netCDF
+// library reads it, which takes both from the file as they are: a name longer than
+// NC_MAX_NAME (NC_EMAXNAME) would be copied whole into the NC_MAX_NAME + 1 buffers its callers
+// pass, and attribute values said to reach past the end of the file (NC_ETRUNC) are allocated
+// in full however large. A header that ends early or is no classic header passes: the
+// library judges it.
+int CheckClassicHeader(const std::string& path) {
   std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return true;
+  if (!f) return NC_NOERR;
+  std::uint64_t fileSize = 0;
+  if (std::fseek(f, 0, SEEK_END) == 0 && std::ftell(f) > 0) fileSize = static_cast<std::uint64_t>(std::ftell(f));
+  std::rewind(f);
   ClassicHeader h(f);
   const std::uint64_t magic = h.Number(4);
   const int version = static_cast<int>(magic & 0xFF);
-  bool fit = true;
+  int result = NC_NOERR;
   if ((magic >> 8) == 0x434446 && (version == 1 || version == 2 || version == 5)) {
     const int count = version == 5 ? 8 : 4;  // element counts, dimension lengths, sizes
     auto name = [&] {
       const std::uint64_t n = h.Number(count);
-      if (n > NC_MAX_NAME) fit = false;
+      if (n > NC_MAX_NAME) result = NC_EMAXNAME;
       h.Skip(n);
     };
     auto attributes = [&] {
       h.Number(4);  // NC_ATTRIBUTE or ABSENT
-      for (std::uint64_t n = h.Number(count), a = 0; a < n && h.ok() && fit; ++a) {
+      for (std::uint64_t n = h.Number(count), a = 0; a < n && h.ok() && result == NC_NOERR; ++a) {
         name();
         const std::uint64_t type = h.Number(4), values = h.Number(count);
         static constexpr int kSizes[] = {0, 1, 1, 2, 4, 4, 8, 1, 2, 4, 8, 8};
-        if (type >= std::size(kSizes) || kSizes[type] == 0 || values > UINT64_MAX / 8) break;
+        if (type >= std::size(kSizes) || kSizes[type] == 0) break;
+        if (values > fileSize) {
+          result = NC_ETRUNC;
+          break;
+        }
         h.Skip(values * static_cast<std::uint64_t>(kSizes[type]));
+        if (h.Position() > fileSize) result = NC_ETRUNC;
       }
     };
     h.Number(count);  // numrecs
     h.Number(4);      // NC_DIMENSION or ABSENT
-    for (std::uint64_t n = h.Number(count), d = 0; d < n && h.ok() && fit; ++d) {
+    for (std::uint64_t n = h.Number(count), d = 0; d < n && h.ok() && result == NC_NOERR; ++d) {
       name();
       h.Number(count);
     }
-    if (fit) attributes();
+    if (result == NC_NOERR) attributes();
     h.Number(4);  // NC_VARIABLE or ABSENT
-    for (std::uint64_t n = h.Number(count), v = 0; v < n && h.ok() && fit; ++v) {
+    for (std::uint64_t n = h.Number(count), v = 0; v < n && h.ok() && result == NC_NOERR; ++v) {
       name();
       const std::uint64_t dims = h.Number(count);
-      if (dims > (1u << 20)) break;
+      if (dims > fileSize) break;
       for (std::uint64_t k = 0; k < dims && h.ok(); ++k) h.Number(count);
       attributes();
-      h.Number(4);                          // type
-      h.Number(count);                      // vsize
-      h.Number(version == 1 ? 4 : 8);       // begin
+      h.Number(4);                     // type
+      h.Number(count);                 // vsize
+      h.Number(version == 1 ? 4 : 8);  // begin
     }
   }
   std::fclose(f);
-  return fit;
+  return result;
 }
 
 }  // namespace
@@ -101,13 +118,9 @@ NetcdfFile::~NetcdfFile() {
 }
 
 int NetcdfFile::Open(const std::string& path) {
+  if (const int header = CheckClassicHeader(path); header != NC_NOERR) return header;
   const int status = nc_open(path.c_str(), NC_NOWRITE, &id_);
   open_ = status == NC_NOERR;
-  if (open_ && !ClassicNamesFit(path)) {
-    nc_close(id_);
-    open_ = false;
-    return NC_EMAXNAME;
-  }
   return status;
 }
 

@@ -1,6 +1,7 @@
-// Classic netCDF headers whose names are longer than the netCDF library's name buffers: the
-// library takes them from the file as they are, so the converter refuses such a file when it
-// opens it instead of letting a name overrun the buffer it is copied into.
+// Classic netCDF headers the netCDF library would take as they are: names longer than its name
+// buffers (a name would overrun the buffer it is copied into) and attribute values said to
+// reach past the end of the file (allocated in full however large). The converter refuses such
+// a file before the library reads it.
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -27,8 +28,9 @@ void PutName(Bytes& b, std::size_t length) {
 }
 
 // A CDF-1 file: one dimension "x" of 2, one global text attribute and one float variable of
-// that dimension with its two values; one of the three names is `length` characters long.
-Bytes ClassicFile(int longName, std::size_t length) {
+// that dimension with its two values; one of the three names is `length` characters long (none
+// for -1), the attribute claims attributeValues characters.
+Bytes ClassicFile(int longName, std::size_t length, std::uint32_t attributeValues = 2) {
   Bytes b = {'C', 'D', 'F', 1};
   Put32(b, 0);              // numrecs
   Put32(b, 0x0A);           // dimensions
@@ -39,7 +41,7 @@ Bytes ClassicFile(int longName, std::size_t length) {
   Put32(b, 1);
   PutName(b, longName == 1 ? length : 5);
   Put32(b, 2);              // NC_CHAR
-  Put32(b, 2);
+  Put32(b, attributeValues);
   b.insert(b.end(), {'h', 'i', 0, 0});
   Put32(b, 0x0B);           // variables
   Put32(b, 1);
@@ -65,6 +67,15 @@ TEST(ClassicNames, ANameLongerThanTheLibraryBuffersIsRefused) {
     EXPECT_NE(result.error.find(nc_strerror(NC_EMAXNAME)), std::string::npos) << longName << ": " << result.error;
     EXPECT_FALSE(std::filesystem::exists(dir.path() + "/out/x.hvx")) << longName;
   }
+}
+
+TEST(ClassicNames, AttributeValuesPastTheEndOfTheFileAreRefused) {
+  hvx::test::TempDir dir;
+  const std::string input = dir.path() + "/values.nc";
+  hvx::test::WriteFileBytes(input, ClassicFile(-1, 0, 1u << 30));
+  const auto result = zeph::convert::ConvertNetcdfToHvx(input, dir.path() + "/x", {});
+  EXPECT_FALSE(result.ok);
+  EXPECT_NE(result.error.find(nc_strerror(NC_ETRUNC)), std::string::npos) << result.error;
 }
 
 TEST(ClassicNames, NamesUpToTheLimitAreRead) {
