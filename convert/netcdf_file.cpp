@@ -52,8 +52,9 @@ class ClassicHeader {
 // library reads it, which takes both from the file as they are: a name longer than
 // NC_MAX_NAME (NC_EMAXNAME) would be copied whole into the NC_MAX_NAME + 1 buffers its callers
 // pass, and attribute values said to reach past the end of the file (NC_ETRUNC) are allocated
-// in full however large. A header that ends early or is no classic header passes: the
-// library judges it.
+// in full however large; so are lists longer than the file could hold and headers that run
+// past its end, on whose clean-up the library can fault (NC_ETRUNC). What is no classic
+// header passes: the library judges it.
 int CheckClassicHeader(const std::string& path) {
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) return NC_NOERR;
@@ -64,8 +65,15 @@ int CheckClassicHeader(const std::string& path) {
   const std::uint64_t magic = h.Number(4);
   const int version = static_cast<int>(magic & 0xFF);
   int result = NC_NOERR;
+  bool known = true;  // false after a data type this check does not know: the library judges
   if ((magic >> 8) == 0x434446 && (version == 1 || version == 2 || version == 5)) {
     const int count = version == 5 ? 8 : 4;  // element counts, dimension lengths, sizes
+    // A list count: each element takes at least 4 bytes of the file.
+    auto list = [&] {
+      const std::uint64_t n = h.Number(count);
+      if (n > fileSize / 4) result = NC_ETRUNC;
+      return result == NC_NOERR ? n : 0;
+    };
     auto name = [&] {
       const std::uint64_t n = h.Number(count);
       if (n > NC_MAX_NAME) result = NC_EMAXNAME;
@@ -73,11 +81,14 @@ int CheckClassicHeader(const std::string& path) {
     };
     auto attributes = [&] {
       h.Number(4);  // NC_ATTRIBUTE or ABSENT
-      for (std::uint64_t n = h.Number(count), a = 0; a < n && h.ok() && result == NC_NOERR; ++a) {
+      for (std::uint64_t n = list(), a = 0; a < n && h.ok() && result == NC_NOERR && known; ++a) {
         name();
         const std::uint64_t type = h.Number(4), values = h.Number(count);
         static constexpr int kSizes[] = {0, 1, 1, 2, 4, 4, 8, 1, 2, 4, 8, 8};
-        if (type >= std::size(kSizes) || kSizes[type] == 0) break;
+        if (type >= std::size(kSizes) || kSizes[type] == 0) {
+          known = false;
+          break;
+        }
         if (values > fileSize) {
           result = NC_ETRUNC;
           break;
@@ -88,22 +99,24 @@ int CheckClassicHeader(const std::string& path) {
     };
     h.Number(count);  // numrecs
     h.Number(4);      // NC_DIMENSION or ABSENT
-    for (std::uint64_t n = h.Number(count), d = 0; d < n && h.ok() && result == NC_NOERR; ++d) {
+    for (std::uint64_t n = list(), d = 0; d < n && h.ok() && result == NC_NOERR; ++d) {
       name();
       h.Number(count);
     }
     if (result == NC_NOERR) attributes();
-    h.Number(4);  // NC_VARIABLE or ABSENT
-    for (std::uint64_t n = h.Number(count), v = 0; v < n && h.ok() && result == NC_NOERR; ++v) {
+    if (result == NC_NOERR) h.Number(4);  // NC_VARIABLE or ABSENT
+    for (std::uint64_t n = list(), v = 0; v < n && h.ok() && result == NC_NOERR && known; ++v) {
       name();
-      const std::uint64_t dims = h.Number(count);
-      if (dims > fileSize) break;
+      const std::uint64_t dims = list();
       for (std::uint64_t k = 0; k < dims && h.ok(); ++k) h.Number(count);
       attributes();
       h.Number(4);                     // type
       h.Number(count);                 // vsize
       h.Number(version == 1 ? 4 : 8);  // begin
     }
+    // A header that runs past the end of the file is damaged; the library's own clean-up after
+    // such a header can fault.
+    if (result == NC_NOERR && known && !h.ok()) result = NC_ETRUNC;
   }
   std::fclose(f);
   return result;

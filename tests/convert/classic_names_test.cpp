@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -29,8 +30,9 @@ void PutName(Bytes& b, std::size_t length) {
 
 // A CDF-1 file: one dimension "x" of 2, one global text attribute and one float variable of
 // that dimension with its two values; one of the three names is `length` characters long (none
-// for -1), the attribute claims attributeValues characters.
-Bytes ClassicFile(int longName, std::size_t length, std::uint32_t attributeValues = 2) {
+// for -1), the attribute claims attributeValues characters and the list `variables` variables.
+Bytes ClassicFile(int longName, std::size_t length, std::uint32_t attributeValues = 2,
+                  std::uint32_t variables = 1) {
   Bytes b = {'C', 'D', 'F', 1};
   Put32(b, 0);              // numrecs
   Put32(b, 0x0A);           // dimensions
@@ -44,7 +46,7 @@ Bytes ClassicFile(int longName, std::size_t length, std::uint32_t attributeValue
   Put32(b, attributeValues);
   b.insert(b.end(), {'h', 'i', 0, 0});
   Put32(b, 0x0B);           // variables
-  Put32(b, 1);
+  Put32(b, variables);
   PutName(b, longName == 2 ? length : 1);
   Put32(b, 1);
   Put32(b, 0);              // dimension id
@@ -69,13 +71,17 @@ TEST(ClassicNames, ANameLongerThanTheLibraryBuffersIsRefused) {
   }
 }
 
-TEST(ClassicNames, AttributeValuesPastTheEndOfTheFileAreRefused) {
-  hvx::test::TempDir dir;
-  const std::string input = dir.path() + "/values.nc";
-  hvx::test::WriteFileBytes(input, ClassicFile(-1, 0, 1u << 30));
-  const auto result = zeph::convert::ConvertNetcdfToHvx(input, dir.path() + "/x", {});
-  EXPECT_FALSE(result.ok);
-  EXPECT_NE(result.error.find(nc_strerror(NC_ETRUNC)), std::string::npos) << result.error;
+// Attribute values and a variable list that cannot fit in the file.
+TEST(ClassicNames, ClaimsBeyondTheFileAreRefused) {
+  const std::pair<std::uint32_t, std::uint32_t> cases[] = {{1u << 30, 1}, {2, 0x036c6174}};
+  for (const auto& [values, variables] : cases) {
+    hvx::test::TempDir dir;
+    const std::string input = dir.path() + "/claims.nc";
+    hvx::test::WriteFileBytes(input, ClassicFile(-1, 0, values, variables));
+    const auto result = zeph::convert::ConvertNetcdfToHvx(input, dir.path() + "/x", {});
+    EXPECT_FALSE(result.ok) << values;
+    EXPECT_NE(result.error.find(nc_strerror(NC_ETRUNC)), std::string::npos) << values << ": " << result.error;
+  }
 }
 
 TEST(ClassicNames, NamesUpToTheLimitAreRead) {
