@@ -53,8 +53,8 @@ class ClassicHeader {
 // NC_MAX_NAME (NC_EMAXNAME) would be copied whole into the NC_MAX_NAME + 1 buffers its callers
 // pass, and attribute values said to reach past the end of the file (NC_ETRUNC) are allocated
 // in full however large; so are lists longer than the file could hold and headers that run
-// past its end, on whose clean-up the library can fault (NC_ETRUNC). What is no classic
-// header passes: the library judges it.
+// past its end, on whose clean-up the library can fault (NC_ETRUNC), and data types the
+// format does not have (NC_EBADTYPE). What is no classic header passes: the library judges it.
 int CheckClassicHeader(const std::string& path) {
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) return NC_NOERR;
@@ -65,36 +65,42 @@ int CheckClassicHeader(const std::string& path) {
   const std::uint64_t magic = h.Number(4);
   const int version = static_cast<int>(magic & 0xFF);
   int result = NC_NOERR;
-  bool known = true;  // false after a data type this check does not know: the library judges
+  auto fail = [&result](int status) {  // the first fault found is the one reported
+    if (result == NC_NOERR) result = status;
+  };
   if ((magic >> 8) == 0x434446 && (version == 1 || version == 2 || version == 5)) {
     const int count = version == 5 ? 8 : 4;  // element counts, dimension lengths, sizes
+    // A data type of the format: CDF-5 adds the unsigned and 64-bit ones to the six of the
+    // others. The library divides by the element size of whatever type it reads.
+    auto type = [&] {
+      const std::uint64_t t = h.Number(4);
+      if (h.ok() && (t < 1 || t > (version == 5 ? 11u : 6u))) fail(NC_EBADTYPE);
+      return result == NC_NOERR ? t : 0;
+    };
     // A list count: each element takes at least 4 bytes of the file.
     auto list = [&] {
       const std::uint64_t n = h.Number(count);
-      if (n > fileSize / 4) result = NC_ETRUNC;
+      if (n > fileSize / 4) fail(NC_ETRUNC);
       return result == NC_NOERR ? n : 0;
     };
     auto name = [&] {
       const std::uint64_t n = h.Number(count);
-      if (n > NC_MAX_NAME) result = NC_EMAXNAME;
+      if (n > NC_MAX_NAME) fail(NC_EMAXNAME);
       h.Skip(n);
     };
     auto attributes = [&] {
       h.Number(4);  // NC_ATTRIBUTE or ABSENT
-      for (std::uint64_t n = list(), a = 0; a < n && h.ok() && result == NC_NOERR && known; ++a) {
+      for (std::uint64_t n = list(), a = 0; a < n && h.ok() && result == NC_NOERR; ++a) {
         name();
-        const std::uint64_t type = h.Number(4), values = h.Number(count);
+        const std::uint64_t t = type(), values = h.Number(count);
         static constexpr int kSizes[] = {0, 1, 1, 2, 4, 4, 8, 1, 2, 4, 8, 8};
-        if (type >= std::size(kSizes) || kSizes[type] == 0) {
-          known = false;
-          break;
-        }
+        if (result != NC_NOERR) break;
         if (values > fileSize) {
-          result = NC_ETRUNC;
+          fail(NC_ETRUNC);
           break;
         }
-        h.Skip(values * static_cast<std::uint64_t>(kSizes[type]));
-        if (h.Position() > fileSize) result = NC_ETRUNC;
+        h.Skip(values * static_cast<std::uint64_t>(kSizes[t]));
+        if (h.Position() > fileSize) fail(NC_ETRUNC);
       }
     };
     h.Number(count);  // numrecs
@@ -105,18 +111,18 @@ int CheckClassicHeader(const std::string& path) {
     }
     if (result == NC_NOERR) attributes();
     if (result == NC_NOERR) h.Number(4);  // NC_VARIABLE or ABSENT
-    for (std::uint64_t n = list(), v = 0; v < n && h.ok() && result == NC_NOERR && known; ++v) {
+    for (std::uint64_t n = list(), v = 0; v < n && h.ok() && result == NC_NOERR; ++v) {
       name();
       const std::uint64_t dims = list();
       for (std::uint64_t k = 0; k < dims && h.ok(); ++k) h.Number(count);
       attributes();
-      h.Number(4);                     // type
+      type();
       h.Number(count);                 // vsize
       h.Number(version == 1 ? 4 : 8);  // begin
     }
     // A header that runs past the end of the file is damaged; the library's own clean-up after
     // such a header can fault.
-    if (result == NC_NOERR && known && !h.ok()) result = NC_ETRUNC;
+    if (!h.ok()) fail(NC_ETRUNC);
   }
   std::fclose(f);
   return result;

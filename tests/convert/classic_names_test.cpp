@@ -1,7 +1,7 @@
 // Classic netCDF headers the netCDF library would take as they are: names longer than its name
-// buffers (a name would overrun the buffer it is copied into) and attribute values said to
-// reach past the end of the file (allocated in full however large). The converter refuses such
-// a file before the library reads it.
+// buffers (a name would overrun the buffer it is copied into), attribute values and lists said
+// to reach past the end of the file, data types the format does not have. The converter
+// refuses such a file before the library reads it.
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -30,9 +30,10 @@ void PutName(Bytes& b, std::size_t length) {
 
 // A CDF-1 file: one dimension "x" of 2, one global text attribute and one float variable of
 // that dimension with its two values; one of the three names is `length` characters long (none
-// for -1), the attribute claims attributeValues characters and the list `variables` variables.
+// for -1), the attribute claims attributeValues characters, the list `variables` variables
+// and the variable is of variableType.
 Bytes ClassicFile(int longName, std::size_t length, std::uint32_t attributeValues = 2,
-                  std::uint32_t variables = 1) {
+                  std::uint32_t variables = 1, std::uint32_t variableType = 5) {
   Bytes b = {'C', 'D', 'F', 1};
   Put32(b, 0);              // numrecs
   Put32(b, 0x0A);           // dimensions
@@ -52,7 +53,7 @@ Bytes ClassicFile(int longName, std::size_t length, std::uint32_t attributeValue
   Put32(b, 0);              // dimension id
   Put32(b, 0);              // no attributes
   Put32(b, 0);
-  Put32(b, 5);              // NC_FLOAT
+  Put32(b, variableType);   // NC_FLOAT
   Put32(b, 8);              // vsize
   Put32(b, static_cast<std::uint32_t>(b.size() + 4));  // begin: right after the header
   for (int k = 0; k < 8; ++k) b.push_back(0);
@@ -82,6 +83,17 @@ TEST(ClassicNames, ClaimsBeyondTheFileAreRefused) {
     EXPECT_FALSE(result.ok) << values;
     EXPECT_NE(result.error.find(nc_strerror(NC_ETRUNC)), std::string::npos) << values << ": " << result.error;
   }
+}
+
+// A type of later formats (NC_STRING) in a CDF-1 header: the library divides by its element
+// size, 0.
+TEST(ClassicNames, ATypeTheFormatDoesNotHaveIsRefused) {
+  hvx::test::TempDir dir;
+  const std::string input = dir.path() + "/type.nc";
+  hvx::test::WriteFileBytes(input, ClassicFile(-1, 0, 2, 1, NC_STRING));
+  const auto result = zeph::convert::ConvertNetcdfToHvx(input, dir.path() + "/x", {});
+  EXPECT_FALSE(result.ok);
+  EXPECT_NE(result.error.find(nc_strerror(NC_EBADTYPE)), std::string::npos) << result.error;
 }
 
 TEST(ClassicNames, NamesUpToTheLimitAreRead) {
