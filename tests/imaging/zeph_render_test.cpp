@@ -445,4 +445,40 @@ TEST_F(ZephRender, Version1NamesAreTypedWithoutTheirBlanks) {
   EXPECT_EQ(Lines(r.out).at(0), "UWND-1-ORTH");
 }
 
+// --window writes the whole window as the program paints it: larger than the image, with the
+// image itself inside it pixel for pixel and the legend's colours beside it.
+TEST_F(ZephRender, WindowHoldsTheImageWithItsAnnotationAndLegend) {
+  const std::string plain = dir.File("plain.bmp");
+  const std::string window = dir.File("window.bmp");
+  ASSERT_EQ(RunRender(dir, {Coads(), "--var", "SST", "-o", plain}).status, 0);
+  const Result r = RunRender(dir, {Coads(), "--var", "SST", "--window", "-o", window});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const Bmp image = ReadBmp(plain);
+  const Bmp whole = ReadBmp(window);
+  ASSERT_GT(whole.width, image.width);
+  ASSERT_GT(whole.height, image.height);
+  bool found = false;
+  for (int top = 0; !found && top + image.height <= whole.height; ++top)
+    for (int left = 0; !found && left + image.width <= whole.width; ++left) {
+      bool same = true;
+      for (int y = 0; same && y < image.height; ++y)
+        for (int x = 0; same && x < image.width; ++x)
+          same = whole.At(left + x, top + y) == image.At(x, y);
+      found = same;
+    }
+  EXPECT_TRUE(found) << "the image is not inside the window picture";
+  // The legend bar shows most of the 236 data colours (device indices 10 ... 245), some of
+  // which the image alone does not show.
+  std::vector<bool> seen(256), inImage(256);
+  for (std::uint8_t pixel : whole.pixels) seen[pixel] = true;
+  for (std::uint8_t pixel : image.pixels) inImage[pixel] = true;
+  int colours = 0, onlyInLegend = 0;
+  for (std::size_t index = 10; index <= 245; ++index) {
+    colours += seen[index];
+    onlyInLegend += seen[index] && !inImage[index];
+  }
+  EXPECT_GT(colours, 200);
+  EXPECT_GT(onlyInLegend, 0);
+}
+
 }  // namespace

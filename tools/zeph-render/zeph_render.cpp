@@ -17,6 +17,9 @@
 #include "app/program_state.h"
 #include "app/shipped_palettes.h"
 #include "imaging/image_files.h"
+#ifdef ZEPH_WITH_WINDOW
+#include "window_picture.h"
+#endif
 #include "imaging/animation_file.h"
 #include "imaging/image_document.h"
 #include "report/format_text.h"
@@ -56,6 +59,8 @@ constexpr const char* kUsage =
     "  --mask-fill               show values equal to FILLVAL, and NaN, as missing (grey)\n"
     "  --label-var NAME          record-label variable for the annotation\n"
     "  --yes                     answer OK to questions (3-D variables); otherwise Cancel\n"
+    "  --window                  write the whole image window (annotation, legend with its\n"
+    "                            labels, image) as the program paints it, not only the image\n"
     "  --verbose                 print the image title and annotation lines (of every frame)\n"
     "                            and the log lines\n"
     "  --style S                 asis, point, warp, smooth or bilinear (default asis)\n"
@@ -95,6 +100,7 @@ struct Options {
   bool fiducials = false;
   bool maskFill = false;
   bool listPalettes = false;
+  bool window = false;
   long firstRecord = 0;  // an animation from firstRecord to lastRecord (0: one image)
   long lastRecord = 0;
   int delay = 500;
@@ -217,6 +223,12 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
       o.listPalettes = true;
     } else if (arg == "--mask-fill") {
       o.maskFill = true;
+    } else if (arg == "--window") {
+#ifdef ZEPH_WITH_WINDOW
+      o.window = true;
+#else
+      return Usage("--window is not available in this build (it needs the desktop program)");
+#endif
     } else if (arg == "--records") {
       if (!value(v)) break;
       const std::size_t dash = v.find('-');
@@ -374,6 +386,31 @@ std::string HvxInput(const std::string& input, Reporter& reporter) {
   return input;
 }
 
+// What is written of an image: the image as shown, or with --window the whole window.
+class Pictures {
+ public:
+  explicit Pictures(const Options& o) {
+#ifdef ZEPH_WITH_WINDOW
+    if (o.window) window_ = std::make_unique<WindowPictures>();
+#else
+    (void)o;
+#endif
+  }
+  Raster8 Of(const std::shared_ptr<ImageDocument>& document, const ProgramState& state) const {
+#ifdef ZEPH_WITH_WINDOW
+    if (window_) return window_->Paint(document, state);
+#else
+    (void)state;
+#endif
+    return ComposeDisplayedImage(*document);
+  }
+
+ private:
+#ifdef ZEPH_WITH_WINDOW
+  std::unique_ptr<WindowPictures> window_;
+#endif
+};
+
 // Writes one image, as BMP or PNG by the name's ending.
 bool WriteImage(const std::string& name, const Raster8& image, const DevicePalette& device) {
   return EndsWithNoCase(name, ".png") ? WritePngFile(name, image, device)
@@ -387,12 +424,13 @@ int RunAnimation(const Options& o, ProgramState& state, ImageServices& services)
   const bool gif = EndsWithNoCase(o.output, ".gif");
   const DevicePalette device = state.palette.Device();
   std::unique_ptr<AnimationFile> animation;
+  const Pictures pictures(o);
   int width = 0, height = 0;
   for (long record = o.firstRecord; record <= o.lastRecord; ++record) {
     state.view.currentRecord = static_cast<std::int32_t>(record - 1);
     const std::shared_ptr<ImageDocument> made = RunImageRequest(state, services);
     if (!made) return 1;
-    const Raster8 frame = ComposeDisplayedImage(*made);
+    const Raster8 frame = pictures.Of(made, state);
     if (frame.Empty()) {
       std::fprintf(stderr, "zeph-render: the image is empty at this magnification\n");
       return 1;
@@ -537,7 +575,7 @@ int Run(const Options& o, ProgramState& state, ProgramReporter& reporter) {
   if (!made) return 1;
 
   const ImageDocument& document = *made;
-  const Raster8 shown = ComposeDisplayedImage(document);
+  const Raster8 shown = Pictures(o).Of(made, state);
   if (shown.Empty()) {
     std::fprintf(stderr, "zeph-render: the image is empty at this magnification\n");
     return 1;
