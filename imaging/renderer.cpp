@@ -8,6 +8,8 @@
 #include <limits>
 #include <optional>
 #include <new>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "imaging/map_geometry.h"
@@ -464,6 +466,224 @@ bool GridWrapsAround(const RenderGrids& grids) {
   return any;
 }
 
+namespace {
+
+// What one cell puts on the map, worked out before anything is painted so that cells can be
+// worked out on several threads and still be painted one by one in grid order.
+struct CellDrawing {
+  enum Kind : std::uint8_t {
+    kSkipped,  // not drawn, and not counted towards the cancel check
+    kNothing,  // not drawn, but counted
+    kBlock,    // a 2 x 2 block at pixels[0]
+    kQuad,     // the quadrilateral of pixels, filled
+    kShaded,   // the quadrilateral shaded bilinearly from the cell's ShadedCorners
+  };
+  Kind kind = kSkipped;
+  std::uint8_t index = 0;  // the device index of a block or filled quadrilateral
+  PixelPoint pixels[4];
+};
+
+// The scaled map positions and values of a bilinear cell's corners.
+struct ShadedCorners {
+  double u[4], v[4], w[4];
+};
+
+// What every planner of one render reads; none of it changes while cells are planned.
+struct RenderContext {
+  const RenderGrids& grids;
+  const CellGrid& grid;
+  const GlobeProjector& projector;
+  const std::vector<bool>& missing;
+  GlobeRange range;
+  int colorCount;
+  double scale;
+  int width;
+  int height;
+  bool pointMode;
+  bool bilinear;
+};
+
+// Works out the drawings of the cells of one range of columns, row after row. Each planner
+// keeps its own trigonometry and corner caches, so planners of different column ranges run
+// side by side without sharing anything they write; the caches only ever save work, so a
+// cell's drawing is the same whichever planner makes it.
+class CellPlanner {
+ public:
+  CellPlanner(const RenderContext& context, std::size_t firstColumn, std::size_t endColumn)
+      : c_(context),
+        firstColumn_(firstColumn),
+        endColumn_(endColumn),
+        centreLon_(context.grids.columns),
+        cornerLon_(context.grids.columns + 1),
+        above_(context.grids.columns + 1),
+        below_(context.grids.columns + 1) {}
+
+  // Plans rows firstRow ... endRow - 1 (inner rows, in order, continuing the rows planned
+  // before) into drawings (and shaded, for bilinear cells), indexed by
+  // (row - firstRow) * columns + column.
+  void PlanRows(std::size_t firstRow, std::size_t endRow, CellDrawing* drawings,
+                ShadedCorners* shaded) {
+    const std::size_t columns = c_.grids.columns;
+    for (std::size_t r = firstRow; r < endRow; ++r) {
+      std::swap(above_, below_);
+      std::swap(cornerLatAbove_, cornerLatBelow_);
+      for (std::size_t j = firstColumn_; j <= endColumn_; ++j)
+        below_[j].plainDone = below_[j].movedDone = false;
+      const std::size_t offset = (r - firstRow) * columns;
+      for (std::size_t c = firstColumn_; c < endColumn_; ++c)
+        PlanCell(r, c, drawings[offset + c], shaded ? &shaded[offset + c] : nullptr);
+    }
+  }
+
+ private:
+  bool IsMissing(std::size_t r, std::ptrdiff_t c) const {
+    return !c_.missing.empty() && c_.missing[c_.grid.Index(r, c)];
+  }
+
+  // Corner j of corner row k, where cells (k-1, j-1), (k-1, j), (k, j-1) and (k, j) meet: the
+  // mean of their positions, as CellCorners takes it.
+  const CornerPoint& Corner(std::size_t k, std::size_t j, bool moved, CornerSlot& slot,
+                            TrigSlot& latSlot) {
+    const CellGrid& grid = c_.grid;
+    const auto left = static_cast<std::ptrdiff_t>(j) - 1;
+    const auto right = static_cast<std::ptrdiff_t>(j);
+    double x[4] = {grid.Lon(k - 1, left), grid.Lon(k - 1, right), grid.Lon(k, left),
+                   grid.Lon(k, right)};
+    // Without a negative longitude the moved corner is the plain one.
+    if (moved) moved = x[0] < 0.0 || x[1] < 0.0 || x[2] < 0.0 || x[3] < 0.0;
+    bool& done = moved ? slot.movedDone : slot.plainDone;
+    CornerPoint& point = moved ? slot.moved : slot.plain;
+    if (!done) {
+      const double lat = (grid.Lat(k - 1, left) + grid.Lat(k - 1, right) + grid.Lat(k, left) +
+                          grid.Lat(k, right)) /
+                         4.0;
+      if (moved) {
+        for (double& lon : x) {
+          if (lon < 0.0) lon += 360.0;
+        }
+      }
+      point.point = c_.projector.Project(lat, (x[0] + x[1] + x[2] + x[3]) / 4.0, latSlot,
+                                         cornerLon_[j]);
+      if (point.point.visible) {
+        point.pixel = MapToPixel(point.point.u * c_.scale, point.point.v * c_.scale, c_.width,
+                                 c_.height);
+      }
+      done = true;
+    }
+    return point;
+  }
+
+  void PlanCell(std::size_t r, std::size_t c, CellDrawing& d, ShadedCorners* shaded) {
+    const CellGrid& grid = c_.grid;
+    const GlobeProjector& projector = c_.projector;
+    const double s = c_.scale;
+    const auto cc = static_cast<std::ptrdiff_t>(c);
+    const std::size_t i = r * c_.grids.columns + c;
+    const double lat = c_.grids.latitude[i];
+    const double lon = c_.grids.longitude[i];
+    const bool placeable = !std::isnan(lat);
+    const bool cellMissing = IsMissing(r, cc);
+    d.kind = CellDrawing::kNothing;
+    if (c_.pointMode) {
+      if (placeable) {
+        const ProjectedPoint p = projector.Project(lat, lon, centreLat_, centreLon_[c]);
+        if (!p.visible || !(p.u > -1.0 && p.u < 1.0 && p.v > -1.0 && p.v < 1.0)) {
+          d.kind = CellDrawing::kSkipped;
+          return;
+        }
+        d.kind = CellDrawing::kBlock;
+        d.pixels[0] = MapToPixel(s * p.u, s * p.v, c_.width, c_.height);
+        d.index = cellMissing ? DEVICE_INDEX_MISSING
+                              : DeviceIndex(GlobePointColorNumber(c_.grids.values[i], c_.range,
+                                                                  c_.colorCount));
+      }
+      return;
+    }
+    if (placeable && !projector.InsideMap(projector.Rotated(lat, lon, centreLat_, centreLon_[c]))) {
+      d.kind = CellDrawing::kSkipped;
+      return;
+    }
+    // The 3 x 3 neighbourhood: not drawn when it holds a position that cannot be placed;
+    // moved onto one side of the +-180 meridian when it straddles it.
+    bool invalid = false;
+    bool neighbourMissing = false;
+    double lonMin = grid.Lon(r - 1, cc - 1), lonMax = lonMin;
+    for (std::size_t dr = 0; dr < 3; ++dr) {
+      for (std::ptrdiff_t dc = -1; dc <= 1; ++dc) {
+        if (std::isnan(grid.Lat(r + dr - 1, cc + dc))) invalid = true;
+        neighbourMissing = neighbourMissing || IsMissing(r + dr - 1, cc + dc);
+        const double x = grid.Lon(r + dr - 1, cc + dc);
+        if (x > lonMax) {
+          lonMax = x;
+        } else if (x < lonMin) {
+          lonMin = x;
+        }
+      }
+    }
+    if (invalid) return;
+    const bool moved = (lonMin < 0.0) != (lonMax < 0.0) && lonMax - lonMin > 200.0;
+    // Corners 0 to 3 (upper left, upper right, lower right, lower left), projected in that
+    // order until one is hidden.
+    CornerSlot* const slots[4] = {&above_[c], &above_[c + 1], &below_[c + 1], &below_[c]};
+    const std::size_t cornerRow[4] = {r, r, r + 1, r + 1};
+    const std::size_t cornerColumn[4] = {c, c + 1, c + 1, c};
+    const CornerPoint* corners[4] = {};
+    const ProjectedPoint* projected[4] = {};
+    bool drawable = true;
+    for (int j = 0; drawable && j < 4; ++j) {
+      corners[j] = &Corner(cornerRow[j], cornerColumn[j], moved, *slots[j],
+                           j < 2 ? cornerLatAbove_ : cornerLatBelow_);
+      projected[j] = &corners[j]->point;
+      drawable = projected[j]->visible;
+    }
+    if (drawable && projector.Type() != PROJECTION_ORTHOGRAPHIC) {
+      drawable = !CrossesMapCut(projector.Type(), projected);
+    }
+    if (!drawable) return;
+    for (int j = 0; j < 4; ++j) d.pixels[j] = corners[j]->pixel;
+    d.kind = CellDrawing::kQuad;
+    if (cellMissing) {
+      d.index = DEVICE_INDEX_MISSING;
+    } else if (c_.bilinear && !neighbourMissing) {
+      d.kind = CellDrawing::kShaded;
+      for (int j = 0; j < 4; ++j) {
+        shaded->u[j] = projected[j]->u * s;
+        shaded->v[j] = projected[j]->v * s;
+      }
+      double nValue[3][3];
+      for (std::size_t dr = 0; dr < 3; ++dr) {
+        for (std::ptrdiff_t dc = -1; dc <= 1; ++dc) {
+          nValue[dr][dc + 1] = grid.Value(r + dr - 1, cc + dc);
+        }
+      }
+      CellCorners(nValue, shaded->w);
+    } else {
+      // A bilinear cell beside a missing one is filled flat: its corners would otherwise mix
+      // the fill value into the colours.
+      d.index = DeviceIndex(GlobeWarpColorNumber(c_.grids.values[i], c_.range, c_.colorCount));
+    }
+  }
+
+  const RenderContext& c_;
+  std::size_t firstColumn_;
+  std::size_t endColumn_;
+  // Trigonometry of the cell centres (one latitude at a time, a longitude per column) and of
+  // the corners (a latitude per corner row, a longitude per corner column).
+  TrigSlot centreLat_;
+  std::vector<TrigSlot> centreLon_;
+  TrigSlot cornerLatAbove_, cornerLatBelow_;
+  std::vector<TrigSlot> cornerLon_;
+  // The corners above and below the current row of cells; corner j lies left of column j.
+  std::vector<CornerSlot> above_, below_;
+};
+
+// Rows of cells planned at a time before they are painted.
+constexpr std::size_t kStripRows = 16;
+// Fewer columns than this per planner are not worth a second thread.
+constexpr std::size_t kMinColumnsPerThread = 64;
+
+}  // namespace
+
 HvxStatus RenderGlobe(const GlobeRenderSettings& settings, RenderGrids& grids,
                       const MapProjection& projection, Raster8& map, DrawingCancel& cancel,
                       std::vector<std::int32_t>* cellIndex) {
@@ -502,162 +722,83 @@ HvxStatus RenderGlobe(const GlobeRenderSettings& settings, RenderGrids& grids,
   if (rows < 3 || columns < 3) return HVX_OK;  // no inner cell
 
   const GlobeProjector projector(projection);
-  const int width = map.Width();
-  const int height = map.Height();
-
   const CellGrid grid(grids, GridWrapsAround(grids));
-  const bool pointMode = settings.resamplingMode == RESAMPLE_POINT;
   const bool bilinear = settings.resamplingMode == RESAMPLE_BILINEAR;
-  const auto isMissing = [&](std::size_t r, std::ptrdiff_t c) {
-    return !missing.empty() && missing[grid.Index(r, c)];
-  };
-
-  // Trigonometry of the cell centres (one latitude at a time, a longitude per column) and of
-  // the corners (a latitude per corner row, a longitude per corner column).
-  TrigSlot centreLat;
-  std::vector<TrigSlot> centreLon(columns);
-  TrigSlot cornerLatAbove, cornerLatBelow;
-  std::vector<TrigSlot> cornerLon(columns + 1);
-  // The corners above and below the current row of cells; corner j lies left of column j.
-  std::vector<CornerSlot> above(columns + 1), below(columns + 1);
-
-  // Corner j of corner row k, where cells (k-1, j-1), (k-1, j), (k, j-1) and (k, j) meet: the
-  // mean of their positions, as CellCorners takes it.
-  auto corner = [&](std::size_t k, std::size_t j, bool moved, CornerSlot& slot,
-                    TrigSlot& latSlot) -> const CornerPoint& {
-    const auto left = static_cast<std::ptrdiff_t>(j) - 1;
-    const auto right = static_cast<std::ptrdiff_t>(j);
-    double x[4] = {grid.Lon(k - 1, left), grid.Lon(k - 1, right), grid.Lon(k, left),
-                   grid.Lon(k, right)};
-    // Without a negative longitude the moved corner is the plain one.
-    if (moved) moved = x[0] < 0.0 || x[1] < 0.0 || x[2] < 0.0 || x[3] < 0.0;
-    bool& done = moved ? slot.movedDone : slot.plainDone;
-    CornerPoint& point = moved ? slot.moved : slot.plain;
-    if (!done) {
-      const double lat = (grid.Lat(k - 1, left) + grid.Lat(k - 1, right) + grid.Lat(k, left) +
-                          grid.Lat(k, right)) /
-                         4.0;
-      if (moved) {
-        for (double& lon : x) {
-          if (lon < 0.0) lon += 360.0;
-        }
-      }
-      point.point = projector.Project(lat, (x[0] + x[1] + x[2] + x[3]) / 4.0, latSlot,
-                                      cornerLon[j]);
-      if (point.point.visible) {
-        point.pixel = MapToPixel(point.point.u * s, point.point.v * s, width, height);
-      }
-      done = true;
-    }
-    return point;
-  };
+  const RenderContext context{grids,
+                              grid,
+                              projector,
+                              missing,
+                              range,
+                              painter.colorCount,
+                              s,
+                              map.Width(),
+                              map.Height(),
+                              settings.resamplingMode == RESAMPLE_POINT,
+                              bilinear};
 
   // The first and last column are drawn only when the grid wraps round: otherwise they have
   // no neighbours on one side.
   const std::size_t firstColumn = grid.Wraps() ? 0 : 1;
   const std::size_t endColumn = grid.Wraps() ? columns : columns - 1;
-  int countdown = 50;
-  for (std::size_t r = 1; r + 1 < rows; ++r) {
-    std::swap(above, below);
-    std::swap(cornerLatAbove, cornerLatBelow);
-    for (CornerSlot& slot : below) slot.plainDone = slot.movedDone = false;
-    for (std::size_t c = firstColumn; c < endColumn; ++c) {
-      const auto cc = static_cast<std::ptrdiff_t>(c);
-      const std::size_t i = r * columns + c;
-      const double lat = grids.latitude[i];
-      const double lon = grids.longitude[i];
-      const bool placeable = !std::isnan(lat);
-      const bool cellMissing = isMissing(r, cc);
-      painter.cell = static_cast<std::int32_t>(i);
-      if (pointMode) {
-        if (placeable) {
-          const ProjectedPoint p = projector.Project(lat, lon, centreLat, centreLon[c]);
-          if (!p.visible || !(p.u > -1.0 && p.u < 1.0 && p.v > -1.0 && p.v < 1.0)) continue;
-          if (cellMissing) {
-            const PixelPoint at = MapToPixel(s * p.u, s * p.v, width, height);
-            FillRect(map, at.x, at.y, at.x + 2, at.y + 2, DEVICE_INDEX_MISSING);
-            RecordCell(painter, at.x, at.y, at.x + 2, at.y + 2);
-          } else {
-            PlotPoint(painter, s * p.u, s * p.v,
-                      GlobePointColorNumber(grids.values[i], range, painter.colorCount));
-          }
-        }
-      } else {
-        if (placeable && !projector.InsideMap(projector.Rotated(lat, lon, centreLat, centreLon[c])))
-          continue;
-        // The 3 x 3 neighbourhood: not drawn when it holds a position that cannot be placed;
-        // moved onto one side of the +-180 meridian when it straddles it.
-        bool invalid = false;
-        bool neighbourMissing = false;
-        double lonMin = grid.Lon(r - 1, cc - 1), lonMax = lonMin;
-        for (std::size_t dr = 0; dr < 3; ++dr) {
-          for (std::ptrdiff_t dc = -1; dc <= 1; ++dc) {
-            if (std::isnan(grid.Lat(r + dr - 1, cc + dc))) invalid = true;
-            neighbourMissing = neighbourMissing || isMissing(r + dr - 1, cc + dc);
-            const double x = grid.Lon(r + dr - 1, cc + dc);
-            if (x > lonMax) {
-              lonMax = x;
-            } else if (x < lonMin) {
-              lonMin = x;
-            }
-          }
-        }
-        if (!invalid) {
-          const bool moved = (lonMin < 0.0) != (lonMax < 0.0) && lonMax - lonMin > 200.0;
-          // Corners 0 to 3 (upper left, upper right, lower right, lower left), projected in
-          // that order until one is hidden.
-          CornerSlot* const slots[4] = {&above[c], &above[c + 1], &below[c + 1], &below[c]};
-          const std::size_t cornerRow[4] = {r, r, r + 1, r + 1};
-          const std::size_t cornerColumn[4] = {c, c + 1, c + 1, c};
-          const CornerPoint* corners[4] = {};
-          const ProjectedPoint* projected[4] = {};
-          bool drawable = true;
-          for (int j = 0; drawable && j < 4; ++j) {
-            corners[j] = &corner(cornerRow[j], cornerColumn[j], moved, *slots[j],
-                                 j < 2 ? cornerLatAbove : cornerLatBelow);
-            projected[j] = &corners[j]->point;
-            drawable = projected[j]->visible;
-          }
-          if (drawable && projector.Type() != PROJECTION_ORTHOGRAPHIC) {
-            drawable = !CrossesMapCut(projector.Type(), projected);
-          }
-          if (drawable) {
-            const PixelPoint pixels[4] = {corners[0]->pixel, corners[1]->pixel,
-                                          corners[2]->pixel, corners[3]->pixel};
-            if (cellMissing) {
-              FillQuadPixels(map, pixels, DEVICE_INDEX_MISSING, painter.cells, painter.cell);
-            } else if (bilinear && !neighbourMissing) {
-              double cu[4], cv[4];
-              for (int j = 0; j < 4; ++j) {
-                cu[j] = projected[j]->u * s;
-                cv[j] = projected[j]->v * s;
-              }
-              double nValue[3][3];
-              for (std::size_t dr = 0; dr < 3; ++dr) {
-                for (std::ptrdiff_t dc = -1; dc <= 1; ++dc) {
-                  nValue[dr][dc + 1] = grid.Value(r + dr - 1, cc + dc);
-                }
-              }
-              double cornerValue[4];
-              CellCorners(nValue, cornerValue);
-              ShadeQuadBilinear(painter, cu, cv, cornerValue);
-            } else {
-              // A bilinear cell beside a missing one is filled flat: its corners would
-              // otherwise mix the fill value into the colours.
-              FillQuadPixels(map, pixels,
-                             DeviceIndex(GlobeWarpColorNumber(grids.values[i], range,
-                                                              painter.colorCount)),
-                             painter.cells, painter.cell);
-            }
-          }
-        }
-      }
+  // A wide grid is planned in two halves side by side, a strip of rows at a time; each strip
+  // is then painted here, cell by cell in grid order, as a single thread would paint it.
+  const bool split = std::thread::hardware_concurrency() > 1 &&
+                     endColumn - firstColumn >= 2 * kMinColumnsPerThread;
+  const std::size_t middle = split ? firstColumn + (endColumn - firstColumn) / 2 : endColumn;
+  CellPlanner left(context, firstColumn, middle);
+  std::optional<CellPlanner> right;
+  if (split) right.emplace(context, middle, endColumn);
+  std::vector<CellDrawing> drawings(kStripRows * columns);
+  std::vector<ShadedCorners> shaded(bilinear ? kStripRows * columns : 0);
+  ShadedCorners* const shadedData = bilinear ? shaded.data() : nullptr;
 
-      if (countdown <= 0) {
-        if (cancel.CheckDrawingCancel()) return HVX_OK;
-        countdown = 50;
-      } else {
-        --countdown;
+  int countdown = 50;
+  for (std::size_t stripStart = 1; stripStart + 1 < rows; stripStart += kStripRows) {
+    const std::size_t stripEnd = std::min(stripStart + kStripRows, rows - 1);
+    if (right) {
+      std::optional<std::thread> worker;
+      try {
+        worker.emplace([&] { right->PlanRows(stripStart, stripEnd, drawings.data(), shadedData); });
+      } catch (const std::system_error&) {  // no thread to be had: plan that half here
+        right->PlanRows(stripStart, stripEnd, drawings.data(), shadedData);
+      }
+      left.PlanRows(stripStart, stripEnd, drawings.data(), shadedData);
+      if (worker) worker->join();
+    } else {
+      left.PlanRows(stripStart, stripEnd, drawings.data(), shadedData);
+    }
+
+    for (std::size_t r = stripStart; r < stripEnd; ++r) {
+      const std::size_t offset = (r - stripStart) * columns;
+      for (std::size_t c = firstColumn; c < endColumn; ++c) {
+        const CellDrawing& d = drawings[offset + c];
+        if (d.kind == CellDrawing::kSkipped) continue;
+        painter.cell = static_cast<std::int32_t>(r * columns + c);
+        switch (d.kind) {
+          case CellDrawing::kBlock: {
+            const PixelPoint at = d.pixels[0];
+            FillRect(map, at.x, at.y, at.x + 2, at.y + 2, d.index);
+            RecordCell(painter, at.x, at.y, at.x + 2, at.y + 2);
+            break;
+          }
+          case CellDrawing::kQuad:
+            FillQuadPixels(map, d.pixels, d.index, painter.cells, painter.cell);
+            break;
+          case CellDrawing::kShaded: {
+            const ShadedCorners& q = shaded[offset + c];
+            ShadeQuadBilinear(painter, q.u, q.v, q.w);
+            break;
+          }
+          default:
+            break;
+        }
+
+        if (countdown <= 0) {
+          if (cancel.CheckDrawingCancel()) return HVX_OK;
+          countdown = 50;
+        } else {
+          --countdown;
+        }
       }
     }
   }
