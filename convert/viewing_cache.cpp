@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "convert/isolated_conversion.h"
 #include "convert/netcdf_file.h"
 
 namespace zeph::convert {
@@ -104,7 +105,7 @@ ViewingConversion ConvertForViewing(const std::string& input, const std::string&
     return out;
   }
   ConversionOptions options;
-  out.conversion = ConvertNetcdfToHvx(key, out.hvxPath, options, listener);
+  out.conversion = ConvertInChildProcess(key, out.hvxPath, options, listener);
   if (!out.conversion.ok) {
     out.error = out.conversion.error;
     return out;

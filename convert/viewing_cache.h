@@ -25,8 +25,9 @@ struct ViewingConversion {
 // file is named after the input and keyed by its full path, size and modification time: while
 // those are unchanged the earlier conversion is returned; a changed input is converted again
 // and the conversions of its earlier states are removed. Every variable is converted (single
-// file, host encoding). Keep the cache folder short: the library opens names of at most
-// HVX_PATH_MAX characters.
+// file, host encoding), in a child process, so that a damaged file that makes the netCDF or
+// HDF5 library fault cannot end the viewer. Keep the cache folder short: the library opens
+// names of at most HVX_PATH_MAX characters.
 ViewingConversion ConvertForViewing(const std::string& input, const std::string& cacheFolder,
                                     ConversionListener* listener = nullptr);
 

@@ -120,5 +120,24 @@ TEST(ViewingCache, AFailedConversionLeavesNoEntry) {
   EXPECT_TRUE(Listing(dir.File("cache")).empty());
 }
 
+// A damaged netCDF-4 file on which the HDF5 library faults (found by fuzzing): the conversion
+// runs in a child process, so the caller lives on, is told the file cannot be converted, and
+// nothing is left in the cache folder.
+TEST(ViewingCache, ALibraryFaultEndsOnlyTheConversion) {
+  hvx::test::TempDir dir;
+  const std::string input = dir.File("damaged.nc");
+  {
+    // The fuzz input's first byte chose the conversion's options; the file is the rest.
+    std::ifstream in(ZEPH_LIBRARY_FAULT_INPUT, std::ios::binary);
+    in.ignore(1);
+    std::ofstream(input, std::ios::binary) << in.rdbuf();
+  }
+  const ViewingConversion result = ConvertForViewing(input, dir.File("cache"));
+  EXPECT_FALSE(result.ok);
+  EXPECT_FALSE(result.error.empty());
+  EXPECT_EQ(result.error.find("Unknown file format"), std::string::npos) << result.error;
+  EXPECT_TRUE(Listing(dir.File("cache")).empty());
+}
+
 }  // namespace
 }  // namespace zeph::convert::test
