@@ -115,6 +115,17 @@ const BadCase kBadCases[] = {
        return out.File("cut.hvx");
      },
      "cannot read"},
+    // A damaged netCDF-4 file on which the HDF5 library faults (found by fuzzing; the fuzz
+    // input's first byte chose the options, the file is the rest).
+    {"LibraryFault",
+     [](auto& in, auto& out, std::string& input) {
+       input = in.File("damaged.nc");
+       std::ifstream source(ZEPH_LIBRARY_FAULT_INPUT, std::ios::binary);
+       source.ignore(1);
+       std::ofstream(input, std::ios::binary) << source.rdbuf();
+       return out.File("damaged.hvx");
+     },
+     "cannot be converted"},
     {"NotNetcdf",
      [](auto& in, auto& out, std::string& input) {
        input = in.File("notes.nc");

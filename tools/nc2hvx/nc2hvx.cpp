@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "convert/isolated_conversion.h"
 #include "convert/netcdf_to_hvx.h"
 
 namespace {
@@ -153,7 +154,9 @@ int main(int argc, char** argv) {
   zeph::convert::ConversionResult result;
   {
     ConsoleListener listener(quiet, large);
-    result = zeph::convert::ConvertNetcdfToHvx(files[0], files[1], options, &listener);
+    // In a child process: a damaged file that makes the netCDF or HDF5 library fault ends the
+    // child, and this program still says what happened.
+    result = zeph::convert::ConvertInChildProcess(files[0], files[1], options, &listener);
   }
   if (!result.ok) {
     std::fprintf(stderr, "nc2hvx: %s\n", result.error.c_str());
