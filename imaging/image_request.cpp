@@ -60,6 +60,18 @@ GridReader MakeReader(const ImageJob& job) {
   return reader;
 }
 
+// Whether variable v has two dimensions or more and varies along grid dimension `along`
+// (0: rows, 1: columns) but not along the other.
+bool VariesAlongOnly(const ImageJob& job, HvxLong variable, int along) {
+  HvxLong numDims = 0;
+  HvxLong varys[HVX_MAX_DIMS] = {};
+  const HvxStatus status =
+      HvxCall(OP_SELECT, ITEM_HVX, job.request.dataset->handle, ITEM_ZVAR, variable, OP_GET,
+              ITEM_ZVAR_NUMDIMS, &numDims, ITEM_ZVAR_DIMVARYS, varys, OP_END);
+  if (HvxIsError(status) || numDims < 2 || job.numDims < 2) return false;
+  return varys[along] == VARY && varys[1 - along] == NOVARY;
+}
+
 }  // namespace
 
 Refusal AllocationRefusal(unsigned long long bytes, const char* what) {
@@ -80,8 +92,13 @@ HvxStatus RenderDocumentGlobe(ImageJob& job, ImageDocument& document) {
   const std::size_t rows = static_cast<std::size_t>(std::max<HvxLong>(job.dimSizes[0], 0));
   const std::size_t columns = static_cast<std::size_t>(std::max<HvxLong>(job.dimSizes[1], 0));
   const unsigned long long cells = static_cast<unsigned long long>(rows) * columns;
+  // Latitudes that vary along the rows only and longitudes along the columns only are read
+  // once per row and once per column rather than expanded into full grids.
+  const bool separable = job.request.dataset->majority == ROW_MAJOR &&
+                         VariesAlongOnly(job, vs.latitudeVariable, 0) &&
+                         VariesAlongOnly(job, vs.longitudeVariable, 1);
   RenderGrids grids;
-  if (cells > kMaxGridCells || AllocateRenderGrids(rows, columns, grids) != HVX_OK) {
+  if (cells > kMaxGridCells || AllocateRenderGrids(rows, columns, grids, separable) != HVX_OK) {
     job.refusals.push_back(AllocationRefusal(cells * sizeof(float), "image data"));
     return BAD_MALLOC;
   }
@@ -91,11 +108,19 @@ HvxStatus RenderDocumentGlobe(ImageJob& job, ImageDocument& document) {
   const HvxLong zeros[HVX_MAX_DIMS] = {};
   HvxLong ones[HVX_MAX_DIMS];
   std::fill(ones, ones + HVX_MAX_DIMS, 1);
-  const std::pair<HvxLong, std::vector<float>*> reads[] = {
-      {vs.latitudeVariable, &grids.latitude},
-      {vs.longitudeVariable, &grids.longitude},
-      {vs.pseudocolorVariable, &grids.values}};
-  for (const auto& [variable, grid] : reads) {
+  // The grid dimension each read collapses to one value (separable latitudes: the columns;
+  // longitudes: the rows), or -1.
+  const struct {
+    HvxLong variable;
+    std::vector<float>* grid;
+    int collapsed;
+  } reads[] = {{vs.latitudeVariable, &grids.latitude, separable ? 1 : -1},
+               {vs.longitudeVariable, &grids.longitude, separable ? 0 : -1},
+               {vs.pseudocolorVariable, &grids.values, -1}};
+  const GridShape fullShape = reader.shape;
+  for (const auto& [variable, grid, collapsed] : reads) {
+    reader.shape = fullShape;
+    if (collapsed >= 0) reader.shape.dimSizes[collapsed] = 1;
     HvxStatus status = ReadGrid(reader, variable, vs.currentRecord, 1, 1, zeros, job.dimSizes,
                                 ones, grid->data(), REAL4);
     if (HvxIsError(status)) return status;

@@ -22,11 +22,12 @@ ResamplingMode ResamplingModeForStyle(int renderingStyle) {
   }
 }
 
-HvxStatus AllocateRenderGrids(std::size_t rows, std::size_t columns, RenderGrids& grids) {
+HvxStatus AllocateRenderGrids(std::size_t rows, std::size_t columns, RenderGrids& grids,
+                              bool separable) {
   const std::size_t cells = rows * columns;
   try {
-    grids.latitude.assign(cells, 0.0f);
-    grids.longitude.assign(cells, 0.0f);
+    grids.latitude.assign(separable ? rows : cells, 0.0f);
+    grids.longitude.assign(separable ? columns : cells, 0.0f);
     grids.values.assign(cells, 0.0f);
   } catch (const std::exception&) {  // out of memory, or more cells than can be counted
     grids = RenderGrids{};
@@ -34,6 +35,7 @@ HvxStatus AllocateRenderGrids(std::size_t rows, std::size_t columns, RenderGrids
   }
   grids.rows = rows;
   grids.columns = columns;
+  grids.separable = separable;
   return HVX_OK;
 }
 
@@ -390,34 +392,51 @@ struct CornerSlot {
 // cells at the grid's edges get the same neighbourhood as any other cell.
 class CellGrid {
  public:
-  CellGrid(const RenderGrids& grids, bool wraps)
+  // unplaceableColumns: of separable grids, a mark per column whose longitude cannot be
+  // placed (all its cells count as unplaceable).
+  CellGrid(const RenderGrids& grids, bool wraps, const std::vector<char>& unplaceableColumns)
       : lats_(grids.latitude.data()),
         lons_(grids.longitude.data()),
         values_(grids.values.data()),
+        unplaceableColumns_(unplaceableColumns.data()),
         columns_(static_cast<std::ptrdiff_t>(grids.columns)),
+        separable_(grids.separable),
         wraps_(wraps) {}
 
-  std::size_t Index(std::size_t r, std::ptrdiff_t c) const {
+  std::size_t Column(std::ptrdiff_t c) const {
     if (c < 0) c += columns_;
     else if (c >= columns_) c -= columns_;
-    return r * static_cast<std::size_t>(columns_) + static_cast<std::size_t>(c);
+    return static_cast<std::size_t>(c);
   }
-  double Lat(std::size_t r, std::ptrdiff_t c) const { return lats_[Index(r, c)]; }
+  std::size_t Index(std::size_t r, std::ptrdiff_t c) const {
+    return r * static_cast<std::size_t>(columns_) + Column(c);
+  }
+  double Lat(std::size_t r, std::ptrdiff_t c) const {
+    if (!separable_) return lats_[Index(r, c)];
+    if (unplaceableColumns_[Column(c)]) return std::numeric_limits<float>::quiet_NaN();
+    return lats_[r];
+  }
   double Value(std::size_t r, std::ptrdiff_t c) const { return values_[Index(r, c)]; }
   double Lon(std::size_t r, std::ptrdiff_t c) const {
-    const double lon = lons_[Index(r, c)];
+    const double lon = RawLon(r, c);
     if (c >= 0 && c < columns_) return lon;
     // The wrapped column continues the column beside it.
-    const double beside = lons_[Index(r, c < 0 ? 0 : columns_ - 1)];
+    const double beside = RawLon(r, c < 0 ? 0 : columns_ - 1);
     return lon + 360.0 * std::round((beside - lon) / 360.0);
   }
   bool Wraps() const { return wraps_; }
 
  private:
+  float RawLon(std::size_t r, std::ptrdiff_t c) const {
+    return separable_ ? lons_[Column(c)] : lons_[Index(r, c)];
+  }
+
   const float* lats_;
   const float* lons_;
   const float* values_;
+  const char* unplaceableColumns_;
   std::ptrdiff_t columns_;
+  bool separable_;
   bool wraps_;
 };
 
@@ -428,14 +447,28 @@ bool Placeable(float value, double limit, const std::optional<float>& fill) {
   return std::fabs(value) <= limit && !(fill && value == *fill);
 }
 
-// Marks every cell whose position cannot be placed by a NaN latitude.
-void MarkUnplaceableCells(RenderGrids& grids) {
+// Marks every cell whose position cannot be placed by a NaN latitude; of separable grids,
+// the rows whose latitude cannot be placed by a NaN latitude, and returns a mark per column
+// whose longitude cannot be placed.
+std::vector<char> MarkUnplaceableCells(RenderGrids& grids) {
+  constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+  std::vector<char> unplaceableColumns;
+  if (grids.separable) {
+    for (float& lat : grids.latitude) {
+      if (!Placeable(lat, 90.0, grids.latitudeFill)) lat = kNaN;
+    }
+    unplaceableColumns.resize(grids.columns);
+    for (std::size_t c = 0; c < grids.columns; ++c)
+      unplaceableColumns[c] = !Placeable(grids.longitude[c], 180.0, grids.longitudeFill);
+    return unplaceableColumns;
+  }
   const std::size_t cells = grids.rows * grids.columns;
   for (std::size_t i = 0; i < cells; ++i) {
     if (!Placeable(grids.latitude[i], 90.0, grids.latitudeFill) ||
         !Placeable(grids.longitude[i], 180.0, grids.longitudeFill))
-      grids.latitude[i] = std::numeric_limits<float>::quiet_NaN();
+      grids.latitude[i] = kNaN;
   }
+  return unplaceableColumns;
 }
 
 // The longitude step from a to b, taken into -180 ... 180.
@@ -443,25 +476,46 @@ double LongitudeStep(double a, double b) { return std::remainder(b - a, 360.0); 
 
 }  // namespace
 
+namespace {
+
+// Whether one row of longitudes goes once round: 1 when it does, 0 when it does not, -1 when
+// it tells nothing (no first step, or a longitude off the globe).
+int RowGoesRound(const float* lon, std::size_t columns) {
+  const double step = LongitudeStep(lon[0], lon[1]);
+  if (!(std::fabs(step) > 0.0)) return -1;
+  for (std::size_t c = 0; c < columns; ++c) {
+    if (!(std::fabs(lon[c]) <= 360.0)) return -1;
+  }
+  const double closing = LongitudeStep(lon[columns - 1], lon[0]);
+  if (std::fabs(closing - step) > 0.5 * std::fabs(step)) return 0;
+  if (std::fabs(std::fabs(step) * static_cast<double>(columns) - 360.0) > std::fabs(step))
+    return 0;
+  return 1;
+}
+
+}  // namespace
+
 bool GridWrapsAround(const RenderGrids& grids) {
   const std::size_t rows = grids.rows;
   const std::size_t columns = grids.columns;
-  if (rows == 0 || columns < 3 || grids.longitude.size() < rows * columns) return false;
+  if (rows == 0 || columns < 3) return false;
   // Every row with placeable longitudes must go once round: the step from the last column to
   // the first is about one ordinary column step, and the ordinary steps add up to a turn.
+  if (grids.separable) {
+    // Every row has the same longitudes: they count when any row's first cell can be placed.
+    if (grids.longitude.size() < columns || grids.latitude.size() < rows) return false;
+    if (!Placeable(grids.longitude[0], 180.0, grids.longitudeFill)) return false;
+    const bool anyRow = std::any_of(grids.latitude.begin(), grids.latitude.begin() + rows,
+                                    [](float lat) { return !std::isnan(lat); });
+    return anyRow && RowGoesRound(grids.longitude.data(), columns) == 1;
+  }
+  if (grids.longitude.size() < rows * columns) return false;
   bool any = false;
   for (std::size_t r = 0; r < rows; ++r) {
-    const float* lon = grids.longitude.data() + r * columns;
-    const double step = LongitudeStep(lon[0], lon[1]);
-    if (!(std::fabs(step) > 0.0) || std::isnan(grids.latitude[r * columns])) continue;
-    bool placeable = true;
-    for (std::size_t c = 0; c < columns && placeable; ++c) placeable = std::fabs(lon[c]) <= 360.0;
-    if (!placeable) continue;
-    const double closing = LongitudeStep(lon[columns - 1], lon[0]);
-    if (std::fabs(closing - step) > 0.5 * std::fabs(step)) return false;
-    if (std::fabs(std::fabs(step) * static_cast<double>(columns) - 360.0) > std::fabs(step))
-      return false;
-    any = true;
+    if (std::isnan(grids.latitude[r * columns])) continue;
+    const int verdict = RowGoesRound(grids.longitude.data() + r * columns, columns);
+    if (verdict == 0) return false;
+    if (verdict == 1) any = true;
   }
   return any;
 }
@@ -579,8 +633,8 @@ class CellPlanner {
     const double s = c_.scale;
     const auto cc = static_cast<std::ptrdiff_t>(c);
     const std::size_t i = r * c_.grids.columns + c;
-    const double lat = c_.grids.latitude[i];
-    const double lon = c_.grids.longitude[i];
+    const double lat = grid.Lat(r, cc);
+    const double lon = grid.Lon(r, cc);
     const bool placeable = !std::isnan(lat);
     const bool cellMissing = IsMissing(r, cc);
     d.kind = CellDrawing::kNothing;
@@ -692,7 +746,8 @@ HvxStatus RenderGlobe(const GlobeRenderSettings& settings, RenderGrids& grids,
   const std::size_t rows = grids.rows;
   const std::size_t columns = grids.columns;
   const std::size_t cells = rows * columns;
-  if (grids.latitude.size() < cells || grids.longitude.size() < cells ||
+  if (grids.latitude.size() < (grids.separable ? rows : cells) ||
+      grids.longitude.size() < (grids.separable ? columns : cells) ||
       grids.values.size() < cells) {
     return HVX_OK;  // nothing that could be drawn
   }
@@ -707,7 +762,7 @@ HvxStatus RenderGlobe(const GlobeRenderSettings& settings, RenderGrids& grids,
     }
   }
   RaiseToMinimum(grids.values.data(), cells, range.min);
-  MarkUnplaceableCells(grids);
+  const std::vector<char> unplaceableColumns = MarkUnplaceableCells(grids);
 
   try {
     map = Raster8(settings.mapWidth, settings.mapHeight, kMapBackground);
@@ -722,7 +777,7 @@ HvxStatus RenderGlobe(const GlobeRenderSettings& settings, RenderGrids& grids,
   if (rows < 3 || columns < 3) return HVX_OK;  // no inner cell
 
   const GlobeProjector projector(projection);
-  const CellGrid grid(grids, GridWrapsAround(grids));
+  const CellGrid grid(grids, GridWrapsAround(grids), unplaceableColumns);
   const bool bilinear = settings.resamplingMode == RESAMPLE_BILINEAR;
   const RenderContext context{grids,
                               grid,

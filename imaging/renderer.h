@@ -30,10 +30,13 @@ inline constexpr std::uint8_t kMapBackground = DEVICE_INDEX_WHITE;
 inline constexpr int kMaxGlobeColors = DEVICE_AVAILABLE_ENTRIES;
 
 // The three grids of one render, rows x columns 32-bit reals each, in row order. Cell i lies
-// in row i / columns and column i % columns.
+// in row i / columns and column i % columns. Separable grids, whose latitudes vary along the
+// rows only and longitudes along the columns only, hold one latitude per row and one
+// longitude per column instead.
 struct RenderGrids {
   std::size_t rows = 0;
   std::size_t columns = 0;
+  bool separable = false;
   std::vector<float> latitude;
   std::vector<float> longitude;
   std::vector<float> values;
@@ -42,9 +45,11 @@ struct RenderGrids {
   std::optional<float> longitudeFill;
 };
 
-// Sizes the three grids for rows x columns cells. When memory cannot be had, releases what
-// was obtained and returns BAD_MALLOC; else HVX_OK.
-HvxStatus AllocateRenderGrids(std::size_t rows, std::size_t columns, RenderGrids& grids);
+// Sizes the three grids for rows x columns cells (separable: rows latitudes and columns
+// longitudes). When memory cannot be had, releases what was obtained and returns BAD_MALLOC;
+// else HVX_OK.
+HvxStatus AllocateRenderGrids(std::size_t rows, std::size_t columns, RenderGrids& grids,
+                              bool separable = false);
 
 struct GlobeRenderSettings {
   float scaleMin = 0.0f;  // the scale range

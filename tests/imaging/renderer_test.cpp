@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <functional>
@@ -490,6 +491,76 @@ TEST(Renderer, CancelIsCheckedOnceEvery51Cells) {
   EXPECT_EQ(cancel.checks, 1);
   EXPECT_EQ(Paint(map).count, 51 * 4);
   EXPECT_EQ(Paint(Render(Regular(3, 60, 1.0f), RESAMPLE_POINT, Centre(0, 0), 800)).count, 58 * 4);
+}
+
+// A wide grid is worked out on two threads but painted in grid order: the cancel check still
+// stops the render at the 51st drawn cell.
+TEST(Renderer, WideGridsStopAtThe51stDrawnCell) {
+  RenderGrids g = Regular(3, 300, 0.2f);  // 298 inner cells, all on the near side
+  Raster8 map;
+  CancelAtCheck cancel;
+  std::vector<std::int32_t> cells;
+  ASSERT_EQ(RenderGlobe(Settings(RESAMPLE_POINT, 800), g, Centre(0, 0), map, cancel, &cells),
+            HVX_OK);
+  EXPECT_EQ(cancel.checks, 1);
+  EXPECT_EQ(*std::max_element(cells.begin(), cells.end()), 300 + 51);
+}
+
+// Latitudes held once per row and longitudes once per column draw exactly the map, cell
+// record and seam of the same grid held in full, off-globe rows and columns included.
+TEST(Renderer, SeparableGridsDrawAsFullGrids) {
+  const std::size_t rows = 37, columns = 144;
+  auto lat = [](std::size_t r) { return r == 20 ? 95.0f : 90.0f - 5.0f * static_cast<float>(r); };
+  auto lon = [](std::size_t c, float step) {
+    return c == 30 ? 200.0f : static_cast<float>(std::remainder(1.25 + step * c, 360.0));
+  };
+  auto value = [](std::size_t r, std::size_t c) {
+    return (r * 7 + c) % 23 == 0 ? std::nanf("") : static_cast<float>((r * 3 + c * 5) % 11);
+  };
+  for (float step : {2.5f, 1.0f}) {  // going round the globe, and not
+    RenderGrids full, separable;
+    ASSERT_EQ(AllocateRenderGrids(rows, columns, full), HVX_OK);
+    ASSERT_EQ(AllocateRenderGrids(rows, columns, separable, true), HVX_OK);
+    full.longitudeFill = separable.longitudeFill = 200.0f;  // and off the globe
+    for (std::size_t r = 0; r < rows; ++r) {
+      separable.latitude[r] = lat(r);
+      for (std::size_t c = 0; c < columns; ++c) {
+        full.latitude[r * columns + c] = lat(r);
+        full.longitude[r * columns + c] = lon(c, step);
+        full.values[r * columns + c] = separable.values[r * columns + c] = value(r, c);
+      }
+    }
+    for (std::size_t c = 0; c < columns; ++c) separable.longitude[c] = lon(c, step);
+    for (std::int16_t type : {PROJECTION_ORTHOGRAPHIC, PROJECTION_AZIMUTHAL, PROJECTION_MOLLWEIDE}) {
+      for (std::int16_t mode : {RESAMPLE_POINT, RESAMPLE_WARP, RESAMPLE_BILINEAR}) {
+        for (bool maskFill : {false, true}) {
+          GlobeRenderSettings settings = Settings(mode, 300);
+          settings.maskFill = maskFill;
+          RenderGrids a = full, b = separable;
+          Raster8 mapA, mapB;
+          std::vector<std::int32_t> cellsA, cellsB;
+          NeverCancel never;
+          const MapProjection projection = Centre(30, 10, type);
+          RenderGlobe(settings, a, projection, mapA, never, &cellsA);
+          RenderGlobe(settings, b, projection, mapB, never, &cellsB);
+          SCOPED_TRACE(testing::Message() << step << " " << type << " " << mode << " " << maskFill);
+          EXPECT_EQ(GridWrapsAround(a), GridWrapsAround(b));
+          EXPECT_EQ(GridWrapsAround(b), step == 2.5f);
+          EXPECT_EQ(cellsA, cellsB);
+          ASSERT_EQ(mapA.Width(), mapB.Width());
+          int differing = 0, painted = 0;
+          for (int y = 0; y < mapA.Height(); ++y) {
+            for (int x = 0; x < mapA.Width(); ++x) {
+              differing += mapA.At(x, y) != mapB.At(x, y);
+              painted += mapA.At(x, y) != kWhite;
+            }
+          }
+          EXPECT_EQ(differing, 0);
+          EXPECT_GT(painted, 1000);
+        }
+      }
+    }
+  }
 }
 
 TEST(Renderer, ValuesBelowTheMinimumAreRaised) {
