@@ -558,9 +558,9 @@ struct RenderContext {
 };
 
 // Works out the drawings of the cells of one range of columns, row after row. Each planner
-// keeps its own trigonometry and corner caches, so planners of different column ranges run
-// side by side without sharing anything they write; the caches only ever save work, so a
-// cell's drawing is the same whichever planner makes it.
+// keeps its own trigonometry and corner caches, so planners of different rows run side by
+// side without sharing anything they write; the caches only ever save work, so a cell's
+// drawing is the same whichever planner makes it.
 class CellPlanner {
  public:
   CellPlanner(const RenderContext& context, std::size_t firstColumn, std::size_t endColumn)
@@ -572,18 +572,24 @@ class CellPlanner {
         above_(context.grids.columns + 1),
         below_(context.grids.columns + 1) {}
 
-  // Plans rows firstRow ... endRow - 1 (inner rows, in order, continuing the rows planned
-  // before) into drawings (and shaded, for bilinear cells), indexed by
-  // (row - firstRow) * columns + column.
-  void PlanRows(std::size_t firstRow, std::size_t endRow, CellDrawing* drawings,
-                ShadedCorners* shaded) {
+  // Plans rows firstRow ... endRow - 1 (inner rows, in order) into drawings (and shaded, for
+  // bilinear cells), indexed by (row - stripRow) * columns + column.
+  void PlanRows(std::size_t firstRow, std::size_t endRow, std::size_t stripRow,
+                CellDrawing* drawings, ShadedCorners* shaded) {
     const std::size_t columns = c_.grids.columns;
+    // The corners below the last row planned are the ones above the first only when the
+    // rows continue it.
+    if (firstRow != nextRow_) {
+      for (std::size_t j = firstColumn_; j <= endColumn_; ++j)
+        below_[j].plainDone = below_[j].movedDone = false;
+    }
+    nextRow_ = endRow;
     for (std::size_t r = firstRow; r < endRow; ++r) {
       std::swap(above_, below_);
       std::swap(cornerLatAbove_, cornerLatBelow_);
       for (std::size_t j = firstColumn_; j <= endColumn_; ++j)
         below_[j].plainDone = below_[j].movedDone = false;
-      const std::size_t offset = (r - firstRow) * columns;
+      const std::size_t offset = (r - stripRow) * columns;
       for (std::size_t c = firstColumn_; c < endColumn_; ++c)
         PlanCell(r, c, drawings[offset + c], shaded ? &shaded[offset + c] : nullptr);
     }
@@ -721,6 +727,7 @@ class CellPlanner {
   const RenderContext& c_;
   std::size_t firstColumn_;
   std::size_t endColumn_;
+  std::size_t nextRow_ = 0;  // the row after the last one planned
   // Trigonometry of the cell centres (one latitude at a time, a longitude per column) and of
   // the corners (a latitude per corner row, a longitude per corner column).
   TrigSlot centreLat_;
@@ -732,9 +739,9 @@ class CellPlanner {
 };
 
 // Rows of cells planned at a time before they are painted.
-constexpr std::size_t kStripRows = 16;
-// Fewer columns than this per planner are not worth a second thread.
-constexpr std::size_t kMinColumnsPerThread = 64;
+constexpr std::size_t kStripRows = 24;
+// Grids of fewer columns than this are not worth a second thread.
+constexpr std::size_t kMinColumnsToSplit = 128;
 
 }  // namespace
 
@@ -795,14 +802,15 @@ HvxStatus RenderGlobe(const GlobeRenderSettings& settings, RenderGrids& grids,
   // no neighbours on one side.
   const std::size_t firstColumn = grid.Wraps() ? 0 : 1;
   const std::size_t endColumn = grid.Wraps() ? columns : columns - 1;
-  // A wide grid is planned in two halves side by side, a strip of rows at a time; each strip
-  // is then painted here, cell by cell in grid order, as a single thread would paint it.
+  // A wide grid is planned a strip of rows at a time, the upper and lower half of the strip
+  // side by side (halves of rows carry about the same share of visible cells, halves of
+  // columns need not); each strip is then painted here, cell by cell in grid order, as a
+  // single thread would paint it.
   const bool split = std::thread::hardware_concurrency() > 1 &&
-                     endColumn - firstColumn >= 2 * kMinColumnsPerThread;
-  const std::size_t middle = split ? firstColumn + (endColumn - firstColumn) / 2 : endColumn;
-  CellPlanner left(context, firstColumn, middle);
-  std::optional<CellPlanner> right;
-  if (split) right.emplace(context, middle, endColumn);
+                     endColumn - firstColumn >= kMinColumnsToSplit;
+  CellPlanner upper(context, firstColumn, endColumn);
+  std::optional<CellPlanner> lower;
+  if (split) lower.emplace(context, firstColumn, endColumn);
   std::vector<CellDrawing> drawings(kStripRows * columns);
   std::vector<ShadedCorners> shaded(bilinear ? kStripRows * columns : 0);
   ShadedCorners* const shadedData = bilinear ? shaded.data() : nullptr;
@@ -810,17 +818,21 @@ HvxStatus RenderGlobe(const GlobeRenderSettings& settings, RenderGrids& grids,
   int countdown = 50;
   for (std::size_t stripStart = 1; stripStart + 1 < rows; stripStart += kStripRows) {
     const std::size_t stripEnd = std::min(stripStart + kStripRows, rows - 1);
-    if (right) {
+    if (lower) {
+      const std::size_t middle = stripStart + (stripEnd - stripStart + 1) / 2;
+      auto planLower = [&] {
+        lower->PlanRows(middle, stripEnd, stripStart, drawings.data(), shadedData);
+      };
       std::optional<std::thread> worker;
       try {
-        worker.emplace([&] { right->PlanRows(stripStart, stripEnd, drawings.data(), shadedData); });
+        worker.emplace(planLower);
       } catch (const std::system_error&) {  // no thread to be had: plan that half here
-        right->PlanRows(stripStart, stripEnd, drawings.data(), shadedData);
+        planLower();
       }
-      left.PlanRows(stripStart, stripEnd, drawings.data(), shadedData);
+      upper.PlanRows(stripStart, middle, stripStart, drawings.data(), shadedData);
       if (worker) worker->join();
     } else {
-      left.PlanRows(stripStart, stripEnd, drawings.data(), shadedData);
+      upper.PlanRows(stripStart, stripEnd, stripStart, drawings.data(), shadedData);
     }
 
     for (std::size_t r = stripStart; r < stripEnd; ++r) {
