@@ -1,6 +1,6 @@
 // Globe rendering speed: a 1-degree (180 x 360) and a 5-minute (2160 x 4320) grid in point,
 // warp and bilinear mode onto an orthographic map, reported as cells per second, for map
-// sizes 400 and 800.
+// sizes 400 and 800. Timed by the wall clock, as wide grids are worked out on two threads.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -60,6 +60,6 @@ void Arguments(benchmark::internal::Benchmark* b) {
   }
 }
 
-BENCHMARK(BM_RenderGlobe)->Apply(Arguments)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_RenderGlobe)->Apply(Arguments)->Unit(benchmark::kMillisecond)->MinTime(0.5)->UseRealTime();
 
 }  // namespace
