@@ -3,7 +3,10 @@
 # there (xcb) on a data file and drives it as a user would, with keys: the Setup menu, the
 # first variable of the Pseudocolor pop-up, Run (Ctrl+R), File > Write log, File > Exit. It
 # checks that the caption names the file, that an image window appeared on the screen, that
-# ZEPH.LOG holds the open line and that the program ends cleanly.
+# ZEPH.LOG holds the open line and that the program ends cleanly. Before the log is written it
+# opens the Play Panel (Ctrl+P), chooses MONTH to name the records and steps through the 12
+# records with the scroll bar's right arrow, Run at each: the record label must change at
+# every step, every Run must open one more image window, and the arrow stops at the 12th.
 #
 # With a second file GLOBE.hvx (latitude and longitude as its second and third variables) a
 # second run draws its first variable as a Globe Bilinear map with coastlines and fiducial
@@ -151,6 +154,109 @@ if xdotool search --name '^ZEPH (Error|Warning|Status)$' >/dev/null 2>&1; then
   fail "Run showed a message box"
 fi
 keep after
+
+# ---- The play panel: the 12 records, each Run, the record label following ----------------
+# Ctrl+P shows the panel at the top left of the screen, over the frame. The panel is moved to
+# the bottom of the screen and the frame fitted above it, as a user would arrange them, so
+# that every image window Run opens is in sight: the image area places a new window on top.
+# The panel's controls are found at fixed places from its top left corner: without a window
+# manager it keeps the size its layout asks for, the same on every run.
+xdotool key --clearmodifiers ctrl+p
+panel_window() { xdotool search --name '^Play Panel$' 2>/dev/null | head -n 1; }
+wait_until 5 bash -c '[ -n "$(xdotool search --name "^Play Panel\$" 2>/dev/null)" ]' ||
+  fail "Ctrl+P showed no Play Panel"
+panel=$(panel_window)
+eval "$(xdotool getwindowgeometry --shell "$panel" | grep -E '^(WIDTH|HEIGHT)=')"
+panel_width=$WIDTH
+panel_height=$HEIGHT
+[ "$panel_width" -ge 400 ] && [ "$panel_height" -ge 250 ] ||
+  fail "the Play Panel is ${panel_width}x${panel_height}"
+screen_height=$(xdotool getdisplaygeometry | awk '{ print $2 }')
+panel_top=$((screen_height - panel_height))
+timeout 5 xdotool windowmove --sync "$panel" 0 "$panel_top" || fail "the Play Panel did not move"
+screen_width=$(xdotool getdisplaygeometry | awk '{ print $1 }')
+timeout 5 xdotool windowmove --sync "$frame" 0 0 || fail "the main window did not move"
+timeout 5 xdotool windowsize --sync "$frame" "$screen_width" "$panel_top" ||
+  fail "the main window did not take its new size"
+timeout 5 xdotool windowfocus --sync "$panel" || fail "the Play Panel does not take the focus"
+sleep 0.5
+# panel_click X Y: a click at X,Y from the panel's top left corner.
+# (No --sync: xdotool waits for the pointer to move, forever when it is there already.)
+panel_click() {
+  timeout 5 xdotool mousemove "$1" $((panel_top + $2)) || fail "the pointer did not move"
+  sleep 0.1
+  timeout 5 xdotool click 1 || fail "no click"
+}
+# The regions compared: the record label right of the "Select record using:" box, the box
+# itself, and the screen above the panel, where the frame shows its image windows.
+label_region="200x22+292+$((panel_top + 221))"
+box_region="150x22+137+$((panel_top + 221))"
+images_region="${screen_width}x${panel_top}+0+0"
+# differing_in GEOMETRY A B: the number of pixels of the region that differ between two shots.
+differing_in() {
+  compare -metric AE "$work/$2.png[$1]" "$work/$3.png[$1]" null: 2>&1 | awk '{ printf "%d", $1 }'
+}
+shot records-none
+keep records-none
+
+# "Select record using:" MONTH: a click opens the box's list, M finds MONTH (the only name
+# starting with it), Return chooses it.
+panel_click 210 231
+sleep 0.5
+xdotool key M
+sleep 0.3
+xdotool key Return
+month_chosen() {
+  shot records-month
+  [ "$(differing_in "$box_region" records-none records-month)" -gt 100 ]
+}
+wait_until 5 month_chosen || { keep records-month; fail "the record label box did not take MONTH"; }
+keep records-month
+timeout 5 xdotool windowfocus --sync "$panel" || fail "the Play Panel does not take the focus"
+
+# Each record: the scroll bar's right arrow moves it on (the first is shown as it is), the
+# label beside the box must change to the next month, and Run (Ctrl+R, from the panel) must
+# open one more image window above the panel. What the label says is only on the screen:
+# the month numbers 1 to 12 of MONTH are 12 different label pictures, each compared with the
+# one before; the image windows carry "Observation: N" in their annotation.
+previous=records-month
+for record in $(seq 1 12); do
+  step=$(printf 'record-%02d' "$record")
+  if [ "$record" -gt 1 ]; then
+    panel_click $((panel_width - 20)) 255
+    label_moved() {
+      shot "$step-label"
+      [ "$(differing_in "$label_region" "$previous" "$step-label")" -gt 10 ]
+    }
+    wait_until 5 label_moved || { keep "$step-label"; fail "record $record: the record label did not change"; }
+    previous=$step-label
+  fi
+  xdotool key --clearmodifiers ctrl+r
+  image_opened() {
+    shot "$step"
+    [ "$(differing_in "$images_region" "$previous" "$step")" -gt 2000 ]
+  }
+  wait_until 15 image_opened || { keep "$step"; fail "record $record: Run opened no image window"; }
+  # The label stays what it was when Run was chosen.
+  [ "$(differing_in "$label_region" "$previous" "$step")" -eq 0 ] ||
+    { keep "$step"; fail "record $record: Run changed the record label"; }
+  keep "$step"
+  previous=$step
+done
+if xdotool search --name '^ZEPH (Error|Warning|Status)$' >/dev/null 2>&1; then
+  fail "Run from the play panel showed a message box"
+fi
+# The label of record 1 ("1") and of record 12 ("12") differ; and the arrow has nothing past
+# the 12th record: a further click leaves the label as it is.
+[ "$(differing_in "$label_region" records-month record-12)" -gt 10 ] ||
+  fail "the label of record 12 looks like that of record 1"
+panel_click $((panel_width - 20)) 255
+sleep 0.7
+shot records-end
+[ "$(differing_in "$label_region" record-12 records-end)" -eq 0 ] ||
+  { keep records-end; fail "the record scroll bar went past the 12th record"; }
+timeout 5 xdotool windowfocus --sync "$frame" || fail "the main window does not take the focus"
+sleep 0.3
 
 # File > Write log: ZEPH.LOG beside the program holds the open line.
 xdotool key --clearmodifiers alt+f
