@@ -1,22 +1,10 @@
 #include "imaging/image_document.h"
 
 #include <algorithm>
-#include <cstring>
 
 ImageDocument::ImageDocument(int width, int height, std::int16_t magnificationCode)
     : bitmap(width > 0 && height > 0 ? Raster8(width, height) : Raster8()),
       magnification(magnificationCode) {}
-
-bool ImageDocument::SetBitmapFromPixels(const std::uint8_t* bytes, int width, int height) {
-  if (!bytes || width <= 0 || height <= 0) return false;
-  Raster8 next(width, height);
-  const std::size_t rowLength = static_cast<std::size_t>(EvenRowLength(width));
-  for (int y = 0; y < height; ++y) {
-    std::memcpy(next.Row(y), bytes + static_cast<std::size_t>(y) * rowLength, rowLength);
-  }
-  bitmap = std::move(next);
-  return true;
-}
 
 int MagnifiedLength(int length, int magnificationCode) {
   if (magnificationCode >= 1) return length * magnificationCode;

@@ -34,11 +34,6 @@ struct ImageDocument {
   ImageDocument() = default;
   ImageDocument(int width, int height, std::int16_t magnificationCode);
 
-  // Replaces the bitmap by width x height pixels taken from bytes laid out one per pixel, rows
-  // from the top, each row padded to an even number of bytes. Returns false (bitmap left
-  // unchanged) for a non-positive size or no bytes.
-  bool SetBitmapFromPixels(const std::uint8_t* bytes, int width, int height);
-
   // Replaces the annotation text as a whole.
   void SetAnnotation(std::string text) { annotation = std::move(text); }
 };

@@ -72,14 +72,15 @@ bool VariesAlongOnly(const ImageJob& job, HvxLong variable, int along) {
   return varys[along] == VARY && varys[1 - along] == NOVARY;
 }
 
-}  // namespace
-
+// The text of an allocation failure (text 16) for bytes of what.
 Refusal AllocationRefusal(unsigned long long bytes, const char* what) {
   return TableRefusal(TEXT_ALLOCATION_ERROR,
                       FormatText(LoadText(TEXT_ALLOCATION_ERROR),
                                  static_cast<unsigned long>(bytes), what),
                       MSG_ERROR);
 }
+
+}  // namespace
 
 void DrawDocumentOverlays(ImageJob& job, ImageDocument& document) {
   OverlayServices services{job.request.coastFileName, nullptr, &job.services.reporter};

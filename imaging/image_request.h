@@ -115,5 +115,3 @@ std::string FormatImageTitle(const ViewSettings& settings, const std::string& na
 // The three annotation lines (title, pseudocolour variable, record), set into the document.
 void BuildAnnotations(const ImageRequest& request, ImageDocument& document);
 
-// The text of an allocation failure (text 16) for bytes of what.
-Refusal AllocationRefusal(unsigned long long bytes, const char* what);
