@@ -13,11 +13,14 @@
 
 namespace zeph::fuzz {
 
-// The process's work folder, made on first use (again after ClearWorkDir).
+// The process's work folder, made on first use (again after ClearWorkDir) under $TMPDIR
+// (/tmp when unset): a long campaign points TMPDIR at a memory file system, since every input
+// creates and removes files.
 inline const std::string& WorkDir() {
   static const std::string dir = [] {
-    char pattern[] = "/tmp/zeph_fuzz_XXXXXX";
-    const char* made = mkdtemp(pattern);
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/zeph_fuzz_XXXXXX";
+    const char* made = mkdtemp(pattern.data());
     if (!made) std::abort();
     return std::string(made);
   }();

@@ -35,8 +35,10 @@ void RemoveWorkDir() {
 std::string WorkDir() {
   std::string& dir = WorkDirName();
   if (dir.empty()) {
-    char tmpl[] = "/tmp/hvx_fuzz_XXXXXX";
-    const char* d = mkdtemp(tmpl);
+    // Under $TMPDIR when set (a memory file system for long campaigns).
+    const char* tmp = std::getenv("TMPDIR");
+    std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/hvx_fuzz_XXXXXX";
+    const char* d = mkdtemp(tmpl.data());
     if (!d) std::abort();
     dir = d;
     std::atexit(RemoveWorkDir);

@@ -4,6 +4,7 @@
 //   [len main][main bytes][len value][value bytes][choices ...]
 // The value bytes are written as FUZZ.Z0 .. FUZZ.Z3, so a multi-file set finds them for each
 // of its first variables. The seeds of hvx_open_fuzz fit this layout too.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include "app/program_reporter.h"
 #include "app/program_state.h"
 #include "fuzz/fuzz_support.h"
+#include "hvxlib/hvx.h"
 #include "report/prompt.h"
 
 namespace {
@@ -20,6 +22,23 @@ namespace {
 using zeph::fuzz::InputReader;
 
 constexpr int kVariables = 4;  // images are made of this many variables at most
+// Grids of more cells than this are left alone: the program takes them (up to its own limit of
+// 2^26 cells) and works through them, which takes seconds and a gigabyte per input and would
+// starve the campaign; their size checks are fuzzed on the smaller ones all the same.
+constexpr double kMaxCells = 1 << 20;
+
+// The cells of variable v's grid (its first two dimensions), 0 when they cannot be had.
+double GridCells(const ProgramState& state, int v) {
+  HvxLong numDims = 0;
+  HvxLong sizes[HVX_MAX_DIMS] = {};
+  if (HvxIsError(HvxCall(OP_SELECT, ITEM_HVX, state.dataset.handle, ITEM_ZVAR,
+                         static_cast<HvxLong>(v), OP_GET, ITEM_ZVAR_NUMDIMS, &numDims,
+                         ITEM_ZVAR_DIMSIZES, sizes, OP_END)))
+    return 0.0;
+  double cells = 1.0;
+  for (HvxLong d = 0; d < std::min<HvxLong>(numDims, 2); ++d) cells *= static_cast<double>(sizes[d]);
+  return cells;
+}
 
 float ChoiceFloat(InputReader& in) {
   const std::uint32_t bits = in.U32();
@@ -89,6 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (longitude < 0 || (flags & 8)) longitude = lonChoice % count;
     }
     for (int v = 0; v < count && v < kVariables; ++v) {
+      if (GridCells(state, v) > kMaxCells) continue;
       const std::int16_t useDefault = view.useDefaultRange;
       view.pseudocolorVariable = v;
       view.latitudeVariable = -1;
