@@ -751,5 +751,60 @@ TEST_F(ReadOnlyFile, RandomReadsMatchTheFileAndWritesStayInThePool) {
   }
 }
 
+// Kilobytes of the file's mapping that are resident in this process (from /proc/self/smaps),
+// -1 when the mapping is not found.
+long MappedKilobytes(const std::string& path) {
+  std::ifstream smaps("/proc/self/smaps");
+  std::string line;
+  bool inside = false;
+  while (std::getline(smaps, line)) {
+    // A mapping's first line starts with its address range ("7f..-7f.. r--p ... path").
+    const bool header = line.find_first_not_of("0123456789abcdef") == line.find('-') &&
+                        line.find('-') != 0 && line.find('-') != std::string::npos;
+    if (header) {
+      inside = line.size() >= path.size() &&
+               line.compare(line.size() - path.size(), path.size(), path) == 0;
+    } else if (inside && line.rfind("Rss:", 0) == 0) {
+      return std::stol(line.substr(4));
+    }
+  }
+  return -1;
+}
+
+// Large reads (rows of a big grid) hand the file pages they copied back, so that reading a
+// big record does not hold it twice (what stays mapped is about the last few pages touched, a
+// large page of the file's cache at most); pages read again, alone or through blocks the pool
+// shows in place, come back with the same bytes.
+TEST_F(ReadOnlyFile, LargeReadsGiveTheirPagesBackAndReadAgainAlike) {
+  const auto data = Pattern(16 * 1024 * 1024 + 321, 6);
+  CachedFile* f = CachedOpen(Write(data).c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  const std::size_t row = 17 * 1024 + 40;  // a row of 4330 four-byte values
+  std::vector<std::uint8_t> got(row);
+  for (std::size_t at = 0; at + row <= data.size(); at += row) {
+    ASSERT_EQ(CachedSeek(f, static_cast<std::int32_t>(at), 0), 0);
+    ASSERT_EQ(CachedRead(got.data(), 1, row, f), row);
+    ASSERT_TRUE(std::equal(got.begin(), got.end(), data.begin() + at)) << at;
+  }
+  const long resident = MappedKilobytes(std::filesystem::canonical(path_).string());
+  ASSERT_GE(resident, 0);
+  EXPECT_LT(resident, 4096) << "of a 16 MB file";
+
+  std::mt19937 rng(3);
+  for (int step = 0; step < 3000; ++step) {
+    const auto pos = static_cast<std::int32_t>(rng() % data.size());
+    const auto n = static_cast<std::size_t>(1 + rng() % (step % 3 == 0 ? 40000 : 600));
+    std::vector<std::uint8_t> again(n);
+    ASSERT_EQ(CachedSeek(f, pos, 0), 0);
+    const bool fits = pos + n <= data.size();
+    ASSERT_EQ(CachedRead(again.data(), 1, n, f), fits ? n : 0u) << step;
+    if (fits) {
+      ASSERT_TRUE(std::equal(again.begin(), again.end(), data.begin() + pos)) << step;
+    }
+  }
+  EXPECT_FALSE(CachedFailed(f));
+  EXPECT_EQ(CachedClose(f), 0);
+}
+
 }  // namespace
 }  // namespace hvx
