@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "palette/raster.h"
+
 inline constexpr double kDegreesToRadians = 0.017453292519943295;
 
 // Projection types, as the view settings and the play panel's list number them.
@@ -114,3 +116,11 @@ double LongitudeDifference(double lonA, double lonB);
 // reported invisible (PROJECT_INVISIBLE).
 std::int16_t ProjectRotated(int projectionType, double latRotated, double lonRotated, double& u,
                             double& v);
+
+// The pixel of a rotated point (a unit vector, to rounding) on a width x height orthographic
+// map of the given scale: exactly the pixel MapToPixel gives for the (u, v) that VectorToSphere
+// and ProjectOrthographic make of it, or false when they call it hidden. On the orthographic
+// map a unit vector's position is simply (y, -x), since the angles taken on the way cancel
+// out; that short way is used wherever it cannot land on another pixel.
+bool OrthographicPixel(const Vector3& rotated, double scale, int width, int height,
+                       PixelPoint& pixel);

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <bit>
+#include <condition_variable>
 #include <cstdint>
 #include <cmath>
 #include <exception>
 #include <limits>
+#include <mutex>
 #include <optional>
 #include <new>
 #include <system_error>
@@ -440,6 +442,64 @@ class CellGrid {
   bool wraps_;
 };
 
+// What the cells of a separable grid share along their row or their column, worked out once
+// per render instead of once per cell: the same numbers CellGrid gives, so a cell is planned
+// alike either way. Column entries run from -1 to columns (index c + 1), corner columns from
+// 0 to columns, rows and corner rows from 0 to rows.
+struct SeparableTables {
+  std::vector<double> lon;          // the column's longitude, wrapped columns moved
+  std::vector<char> badColumn;      // the column's longitude cannot be placed
+  std::vector<char> badColumnNear;  // a column c - 1 ... c + 1 cannot be placed
+  std::vector<char> movedColumn;    // columns c - 1 ... c + 1 straddle the +-180 meridian
+  std::vector<double> cornerLon;    // corner j's longitude as CellCorners takes it...
+  std::vector<double> cornerLonMoved;  // ...and with negative longitudes taken 360 on
+  std::vector<char> cornerNegative;    // a longitude of corner j is negative
+  std::vector<char> badRowNear;     // a row r - 1 ... r + 1 cannot be placed
+  std::vector<double> cornerLat;    // corner row k's latitude
+
+  SeparableTables(const RenderGrids& grids, const CellGrid& grid,
+                  const std::vector<char>& unplaceableColumns) {
+    const auto columns = static_cast<std::ptrdiff_t>(grids.columns);
+    const std::size_t rows = grids.rows;
+    lon.resize(columns + 2);
+    badColumn.resize(columns + 2);
+    for (std::ptrdiff_t c = -1; c <= columns; ++c) {
+      lon[c + 1] = grid.Lon(0, c);
+      badColumn[c + 1] = unplaceableColumns[grid.Column(c)];
+    }
+    badColumnNear.assign(columns + 2, 1);
+    movedColumn.assign(columns + 2, 0);
+    for (std::ptrdiff_t c = 0; c < columns; ++c) {
+      const std::size_t i = c + 1;
+      badColumnNear[i] = badColumn[i - 1] || badColumn[i] || badColumn[i + 1];
+      const double low = std::min({lon[i - 1], lon[i], lon[i + 1]});
+      const double high = std::max({lon[i - 1], lon[i], lon[i + 1]});
+      movedColumn[i] = (low < 0.0) != (high < 0.0) && high - low > 200.0;
+    }
+    cornerLon.resize(columns + 1);
+    cornerLonMoved.resize(columns + 1);
+    cornerNegative.resize(columns + 1);
+    for (std::ptrdiff_t j = 0; j <= columns; ++j) {
+      const double left = lon[j], right = lon[j + 1];  // columns j - 1 and j
+      cornerLon[j] = (left + right + left + right) / 4.0;
+      const double movedLeft = left < 0.0 ? left + 360.0 : left;
+      const double movedRight = right < 0.0 ? right + 360.0 : right;
+      cornerLonMoved[j] = (movedLeft + movedRight + movedLeft + movedRight) / 4.0;
+      cornerNegative[j] = left < 0.0 || right < 0.0;
+    }
+    badRowNear.assign(rows, 1);
+    for (std::size_t r = 1; r + 1 < rows; ++r) {
+      badRowNear[r] = std::isnan(grids.latitude[r - 1]) || std::isnan(grids.latitude[r]) ||
+                      std::isnan(grids.latitude[r + 1]);
+    }
+    cornerLat.assign(rows + 1, 0.0);
+    for (std::size_t k = 1; k < rows; ++k) {
+      const double above = grids.latitude[k - 1], below = grids.latitude[k];
+      cornerLat[k] = (above + above + below + below) / 4.0;
+    }
+  }
+};
+
 // A latitude or longitude the map can place: within -90 ... 90 and -180 ... 180 and not the
 // variable's fill value. Fill values (and any other value off the globe) must not be averaged
 // into cell corners: a cell that touches one is not drawn.
@@ -548,6 +608,7 @@ struct RenderContext {
   const CellGrid& grid;
   const GlobeProjector& projector;
   const std::vector<bool>& missing;
+  const SeparableTables* separable;  // null for full latitude and longitude grids
   GlobeRange range;
   int colorCount;
   double scale;
@@ -555,6 +616,8 @@ struct RenderContext {
   int height;
   bool pointMode;
   bool bilinear;
+  // Warp corners on an orthographic map need only their pixel (OrthographicPixel).
+  bool orthographicWarp;
 };
 
 // Works out the drawings of the cells of one range of columns, row after row. Each planner
@@ -604,6 +667,16 @@ class CellPlanner {
   // mean of their positions, as CellCorners takes it.
   const CornerPoint& Corner(std::size_t k, std::size_t j, bool moved, CornerSlot& slot,
                             TrigSlot& latSlot) {
+    if (const SeparableTables* t = c_.separable) {
+      moved = moved && t->cornerNegative[j];
+      bool& done = moved ? slot.movedDone : slot.plainDone;
+      CornerPoint& point = moved ? slot.moved : slot.plain;
+      if (!done) {
+        Place(point, t->cornerLat[k], moved ? t->cornerLonMoved[j] : t->cornerLon[j], latSlot, j);
+        done = true;
+      }
+      return point;
+    }
     const CellGrid& grid = c_.grid;
     const auto left = static_cast<std::ptrdiff_t>(j) - 1;
     const auto right = static_cast<std::ptrdiff_t>(j);
@@ -622,15 +695,57 @@ class CellPlanner {
           if (lon < 0.0) lon += 360.0;
         }
       }
-      point.point = c_.projector.Project(lat, (x[0] + x[1] + x[2] + x[3]) / 4.0, latSlot,
-                                         cornerLon_[j]);
-      if (point.point.visible) {
-        point.pixel = MapToPixel(point.point.u * c_.scale, point.point.v * c_.scale, c_.width,
-                                 c_.height);
-      }
+      Place(point, lat, (x[0] + x[1] + x[2] + x[3]) / 4.0, latSlot, j);
       done = true;
     }
     return point;
+  }
+
+  // Projects the corner at (lat, lon) of corner column j. Warp corners of an orthographic
+  // map get their pixel and visibility only (their u and v are never read).
+  void Place(CornerPoint& point, double lat, double lon, TrigSlot& latSlot, std::size_t j) {
+    if (c_.orthographicWarp) {
+      point.point.visible =
+          OrthographicPixel(c_.projector.Rotated(lat, lon, latSlot, cornerLon_[j]), c_.scale,
+                            c_.width, c_.height, point.pixel);
+      return;
+    }
+    point.point = c_.projector.Project(lat, lon, latSlot, cornerLon_[j]);
+    if (point.point.visible) {
+      point.pixel =
+          MapToPixel(point.point.u * c_.scale, point.point.v * c_.scale, c_.width, c_.height);
+    }
+  }
+
+  // Whether the 3 x 3 neighbourhood of cell (r, c) holds a position that cannot be placed, or
+  // (missing) a missing value; and (moved) whether it straddles the +-180 meridian.
+  void Neighbourhood(std::size_t r, std::ptrdiff_t cc, bool& invalid, bool& missing,
+                     bool& moved) const {
+    const CellGrid& grid = c_.grid;
+    missing = false;
+    if (!c_.missing.empty()) {
+      for (std::size_t dr = 0; dr < 3; ++dr)
+        for (std::ptrdiff_t dc = -1; dc <= 1; ++dc) missing = missing || IsMissing(r + dr - 1, cc + dc);
+    }
+    if (const SeparableTables* t = c_.separable) {
+      invalid = t->badRowNear[r] || t->badColumnNear[cc + 1];
+      moved = t->movedColumn[cc + 1];
+      return;
+    }
+    invalid = false;
+    double lonMin = grid.Lon(r - 1, cc - 1), lonMax = lonMin;
+    for (std::size_t dr = 0; dr < 3; ++dr) {
+      for (std::ptrdiff_t dc = -1; dc <= 1; ++dc) {
+        if (std::isnan(grid.Lat(r + dr - 1, cc + dc))) invalid = true;
+        const double x = grid.Lon(r + dr - 1, cc + dc);
+        if (x > lonMax) {
+          lonMax = x;
+        } else if (x < lonMin) {
+          lonMin = x;
+        }
+      }
+    }
+    moved = (lonMin < 0.0) != (lonMax < 0.0) && lonMax - lonMin > 200.0;
   }
 
   void PlanCell(std::size_t r, std::size_t c, CellDrawing& d, ShadedCorners* shaded) {
@@ -665,23 +780,9 @@ class CellPlanner {
     }
     // The 3 x 3 neighbourhood: not drawn when it holds a position that cannot be placed;
     // moved onto one side of the +-180 meridian when it straddles it.
-    bool invalid = false;
-    bool neighbourMissing = false;
-    double lonMin = grid.Lon(r - 1, cc - 1), lonMax = lonMin;
-    for (std::size_t dr = 0; dr < 3; ++dr) {
-      for (std::ptrdiff_t dc = -1; dc <= 1; ++dc) {
-        if (std::isnan(grid.Lat(r + dr - 1, cc + dc))) invalid = true;
-        neighbourMissing = neighbourMissing || IsMissing(r + dr - 1, cc + dc);
-        const double x = grid.Lon(r + dr - 1, cc + dc);
-        if (x > lonMax) {
-          lonMax = x;
-        } else if (x < lonMin) {
-          lonMin = x;
-        }
-      }
-    }
+    bool invalid = false, neighbourMissing = false, moved = false;
+    Neighbourhood(r, cc, invalid, neighbourMissing, moved);
     if (invalid) return;
-    const bool moved = (lonMin < 0.0) != (lonMax < 0.0) && lonMax - lonMin > 200.0;
     // Corners 0 to 3 (upper left, upper right, lower right, lower left), projected in that
     // order until one is hidden.
     CornerSlot* const slots[4] = {&above_[c], &above_[c + 1], &below_[c + 1], &below_[c]};
@@ -738,10 +839,74 @@ class CellPlanner {
   std::vector<CornerSlot> above_, below_;
 };
 
-// Rows of cells planned at a time before they are painted.
-constexpr std::size_t kStripRows = 24;
+// Rows of cells planned at a time before they are painted, and strips planned ahead of the
+// one being painted (each has a buffer of drawings).
+constexpr std::size_t kStripRows = 12;
+constexpr std::size_t kStripBuffers = 3;
 // Grids of fewer columns than this are not worth a second thread.
 constexpr std::size_t kMinColumnsToSplit = 128;
+
+// The strips of one render as the calling thread and a helper thread share them: strips are
+// planned in order by whichever thread claims them first, into the buffer of their number
+// modulo kStripBuffers, and painted in order by the calling thread only (which also runs the
+// cancel check), so the map is the one a single thread paints. A strip is claimed only once
+// its buffer's earlier strip has been painted.
+class StripSchedule {
+ public:
+  explicit StripSchedule(std::size_t strips) : strips_(strips), planned_(strips, 0) {}
+
+  // The next strip to plan, once its buffer is free; nothing when every strip is claimed or
+  // the render stopped. With wait false, nothing either when the buffer is still in use.
+  std::optional<std::size_t> Claim(bool wait) {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      if (stopped_ || next_ >= strips_) return std::nullopt;
+      if (next_ < painted_ + kStripBuffers) return next_++;
+      if (!wait) return std::nullopt;
+      changed_.wait(lock);
+    }
+  }
+  void Planned(std::size_t strip) {
+    {
+      std::lock_guard lock(mutex_);
+      planned_[strip] = 1;
+    }
+    changed_.notify_all();
+  }
+  // Waits until the strip is planned (true), or returns false when it is not and there is a
+  // strip the caller could plan meanwhile.
+  bool WaitPlanned(std::size_t strip) {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      if (planned_[strip]) return true;
+      if (next_ < strips_ && next_ < painted_ + kStripBuffers) return false;
+      changed_.wait(lock);
+    }
+  }
+  void Painted(std::size_t strip) {
+    {
+      std::lock_guard lock(mutex_);
+      painted_ = strip + 1;
+    }
+    changed_.notify_all();
+  }
+  void Stop() {
+    {
+      std::lock_guard lock(mutex_);
+      stopped_ = true;
+    }
+    changed_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  const std::size_t strips_;
+  std::size_t next_ = 0;     // the first strip nobody claimed
+  std::size_t painted_ = 0;  // strips painted
+  std::vector<char> planned_;
+  bool stopped_ = false;
+};
 
 }  // namespace
 
@@ -786,57 +951,81 @@ HvxStatus RenderGlobe(const GlobeRenderSettings& settings, RenderGrids& grids,
   const GlobeProjector projector(projection);
   const CellGrid grid(grids, GridWrapsAround(grids), unplaceableColumns);
   const bool bilinear = settings.resamplingMode == RESAMPLE_BILINEAR;
+  std::optional<SeparableTables> tables;
+  if (grids.separable) tables.emplace(grids, grid, unplaceableColumns);
   const RenderContext context{grids,
                               grid,
                               projector,
                               missing,
+                              tables ? &*tables : nullptr,
                               range,
                               painter.colorCount,
                               s,
                               map.Width(),
                               map.Height(),
                               settings.resamplingMode == RESAMPLE_POINT,
-                              bilinear};
+                              bilinear,
+                              settings.resamplingMode == RESAMPLE_WARP &&
+                                  projection.Type() == PROJECTION_ORTHOGRAPHIC};
 
   // The first and last column are drawn only when the grid wraps round: otherwise they have
   // no neighbours on one side.
   const std::size_t firstColumn = grid.Wraps() ? 0 : 1;
   const std::size_t endColumn = grid.Wraps() ? columns : columns - 1;
-  // A wide grid is planned a strip of rows at a time, the upper and lower half of the strip
-  // side by side (halves of rows carry about the same share of visible cells, halves of
-  // columns need not); each strip is then painted here, cell by cell in grid order, as a
-  // single thread would paint it.
-  const bool split = std::thread::hardware_concurrency() > 1 &&
-                     endColumn - firstColumn >= kMinColumnsToSplit;
-  CellPlanner upper(context, firstColumn, endColumn);
-  std::optional<CellPlanner> lower;
-  if (split) lower.emplace(context, firstColumn, endColumn);
-  std::vector<CellDrawing> drawings(kStripRows * columns);
-  std::vector<ShadedCorners> shaded(bilinear ? kStripRows * columns : 0);
-  ShadedCorners* const shadedData = bilinear ? shaded.data() : nullptr;
+  // Inner rows 1 ... rows - 2 in strips of kStripRows. A wide grid's strips are planned by
+  // this thread and a helper side by side (StripSchedule); this thread paints them in order.
+  const std::size_t strips = (rows - 2 + kStripRows - 1) / kStripRows;
+  const std::size_t stripCells = kStripRows * columns;
+  std::vector<CellDrawing> drawings(kStripBuffers * stripCells);
+  std::vector<ShadedCorners> shaded(bilinear ? kStripBuffers * stripCells : 0);
+  auto planStrip = [&](CellPlanner& planner, std::size_t strip) {
+    const std::size_t first = 1 + strip * kStripRows;
+    const std::size_t buffer = (strip % kStripBuffers) * stripCells;
+    planner.PlanRows(first, std::min(first + kStripRows, rows - 1), first,
+                     drawings.data() + buffer, bilinear ? shaded.data() + buffer : nullptr);
+  };
+
+  StripSchedule schedule(strips);
+  CellPlanner own(context, firstColumn, endColumn);
+  std::optional<CellPlanner> helperPlanner;
+  std::optional<std::thread> helper;
+  if (std::thread::hardware_concurrency() > 1 && endColumn - firstColumn >= kMinColumnsToSplit &&
+      strips > 1) {
+    helperPlanner.emplace(context, firstColumn, endColumn);
+    try {
+      helper.emplace([&] {
+        while (const std::optional<std::size_t> strip = schedule.Claim(true)) {
+          planStrip(*helperPlanner, *strip);
+          schedule.Planned(*strip);
+        }
+      });
+    } catch (const std::system_error&) {  // no thread to be had: plan everything here
+    }
+  }
+  // Stops and joins the helper however the painting ends.
+  struct HelperStop {
+    StripSchedule& schedule;
+    std::optional<std::thread>& helper;
+    ~HelperStop() {
+      schedule.Stop();
+      if (helper) helper->join();
+    }
+  } helperStop{schedule, helper};
 
   int countdown = 50;
-  for (std::size_t stripStart = 1; stripStart + 1 < rows; stripStart += kStripRows) {
-    const std::size_t stripEnd = std::min(stripStart + kStripRows, rows - 1);
-    if (lower) {
-      const std::size_t middle = stripStart + (stripEnd - stripStart + 1) / 2;
-      auto planLower = [&] {
-        lower->PlanRows(middle, stripEnd, stripStart, drawings.data(), shadedData);
-      };
-      std::optional<std::thread> worker;
-      try {
-        worker.emplace(planLower);
-      } catch (const std::system_error&) {  // no thread to be had: plan that half here
-        planLower();
+  for (std::size_t strip = 0; strip < strips; ++strip) {
+    // Plan strips here while this one is not ready and there is one to plan.
+    while (!schedule.WaitPlanned(strip)) {
+      if (const std::optional<std::size_t> mine = schedule.Claim(false)) {
+        planStrip(own, *mine);
+        schedule.Planned(*mine);
       }
-      upper.PlanRows(stripStart, middle, stripStart, drawings.data(), shadedData);
-      if (worker) worker->join();
-    } else {
-      upper.PlanRows(stripStart, stripEnd, stripStart, drawings.data(), shadedData);
     }
-
+    const std::size_t stripStart = 1 + strip * kStripRows;
+    const std::size_t stripEnd = std::min(stripStart + kStripRows, rows - 1);
+    const std::size_t buffer = (strip % kStripBuffers) * stripCells;
     for (std::size_t r = stripStart; r < stripEnd; ++r) {
-      const std::size_t offset = (r - stripStart) * columns;
+      const std::size_t offset = buffer + (r - stripStart) * columns;
       for (std::size_t c = firstColumn; c < endColumn; ++c) {
         const CellDrawing& d = drawings[offset + c];
         if (d.kind == CellDrawing::kSkipped) continue;
@@ -868,6 +1057,7 @@ HvxStatus RenderGlobe(const GlobeRenderSettings& settings, RenderGrids& grids,
         }
       }
     }
+    schedule.Painted(strip);
   }
   return HVX_OK;
 }

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <random>
 
+#include "imaging/map_geometry.h"
+
 namespace {
 
 constexpr double kPi = 3.141592653589793;
@@ -250,3 +252,70 @@ TEST(Projections, AgreeWithTextbookFormulas) {
 }
 
 }  // namespace
+
+// The orthographic pixel of a rotated point is exactly the one the angles give
+// (VectorToSphere, ProjectOrthographic, MapToPixel), hidden points included: for points
+// spread over the sphere, and for points placed on pixel edges, beside the x = 0 plane
+// (where the longitude is pinned), at the horizon, or off the unit sphere, where only the long
+// way decides.
+TEST(Projections, OrthographicPixelIsThePixelOfTheAngles) {
+  auto viaAngles = [](const Vector3& r, double scale, int w, int h, PixelPoint& pixel) {
+    double lat = 0, lon = 0, u = 0, v = 0;
+    VectorToSphere(r, lat, lon);
+    if (ProjectOrthographic(lat, lon, u, v) != PROJECT_VISIBLE) return false;
+    pixel = MapToPixel(u * scale, v * scale, w, h);
+    return true;
+  };
+  std::mt19937 random(5);
+  std::uniform_real_distribution<double> unit(-1.0, 1.0);
+  std::uniform_real_distribution<double> tiny(-3e-4, 3e-4);
+  int checked = 0, onEdges = 0;
+  const struct {
+    double scale;
+    int width, height;
+  } maps[] = {{1.0, 800, 800}, {1.0, 341, 200}, {2.5, 800, 600}, {0.7, 200, 200}, {40.0, 512, 512}};
+  for (const auto& m : maps) {
+    for (int n = 0; n < 60000; ++n) {
+      Vector3 r;
+      switch (n % 4) {
+        case 0: {  // anywhere on the sphere
+          r = {unit(random), unit(random), unit(random)};
+          break;
+        }
+        case 1: {  // on a pixel edge in x or y (u = y, v = -x on the unit sphere)
+          const int k = static_cast<int>((unit(random) + 1.0) / 2.0 * m.width);
+          const double u = (2.0 * k / m.width - 1.0) / m.scale;
+          const double v = unit(random) / m.scale;
+          r = n % 8 == 1 ? Vector3{-v, u, 0.0} : Vector3{u, -v, 0.0};
+          r.z = std::sqrt(std::max(0.0, 1.0 - r.x * r.x - r.y * r.y));
+          ++onEdges;
+          break;
+        }
+        case 2: {  // beside the x = 0 plane
+          r = {tiny(random), unit(random), unit(random)};
+          break;
+        }
+        default: {  // at the horizon
+          r = {unit(random), unit(random), tiny(random) * (n % 3 ? 1e-3 : 1.0)};
+          break;
+        }
+      }
+      const double length = std::sqrt(r.x * r.x + r.y * r.y + r.z * r.z);
+      if (!(length > 0.0)) continue;
+      // Unit vectors, as rotations of points on the sphere are, and now and then a longer one.
+      const double stretch = n % 10 == 9 ? 1.5 : 1.0;
+      r = {stretch * r.x / length, stretch * r.y / length, stretch * r.z / length};
+      PixelPoint fast{-7, -7}, exact{-7, -7};
+      const bool fastVisible = OrthographicPixel(r, m.scale, m.width, m.height, fast);
+      const bool exactVisible = viaAngles(r, m.scale, m.width, m.height, exact);
+      ASSERT_EQ(fastVisible, exactVisible) << r.x << " " << r.y << " " << r.z;
+      if (exactVisible) {
+        ASSERT_EQ(fast.x, exact.x) << r.x << " " << r.y << " " << r.z << " scale " << m.scale;
+        ASSERT_EQ(fast.y, exact.y) << r.x << " " << r.y << " " << r.z << " scale " << m.scale;
+      }
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 290000);
+  EXPECT_GT(onEdges, 70000);
+}
