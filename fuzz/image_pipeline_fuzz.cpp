@@ -23,9 +23,10 @@ using zeph::fuzz::InputReader;
 
 constexpr int kVariables = 4;  // images are made of this many variables at most
 // Grids of more cells than this are left alone: the program takes them (up to its own limit of
-// 2^26 cells) and works through them, which takes seconds and a gigabyte per input and would
-// starve the campaign; their size checks are fuzzed on the smaller ones all the same.
-constexpr double kMaxCells = 1 << 20;
+// 2^26 cells) and works through them, which takes seconds and a gigabyte per input (a row too
+// long for one request is read value by value) and would starve the campaign; their size
+// checks are fuzzed on the smaller ones all the same (the real-data seeds, 180 x 360, fit).
+constexpr double kMaxCells = 1 << 16;
 
 // The cells of variable v's grid (its first two dimensions), 0 when they cannot be had.
 double GridCells(const ProgramState& state, int v) {
