@@ -7,7 +7,27 @@
 namespace zeph::convert {
 namespace {
 
-std::int64_t Padded(std::int64_t n) { return (n + 3) / 4 * 4; }
+// Sizes are worked out with sums and products that stop at kUncountableSize: a damaged header
+// can declare lengths whose product overflows, and a size that large only means that the
+// file cannot be complete.
+constexpr std::int64_t kHuge = kUncountableSize;
+
+std::int64_t Add(std::int64_t a, std::int64_t b) {
+  std::int64_t sum = 0;
+  return __builtin_add_overflow(a, b, &sum) ? kHuge : sum;
+}
+
+std::int64_t Multiply(std::int64_t a, std::int64_t b) {
+  std::int64_t product = 0;
+  return __builtin_mul_overflow(a, b, &product) ? kHuge : product;
+}
+
+// A count the library reports, as a 64-bit size (at most kHuge).
+std::int64_t Count(std::size_t n) {
+  return n > static_cast<std::size_t>(kHuge) ? kHuge : static_cast<std::int64_t>(n);
+}
+
+std::int64_t Padded(std::int64_t n) { return n > kHuge - 3 ? kHuge : (n + 3) / 4 * 4; }
 
 struct Widths {
   std::int64_t count;   // lengths and counts: 4 bytes, 8 in version 5
@@ -30,7 +50,7 @@ std::int64_t AttributeListSize(int ncid, int var, const Widths& w) {
     if (nc_inq_attname(ncid, var, i, name) != NC_NOERR || nc_inq_att(ncid, var, name, &type, &length) != NC_NOERR)
       continue;
     const std::int64_t valueSize = type == NC_CHAR ? 1 : static_cast<std::int64_t>(NetcdfTypeSize(type));
-    size += NameSize(name, w) + 4 + w.count + Padded(valueSize * static_cast<std::int64_t>(length));
+    size = Add(size, Add(NameSize(name, w) + 4 + w.count, Padded(Multiply(valueSize, Count(length)))));
   }
   return size;
 }
@@ -53,29 +73,30 @@ std::optional<std::int64_t> ClassicMinimumSize(const NetcdfFile& file) {
 
   // Magic and record count, then the dimension list.
   std::int64_t header = 4 + w.count + 4 + w.count;
-  for (int d = 0; d < ndims; ++d) header += NameSize(file.DimensionName(d).c_str(), w) + w.count;
-  header += AttributeListSize(ncid, NC_GLOBAL, w);
+  for (int d = 0; d < ndims; ++d) header = Add(header, NameSize(file.DimensionName(d).c_str(), w) + w.count);
+  header = Add(header, AttributeListSize(ncid, NC_GLOBAL, w));
 
   std::int64_t fixedData = 0, recordData = 0;
-  header += 4 + w.count;
+  header = Add(header, 4 + w.count);
   for (int v = 0; v < nvars; ++v) {
     const std::vector<int> dims = file.VariableDims(v);
-    header += NameSize(file.VariableName(v).c_str(), w) + w.count +
-              w.count * static_cast<std::int64_t>(dims.size()) + AttributeListSize(ncid, v, w) + 4 + w.count +
-              w.offset;
+    header = Add(header, NameSize(file.VariableName(v).c_str(), w) + w.count +
+                             w.count * static_cast<std::int64_t>(dims.size()) + 4 + w.count + w.offset);
+    header = Add(header, AttributeListSize(ncid, v, w));
     std::int64_t bytes = static_cast<std::int64_t>(NetcdfTypeSize(file.VariableType(v)));
     bool isRecord = false;
     for (const int d : dims) {
       if (d == unlimited) {
         isRecord = true;
       } else {
-        bytes *= static_cast<std::int64_t>(file.DimensionLength(d));
+        bytes = Multiply(bytes, Count(file.DimensionLength(d)));
       }
     }
-    (isRecord ? recordData : fixedData) += bytes;
+    std::int64_t& data = isRecord ? recordData : fixedData;
+    data = Add(data, bytes);
   }
-  const std::int64_t records = unlimited >= 0 ? static_cast<std::int64_t>(file.DimensionLength(unlimited)) : 0;
-  return header + fixedData + records * recordData;
+  const std::int64_t records = unlimited >= 0 ? Count(file.DimensionLength(unlimited)) : 0;
+  return Add(Add(header, fixedData), Multiply(records, recordData));
 }
 
 }  // namespace zeph::convert

@@ -86,7 +86,9 @@ bool Conversion::CheckInput() {
   if (status != NC_NOERR) return Fail("cannot read " + input_ + " as a netCDF file: " + NetcdfError(status));
   if (const auto least = ClassicMinimumSize(file_); least && *least > st.st_size) {
     return Fail(input_ + " is truncated: it holds " + std::to_string(st.st_size) +
-                " bytes, its contents need at least " + std::to_string(*least));
+                " bytes, its contents need " +
+                (*least == kUncountableSize ? std::string("more than any file can hold")
+                                            : "at least " + std::to_string(*least)));
   }
   return true;
 }

@@ -104,4 +104,42 @@ TEST(ClassicNames, NamesUpToTheLimitAreRead) {
   EXPECT_EQ(result.error.find(nc_strerror(NC_EMAXNAME)), std::string::npos) << result.error;
 }
 
+// A record count and a record size whose product passes 64 bits (4,026,531,840 records of
+// 8,589,934,588 bytes, in a file of 112 bytes): the file is refused as truncated. The size
+// used to wrap round to a small number, and the file was taken as complete.
+TEST(ClassicNames, ContentsTooLargeToCountAreRefusedAsTruncated) {
+  Bytes b = {'C', 'D', 'F', 1};
+  Put32(b, 0xF0000000);     // numrecs
+  Put32(b, 0x0A);           // dimensions: t (the record dimension) and x
+  Put32(b, 2);
+  PutName(b, 1);
+  Put32(b, 0);
+  PutName(b, 1);
+  b[b.size() - 4] = 'x';    // named "x"
+  Put32(b, 0x7FFFFFFF);
+  Put32(b, 0);              // no global attributes
+  Put32(b, 0);
+  Put32(b, 0x0B);           // variables: one float variable of (t, x)
+  Put32(b, 1);
+  PutName(b, 1);
+  Put32(b, 2);
+  Put32(b, 0);
+  Put32(b, 1);
+  Put32(b, 0);              // no attributes
+  Put32(b, 0);
+  Put32(b, 5);              // NC_FLOAT
+  Put32(b, 0xFFFFFFFC);     // vsize
+  Put32(b, static_cast<std::uint32_t>(b.size() + 4));
+  for (int k = 0; k < 16; ++k) b.push_back(0);
+  hvx::test::TempDir dir;
+  const std::string input = dir.path() + "/records.nc";
+  hvx::test::WriteFileBytes(input, b);
+  const auto result = zeph::convert::ConvertNetcdfToHvx(input, dir.path() + "/x", {});
+  EXPECT_FALSE(result.ok);
+  EXPECT_NE(result.error.find("is truncated: it holds 112 bytes, its contents need more than any file can hold"),
+            std::string::npos)
+      << result.error;
+  EXPECT_FALSE(std::filesystem::exists(dir.path() + "/x.hvx"));
+}
+
 }  // namespace
