@@ -444,11 +444,9 @@ class CellGrid {
 
 // What the cells of a separable grid share along their row or their column, worked out once
 // per render instead of once per cell: the same numbers CellGrid gives, so a cell is planned
-// alike either way. Column entries run from -1 to columns (index c + 1), corner columns from
+// alike either way. Column entries are indexed c + 1 (column 0 at 1), corner columns from
 // 0 to columns, rows and corner rows from 0 to rows.
 struct SeparableTables {
-  std::vector<double> lon;          // the column's longitude, wrapped columns moved
-  std::vector<char> badColumn;      // the column's longitude cannot be placed
   std::vector<char> badColumnNear;  // a column c - 1 ... c + 1 cannot be placed
   std::vector<char> movedColumn;    // columns c - 1 ... c + 1 straddle the +-180 meridian
   std::vector<double> cornerLon;    // corner j's longitude as CellCorners takes it...
@@ -461,8 +459,10 @@ struct SeparableTables {
                   const std::vector<char>& unplaceableColumns) {
     const auto columns = static_cast<std::ptrdiff_t>(grids.columns);
     const std::size_t rows = grids.rows;
-    lon.resize(columns + 2);
-    badColumn.resize(columns + 2);
+    // Columns -1 ... columns (index c + 1): the longitude, wrapped columns moved, and whether
+    // it cannot be placed.
+    std::vector<double> lon(columns + 2);
+    std::vector<char> badColumn(columns + 2);
     for (std::ptrdiff_t c = -1; c <= columns; ++c) {
       lon[c + 1] = grid.Lon(0, c);
       badColumn[c + 1] = unplaceableColumns[grid.Column(c)];
