@@ -62,6 +62,8 @@ enum CommandId : int {
   CM_PSEUDOCOLOR_MORE = 3000,  // "More...": the variable list dialogs
   CM_LATITUDE_MORE = 3001,
   CM_LONGITUDE_MORE = 3002,
+  CM_SHIPPED_PALETTE = 3100,   // 3100 + i: shipped palette i of Colors > Palettes (up to 100)
+  CM_SHIPPED_PALETTE_LAST = 3199,
   CM_COPY = 24321,
   CM_OPEN = 24330,
   CM_SAVE_AS = 24334,

@@ -250,12 +250,16 @@ HistogramParams ImageView::CountPixelValues(const ProgramOptions& options) {
   return params;
 }
 
+DataColors ImageView::ImageDataColors() const {
+  return DataColorsOf(document_->dataColorCount);
+}
+
 ContrastOutcome ImageView::ApplyContrast(const ProgramOptions& options,
                                          const HistogramParams& params, Reporter& reporter) {
   Raster8 pixels = document_->bitmap;
   std::optional<Refusal> refusal;
   const ContrastOutcome outcome =
-      ApplyContrastFunction(AreaRequestFor(options), params, pixels, refusal);
+      ApplyContrastFunction(AreaRequestFor(options), params, pixels, refusal, ImageDataColors());
   if (outcome == ContrastOutcome::Refused && refusal) ShowRefusal(reporter, *refusal);
   if (outcome == ContrastOutcome::Applied) document_->bitmap = std::move(pixels);
   return outcome;

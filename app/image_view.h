@@ -100,8 +100,11 @@ class ImageView {
   HistogramParams CountPixelValues(const ProgramOptions& options);
   // -1 until the histogram was counted.
   int ColorsUsed() const { return colorsUsed_; }
-  // Applies params.function to the contrast area of a copy of the bitmap; a refusal (texts 6,
-  // 7) is shown and nothing changes; when applied, the copy becomes the bitmap.
+  // The pixel values of the image's data colours, which contrast functions keep to.
+  DataColors ImageDataColors() const;
+  // Applies params.function to the contrast area of a copy of the bitmap, within the image's
+  // data colours; a refusal (texts 6, 7) is shown and nothing changes; when applied, the copy
+  // becomes the bitmap.
   ContrastOutcome ApplyContrast(const ProgramOptions& options, const HistogramParams& params,
                                 Reporter& reporter);
 

@@ -11,7 +11,7 @@ bool IsBlank(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
-void ShowRangeError(Prompt& prompt, const std::string& text) {
+void ShowInputError(Prompt& prompt, const std::string& text) {
   PromptMessage box;
   box.caption = "Input Error";
   box.text = text;
@@ -76,19 +76,51 @@ double TextToReal(std::string_view text) {
   return negative ? -value : value;
 }
 
+std::optional<double> WholeReal(std::string_view text) {
+  std::size_t first = 0;
+  while (first < text.size() && IsBlank(text[first])) ++first;
+  std::size_t last = text.size();
+  while (last > first && IsBlank(text[last - 1])) --last;
+  const std::string_view number = text.substr(first, last - first);
+  // A sign, then digits with an optional point and fraction (a digit on one side at least),
+  // then an optional exponent with digits: nothing else ("nan", "inf" and hex included).
+  std::size_t i = 0;
+  if (i < number.size() && (number[i] == '+' || number[i] == '-')) ++i;
+  std::size_t digits = 0;
+  for (; i < number.size() && IsDigit(number[i]); ++i) ++digits;
+  if (i < number.size() && number[i] == '.')
+    for (++i; i < number.size() && IsDigit(number[i]); ++i) ++digits;
+  if (digits == 0) return std::nullopt;
+  if (i < number.size() && (number[i] == 'e' || number[i] == 'E')) {
+    ++i;
+    if (i < number.size() && (number[i] == '+' || number[i] == '-')) ++i;
+    std::size_t exponentDigits = 0;
+    for (; i < number.size() && IsDigit(number[i]); ++i) ++exponentDigits;
+    if (exponentDigits == 0) return std::nullopt;
+  }
+  if (i != number.size()) return std::nullopt;
+  return TextToReal(number);
+}
+
+void ShowNotANumber(Prompt& prompt, std::string_view text) {
+  ShowInputError(prompt, text.empty() ? std::string("Please enter a number.")
+                                      : "\"" + std::string(text) + "\" is not a number.");
+}
+
 bool ReadRealField(Prompt& prompt, std::string_view text, double low, double high,
                    double& out) {
   text = text.substr(0, REAL_FIELD_LENGTH);
-  if (text.empty()) {
-    prompt.Beep();
+  const std::optional<double> number = WholeReal(text);
+  if (!number) {
+    ShowNotANumber(prompt, text);
     return false;
   }
-  const double value = TextToReal(text);
+  const double value = *number;
   if (value >= low && value <= high) {
     out = value;
     return true;
   }
-  ShowRangeError(prompt, FormatText("A number you entered is out of range.\nIt must be "
+  ShowInputError(prompt, FormatText("A number you entered is out of range.\nIt must be "
                                     "between %lg and %lg",
                                     low, high));
   return false;
@@ -99,27 +131,30 @@ bool ReadIntField(Prompt& prompt, std::string_view text, int low, int high, int&
   std::size_t i = 0;
   while (i < text.size() && IsBlank(text[i])) ++i;
   bool negative = false;
-  if (isSigned && i < text.size() && text[i] == '-') {
-    negative = true;
-    ++i;
-  }
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
   std::int64_t value = 0;
   std::size_t digits = 0;
-  bool converted = true;
+  // A negative number in a field without a sign is a number out of its range.
+  bool converted = !(negative && !isSigned);
   while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
     value = value * 10 + (text[i++] - '0');
     ++digits;
     if (value > std::numeric_limits<std::uint32_t>::max()) converted = false;
     if (!converted) break;
   }
-  while (converted && i < text.size() && IsBlank(text[i])) ++i;
-  converted = converted && digits > 0 && i == text.size();
+  // A number too large to convert runs on in digits: it is a number, out of range.
+  while (i < text.size() && IsDigit(text[i])) ++i;
+  while (i < text.size() && IsBlank(text[i])) ++i;
+  if (digits == 0 || i != text.size()) {
+    ShowNotANumber(prompt, text);
+    return false;
+  }
   if (negative) value = -value;
   if (converted && value >= low && value <= high) {
     out = static_cast<int>(value);
     return true;
   }
-  ShowRangeError(prompt, FormatText("A number you entered is out of range.\nIt must be "
+  ShowInputError(prompt, FormatText("A number you entered is out of range.\nIt must be "
                                     "between %d and %d",
                                     low, high));
   return false;

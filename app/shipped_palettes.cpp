@@ -14,6 +14,10 @@ std::filesystem::path PaletteFolder(const std::string& programFile) {
 
 }  // namespace
 
+std::string ShippedPaletteFolder(const std::string& programFile) {
+  return PaletteFolder(programFile).string();
+}
+
 std::vector<std::string> ShippedPaletteNames(const std::string& programFile) {
   std::vector<std::string> names;
   std::error_code ec;

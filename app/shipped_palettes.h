@@ -6,6 +6,14 @@
 #include <string>
 #include <vector>
 
+// The shipped palette images are made with while the user has chosen none.
+inline constexpr const char* DEFAULT_PALETTE_NAME = "viridis";
+// The name that asks for the grey ramp rather than a palette file.
+inline constexpr const char* GREY_RAMP_NAME = "grey";
+
+// The folder the shipped palettes lie in.
+std::string ShippedPaletteFolder(const std::string& programFile);
+
 // The names of the shipped palettes, sorted.
 std::vector<std::string> ShippedPaletteNames(const std::string& programFile);
 

@@ -1,5 +1,7 @@
 #include "app/value_readout.h"
 
+#include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "imaging/value_scaling.h"
@@ -39,6 +41,33 @@ bool ReadCellReal(const Dataset& d, HvxLong v, HvxLong record, int row, int colu
   if (ConvertToReal4(bytes.data(), &value, CanonicalType(type), 1) != HVX_OK) return false;
   out = value;
   return true;
+}
+
+bool IsReal(HvxDataType type) {
+  const HvxDataType base = CanonicalType(type);
+  return base == REAL4 || base == REAL8;
+}
+
+// One numeric value as the read-out shows it: "missing" for NaN and the variable's fill value,
+// reals with six significant digits, integers exactly.
+std::string ValueText(const Dataset& d, HvxLong variable, HvxDataType type,
+                      const std::vector<unsigned char>& bytes) {
+  double value = 0.0;
+  if (CanonicalType(type) == REAL8) {
+    std::memcpy(&value, bytes.data(), sizeof value);
+  } else {
+    float real = 0.0f;
+    if (ConvertToReal4(bytes.data(), &real, CanonicalType(type), 1) != HVX_OK) return {};
+    value = real;
+  }
+  const std::optional<float> fill = FillValueOf(d, variable);
+  if (std::isnan(value) || (fill && static_cast<float>(value) == *fill)) return "missing";
+  std::string text;
+  if (!IsReal(type)) {
+    FormatValue(type, bytes.data(), 1, text, kValueTextMax);
+    return text;
+  }
+  return FormatText("%g", value);
 }
 
 }  // namespace
@@ -87,11 +116,20 @@ std::optional<ValueReadout> ReadValueAt(const ImageView& view, const Dataset& da
   HvxLong numElems = 0;
   std::vector<unsigned char> bytes;
   if (!ReadCell(dataset, s.pseudocolorVariable, s.currentRecord, out.row, out.column, type, bytes,
-                numElems) ||
-      HvxIsError(FormatValue(type, bytes.data(), numElems, out.value, kValueTextMax)))
+                numElems))
     return std::nullopt;
-  // A variable without units (or a damaged entry) shows its value alone.
-  if (ReadAttributeText(dataset, s.pseudocolorVariable, "UNITS", out.units, kValueTextMax) < 0)
+  // Characters and times are shown as the file's text and dates; other values as numbers.
+  const bool text = type == CHAR || type == UCHAR || type == EPOCH;
+  if (numElems == 1 && !text) {
+    out.value = ValueText(dataset, s.pseudocolorVariable, type, bytes);
+    if (out.value.empty()) return std::nullopt;
+  } else if (HvxIsError(FormatValue(type, bytes.data(), numElems, out.value, kValueTextMax))) {
+    return std::nullopt;
+  }
+  // A missing value has no units; a variable without units (or a damaged entry) shows its
+  // value alone.
+  if (out.value == "missing" ||
+      ReadAttributeText(dataset, s.pseudocolorVariable, "UNITS", out.units, kValueTextMax) < 0)
     out.units.clear();
   if (s.latitudeVariable >= 0 && s.longitudeVariable >= 0) {
     out.hasPosition =

@@ -77,8 +77,8 @@ void HistogramPlot::paintEvent(QPaintEvent* event) {
   }
 }
 
-HistogramDialog::HistogramDialog(HistogramParams& params, QWidget* parent)
-    : QDialog(parent), params_(params) {
+HistogramDialog::HistogramDialog(HistogramParams& params, QWidget* parent, DataColors colors)
+    : QDialog(parent), params_(params), colors_(colors) {
   setObjectName(QStringLiteral("HISTOGRAM"));
   setWindowTitle(QStringLiteral("Histogram"));
   const DialogUnits du(font());
@@ -142,8 +142,8 @@ void HistogramDialog::Modify() {
   NumberedControl<QPushButton>(this, 104)->setEnabled(false);
   NumberedControl<QRadioButton>(this, CONTRAST_LINEAR_STRETCH)->setChecked(true);
   ChooseFunction(CONTRAST_LINEAR_STRETCH);
-  NumberedControl<QLineEdit>(this, 107)->setText(QStringLiteral("0"));
-  NumberedControl<QLineEdit>(this, 108)->setText(QStringLiteral("255"));
+  NumberedControl<QLineEdit>(this, 107)->setText(QString::number(colors_.first));
+  NumberedControl<QLineEdit>(this, 108)->setText(QString::number(colors_.last));
 }
 
 void HistogramDialog::ChooseFunction(int id) {

@@ -28,10 +28,12 @@ class HistogramPlot : public QFrame {
 // shown while folded) around the plot 106 with its axis labels "0", "128", "255". The dialog
 // writes the chosen function and limits into params; function stays 0 unless "Modify >>" was
 // pressed. OK with Linear Stretch needs 0 <= low < high <= 255 as unsigned integers, and
-// otherwise stays open without a message.
+// otherwise stays open without a message. "Modify >>" puts the image's data colours (the first
+// and last pixel value a data colour takes) into Low DN and High DN, so that OK at once changes
+// nothing.
 class HistogramDialog : public QDialog {
  public:
-  HistogramDialog(HistogramParams& params, QWidget* parent = nullptr);
+  HistogramDialog(HistogramParams& params, QWidget* parent = nullptr, DataColors colors = {});
 
   bool Folded() const { return folded_; }
   // The folding step on its own: with fold, every control reaching the frame's right or
@@ -50,6 +52,7 @@ class HistogramDialog : public QDialog {
   void ChooseFunction(int id);
 
   HistogramParams& params_;
+  DataColors colors_;
   QFrame* frame_;
   bool folded_ = false;
   bool centred_ = false;

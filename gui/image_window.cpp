@@ -428,7 +428,7 @@ void ImageWindow::ShowHistogram() {
     LayOut();
     params = view_.CountPixelValues(options);
   }
-  HistogramDialog dialog(params, this);
+  HistogramDialog dialog(params, this, view_.ImageDataColors());
   if (RunDialog(dialog) != QDialog::Accepted || params.function == CONTRAST_NONE) return;
   BusyCursorScope busy(context_.busy);
   LayOut();

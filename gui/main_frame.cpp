@@ -17,6 +17,7 @@
 #include "app/folder_settings.h"
 #include "app/menu_states.h"
 #include "app/program_path.h"
+#include "app/shipped_palettes.h"
 #include "app/window_placement.h"
 #include "convert/viewing_cache.h"
 #include "gui/about_box.h"
@@ -140,6 +141,7 @@ MainFrame::MainFrame(Program& program, const QString& helpFolder)
   // Where the value under the mouse in an image window shows.
   statusBar()->setObjectName(QStringLiteral("statusBar"));
   setMenuBar(BuildMenuBar(this, [dispatch = dispatch_](int id) { (*dispatch)(id); }));
+  ShowPaletteMenu();
   // Ctrl+F4, the window system's key for closing the active image window, wherever the focus
   // is in the frame.
   auto* closeImage = new QAction(this);
@@ -170,8 +172,14 @@ MainFrame::MainFrame(Program& program, const QString& helpFolder)
   state.options.drawDimensions =
       static_cast<std::int16_t>(ReadDrawDimensions(profile, state.options.drawDimensions) != 0);
   state.options.maskFill = static_cast<std::int16_t>(ReadMaskFill(profile, state.options.maskFill));
+  // The user's default palette, else the shipped default; the grey ramp stays when neither
+  // can be loaded.
   const std::string palette = ReadDefaultPaletteName(profile);
-  if (palette.size() > 1) state.palette.LoadPaletteFile(nullptr, palette);
+  if (palette.size() > 1) {
+    state.palette.LoadPaletteFile(nullptr, palette);
+  } else if (const auto file = ResolvePaletteFile(state.programFile, DEFAULT_PALETTE_NAME)) {
+    state.palette.LoadPaletteFile(nullptr, *file);
+  }
 
   program_.Windows().Register(WINDOW_MAIN_FRAME, this);
   // The play panel registers itself and stays hidden until "Play panel" shows it.
@@ -264,6 +272,8 @@ void MainFrame::Command(int id) {
         SetChoiceByKind(CHANGE_MAGNIFICATION, id - CM_MAGNIFICATION_HALF, true);
       } else if (id >= CM_PSEUDOCOLOR_NONE && id < CM_PSEUDOCOLOR_MORE) {
         VariableCommand(id);
+      } else if (id >= CM_SHIPPED_PALETTE && id <= CM_SHIPPED_PALETTE_LAST) {
+        LoadShippedPalette(id - CM_SHIPPED_PALETTE);
       } else if (id >= CM_PSEUDOCOLOR_MORE && id <= CM_LONGITUDE_MORE) {
         ChooseFromList(id - CM_PSEUDOCOLOR_MORE);
       } else if (ImageChild* child = ActiveImageWindow()) {
@@ -540,14 +550,38 @@ void MainFrame::ToggleOption(int id) {
 // ---- Colors menu -----------------------------------------------------------------------
 
 void MainFrame::LoadPalette() {
-  const FolderSettings folder =
-      ReadFolderSettings(program_.Profile(), "*.pal", SECTION_PALETTE);
+  FolderSettings folder = ReadFolderSettings(program_.Profile(), "*.pal", SECTION_PALETTE);
+  // Until the user has chosen a folder, the shipped palettes are the ones to look at.
+  if (!program_.Profile().Find("Palette", "Directory"))
+    folder.folder = ShippedPaletteFolder(program_.State().programFile);
   FileNameRequest request{"Load Color Map", folder.folder, folder.pattern,
                           folder.defaultExtension, false};
   const std::optional<std::string> path = program_.Reporter().AskFileName(request);
   if (!path) return;
   WriteFolderSettings(program_.Profile(), *path, SECTION_PALETTE);
   if (program_.State().palette.LoadPaletteFile(&program_.Reporter(), *path)) RepaintImages(false);
+}
+
+void MainFrame::LoadShippedPalette(int index) {
+  const std::string& programFile = program_.State().programFile;
+  const std::vector<std::string> names = ShippedPaletteNames(programFile);
+  if (index < 0 || index >= static_cast<int>(names.size())) return;
+  const std::optional<std::string> file = ResolvePaletteFile(programFile, names[index]);
+  if (file && program_.State().palette.LoadPaletteFile(&program_.Reporter(), *file))
+    RepaintImages(false);
+}
+
+void MainFrame::ShowPaletteMenu() {
+  QMenu* menu = MenuOf(this, MenuKey::Palettes);
+  if (!menu) return;
+  menu->clear();
+  const std::vector<std::string> names = ShippedPaletteNames(program_.State().programFile);
+  const int count = std::min<int>(static_cast<int>(names.size()),
+                                  CM_SHIPPED_PALETTE_LAST - CM_SHIPPED_PALETTE + 1);
+  for (int i = 0; i < count; ++i)
+    menu->addAction(MakeCommandAction(this, CM_SHIPPED_PALETTE + i, MenuText(names[i]), false,
+                                      dispatch_));
+  menu->setEnabled(count > 0);
 }
 
 void MainFrame::WritePalette() {

@@ -109,6 +109,9 @@ class MainFrame : public QMainWindow, public SettingsWindow, public ImageWindowH
   void ToggleOption(int id);
   // Colors menu.
   void LoadPalette();
+  // Colors > Palettes: shipped palette index (in name order) loaded, logged.
+  void LoadShippedPalette(int index);
+  void ShowPaletteMenu();
   void WritePalette();
   void AdjustRgb();
   void EditPalette();

@@ -57,6 +57,9 @@ constexpr MenuRow kRows[] = {
     {K::Colors, 5, CMD, CM_GREY_SCALE, K::Bar, "&Grey scale", 0, nullptr},
     {K::Colors, 6, CMD, CM_INVERT_COLORS, K::Bar, "&Invert colors", 0, nullptr},
     {K::Colors, 7, CMD, CM_NEGATIVE_COLORS, K::Bar, "&Negative colors", 0, nullptr},
+    {K::Colors, 8, SEP, 0, K::Bar, nullptr, 0, nullptr},
+    // Filled with the shipped palettes when the frame is made.
+    {K::Colors, 9, MENU, 0, K::Palettes, "&Palettes", 0, nullptr},
 
     // The pop-ups keep these positions: the main frame grays 3 to 6 for the as-is style.
     {K::Setup, 0, MENU, 0, K::Pseudocolor, "&Pseudocolor", 0, nullptr},
@@ -148,6 +151,7 @@ const char* MenuKeyName(MenuKey key) {
     case MenuKey::Edit: return "Edit";
     case MenuKey::View: return "View";
     case MenuKey::Colors: return "Colors";
+    case MenuKey::Palettes: return "Palettes";
     case MenuKey::Setup: return "Setup";
     case MenuKey::Pseudocolor: return "Pseudocolor";
     case MenuKey::Magnification: return "Magnification";

@@ -16,6 +16,7 @@ enum class MenuKey : int {
   Edit,
   View,
   Colors,
+  Palettes,
   Setup,
   Pseudocolor,
   Magnification,

@@ -42,7 +42,14 @@ void ScaleRangeDialog::accept() {
     prompt_.Ask(box);
     return;
   }
-  values_.minimum = static_cast<float>(TextToReal(minimum));
-  values_.maximum = static_cast<float>(TextToReal(maximum));
+  // Each limit must be one number as a whole: "abc" is not 0, nor "12xyz" 12.
+  const std::optional<double> low = WholeReal(minimum);
+  const std::optional<double> high = WholeReal(maximum);
+  if (!low || !high) {
+    ShowNotANumber(prompt_, low ? maximum : minimum);
+    return;
+  }
+  values_.minimum = static_cast<float>(*low);
+  values_.maximum = static_cast<float>(*high);
   QDialog::accept();
 }

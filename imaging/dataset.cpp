@@ -261,3 +261,12 @@ HvxStatus FormatValue(HvxDataType type, const void* values, HvxLong n, std::stri
   SetCut(out, text, capacity);
   return HVX_OK;
 }
+
+std::optional<float> FillValueOf(const Dataset& d, HvxLong variable) {
+  std::string name;
+  float value = 0.0f;
+  if (HvxIsError(ReadVariableName(d, variable, name)) ||
+      HvxIsError(ReadAttributeReal(d, name.c_str(), "FILLVAL", value)))
+    return std::nullopt;
+  return value;
+}

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,10 @@ HvxStatus ReadVariableValueText(const Dataset& d, const char* variable, HvxLong 
 // The name of variable v (zMode 1 numbering) without trailing blanks, or the library's error
 // status.
 HvxStatus ReadVariableName(const Dataset& d, HvxLong v, std::string& name);
+
+// Variable v's "FILLVAL" entry as a 32-bit real: the value that marks a missing cell; nothing
+// when it has none.
+std::optional<float> FillValueOf(const Dataset& d, HvxLong variable);
 
 // A name as it is shown and compared: without trailing blanks. Version-1 files store names
 // padded with blanks to 8 characters; the library ignores trailing blanks when it compares.

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "imaging/projections.h"
+#include "palette/device_palette.h"
 #include "palette/raster.h"
 #include "imaging/view_settings.h"
 
@@ -24,6 +25,9 @@ struct ImageDocument {
   std::string annotation;  // three lines: title, pseudocolour variable, record
   std::string title;       // window caption, e.g. "SST-1-asis"
   std::string datasetName; // the file the image came from
+  // N, the data colours the image was painted with (device indices DATA_PIXEL_OFFSET ...
+  // DATA_PIXEL_OFFSET + N - 1)
+  int dataColorCount = DEVICE_AVAILABLE_ENTRIES;
   ViewSettings settings;   // the choices at the moment the image was made (scale range ...
                            // for the legend)
   MapProjection projection;  // Globe styles: the projection the map and its overlays are

@@ -40,15 +40,6 @@ void AppendPiece(std::string& text, const std::string& piece, bool endsLine) {
 }
 
 // The variable's FILLVAL, when it has one that reads as a real.
-std::optional<float> FillValueOf(const Dataset& d, HvxLong variable) {
-  std::string name;
-  float value = 0.0f;
-  if (HvxIsError(ReadVariableName(d, variable, name)) ||
-      HvxIsError(ReadAttributeReal(d, name.c_str(), "FILLVAL", value)))
-    return std::nullopt;
-  return value;
-}
-
 // The reader of the job's grids: the file and the pseudocolour variable's shape.
 GridReader MakeReader(const ImageJob& job) {
   GridReader reader;
@@ -400,6 +391,10 @@ ImageOutcome CreateImage(const ImageRequest& request, ImageServices& services) {
 
   if (made) {
     document->settings = vs;
+    document->dataColorCount =
+        IsGlobeStyle(vs.renderingStyle)
+            ? std::clamp(request.dataColorCount, 1, kMaxGlobeColors)
+            : std::clamp(request.dataColorCount, 1, DEVICE_AVAILABLE_ENTRIES);
     document->projection =
         MapProjection(vs.centerLatitude, vs.centerLongitude, vs.scale, vs.projectionType);
     document->datasetName = request.dataset->path;

@@ -25,7 +25,7 @@
 struct ImageRequest {
   ViewSettings settings;                // the program's choices when Run was given
   std::uint16_t overlays = 0;           // OVERLAY_* bits for a Globe image
-  bool maskFill = false;                // show FILLVAL and NaN values as missing
+  bool maskFill = true;                 // show FILLVAL and NaN values as missing
   const Dataset* dataset = nullptr;     // the open file
   int dataColorCount = DEVICE_AVAILABLE_ENTRIES;  // N, the image palette's colours in use
   std::string recordLabelName;          // the record-label variable's name; empty: none

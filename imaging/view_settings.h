@@ -42,5 +42,5 @@ struct ProgramOptions {
   std::int16_t autoResize = 1;
   std::int16_t fitToWindow = 0;
   std::uint16_t overlays = 0;       // OVERLAY_* bits
-  std::int16_t maskFill = 0;        // show missing values as missing; "View"/"MaskFill"
+  std::int16_t maskFill = 1;        // show missing values as missing; "View"/"MaskFill"
 };

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "palette/device_palette.h"
 #include "report/string_table.h"
 
 namespace {
@@ -38,6 +39,18 @@ void MapArea(const AreaRect& area, Raster8& bitmap, const std::uint8_t table[256
     std::uint8_t* row = bitmap.Row(y);
     for (int x = area.left; x < area.right; ++x) row[x] = table[row[x]];
   }
+}
+
+// A table that leaves every value outside the data colours as it is.
+void KeepOtherValues(std::uint8_t table[256], DataColors colors) {
+  for (int i = 0; i < 256; ++i)
+    if (!colors.Contains(i)) table[i] = static_cast<std::uint8_t>(i);
+}
+
+DataColors Valid(DataColors colors) {
+  colors.first = std::clamp(colors.first, 0, 255);
+  colors.last = std::clamp(colors.last, colors.first, 255);
+  return colors;
 }
 
 void CountArea(const AreaRect& area, const Raster8& bitmap, std::int32_t counts[256]) {
@@ -93,60 +106,78 @@ int CountHistogram(const Raster8& bitmap, const AreaRect& area, HistogramParams&
   return used;
 }
 
+DataColors DataColorsOf(int colorCount) {
+  const int count = std::clamp(colorCount, 1, DEVICE_AVAILABLE_ENTRIES);
+  return DataColors{DATA_PIXEL_OFFSET, DATA_PIXEL_OFFSET + count - 1};
+}
+
 bool StretchLimitsValid(int low, int high) { return 0 <= low && low < high && high <= 255; }
 
-bool LinearStretch(const HistogramParams& params, const AreaRect& area, Raster8& bitmap) {
+bool LinearStretch(const HistogramParams& params, const AreaRect& area, Raster8& bitmap,
+                   DataColors colors) {
   const int low = params.low;
   const int high = params.high;
   if (!StretchLimitsValid(low, high)) return false;
+  colors = Valid(colors);
+  const int span = colors.last - colors.first;
   std::uint8_t table[256];
   for (int i = 0; i < 256; ++i) {
+    int value = 0;
     if (i < low) {
-      table[i] = 0;
+      value = colors.first;
     } else if (i > high) {
-      table[i] = 255;
+      value = colors.last;
     } else {
-      table[i] = static_cast<std::uint8_t>((i - low) * 255 / (high - low));
+      value = colors.first + (i - low) * span / (high - low);
     }
+    table[i] = static_cast<std::uint8_t>(value);
   }
+  KeepOtherValues(table, colors);
   MapArea(ClipToBitmap(area, bitmap), bitmap, table);
   return true;
 }
 
-bool EqualizeArea(const AreaRect& area, Raster8& bitmap, int function) {
+bool EqualizeArea(const AreaRect& area, Raster8& bitmap, int function, DataColors colors) {
   if (function < CONTRAST_UNIFORM_EQUALIZE || function > CONTRAST_LOGARITHMIC_EQUALIZE)
     return false;
+  colors = Valid(colors);
   const AreaRect clipped = ClipToBitmap(area, bitmap);
-  const std::int64_t n = static_cast<std::int64_t>(clipped.Width()) * clipped.Height();
-  if (n < 1) return false;
+  if (clipped.IsEmpty()) return false;
 
   std::int32_t h[256];
   CountArea(clipped, bitmap, h);
+  std::int64_t n = 0;  // the data pixels of the area
+  for (int i = colors.first; i <= colors.last; ++i) n += h[i];
+  if (n < 1) return false;
 
-  // Cumulative share of the pixels with a value up to i, held at 1.0.
-  double c[256];
+  // Cumulative share of the data pixels with a value up to i, held at 1.0.
+  double c[256] = {};
   const double total = static_cast<double>(n);
-  for (int i = 0; i < 256; ++i) {
-    c[i] = h[i] / total + (i > 0 ? c[i - 1] : 0.0);
+  for (int i = colors.first; i <= colors.last; ++i) {
+    c[i] = h[i] / total + (i > colors.first ? c[i - 1] : 0.0);
     if (c[i] > 1.0) c[i] = 1.0;
   }
 
+  const double span = colors.last - colors.first;
   std::uint8_t table[256];
   for (int i = 0; i < 256; ++i) {
     double value = 0.0;
     switch (function) {
-      case CONTRAST_UNIFORM_EQUALIZE: value = 255.0 * c[i]; break;
-      case CONTRAST_CUBIC_EQUALIZE: value = 255.0 * std::pow(c[i], 3.0); break;
-      default: value = std::pow(255.0, c[i]); break;
+      case CONTRAST_UNIFORM_EQUALIZE: value = span * c[i]; break;
+      case CONTRAST_CUBIC_EQUALIZE: value = span * std::pow(c[i], 3.0); break;
+      default: value = std::pow(span, c[i]); break;
     }
-    table[i] = static_cast<std::uint8_t>(std::clamp(static_cast<int>(value), 0, 255));
+    const int offset = std::clamp(static_cast<int>(value), 0, colors.last - colors.first);
+    table[i] = static_cast<std::uint8_t>(colors.first + offset);
   }
+  KeepOtherValues(table, colors);
   MapArea(clipped, bitmap, table);
   return true;
 }
 
 ContrastOutcome ApplyContrastFunction(const AreaRequest& request, const HistogramParams& params,
-                                      Raster8& bitmap, std::optional<Refusal>& refusal) {
+                                      Raster8& bitmap, std::optional<Refusal>& refusal,
+                                      DataColors colors) {
   AreaRect area;
   refusal.reset();
   switch (ContrastArea(request, bitmap.Width(), bitmap.Height(), &area)) {
@@ -163,10 +194,10 @@ ContrastOutcome ApplyContrastFunction(const AreaRequest& request, const Histogra
   }
   bool changed = false;
   if (params.function == CONTRAST_LINEAR_STRETCH) {
-    changed = LinearStretch(params, area, bitmap);
+    changed = LinearStretch(params, area, bitmap, colors);
   } else if (params.function >= CONTRAST_UNIFORM_EQUALIZE &&
              params.function <= CONTRAST_LOGARITHMIC_EQUALIZE) {
-    changed = EqualizeArea(area, bitmap, params.function);
+    changed = EqualizeArea(area, bitmap, params.function, colors);
   }
   return changed ? ContrastOutcome::Applied : ContrastOutcome::NotApplied;
 }

@@ -78,18 +78,34 @@ struct HistogramParams {
 // params.largestCount, and returns the number of values whose count is not zero.
 int CountHistogram(const Raster8& bitmap, const AreaRect& area, HistogramParams& params);
 
+// The pixel values that are data colours: first ... last. Contrast functions count and rewrite
+// only these, and write only these, so an image keeps its background, its missing-data colour
+// and every reserved colour, and its legend still explains every pixel. The default, the whole
+// byte range, is the bare table arithmetic.
+struct DataColors {
+  int first = 0;
+  int last = 255;
+  bool Contains(int value) const { return value >= first && value <= last; }
+};
+
+// The data colours of an image made with colorCount palette colours (device indices
+// DATA_PIXEL_OFFSET ... DATA_PIXEL_OFFSET + colorCount - 1).
+DataColors DataColorsOf(int colorCount);
+
 // The dialog's rule for Low DN and High DN: 0 <= low < high <= 255.
 bool StretchLimitsValid(int low, int high);
 
-// Replaces every pixel p of the area by T[p], T[i] = 0 below low, 255 above high, else
-// (i - low) * 255 / (high - low). Limits that break StretchLimitsValid change nothing and
-// return false.
-bool LinearStretch(const HistogramParams& params, const AreaRect& area, Raster8& bitmap);
+// Replaces every data pixel p of the area by T[p], with F = colors.first and L = colors.last:
+// T[i] = F below low, L above high, else F + (i - low) * (L - F) / (high - low). Limits that
+// break StretchLimitsValid change nothing and return false.
+bool LinearStretch(const HistogramParams& params, const AreaRect& area, Raster8& bitmap,
+                   DataColors colors = {});
 
-// Equalises the area with function 101 (uniform), 102 (cubic) or 103 (logarithmic) through
-// the cumulative shares of its pixel values. An empty area or another function changes
-// nothing and returns false.
-bool EqualizeArea(const AreaRect& area, Raster8& bitmap, int function);
+// Equalises the data pixels of the area with function 101 (uniform), 102 (cubic) or 103
+// (logarithmic) through the cumulative shares c of their values: with S = L - F,
+// T[i] = F + S c, F + S c^3, or F + S^c, truncated and held within F ... L. An empty area, one without data pixels or
+// another function changes nothing and returns false.
+bool EqualizeArea(const AreaRect& area, Raster8& bitmap, int function, DataColors colors = {});
 
 enum class ContrastOutcome {
   Applied,        // the area's pixels were rewritten; copy the block back into the bitmap
@@ -100,7 +116,8 @@ enum class ContrastOutcome {
 // Works out the contrast area and applies params.function: 100 LinearStretch, 101 ... 103
 // EqualizeArea. A refusal's message (error with stop icon) is put in refusal.
 ContrastOutcome ApplyContrastFunction(const AreaRequest& request, const HistogramParams& params,
-                                      Raster8& bitmap, std::optional<Refusal>& refusal);
+                                      Raster8& bitmap, std::optional<Refusal>& refusal,
+                                      DataColors colors = {});
 
 // Height in pixels of the plot's bar for a count: bottom * count / largest count in 64-bit
 // integer arithmetic (0 when largest is not positive), so the bar's top is bottom - height.

@@ -316,7 +316,8 @@ TEST_F(ImageViewTest, ContrastWorksOnTheSelectedBitmapPixels) {
   EXPECT_EQ(after.At(4, 5), before.At(4, 5));     // left of the area
   EXPECT_EQ(after.At(55, 20), before.At(55, 20));  // right of it
   EXPECT_NE(after.At(5, 5), before.At(5, 5));
-  EXPECT_EQ(after.At(54, 29), 255);  // the largest value of the area
+  // The largest value of the area takes the last data colour of the image's 236.
+  EXPECT_EQ(after.At(54, 29), DATA_PIXEL_OFFSET + 235);
 
   // Under a flipped view the selection is refused with text 7, the bitmap left alone.
   view.ToggleFlip(reporter);

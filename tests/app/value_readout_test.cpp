@@ -50,7 +50,9 @@ TEST_F(ValueReadoutTest, AKnownCellOfAnAsIsImage) {
   ASSERT_TRUE(readout);
   EXPECT_EQ(readout->row, 45);
   EXPECT_EQ(readout->column, 11);
+  // Six significant digits, as %g gives them.
   EXPECT_EQ(readout->value.substr(0, 6), "26.692");
+  EXPECT_EQ(readout->value.size(), 7u);
   EXPECT_EQ(readout->units, "Deg C");
   ASSERT_TRUE(readout->hasPosition);
   EXPECT_DOUBLE_EQ(readout->latitude, 1.0);
@@ -61,7 +63,8 @@ TEST_F(ValueReadoutTest, AKnownCellOfAnAsIsImage) {
   const auto land = ReadValueAt(view, dataset, r.left + 2 * 10, r.top + 2 * 45);
   ASSERT_TRUE(land);
   EXPECT_EQ(land->column, 10);
-  EXPECT_LT(std::stod(land->value), -1e30);
+  EXPECT_EQ(land->value, "missing");  // never the fill value as a number
+  EXPECT_EQ(land->Text().substr(0, 27), "Row 45, column 10: missing ");
   EXPECT_FALSE(ReadValueAt(view, dataset, r.left - 1, r.top));
   EXPECT_FALSE(ReadValueAt(view, dataset, r.left, r.bottom));
 }

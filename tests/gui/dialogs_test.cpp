@@ -36,6 +36,11 @@ QString RangeMessage(const char* low, const char* high) {
       .arg(QLatin1String(low), QLatin1String(high));
 }
 
+QString NotANumber(const QString& text) {
+  return text.isEmpty() ? QStringLiteral("Please enter a number.")
+                        : QStringLiteral("\"%1\" is not a number.").arg(text);
+}
+
 }  // namespace
 
 class DialogsTest : public QObject {
@@ -47,16 +52,22 @@ class DialogsTest : public QObject {
   void mapSizeRefusesValuesOutsideItsRange_data() {
     QTest::addColumn<QString>("width");
     QTest::addColumn<QString>("height");
-    QTest::newRow("width 99") << "99" << "340";
-    QTest::newRow("width 801") << "801" << "340";
-    QTest::newRow("height 99") << "340" << "99";
-    QTest::newRow("height 801") << "340" << "801";
-    QTest::newRow("not a number") << "3x0" << "340";
-    QTest::newRow("empty") << "" << "340";
+    QTest::addColumn<QString>("message");
+    const QString range = RangeMessage("100", "800");
+    QTest::newRow("width 99") << "99" << "340" << range;
+    QTest::newRow("width 801") << "801" << "340" << range;
+    QTest::newRow("height 99") << "340" << "99" << range;
+    QTest::newRow("height 801") << "340" << "801" << range;
+    QTest::newRow("height 1e999") << "340" << "1e999" << NotANumber("1e999");
+    for (const char* text : {"abc", "12xyz", "3x0", ""}) {
+      QTest::addRow("width %s", text) << text << "340" << NotANumber(text);
+      QTest::addRow("height %s", text) << "340" << text << NotANumber(text);
+    }
   }
   void mapSizeRefusesValuesOutsideItsRange() {
     QFETCH(QString, width);
     QFETCH(QString, height);
+    QFETCH(QString, message);
     MapSizeDialog d(prompt, {500, 420});
     d.show();
     Edit(d, 100)->setText(width);
@@ -65,7 +76,7 @@ class DialogsTest : public QObject {
     QVERIFY(d.isVisible());
     QCOMPARE(prompt.Messages().size(), 1u);
     QCOMPARE(QString::fromStdString(prompt.Messages()[0].caption), QStringLiteral("Input Error"));
-    QCOMPARE(QString::fromStdString(prompt.Messages()[0].text), RangeMessage("100", "800"));
+    QCOMPARE(QString::fromStdString(prompt.Messages()[0].text), message);
     QCOMPARE(d.Values().width, 500);  // unchanged until OK succeeds
   }
 
@@ -82,6 +93,35 @@ class DialogsTest : public QObject {
     QCOMPARE(d.Values().width, 100);
     QCOMPARE(d.Values().height, 800);
     QVERIFY(prompt.Records().empty());
+  }
+
+  // Texts that are not wholly one number are refused as such in every field, never read as 0
+  // or as the number they start with; a number beyond a double is out of range.
+  void projectionValuesRefuseTextsThatAreNotNumbers_data() {
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+    const char* ranges[][2] = {{"-90", "90"}, {"-180", "180"}, {"1", "10"}};
+    for (int field = 100; field <= 102; ++field) {
+      for (const char* text : {"abc", "12xyz", ""})
+        QTest::addRow("%d %s", field, text) << field << text << NotANumber(text);
+      QTest::addRow("%d 1e999", field) << field << "1e999"
+                                       << RangeMessage(ranges[field - 100][0], ranges[field - 100][1]);
+    }
+  }
+  void projectionValuesRefuseTextsThatAreNotNumbers() {
+    QFETCH(int, field);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    ProjectionValuesDialog d(prompt, {38.0, -78.0, 1.0});
+    d.show();
+    Edit(d, field)->setText(text);
+    QVERIFY(!PressOk(d));
+    QVERIFY(d.isVisible());
+    QCOMPARE(prompt.Messages().size(), 1u);
+    QCOMPARE(QString::fromStdString(prompt.Messages()[0].caption), QStringLiteral("Input Error"));
+    QCOMPARE(QString::fromStdString(prompt.Messages()[0].text), message);
+    QCOMPARE(d.Values().centerLatitude, 38.0);  // unchanged until OK succeeds
   }
 
   void projectionValuesFormatRangesAndOrder() {
@@ -126,13 +166,19 @@ class DialogsTest : public QObject {
     QCOMPARE(QString::fromStdString(prompt.Messages()[0].caption), QStringLiteral("Error"));
     QCOMPARE(QString::fromStdString(prompt.Messages()[0].text),
              QStringLiteral("Range size is invalid!"));
-    // Not a number gives 0; only nine characters count; the order is not checked.
-    Edit(d, 100)->setText(QStringLiteral("abc"));
+    // A text that is not a number is refused as such; only nine characters count; the order
+    // is not checked.
+    for (const char* text : {"abc", "12xyz"}) {
+      Edit(d, 100)->setText(QString::fromLatin1(text));
+      QVERIFY(!PressOk(d));
+      QCOMPARE(QString::fromStdString(prompt.Messages().back().text), NotANumber(text));
+    }
+    Edit(d, 100)->setText(QStringLiteral("-0.5"));
     Edit(d, 101)->setText(QStringLiteral("123456789.5"));
     QVERIFY(PressOk(d));
-    QCOMPARE(d.Values().maximum, 0.0f);
+    QCOMPARE(d.Values().maximum, -0.5f);
     QCOMPARE(d.Values().minimum, 123456789.0f);
-    QCOMPARE(prompt.Messages().size(), 1u);
+    QCOMPARE(prompt.Messages().size(), 3u);
   }
 
   void variableListChoosesAnEntry() {
@@ -164,20 +210,25 @@ class DialogsTest : public QObject {
   void adjustRgbRefusesPercentagesOutsideItsRange_data() {
     QTest::addColumn<int>("field");
     QTest::addColumn<QString>("text");
-    QTest::newRow("red 101") << 100 << "101";
-    QTest::newRow("green -101") << 101 << "-101";
-    QTest::newRow("blue 801") << 102 << "801";
-    QTest::newRow("blue +5") << 102 << "+5";
+    QTest::addColumn<QString>("message");
+    const QString range = RangeMessage("-100", "100");
+    QTest::newRow("red 101") << 100 << "101" << range;
+    QTest::newRow("green -101") << 101 << "-101" << range;
+    QTest::newRow("blue 801") << 102 << "801" << range;
+    for (int field = 100; field <= 102; ++field)
+      for (const char* text : {"abc", "12xyz", "", "1e999", "5-"})
+        QTest::addRow("%d %s", field, text) << field << text << NotANumber(text);
   }
   void adjustRgbRefusesPercentagesOutsideItsRange() {
     QFETCH(int, field);
     QFETCH(QString, text);
+    QFETCH(QString, message);
     AdjustRgbDialog d(prompt);
     d.show();
     Edit(d, field)->setText(text);
     QVERIFY(!PressOk(d));
     QCOMPARE(prompt.Messages().size(), 1u);
-    QCOMPARE(QString::fromStdString(prompt.Messages()[0].text), RangeMessage("-100", "100"));
+    QCOMPARE(QString::fromStdString(prompt.Messages()[0].text), message);
   }
 
   void adjustRgbEditsAndScrollBarsFollowEachOther() {

@@ -91,6 +91,7 @@ class ImageDialogsTest : public QObject {
     QVERIFY(!Find(&d, 104)->isEnabled());
     QVERIFY(Find<QRadioButton>(&d, 100)->isChecked());
     QCOMPARE(params.function, CONTRAST_LINEAR_STRETCH);
+    // Without an image's data colours, the whole byte range.
     QCOMPARE(Find<QLineEdit>(&d, 107)->text(), QStringLiteral("0"));
     QCOMPARE(Find<QLineEdit>(&d, 108)->text(), QStringLiteral("255"));
     // The equalisations need no limits.

@@ -265,15 +265,20 @@ class ImageWindowTest : public QObject {
     QTest::addColumn<QString>("high");
     QTest::addColumn<std::vector<std::uint8_t>>("expected");
     using V = std::vector<std::uint8_t>;
-    QTest::newRow("stretch 0-255 keeps") << V{3, 100, 150, 250} << 100 << "0" << "255" << V{3, 100, 150, 250};
+    // The image's data colours are device indices 10 ... 245 (236 colours): the functions map
+    // onto them, and leave the reserved colours (3, 250), the missing grey (247) and the white
+    // background (255) as they are.
+    QTest::newRow("stretch 10-245 keeps") << V{3, 100, 150, 250} << 100 << "10" << "245" << V{3, 100, 150, 250};
     QTest::newRow("stretch 100-200") << V{50, 99, 100, 150, 200, 201, 250} << 100 << "100" << " 200 "
-                                     << V{0, 0, 0, 127, 255, 255, 255};
-    QTest::newRow("uniform of 17") << V{17} << 101 << QString() << QString() << V{255};
-    QTest::newRow("cubic of 17") << V{17} << 102 << QString() << QString() << V{255};
-    QTest::newRow("logarithmic of 17") << V{17} << 103 << QString() << QString() << V{255};
-    QTest::newRow("uniform 10/200") << V{10, 200} << 101 << QString() << QString() << V{127, 255};
-    QTest::newRow("cubic 10/200") << V{10, 200} << 102 << QString() << QString() << V{31, 255};
-    QTest::newRow("logarithmic 10/200") << V{10, 200} << 103 << QString() << QString() << V{15, 255};
+                                     << V{10, 10, 10, 127, 245, 245, 250};
+    QTest::newRow("uniform of 17") << V{17} << 101 << QString() << QString() << V{245};
+    QTest::newRow("cubic of 17") << V{17} << 102 << QString() << QString() << V{245};
+    QTest::newRow("logarithmic of 17") << V{17} << 103 << QString() << QString() << V{245};
+    // Shares 0.5 and 1 over 235 steps: 117, 29 (0.125) and 15 (235^0.5) above the first colour.
+    QTest::newRow("uniform 10/200") << V{10, 200, 255, 247} << 101 << QString() << QString()
+                                    << V{127, 245, 255, 247};
+    QTest::newRow("cubic 10/200") << V{10, 200} << 102 << QString() << QString() << V{39, 245};
+    QTest::newRow("logarithmic 10/200") << V{10, 200} << 103 << QString() << QString() << V{25, 245};
   }
   void histogramFunctionsOnTheWindowsPixels() {
     QFETCH(std::vector<std::uint8_t>, pixels);
@@ -300,10 +305,11 @@ class ImageWindowTest : public QObject {
     const AreaRect r = w->View().CurrentLayout().imageRect;
     w->View().SetSelection({r.left + 20, r.top + 10, r.left + 120, r.top + 60});
     const Raster8 after = Equalize(*w, {101});
+    // One value: every pixel of the area takes the last data colour.
     int changed = 0;
-    for (std::uint8_t p : Pixels(after)) changed += p == 255;
+    for (std::uint8_t p : Pixels(after)) changed += p == 245;
     QCOMPARE(changed, 50 * 25);
-    QCOMPARE(after.At(10, 5), 255);
+    QCOMPARE(after.At(10, 5), 245);
     QCOMPARE(after.At(9, 5), 17);
     // The count showed the colours in use.
     QCOMPARE(w->View().ColorsUsed(), 1);

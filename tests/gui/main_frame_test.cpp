@@ -29,6 +29,8 @@
 #include "gui/program.h"
 #include "gui/status_log_window.h"
 #include "gui/variable_list_dialog.h"
+#include "palette/device_palette.h"
+#include "palette/image_palette.h"
 #include "report/recording_prompt.h"
 #include "report/string_table.h"
 
@@ -219,33 +221,68 @@ class MainFrameTest : public QObject {
     QVERIFY(prompt->Messages().empty());
   }
 
-  void maskFillIsKeptInZephIniAndTakenByTheNextRun() {
-    QVERIFY(!Checked(CM_MASK_FILL));
+  void withoutADefaultTheShippedPaletteIsLoadedAndPalettesListsThemAll() {
+    // The shipped palettes beside the program.
+    QDir().mkpath(File("palettes").c_str());
+    const QDir shipped(QCoreApplication::applicationDirPath() + QStringLiteral("/palettes"));
+    const QStringList files = shipped.entryList({QStringLiteral("*.pal")}, QDir::Files, QDir::Name);
+    QVERIFY(files.contains(QStringLiteral("viridis.pal")));
+    for (const QString& f : files)
+      QVERIFY(QFile::copy(shipped.filePath(f), QString::fromStdString(File("palettes") + "/" + f.toStdString())));
+    MakeProgram();
+    ImagePalette viridis;
+    QVERIFY(viridis.LoadPaletteFile(nullptr, File("palettes/viridis.pal")));
+    QCOMPARE(State().palette.Entries()[0].red, viridis.Entries()[0].red);
+    QCOMPARE(State().palette.Entries()[0].blue, viridis.Entries()[0].blue);
+    QVERIFY(LogLines().empty());
+
+    QMenu* menu = MenuOf(&Frame(), MenuKey::Palettes);
+    QVERIFY(menu);
+    QCOMPARE(menu->actions().size(), files.size());
+    for (qsizetype i = 0; i < files.size(); ++i)
+      QCOMPARE(menu->actions()[i]->text() + QStringLiteral(".pal"), files[i]);
+    const qsizetype magma = files.indexOf(QStringLiteral("magma.pal"));
+    QVERIFY(magma >= 0);
+    Choose(CM_SHIPPED_PALETTE + static_cast<int>(magma));
+    ImagePalette expected;
+    QVERIFY(expected.LoadPaletteFile(nullptr, File("palettes/magma.pal")));
+    QCOMPARE(State().palette.Entries()[100].green, expected.Entries()[100].green);
+    QCOMPARE(LogLines().back(), "Load palette: " + File("palettes/magma.pal") + " - successful");
+    Choose(CM_GREY_SCALE);  // the grey ramp is still one command away
+    QCOMPARE(State().palette.Entries()[0].red, 0);
+  }
+
+  void maskFillIsOnByDefaultKeptInZephIniAndTakenByTheNextRun() {
+    // Missing values show as missing from the first start on.
+    QVERIFY(Checked(CM_MASK_FILL));
     OpenThroughMenu(DataFile("coads.hvx"));
     Choose(CM_PSEUDOCOLOR_NONE + 1);  // SST: land is its fill value
     Choose(CM_RUN);
     Choose(CM_MASK_FILL);
-    QVERIFY(Checked(CM_MASK_FILL));
-    QCOMPARE(ProfileFile(File("ZEPH.INI")).GetInt("View", "MaskFill", -1), 1);
+    QVERIFY(!Checked(CM_MASK_FILL));
+    QCOMPARE(ProfileFile(File("ZEPH.INI")).GetInt("View", "MaskFill", -1), 0);
     Choose(CM_RUN);
     const auto images = Frame().ImageWindows();
     QCOMPARE(images.size(), 2u);
     // The land changes colour; the sea stays.
-    const Raster8& plain = images[0]->Document()->bitmap;
-    const Raster8& masked = images[1]->Document()->bitmap;
+    const Raster8& masked = images[0]->Document()->bitmap;
+    const Raster8& plain = images[1]->Document()->bitmap;
     int differ = 0;
     for (int y = 0; y < plain.Height(); ++y)
-      for (int x = 0; x < plain.Width(); ++x) differ += plain.At(x, y) != masked.At(x, y);
+      for (int x = 0; x < plain.Width(); ++x) {
+        differ += plain.At(x, y) != masked.At(x, y);
+        if (plain.At(x, y) != masked.At(x, y)) QCOMPARE(masked.At(x, y), DEVICE_INDEX_MISSING);
+      }
     QVERIFY(differ > 1000 && differ < plain.Width() * plain.Height() / 2);
 
-    // The next start takes it from ZEPH.INI; switched off, it is kept off.
-    MakeProgram();
-    QVERIFY(Checked(CM_MASK_FILL));
-    QCOMPARE(State().options.maskFill, 1);
-    Choose(CM_MASK_FILL);
-    QCOMPARE(ProfileFile(File("ZEPH.INI")).GetInt("View", "MaskFill", -1), 0);
+    // The next start takes it from ZEPH.INI; switched on again, it is kept on.
     MakeProgram();
     QVERIFY(!Checked(CM_MASK_FILL));
+    QCOMPARE(State().options.maskFill, 0);
+    Choose(CM_MASK_FILL);
+    QCOMPARE(ProfileFile(File("ZEPH.INI")).GetInt("View", "MaskFill", -1), 1);
+    MakeProgram();
+    QVERIFY(Checked(CM_MASK_FILL));
   }
 
   void aGlobeStyleEnablesTheMapItemsAndAsIsGraysThem() {
@@ -304,10 +341,10 @@ class MainFrameTest : public QObject {
          {127}, {}, {}},
         {CM_FIT_TO_WINDOW, [](const ProgramState& s) { return int(s.options.fitToWindow); }, 0,
          {}, {127}, {}},
-        {CM_MASK_FILL, [](const ProgramState& s) { return int(s.options.maskFill); }, 1,
-         {CM_MASK_FILL}, {}, {}},
         {CM_MASK_FILL, [](const ProgramState& s) { return int(s.options.maskFill); }, 0, {},
          {CM_MASK_FILL}, {}},
+        {CM_MASK_FILL, [](const ProgramState& s) { return int(s.options.maskFill); }, 1,
+         {CM_MASK_FILL}, {}, {}},
     };
     for (const Row& row : rows) {
       panel.changed.clear();

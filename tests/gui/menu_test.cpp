@@ -9,7 +9,8 @@
 
 namespace {
 
-// The spec's rows of one menu, as (id, text, grayed, checked); id 0 is a separator.
+// The expected items of one menu, in order, as (id, text, grayed, checked); id 0 is a
+// separator, id -1 a pop-up.
 struct Item {
   int id;
   const char* text;
@@ -26,6 +27,11 @@ void CompareMenu(QMenu* menu, const std::vector<Item>& expected) {
     const Item& e = expected[i];
     if (e.id == 0) {
       QVERIFY2(a->isSeparator(), qPrintable(menu->objectName()));
+      continue;
+    }
+    if (e.id < 0) {  // a pop-up
+      QVERIFY(a->menu());
+      QCOMPARE(a->text(), QString::fromUtf8(e.text));
       continue;
     }
     QCOMPARE(a->data().toInt(), e.id);
@@ -90,7 +96,9 @@ class MenuTest : public QObject {
                  {132, "&Edit palette...", false, false},
                  {133, "&Grey scale", false, false},
                  {136, "&Invert colors", false, false},
-                 {135, "&Negative colors", false, false}});
+                 {135, "&Negative colors", false, false},
+                 {0, nullptr, false, false},
+                 {-1, "&Palettes", false, false}});
     CompareMenu(MenuOf(window, MenuKey::Pseudocolor), {{2000, "none", false, true}});
     CompareMenu(MenuOf(window, MenuKey::Magnification),
                 {{1001, "0.5", false, false},

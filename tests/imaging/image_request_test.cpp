@@ -121,6 +121,9 @@ struct TestRun {
 
 class ImageRequestTest : public ::testing::Test {
  protected:
+  // These tests pin the bare pixels, fill values painted as data; a test that shows missing
+  // values as missing turns masking on itself.
+  void SetUp() override { options.maskFill = 0; }
   void TearDown() override {
     if (data.handleValid) CloseDataset();
   }
@@ -599,8 +602,11 @@ TEST_P(RealDataImage, PixelsFollowValuesAndAttributes) {
   ASSERT_LT(scaleMin, scaleMax);
   HvxLong dims[HVX_MAX_DIMS] = {};
   ASSERT_EQ(GetZVar(id, 0, ITEM_ZVAR_DIMSIZES, dims), HVX_OK);
-  for (HvxLong record : {HvxLong{0}, data.lastRecord}) {
+  const float fill = EntryReal(id, "FILLVAL", 0);
+  for (HvxLong record : {HvxLong{0}, data.lastRecord})
+  for (std::int16_t mask : {1, 0}) {
     view.currentRecord = record;
+    options.maskFill = mask;
     TestRun request;
     request.dataColorCount = 236;
     ASSERT_TRUE(Run(0, request)) << record;
@@ -616,11 +622,14 @@ TEST_P(RealDataImage, PixelsFollowValuesAndAttributes) {
                           ITEM_ZVAR_DIMINDICES, indices, OP_GET, ITEM_ZVAR_DATA, &v, OP_END),
                   HVX_OK);
         landOrIce += v < -1e30f;
-        wrong += d.bitmap.At(static_cast<int>(c), static_cast<int>(r)) !=
-                 AsIsPixelValue(v, scaleMin, scaleMax - scaleMin, 236);
+        // Masked, the file's fill value shows as missing; bare, as the lowest colour.
+        const std::uint8_t expected = mask && v == fill
+                                          ? DEVICE_INDEX_MISSING
+                                          : AsIsPixelValue(v, scaleMin, scaleMax - scaleMin, 236);
+        wrong += d.bitmap.At(static_cast<int>(c), static_cast<int>(r)) != expected;
       }
-    EXPECT_EQ(wrong, 0) << variable << " record " << record;
-    // Land and ice are stored as -1e31 and show as colour 0 (the winds have no missing values).
+    EXPECT_EQ(wrong, 0) << variable << " record " << record << " mask " << mask;
+    // Land and ice are stored as -1e31, the fill value (the winds have no missing values).
     if (std::string(GetParam()) != "winds.hvx") {
       EXPECT_GT(landOrIce, 0);
     }

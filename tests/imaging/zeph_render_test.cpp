@@ -131,10 +131,11 @@ Bmp ReadBmp(const std::string& path) {
 // The image as this process makes it with the same settings.
 Raster8 MakeInProcess(const std::string& file, const std::string& variable, int record,
                       std::int16_t magnification, ImagePalette& palette,
-                      const float* range = nullptr) {
+                      const float* range = nullptr, bool maskFill = true) {
   RecordingPrompt prompt;
   ProgramState state;
   state.palette = palette;
+  state.options.maskFill = maskFill ? 1 : 0;
   EXPECT_EQ(OpenProgramDataset(state, file.c_str()), HVX_OK);
   ViewSettings& vs = state.view;
   vs.pseudocolorVariable = FindChoice(state.lists.pseudocolor, variable);
@@ -250,7 +251,8 @@ TEST_F(ZephRender, ThreeDimensionalQuestionIsAnsweredByYes) {
 TEST_F(ZephRender, BmpIsTheShownImageWithTheDevicePalette) {
   const std::string out = dir.File("sst.bmp");
   const Result r = RunRender(dir, {Coads(), "--var", "SST", "-o", out, "--record", "12",
-                                   "--magnification", "2", "--label-var", "MONTH", "--verbose"});
+                                   "--magnification", "2", "--label-var", "MONTH", "--verbose",
+                                   "--no-mask-fill", "--palette", "grey"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out.substr(0, r.out.find("\nPseudocolor")),
             "SST-12-asis\nTitle: COADS monthly climatology 1946-1989, 2 degree grid");
@@ -258,12 +260,42 @@ TEST_F(ZephRender, BmpIsTheShownImageWithTheDevicePalette) {
             std::string::npos);
   const Bmp bmp = ReadBmp(out);
   ImagePalette palette;
-  const Raster8 expected = MakeInProcess(Coads(), "SST", 12, 2, palette);
+  const Raster8 expected = MakeInProcess(Coads(), "SST", 12, 2, palette, nullptr, false);
   EXPECT_EQ(bmp.width, 360);
   EXPECT_EQ(bmp.height, 180);
   EXPECT_EQ(DifferentPixels(bmp, expected), 0);
   const DevicePalette device = palette.Device();
   for (int i = 0; i < 256; ++i) EXPECT_EQ(bmp.table[static_cast<std::size_t>(i)], device[static_cast<std::size_t>(i)]) << i;
+}
+
+// With no options, missing values show as missing (coads land is FILLVAL) in the shipped
+// default palette; --no-mask-fill gives the bare pixels, every land cell in a data colour.
+TEST_F(ZephRender, DefaultsMaskMissingValuesInTheDefaultPalette) {
+  const std::string masked = dir.File("masked.bmp");
+  const std::string bare = dir.File("bare.bmp");
+  ASSERT_EQ(RunRender(dir, {Coads(), "--var", "SST", "-o", masked}).status, 0);
+  ASSERT_EQ(RunRender(dir, {Coads(), "--var", "SST", "-o", bare, "--no-mask-fill"}).status, 0);
+  ImagePalette palette;
+  const std::string program = RenderProgram();
+  ASSERT_TRUE(palette.LoadPaletteFile(
+      nullptr, program.substr(0, program.rfind('/') + 1) + "palettes/viridis.pal"));
+  const Bmp m = ReadBmp(masked);
+  const Bmp b = ReadBmp(bare);
+  EXPECT_EQ(DifferentPixels(m, MakeInProcess(Coads(), "SST", 1, 1, palette)), 0);
+  EXPECT_EQ(DifferentPixels(b, MakeInProcess(Coads(), "SST", 1, 1, palette, nullptr, false)), 0);
+  const DevicePalette device = palette.Device();
+  for (std::size_t i = 0; i < 256; ++i) EXPECT_EQ(m.table[i], device[i]) << i;
+  ASSERT_EQ(m.pixels.size(), b.pixels.size());
+  int missing = 0;
+  for (std::size_t i = 0; i < m.pixels.size(); ++i) {
+    if (m.pixels[i] == DEVICE_INDEX_MISSING) {
+      ++missing;
+      EXPECT_TRUE(b.pixels[i] >= 10 && b.pixels[i] <= 245);  // land painted as data without
+    } else {
+      EXPECT_EQ(m.pixels[i], b.pixels[i]);
+    }
+  }
+  EXPECT_GT(missing, 180 * 90 / 4);  // land is over a quarter of the globe
 }
 
 TEST_F(ZephRender, PaletteFileAndRangeChangeColoursAndIndices) {
@@ -275,13 +307,13 @@ TEST_F(ZephRender, PaletteFileAndRangeChangeColoursAndIndices) {
   }
   const std::string out = dir.File("sst3.bmp");
   const Result r = RunRender(dir, {Coads(), "--var", "SST", "-o", out, "--palette", pal,
-                                   "--range", "0,30", "--magnification", "0.5"});
+                                   "--range", "0,30", "--magnification", "0.5", "--no-mask-fill"});
   ASSERT_EQ(r.status, 0) << r.err;
   const Bmp bmp = ReadBmp(out);
   ImagePalette palette;
   ASSERT_TRUE(palette.LoadPaletteFile(nullptr, pal));
   const float range[2] = {0, 30};
-  const Raster8 expected = MakeInProcess(Coads(), "SST", 1, 0, palette, range);
+  const Raster8 expected = MakeInProcess(Coads(), "SST", 1, 0, palette, range, false);
   EXPECT_EQ(bmp.width, 90);
   EXPECT_EQ(bmp.height, 45);
   EXPECT_EQ(DifferentPixels(bmp, expected), 0);
@@ -319,7 +351,8 @@ TEST_F(ZephRender, GlobeStyleDrawsTheMapWithItsOverlays) {
 
 TEST_F(ZephRender, PngIsIndexedWithTheDevicePalette) {
   const std::string out = dir.File("sst.png");
-  const Result r = RunRender(dir, {Coads(), "--var", "AIRT", "-o", out, "--magnification", "3"});
+  const Result r =
+      RunRender(dir, {Coads(), "--var", "AIRT", "-o", out, "--magnification", "3", "--palette", "grey"});
   ASSERT_EQ(r.status, 0) << r.err;
   const std::string b = Slurp(out);
   ASSERT_GT(b.size(), 8u + 25 + 780 + 12);

@@ -1,6 +1,8 @@
 // Histogram areas, counting, linear stretch and the three equalisations.
 #include "palette/histogram.h"
 
+#include "palette/device_palette.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -243,6 +245,54 @@ TEST(EqualizeArea, WorksOnTheAreaOnlyAndRefusesEmptyAreasAndOtherFunctions) {
   EXPECT_FALSE(EqualizeArea(AreaRect{0, 0, 4, 2}, untouched.Block(), CONTRAST_LINEAR_STRETCH));
   EXPECT_FALSE(EqualizeArea(AreaRect{0, 0, 4, 2}, untouched.Block(), 104));
   EXPECT_EQ(untouched.At(3, 1), 40);
+}
+
+// An image as a Globe map holds it: data colours of a 100-colour palette (device indices
+// 10 ... 109), the white background, the missing-data grey and a reserved colour. Every
+// function writes data colours only, and leaves every other pixel as it was.
+TEST(ContrastFunctions, WriteOnlyDataColoursAndKeepTheRest) {
+  const DataColors colors = DataColorsOf(100);
+  EXPECT_EQ(colors.first, 10);
+  EXPECT_EQ(colors.last, 109);
+  const std::vector<int> pixels{10, 40, 40, 60, 109, 255, DEVICE_INDEX_MISSING, 3};
+  HistogramParams stretch;
+  stretch.function = CONTRAST_LINEAR_STRETCH;
+  stretch.low = 30;
+  stretch.high = 70;
+  for (int function : {100, 101, 102, 103}) {
+    Bitmap image(4, 2, 0);
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+      image.At(static_cast<int>(i % 4), static_cast<int>(i / 4)) = static_cast<std::uint8_t>(pixels[i]);
+    HistogramParams params = stretch;
+    params.function = static_cast<std::int16_t>(function);
+    std::optional<Refusal> refusal;
+    ASSERT_EQ(ApplyContrastFunction(Request({}, 1, 4, 2), params, image.Block(), refusal, colors),
+              ContrastOutcome::Applied);
+    for (int i = 0; i < 5; ++i) {
+      const int out = image.At(i % 4, i / 4);
+      EXPECT_TRUE(colors.Contains(out)) << function << ": " << pixels[i] << " -> " << out;
+    }
+    EXPECT_EQ(image.At(1, 1), 255) << function;
+    EXPECT_EQ(image.At(2, 1), DEVICE_INDEX_MISSING) << function;
+    EXPECT_EQ(image.At(3, 1), 3) << function;
+    EXPECT_EQ(image.At(0, 1), 109) << function;  // the largest data value stays the last colour
+    EXPECT_TRUE(image.PaddingIntact());
+  }
+  // Shares of the five data pixels: 0.2, 0.6, 0.8, 1.0 over a span of 99 colours.
+  Bitmap image(4, 2, 0);
+  for (std::size_t i = 0; i < pixels.size(); ++i)
+    image.At(static_cast<int>(i % 4), static_cast<int>(i / 4)) = static_cast<std::uint8_t>(pixels[i]);
+  EXPECT_TRUE(EqualizeArea(AreaRect{0, 0, 4, 2}, image.Block(), CONTRAST_UNIFORM_EQUALIZE, colors));
+  EXPECT_EQ(image.At(0, 0), 10 + 19);
+  EXPECT_EQ(image.At(1, 0), 10 + 59);
+  EXPECT_EQ(image.At(3, 0), 10 + 79);
+  // Linear stretch 30 ... 70 onto 10 ... 109: 40 -> 10 + 10 * 99 / 40 = 34.
+  Bitmap stretched(2, 1, 40);
+  EXPECT_TRUE(LinearStretch(stretch, AreaRect{0, 0, 2, 1}, stretched.Block(), colors));
+  EXPECT_EQ(stretched.At(0, 0), 34);
+  // An area of background and missing pixels only has nothing to equalise.
+  Bitmap empty(2, 1, 255);
+  EXPECT_FALSE(EqualizeArea(AreaRect{0, 0, 2, 1}, empty.Block(), CONTRAST_CUBIC_EQUALIZE, colors));
 }
 
 TEST(ApplyContrastFunction, RefusesSelectionsUnderFitOrFlipAndAppliesOtherwise) {

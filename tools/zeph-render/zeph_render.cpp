@@ -53,10 +53,11 @@ constexpr const char* kUsage =
     "  --delay MS                time each frame of an animated GIF is shown (default 500)\n"
     "  --magnification M         0.5, 1, 2 or 3 (default 1)\n"
     "  --range MIN,MAX           scale range (default: SCALEMIN/VALIDMIN, SCALEMAX/VALIDMAX)\n"
-    "  --palette NAME|FILE.pal   a shipped palette by name, or a palette file (default: the\n"
-    "                            grey ramp)\n"
+    "  --palette NAME|FILE.pal   a shipped palette by name, a palette file, or grey for the\n"
+    "                            grey ramp (default: viridis)\n"
     "  --list-palettes           list the shipped palettes\n"
-    "  --mask-fill               show values equal to FILLVAL, and NaN, as missing (grey)\n"
+    "  --no-mask-fill            paint values equal to FILLVAL, and NaN, as data instead of\n"
+    "                            showing them as missing (grey, the default)\n"
     "  --label-var NAME          record-label variable for the annotation\n"
     "  --yes                     answer OK to questions (3-D variables); otherwise Cancel\n"
     "  --window                  write the whole image window (annotation, legend with its\n"
@@ -98,7 +99,7 @@ struct Options {
   int mapHeight = 340;
   bool coastlines = false;
   bool fiducials = false;
-  bool maskFill = false;
+  bool maskFill = true;
   bool listPalettes = false;
   bool window = false;
   long firstRecord = 0;  // an animation from firstRecord to lastRecord (0: one image)
@@ -223,6 +224,8 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
       o.listPalettes = true;
     } else if (arg == "--mask-fill") {
       o.maskFill = true;
+    } else if (arg == "--no-mask-fill") {
+      o.maskFill = false;
     } else if (arg == "--window") {
 #ifdef ZEPH_WITH_WINDOW
       o.window = true;
@@ -481,7 +484,11 @@ int Run(const Options& o, ProgramState& state, ProgramReporter& reporter) {
       std::printf("%s\n", name.c_str());
     return 0;
   }
-  if (!o.palette.empty()) {
+  if (o.palette.empty()) {
+    // The default palette; the grey ramp stays when it is not shipped beside the program.
+    if (const auto file = ResolvePaletteFile(state.programFile, DEFAULT_PALETTE_NAME))
+      state.palette.LoadPaletteFile(nullptr, *file);
+  } else if (o.palette != GREY_RAMP_NAME) {
     const std::optional<std::string> file = ResolvePaletteFile(state.programFile, o.palette);
     if (!file) {
       std::fprintf(stderr, "zeph-render: no palette file or shipped palette \"%s\" "
