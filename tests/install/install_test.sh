@@ -30,7 +30,9 @@ export HOME=$work/home
 unset XDG_STATE_HOME XDG_CACHE_HOME XDG_CONFIG_HOME XDG_DATA_HOME XDG_CURRENT_DESKTOP
 
 # The programs, and nothing from the tests, benchmarks or fuzz targets.
-for program in zeph zeph-render nc2hvx hvxdump mkcmap lscmap; do
+programs=(zeph zeph-render nc2hvx hvxdump mkcmap lscmap)
+[ -x "$build/bin/hvx2nc" ] && programs+=(hvx2nc)
+for program in "${programs[@]}"; do
   [ -x "$tree/bin/$program" ] || fail "bin/$program is not installed"
 done
 stray=$(ls "$tree/bin" | grep -E '_test$|_bench$|_fuzz$|^mksample$|^make_seeds$' || true)

@@ -16,7 +16,9 @@ fail() {
   fail "cpack failed: $(cat "$work/cpack.log")"
 deb=$(ls "$work"/*.deb)
 files=$(dpkg-deb -c "$deb" | awk '{print $NF}')
-for f in ./usr/bin/zeph ./usr/bin/zeph-render ./usr/bin/nc2hvx ./usr/bin/hvxdump \
+more=()
+[ -x "$build/bin/hvx2nc" ] && more+=(./usr/bin/hvx2nc)
+for f in "${more[@]}" ./usr/bin/zeph ./usr/bin/zeph-render ./usr/bin/nc2hvx ./usr/bin/hvxdump \
          ./usr/bin/mkcmap ./usr/bin/lscmap \
          ./usr/share/zeph/COASTLINE.BIN ./usr/share/zeph/coads.hvx \
          ./usr/share/zeph/palettes/viridis.pal ./usr/share/zeph/help/contents.html \
