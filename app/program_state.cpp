@@ -29,7 +29,7 @@ ImageRequest MakeImageRequest(const ProgramState& state) {
   const std::vector<std::string>& labels = state.lists.recordLabel;
   if (label >= 0 && static_cast<std::size_t>(label) + 1 < labels.size())
     request.recordLabelName = labels[static_cast<std::size_t>(label) + 1];
-  request.coastFileName = ProgramFilePath(state.programFile, "COASTLINE.BIN");
+  request.coastFileName = ProgramDataPath(state.programFile, "COASTLINE.BIN");
   return request;
 }
 

@@ -20,7 +20,7 @@ struct ProgramState {
   VariableLists lists;
   ImagePalette palette;
   StatusLog log;
-  // The running program's file name: COASTLINE.BIN and ZEPH.LOG lie beside it.
+  // The running program's file name: COASTLINE.BIN and ZEPH.LOG are found from it.
   std::string programFile;
 };
 

@@ -9,7 +9,7 @@
 namespace {
 
 std::filesystem::path PaletteFolder(const std::string& programFile) {
-  return ProgramFilePath(programFile, "palettes");
+  return ProgramDataPath(programFile, "palettes");
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The palettes shipped with the program: palette files in the "palettes" folder beside it,
+// The palettes shipped with the program: palette files in its "palettes" folder,
 // named after their colour tables (viridis, thermal, topography ...).
 #pragma once
 

@@ -1,11 +1,12 @@
 #include "gui/help_index.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTextDocument>
 #include <algorithm>
+
+#include "app/program_path.h"
 
 namespace {
 
@@ -128,5 +129,5 @@ QList<const HelpTopic*> HelpIndex::Search(const QString& word) const {
 }
 
 QString DefaultHelpFolder() {
-  return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("help"));
+  return QString::fromStdString(ProgramDataPath(ProgramFileName(), "help"));
 }

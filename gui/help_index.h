@@ -49,5 +49,5 @@ class HelpIndex {
   QList<HelpTopic> topics_;
 };
 
-// The help folder beside the running program ("help").
+// The help folder shipped with the running program ("help").
 QString DefaultHelpFolder();

@@ -336,7 +336,7 @@ void ImageWindow::ToggleOverlay(std::uint16_t bit) {
   if (!view_.Document().overlaysAllowed) return;
   BusyCursorScope busy(context_.busy);
   OverlayServices services;
-  services.coastFileName = ProgramFilePath(context_.state.programFile, "COASTLINE.BIN");
+  services.coastFileName = ProgramDataPath(context_.state.programFile, "COASTLINE.BIN");
   services.reporter = &context_.reporter;
   view_.ToggleOverlay(bit, services);
   viewport()->repaint();

@@ -373,7 +373,7 @@ void MainFrame::CloseFile() {
 
 void MainFrame::WriteLog() {
   const ProgramState& state = program_.State();
-  WriteStatusLog(program_.Reporter(), state.log, ProgramFilePath(state.programFile, "ZEPH.LOG"));
+  WriteStatusLog(program_.Reporter(), state.log, StatusLogPath(state.programFile));
 }
 
 // ---- Action menu -----------------------------------------------------------------------

@@ -16,7 +16,7 @@
 class MainFrame;
 
 struct ProgramSetup {
-  std::string programFile;  // the running executable: ZEPH.LOG and COASTLINE.BIN lie beside it
+  std::string programFile;  // the running executable: ZEPH.LOG and COASTLINE.BIN are found from it
   std::string profilePath;  // ZEPH.INI
   QString helpFolder;       // the help topics
 };
