@@ -67,7 +67,9 @@ std::int32_t PositionOfRecord(const RecordBar& bar, HvxLong lastRecord, std::int
 
 std::string FileSummary(const Dataset& d) {
   if (!d.ready) return " No HVX currently open\n  Select Open... from File Menu";
-  std::string text = Piece(FormatText("HVX: %s", d.path.c_str()));
+  std::string text = d.sourceFile.empty()
+                         ? Piece(FormatText("HVX: %s", d.path.c_str()))
+                         : Piece(FormatText("netCDF: %s", d.sourceFile.c_str()));
   text += "\nTitle: ";
   text += d.title.empty() ? std::string("none") : Piece(d.title);
   text += FormatText("\nDimensions ... %ld", static_cast<long>(d.numDims));

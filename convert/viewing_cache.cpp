@@ -76,6 +76,17 @@ bool IsNetcdfFile(const std::string& path) {
   return file.Open(path) == NC_NOERR;
 }
 
+std::string NotAnHvxFileReason(const std::string& path) {
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) return {};
+  if (HasSignature(path)) {
+    NetcdfFile file;
+    const int status = file.Open(path);
+    if (status != NC_NOERR) return path + " is a damaged netCDF file: " + NetcdfError(status);
+  }
+  return path + " is neither an HVX file nor a netCDF file";
+}
+
 ViewingConversion ConvertForViewing(const std::string& input, const std::string& cacheFolder,
                                     ConversionListener* listener) {
   ViewingConversion out;

@@ -13,6 +13,12 @@ namespace zeph::convert {
 // and the netCDF library opens it.
 bool IsNetcdfFile(const std::string& path);
 
+// Why a file the HVX library could not find as an HVX file is none: "FILE is a damaged netCDF
+// file: REASON" when it carries a netCDF signature the netCDF library refuses, "FILE is
+// neither an HVX file nor a netCDF file" for any other existing file; "" when path names no
+// file (the library's own message then says so).
+std::string NotAnHvxFileReason(const std::string& path);
+
 struct ViewingConversion {
   bool ok = false;
   std::string hvxPath;   // the converted file in the cache folder (ends in ".hvx")

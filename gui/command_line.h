@@ -1,18 +1,24 @@
-// The command line of zeph: an optional HVX file to open at start, --help and --version.
+// The command line of zeph: an optional HVX (or netCDF) file to open at start, with the
+// choices to show it at once, --help and --version.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "app/named_choices.h"
+
 struct CommandLine {
   enum class Action { Run, Help, Version, Error };
   Action action = Action::Run;
   std::string file;   // opened at start; "" for none
+  NamedChoices choices;  // --var, --style, --lat, --lon, --record
+  bool runAtStart = false;  // --var was given: make the choices and run once the file is open
   std::string error;  // for Action::Error
 };
 
 // args without the program name. --help (-h) and --version win over everything else; an
-// unknown option or a second file is an error.
+// unknown option, an option without its value, a second file, a choice without a file or
+// without --var, a style that is none and a record that is not a positive number are errors.
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
 
 // What --help prints.

@@ -66,7 +66,9 @@ int main(int argc, char** argv) {
                                  .absoluteFilePath()
                                  .toLocal8Bit()
                                  .toStdString();
-    QTimer::singleShot(0, &frame, [&frame, file] { frame.OpenFile(file); });
+    QTimer::singleShot(0, &frame, [&frame, file, line] {
+      if (frame.OpenFile(file) && line.runAtStart) frame.RunNamedChoices(line.choices);
+    });
   }
   const int status = QApplication::exec();
   RemoveFatalAllocationHandler();

@@ -89,10 +89,12 @@ QString MenuText(const std::string& text) {
 
 void Flip(std::int16_t& flag) { flag = flag ? 0 : 1; }
 
-// Open lists HVX and netCDF files together, unless the user last chose files of another kind.
+// Open lists HVX and netCDF files together (netCDF files go by several extensions), unless the
+// user last chose files of another kind.
 std::string OpenPattern(const std::string& remembered) {
   const QString p = QString::fromStdString(remembered).toLower();
-  if (p == QLatin1String("*.hvx") || p == QLatin1String("*.nc")) return "*.hvx *.nc";
+  for (const char* known : {"*.hvx", "*.nc", "*.cdf", "*.nc4"})
+    if (p == QLatin1String(known)) return "*.hvx *.nc *.cdf *.nc4";
   return remembered;
 }
 
@@ -346,12 +348,20 @@ bool MainFrame::OpenFile(const std::string& chosen) {
   }
   if (HvxIsError(status)) {
     setWindowTitle(QStringLiteral("ZEPH"));
-    ReportHvxStatus(reporter, status, true);
+    // A file that is there but is no HVX file: say what it is rather than that no HVX exists.
+    const std::string reason =
+        status == NO_SUCH_HVX ? zeph::convert::NotAnHvxFileReason(chosen) : std::string();
+    if (reason.empty()) {
+      ReportHvxStatus(reporter, status, true);
+    } else {
+      ShowMessage(reporter, reason, MSG_ERROR);
+    }
     // A file the library opened but could not read to the end is not kept half open.
     if (state.dataset.handleValid) CloseProgramDataset(state);
   } else {
     // The file the user chose, also when a conversion of it is what is open.
     setWindowTitle(QStringLiteral("ZEPH: ") + QString::fromStdString(chosen));
+    if (path != chosen) state.dataset.sourceFile = chosen;
   }
   reporter.LogLine(
       FormatText("Load HVX: %s - %s", path.c_str(), status >= 0 ? "successful" : "failed"));
@@ -359,6 +369,31 @@ bool MainFrame::OpenFile(const std::string& chosen) {
   program_.Windows().Changed(WINDOW_PLAY_PANEL, CHANGES_AFTER_OPEN);
   RefreshNow();
   return state.dataset.ready;
+}
+
+bool MainFrame::RunNamedChoices(const NamedChoices& choices) {
+  ProgramState& state = program_.State();
+  if (!state.dataset.ready) return false;
+  const std::string name =
+      state.dataset.sourceFile.empty() ? state.dataset.path : state.dataset.sourceFile;
+  const ViewSettings before = state.view;
+  if (const std::optional<std::string> error = ApplyNamedChoices(state, choices, name)) {
+    ShowMessage(program_.Reporter(), *error, MSG_ERROR);
+    return false;
+  }
+  // Made again one by one, so that the menus and the play panel hear of each choice.
+  const ViewSettings chosen = state.view;
+  state.view = before;
+  ChooseVariable(0, chosen.pseudocolorVariable + 1, true);
+  ChooseVariable(1, chosen.latitudeVariable + 1, true);
+  ChooseVariable(2, chosen.longitudeVariable + 1, true);
+  SetChoiceByKind(CHANGE_RENDERING_STYLE, chosen.renderingStyle, true);
+  if (chosen.currentRecord != before.currentRecord)
+    SetRecord(state.view, observer_, chosen.currentRecord);
+  RefreshNow();
+  Run();
+  RefreshNow();
+  return true;
 }
 
 void MainFrame::CloseFile() {

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <QMainWindow>
+
+#include "app/named_choices.h"
 #include <QPointer>
 #include <functional>
 #include <memory>
@@ -42,6 +44,9 @@ class MainFrame : public QMainWindow, public SettingsWindow, public ImageWindowH
   // converted into the cache folder first, or its earlier conversion reused, and logged; the
   // caption names the file chosen. True when the file is open.
   bool OpenFile(const std::string& path);
+  // Makes the named choices for the open file and runs, as the menus and Run would; a choice
+  // that cannot be made is shown as an error and nothing runs.
+  bool RunNamedChoices(const NamedChoices& choices);
 
   // Runs a modal dialog and returns its result. Tests put a function here that fills the
   // dialog and ends it, so that no modal loop runs.

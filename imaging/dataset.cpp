@@ -80,10 +80,14 @@ HvxStatus OpenDataset(Dataset& d, const char* path) {
   // The old record held 256 bytes; a longer path would be cut silently into another name.
   if (std::strlen(path) > DATASET_PATH_MAX) return BAD_HVX_NAME;
   d.path = path;
-  const std::size_t dot = d.path.rfind('.');
-  if (dot != std::string::npos) d.path.erase(dot);
+  d.sourceFile.clear();
+  // Only an extension of the file's own name goes: a dot in a folder name ("run.v2/coads")
+  // is part of the path.
   const std::size_t slash = d.path.find_last_of("\\/");
-  d.baseName = slash == std::string::npos ? d.path : d.path.substr(slash + 1);
+  const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  const std::size_t dot = d.path.rfind('.');
+  if (dot != std::string::npos && dot >= nameStart) d.path.erase(dot);
+  d.baseName = d.path.substr(nameStart);
   const std::size_t baseDot = d.baseName.rfind('.');
   if (baseDot != std::string::npos) d.baseName.erase(baseDot);
 

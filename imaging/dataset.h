@@ -18,6 +18,8 @@ struct Dataset {
   std::string path;      // chosen path, cut at its last "."; the library adds its extensions
   std::string baseName;  // DatasetBaseName: after the last "\" or "/", cut at its last "."
   std::string title;     // entry 0 of the global attribute "TITLE", at most 255 characters
+  std::string sourceFile;  // the file the user chose when what is open is its conversion (a
+                           // netCDF file); empty for an HVX file opened as it is
   HvxId handle = nullptr;       // not cleared by CloseDataset
   bool handleValid = false;     // set once the library opened the file
   bool ready = false;           // set once shape and counts were read

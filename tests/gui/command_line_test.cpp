@@ -23,6 +23,15 @@ class CommandLineTest : public QObject {
         {{"--bad"}, A::Error, ""},
         {{"a.hvx", "b.hvx"}, A::Error, ""},
         {{"-"}, A::Run, "-"},
+        {{"c.hvx", "--var", "SST", "--style", "warp", "--lat", "LAT", "--lon", "LON", "--record", "3"},
+         A::Run, "c.hvx"},
+        {{"--var", "SST", "c.hvx"}, A::Run, "c.hvx"},
+        {{"--var", "SST"}, A::Error, ""},                        // nothing to show it of
+        {{"c.hvx", "--style", "warp"}, A::Error, ""},            // no variable
+        {{"c.hvx", "--var"}, A::Error, ""},                      // no value
+        {{"c.hvx", "--var", "SST", "--style", "globe"}, A::Error, ""},
+        {{"c.hvx", "--var", "SST", "--record", "0"}, A::Error, ""},
+        {{"c.hvx", "--var", "SST", "--record", "2x"}, A::Error, ""},
     };
     for (const Row& row : rows) {
       const CommandLine line = ParseCommandLine(row.args);
@@ -30,7 +39,15 @@ class CommandLineTest : public QObject {
       if (row.action == A::Run) QCOMPARE(line.file, row.file);
       QCOMPARE(line.error.empty(), row.action != A::Error);
     }
-    QVERIFY(UsageText().starts_with("usage: zeph [FILE.hvx]\n"));
+    const CommandLine full = ParseCommandLine(rows[8].args);
+    QVERIFY(full.runAtStart);
+    QCOMPARE(full.choices.variable, std::string("SST"));
+    QCOMPARE(full.choices.style, std::string("warp"));
+    QCOMPARE(full.choices.latitude, std::string("LAT"));
+    QCOMPARE(full.choices.longitude, std::string("LON"));
+    QCOMPARE(full.choices.record, 3L);
+    QVERIFY(!ParseCommandLine({"c.hvx"}).runAtStart);
+    QVERIFY(UsageText().starts_with("usage: zeph [FILE [--var NAME"));
     QVERIFY(VersionText().starts_with("zeph "));
   }
 };

@@ -20,6 +20,7 @@
 #include "app/folder_settings.h"
 #include "app/menu_states.h"
 #include "app/program_path.h"
+#include "app/shipped_palettes.h"
 #include "gui/dialog_controls.h"
 #include "gui/image_window.h"
 #include "gui/indexed_image.h"
@@ -771,16 +772,18 @@ class MainFrameTest : public QObject {
     FileNameRequest request = LastFileRequest();
     QCOMPARE(request.caption, std::string("Open HVX File"));
     QCOMPARE(request.folder, std::string("."));
-    QCOMPARE(request.pattern, std::string("*.hvx *.nc"));
+    QCOMPARE(request.pattern, std::string("*.hvx *.nc *.cdf *.nc4"));
     QCOMPARE(request.defaultExtension, std::string(".hvx"));
 
-    // Palettes: loading remembers its folder, writing starts there and stores nothing.
+    // Palettes: loading starts in the shipped palettes' folder, then remembers its folder;
+    // writing starts there and stores nothing.
     QDir(dir->path()).mkdir(QStringLiteral("palettes"));
     const std::string palette = File("palettes/grey.PAL");
     QVERIFY(State().palette.SavePaletteFile(program->Reporter(), palette));
     prompt->QueueFileName(palette);
     Choose(CM_LOAD_PALETTE);
     request = LastFileRequest();
+    QCOMPARE(request.folder, ShippedPaletteFolder(State().programFile));
     QCOMPARE(request.caption, std::string("Load Color Map"));
     QCOMPARE(request.pattern, std::string("*.pal"));
     QCOMPARE(LogLines().back(), "Load palette: " + palette + " - successful");
@@ -798,7 +801,7 @@ class MainFrameTest : public QObject {
     Choose(CM_OPEN);
     request = LastFileRequest();
     QCOMPARE(request.folder, std::string(ZEPH_TEST_DATA));
-    QCOMPARE(request.pattern, std::string("*.hvx *.nc"));
+    QCOMPARE(request.pattern, std::string("*.hvx *.nc *.cdf *.nc4"));
     prompt->QueueFileName(std::nullopt);
     Choose(CM_LOAD_PALETTE);
     QCOMPARE(LastFileRequest().folder, File("palettes"));

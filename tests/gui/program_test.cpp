@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "app/menu_states.h"
+#include "app/play_panel_model.h"
 #include "gui/dialog_controls.h"
 #include "gui/image_window.h"
 #include "gui/main_frame.h"
@@ -190,6 +191,34 @@ class ProgramTest : public QObject {
     QCOMPARE(Frame().ImageWindows().size(), std::size(kStyles));
   }
 
+  // zeph FILE --var ... : the choices are made as the menus make them, and the image Run
+  // shows is zeph-render's for the same options; a choice that cannot be made runs nothing.
+  void namedChoicesShowTheImageAtOnce() {
+    const std::string path = DataFile("coads.hvx");
+    Open(path);
+    QVERIFY(!Frame().RunNamedChoices({"SST", "warp", "NOPE", "LON", 3}));
+    QCOMPARE(prompt->Messages().size(), 1u);
+    QCOMPARE(prompt->Messages()[0].text, path.substr(0, path.size() - 4) + " has no variable \"NOPE\"");
+    QVERIFY(Frame().ImageWindows().empty());
+
+    QVERIFY(Frame().RunNamedChoices({"SST", "warp", "LAT", "LON", 3}));
+    QCOMPARE(Frame().ImageWindows().size(), 1u);
+    QCOMPARE(State().view.renderingStyle, STYLE_GLOBE_WARP);
+    QCOMPARE(State().view.currentRecord, 2);
+    const Raster8 shown = ComposeDisplayedImage(*LatestImage());
+    const QImage expected = Render({QString::fromStdString(path), QStringLiteral("--var"),
+                                    QStringLiteral("SST"), QStringLiteral("--record"),
+                                    QStringLiteral("3"), QStringLiteral("--style"),
+                                    QStringLiteral("warp"), QStringLiteral("--lat"),
+                                    QStringLiteral("LAT"), QStringLiteral("--lon"),
+                                    QStringLiteral("LON")});
+    QCOMPARE(QSize(shown.Width(), shown.Height()), expected.size());
+    int differ = 0;
+    for (int y = 0; y < shown.Height(); ++y)
+      for (int x = 0; x < shown.Width(); ++x) differ += shown.At(x, y) != expected.pixelIndex(x, y);
+    QCOMPARE(differ, 0);
+  }
+
   void thePlayPanelStepsThroughTheRecordsWithARunAtEach() {
     Open(DataFile(QStringLiteral("coads.hvx")));
     // Hidden until asked for.
@@ -306,6 +335,35 @@ class ProgramTest : public QObject {
                        Frame().ImageWindows()[1]->Document()->bitmap),
              0);
   }
+  // Files that are not HVX files are named as what they are, not as a missing HVX file.
+  void openSaysWhatAFileThatIsNoHvxFileIs() {
+    struct Case {
+      const char* name;
+      QByteArray bytes;
+      std::string says;
+    };
+    const Case cases[] = {
+        {"random.nc", QByteArray("\x13\x37 not a data file at all, just bytes", 38),
+         " is neither an HVX file nor a netCDF file"},
+        {"damaged.nc", QByteArray("CDF\x01\xff\xff\xff\xff garbage", 17),
+         " is a damaged netCDF file: "},
+    };
+    for (const Case& c : cases) {
+      const QString file = dir->filePath(QString::fromLatin1(c.name));
+      QFile out(file);
+      QVERIFY(out.open(QIODevice::WriteOnly));
+      out.write(c.bytes);
+      out.close();
+      prompt->Clear();
+      Open(file.toStdString());
+      QVERIFY(!State().dataset.ready);
+      QCOMPARE(prompt->Messages().size(), 1u);
+      const std::string text = prompt->Messages()[0].text;
+      QVERIFY2(text.rfind(file.toStdString() + c.says, 0) == 0, text.c_str());
+      QVERIFY2(text.find("NO_SUCH_HVX") == std::string::npos, text.c_str());
+    }
+  }
+
   void openConvertsANetcdfFileOnceAndShowsIt() {
     const QString source = QStringLiteral("/usr/share/ferret-vis/data/coads_climatology.cdf");
     if (!QFile::exists(source)) QSKIP("no netCDF sample installed (scripts/setup installs it)");
@@ -329,6 +387,9 @@ class ProgramTest : public QObject {
     QVERIFY2(QString::fromStdString(hvx).startsWith(cache + QStringLiteral("/zeph/netcdf/")),
              hvx.c_str());
     QCOMPARE(lines.back(), "Load HVX: " + hvx + " - successful");
+    // The play panel names the user's file, not its conversion.
+    const std::string summary = FileSummary(State().dataset);
+    QCOMPARE(summary.substr(0, summary.find('\n')), "netCDF: " + chosen);
 
     // Its variables run as those of any file.
     const int sst = VariableCommand(CM_PSEUDOCOLOR_NONE, "SST");

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -161,13 +163,18 @@ TEST_F(DatasetTest, MenusStopAtTheLimitAndEndWithMore) {
   }
 }
 
-TEST_F(DatasetTest, PathsAreCutAtTheirLastDotAndLongPathsRefused) {
+TEST_F(DatasetTest, PathsLoseTheirNamesExtensionAndLongPathsAreRefused) {
   const std::string name = Write(ListSpec());
-  // A dotted folder with an extensionless file name is cut inside the folder: no such file.
-  const std::string dotted = dir.path() + "/sub.dir";
-  EXPECT_TRUE(HvxIsError(OpenDataset((dotted + "/lists").c_str())));
-  EXPECT_EQ(data.path, dir.path() + "/sub");
-  EXPECT_FALSE(data.handleValid);
+  // A dot in a folder name is part of the path: the file opens by its extensionless name.
+  const std::filesystem::path dotted = dir.path() + "/run.v2";
+  std::filesystem::create_directory(dotted);
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    if (entry.is_regular_file())
+      std::filesystem::copy_file(entry.path(), dotted / entry.path().filename());
+  ASSERT_EQ(OpenDataset((dotted.string() + "/lists").c_str()), HVX_OK);
+  EXPECT_EQ(data.path, dotted.string() + "/lists");
+  EXPECT_EQ(data.baseName, "lists");
+  CloseDataset();
 
   // Backslashes and slashes both end the folder part; the base name is cut again at its dot.
   OpenDataset("C:\\data\\my.file.hvx");

@@ -219,6 +219,14 @@ TEST_F(ZephRender, NoImageExitsWithOneAndShowsTheMessage) {
             std::string::npos)
       << r.err;
 
+  // A file that is there but no HVX file is named as what it is.
+  const std::string junk = dir.File("junk.nc");
+  std::ofstream(junk) << "just some text, no data file";
+  r = RunRender(dir, {junk, "--var", "SST", "-o", out});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find(junk + " is neither an HVX file nor a netCDF file"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("NO_SUCH_HVX"), std::string::npos) << r.err;
+
   const std::string none = dir.File("none.bmp");
   r = RunRender(dir, {Coads(), "--var", "SST", "-o", none, "--record", "13"});
   EXPECT_EQ(r.status, 1);

@@ -15,6 +15,7 @@
 #include "app/program_path.h"
 #include "app/program_reporter.h"
 #include "app/program_state.h"
+#include "app/named_choices.h"
 #include "app/shipped_palettes.h"
 #include "imaging/image_files.h"
 #ifdef ZEPH_WITH_WINDOW
@@ -253,12 +254,9 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
       o.verbose = true;
     } else if (arg == "--style") {
       if (!value(v)) break;
-      if (v == "asis") o.style = STYLE_AS_IS;
-      else if (v == "point") o.style = STYLE_GLOBE_POINT;
-      else if (v == "warp") o.style = STYLE_GLOBE_WARP;
-      else if (v == "smooth") o.style = STYLE_GLOBE_SMOOTHED;
-      else if (v == "bilinear") o.style = STYLE_GLOBE_BILINEAR;
-      else return Usage("--style takes asis, point, warp, smooth or bilinear");
+      const std::optional<std::int16_t> style = StyleFromName(v);
+      if (!style) return Usage("--style takes asis, point, warp, smooth or bilinear");
+      o.style = *style;
     } else if (arg == "--lat") {
       if (!value(o.latitude)) break;
     } else if (arg == "--lon") {
@@ -503,9 +501,15 @@ int Run(const Options& o, ProgramState& state, ProgramReporter& reporter) {
   const HvxStatus opened = OpenProgramDataset(state, input.c_str());
   Dataset& dataset = state.dataset;
   if (HvxIsError(opened) || !dataset.ready) {
+    std::string reason;
+#ifdef ZEPH_WITH_NETCDF
+    if (opened == NO_SUCH_HVX) reason = zeph::convert::NotAnHvxFileReason(o.file);
+#endif
     if (opened == BAD_HVX_NAME && o.file.size() > DATASET_PATH_MAX)
       std::fprintf(stderr, "zeph-render: the path is longer than %zu characters\n",
                    DATASET_PATH_MAX);
+    else if (!reason.empty())
+      std::fprintf(stderr, "zeph-render: %s\n", reason.c_str());
     else
       ReportHvxStatus(reporter, opened, true);
     if (dataset.handleValid) CloseProgramDataset(state);
