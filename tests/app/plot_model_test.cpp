@@ -167,4 +167,39 @@ TEST_F(PlotModelTest, TransectAcrossAnAsIsImage) {
                                 why));
 }
 
+TEST_F(PlotModelTest, TransectAcrossAMapNamesItsEnds) {
+  Open("coads");
+  // A 100 x 20 map whose pixel (x, y) was painted by row 45, column 11 + x / 4 on its middle
+  // rows and by nothing elsewhere.
+  auto d = std::make_shared<ImageDocument>(100, 20, 1);
+  d->settings.pseudocolorVariable = 0;
+  d->settings.latitudeVariable = 3;
+  d->settings.longitudeVariable = 4;
+  d->settings.renderingStyle = STYLE_GLOBE_POINT;
+  d->datasetName = state.dataset.path;
+  d->mapWidth = 100;
+  d->mapHeight = 20;
+  d->cellIndex.assign(100 * 20, -1);
+  for (int y = 5; y < 15; ++y)
+    for (int x = 0; x < 100; ++x) d->cellIndex[y * 100 + x] = 45 * 180 + 11 + x / 4;
+  ImageView view(d);
+  zeph_test::FixedFont font{16, 7};
+  view.Layout(font, font, ProgramOptions{}, {800, 600}, FRAME_HEIGHT_BEFORE_PAINT);
+  const AreaRect& r = view.CurrentLayout().imageRect;
+  // From an unpainted pixel across the painted rows: no gap before the first cell; each cell
+  // once; x in map pixels from the start of the line.
+  auto plot = ReadTransectPlot(view, state.dataset, {r.left + 2, r.top + 2},
+                               {r.left + 2, r.top + 12}, why);
+  ASSERT_TRUE(plot) << why;
+  ASSERT_EQ(plot->x.size(), 1u);
+  EXPECT_DOUBLE_EQ(plot->x[0], 3.0);
+  plot = ReadTransectPlot(view, state.dataset, {r.left, r.top + 10}, {r.left + 39, r.top + 10},
+                          why);
+  ASSERT_TRUE(plot) << why;
+  ASSERT_EQ(plot->x.size(), 10u);
+  EXPECT_DOUBLE_EQ(plot->x[1], 4.0);
+  EXPECT_EQ(plot->xName, "Distance (pixels), from lat 1, lon 43 to lat 1, lon 61");
+  EXPECT_EQ(static_cast<float>(plot->lines[0].y[9]), SingleValue(0, 0, 45, 20));
+}
+
 }  // namespace
