@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "app/plot_csv.h"
+#include "app/plot_layout.h"
 #include "app/program_state.h"
 #include "imaging/cell_series.h"
 #include "support/hvx_calls.h"
@@ -111,6 +112,13 @@ TEST_F(PlotModelTest, EpochLabelsMakeADateAxis) {
   const HvxEpochParts first = HvxBreakdownEpoch(plot->x.front());
   EXPECT_EQ(first.year, 1982);
   EXPECT_EQ(plot->units, "m/s");
+  // The axis shows whole years (the series runs from January 1982 to December 1992).
+  const PlotLayout layout =
+      LayOutPlot(*plot, 640, 400, 16, [](const std::string& t) { return 7 * int(t.size()); });
+  ASSERT_GE(layout.xTicks.labels.size(), 3u);
+  EXPECT_EQ(layout.xTicks.labels[0], "1984");  // every second year, at the even ones
+  EXPECT_EQ(layout.xTicks.labels.back().size(), 4u);
+  EXPECT_GT(layout.XToPixel(layout.xTicks.values[0]), layout.frame.left);
 }
 
 TEST_F(PlotModelTest, CsvHoldsEveryPointAndReadsBack) {
