@@ -105,9 +105,12 @@ void PlotWindows::PlotTransect(ImageWindow* image, QPoint from, QPoint to) {
     ShowMessage(reporter_, why, MSG_ERROR | MSG_STOP_ICON);
     return;
   }
-  const std::size_t points = plot->x.size();
+  const std::string name = plot->variableName;
+  const int points = static_cast<int>(plot->x.size());
+  const int values = static_cast<int>(plot->ValueCount());
   Open(new PlotWindow(std::move(*plot), reporter_, image));
-  reporter_.LogLine(FormatText("Transect plot: %d points", static_cast<int>(points)));
+  reporter_.LogLine(
+      FormatText("Plot %s along a line: %d points, %d values", name.c_str(), points, values));
 }
 
 void PlotWindows::RecordShown(QWidget* image, std::int32_t record) {

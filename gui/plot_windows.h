@@ -29,7 +29,8 @@ class PlotWindows : public QObject {
   // image's cells, opened when there is none. Beeps where no cell is shown; a plot that cannot
   // be read says why. Logs "Plot NAME at PLACE: N records, M values".
   void PlotCell(ImageWindow* image, QPoint content);
-  // The values along the line between two content positions of the image window.
+  // The values along the line between two content positions of the image window. Logs
+  // "Plot NAME along a line: N points, M values".
   void PlotTransect(ImageWindow* image, QPoint from, QPoint to);
   // Copy (24321) and Save as (24334) of the active plot window. False for other commands or
   // when no plot window is active.

@@ -143,6 +143,7 @@ class PlotWindowTest : public QObject {
     QCOMPARE(data.xName, std::string("Distance (cells)"));
     QVERIFY(std::isnan(data.lines[0].y[2]));  // column 10 is land
     QVERIFY(!std::isnan(data.lines[0].y[3]));
+    QCOMPARE(LogLines().back(), std::string("Plot SST along a line: 13 points, 10 values"));
     // No selection was drawn by the drag.
     QVERIFY(image->View().Selection().IsEmpty());
   }
