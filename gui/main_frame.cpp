@@ -429,8 +429,10 @@ void MainFrame::StepRecord(int step) {
 
 void MainFrame::ShowRecordIn(ImageChild* image, std::int32_t record) {
   ProgramState& state = program_.State();
-  if (!image || !SubWindowOf(image) || image->Document()->datasetName != state.dataset.path) {
-    // The image is gone or shows another file: only the program's record follows.
+  if (!image || !SubWindowOf(image) || image->Document()->datasetName != state.dataset.path ||
+      image->Document()->settings.currentRecord == record) {
+    // The image is gone, shows another file or shows that record: only the program's record
+    // follows.
     ChangeObserver sender(program_.Windows(), WINDOW_SENDER, 0);
     if (state.dataset.ready) SetRecord(state.view, sender, record);
     return;

@@ -123,6 +123,13 @@ class PlotWindowTest : public QObject {
     QTest::keyClick(Frame().Area(), Qt::Key_PageDown);
     QCOMPARE(State().view.currentRecord, 5);
     QCOMPARE(plot->Plot().marker, std::optional<double>(6.0));
+    // The image's own record again: nothing is made anew.
+    const std::shared_ptr<ImageDocument> shown = Frame().ImageWindows()[0]->Document();
+    const QPoint sixth(static_cast<int>(std::lround(layout.XToPixel(plot->Plot().x[5]))),
+                       fifth.y());
+    QTest::mouseClick(plot, Qt::LeftButton, Qt::NoModifier, sixth);
+    QCOMPARE(Frame().ImageWindows()[0]->Document(), shown);
+    QCOMPARE(State().view.currentRecord, 5);
   }
 
   void ctrlDragPlotsTheValuesAlongTheLine() {
