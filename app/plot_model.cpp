@@ -103,6 +103,18 @@ std::size_t PlotData::ValueCount() const {
   return n;
 }
 
+std::string PlotData::PointText(std::size_t i) const {
+  if (i >= x.size()) return {};
+  std::string text = xName + " " + (i < xText.size() ? xText[i] : FormatPlotValue(x[i], REAL8));
+  for (const PlotLine& line : lines) {
+    text += lines.size() > 1 ? "\n" + line.name + ": " : std::string(": ");
+    const double y = i < line.y.size() ? line.y[i] : kNaN;
+    text += std::isnan(y) ? std::string("missing")
+                          : FormatPlotValue(y, valueType) + (units.empty() ? "" : " " + units);
+  }
+  return text;
+}
+
 std::string FormatPlotValue(double value, HvxDataType type) {
   if (std::isnan(value)) return {};
   if (type == EPOCH) return FormatEpoch(value);

@@ -45,6 +45,9 @@ struct PlotData {
 
   // The number of points that have a value, over every line.
   std::size_t ValueCount() const;
+  // What point i shows: "MONTH 3: 27.585554 Deg C", one more line per further line of the
+  // plot ("lat 1, lon 41: missing").
+  std::string PointText(std::size_t i) const;
 };
 
 // Reads the series of the cell (row, column) of variable v through every record of the file:

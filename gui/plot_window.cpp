@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 
 #include "app/plot_csv.h"
 #include "gui/plot_painter.h"
@@ -27,6 +28,7 @@ PlotWindow::PlotWindow(PlotData plot, Reporter& reporter, QWidget* source, QWidg
   setWindowTitle(QString::fromStdString(plot_.title));
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMinimumSize(240, 160);
+  setMouseTracking(true);
 }
 
 QSize PlotWindow::sizeHint() const { return {PLOT_WIDTH, PLOT_HEIGHT}; }
@@ -55,6 +57,17 @@ void PlotWindow::mousePressEvent(QMouseEvent* event) {
   const std::optional<std::size_t> point =
       PointAt(plot_, PlotLayoutFor(plot_, size(), font()), p.x(), p.y(), kClickReach);
   if (point && *point < plot_.records.size()) emit recordChosen(plot_.records[*point]);
+}
+
+void PlotWindow::mouseMoveEvent(QMouseEvent* event) {
+  const QPoint p = event->position().toPoint();
+  const std::optional<std::size_t> point =
+      PointAt(plot_, PlotLayoutFor(plot_, size(), font()), p.x(), p.y(), kClickReach);
+  if (point)
+    QToolTip::showText(event->globalPosition().toPoint(),
+                       QString::fromStdString(plot_.PointText(*point)), this);
+  else
+    QToolTip::hideText();
 }
 
 QMenu* PlotWindow::ContextMenu() {

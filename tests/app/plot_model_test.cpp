@@ -88,6 +88,8 @@ TEST_F(PlotModelTest, OceanCellByMonthLandCellAllGaps) {
   EXPECT_EQ(plot->lines[1].name, "lat 1, lon 41");
   for (double y : plot->lines[1].y) EXPECT_TRUE(std::isnan(y));
   EXPECT_EQ(plot->ValueCount(), 12u);
+  EXPECT_EQ(plot->PointText(0), "MONTH 1\nlat 1, lon 43: 26.692083 Deg C\nlat 1, lon 41: missing");
+  EXPECT_EQ(plot->PointText(12), "");
   EXPECT_FALSE(AddCellLine(*plot, state.dataset, 90, 10, 3, 4, why));
   EXPECT_NE(why.find("row 90"), std::string::npos);
 
@@ -97,6 +99,7 @@ TEST_F(PlotModelTest, OceanCellByMonthLandCellAllGaps) {
   EXPECT_EQ(plain->xName, "Record");
   EXPECT_EQ(plain->x.front(), 1.0);
   EXPECT_EQ(plain->lines[0].name, "row 45, column 11");
+  EXPECT_EQ(plain->PointText(11), "Record 12: 26.901052 Deg C");
 }
 
 TEST_F(PlotModelTest, EpochLabelsMakeADateAxis) {

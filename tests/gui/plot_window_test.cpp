@@ -7,6 +7,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
+#include <QToolTip>
 #include <QtTest>
 #include <cmath>
 #include <memory>
@@ -114,6 +115,11 @@ class PlotWindowTest : public QObject {
     const PlotLayout layout = PlotLayoutFor(plot->Plot(), plot->size(), plot->font());
     const QPoint fifth(static_cast<int>(std::lround(layout.XToPixel(plot->Plot().x[4]))),
                        (layout.frame.top + layout.frame.bottom) / 2);
+    // Over the point: its label and both values as a tool tip.
+    QTest::mouseMove(plot, fifth);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), QString::fromStdString(plot->Plot().PointText(4)));
+    QVERIFY(QToolTip::text().startsWith(QStringLiteral("Record 5\nrow 45, column 11: ")));
     QTest::mouseClick(plot, Qt::LeftButton, Qt::NoModifier, fifth);
     QCOMPARE(Frame().ImageWindows().size(), 1u);
     QCOMPARE(Frame().ImageWindows()[0]->Document()->settings.currentRecord, 4);
