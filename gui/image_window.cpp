@@ -1,6 +1,8 @@
 #include "gui/image_window.h"
 
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QMdiSubWindow>
@@ -114,6 +116,11 @@ void ImageWindow::paintEvent(QPaintEvent*) {
   const Raster8 pixels = ClientPixels(true);
   QPainter painter(viewport());
   painter.drawImage(0, 0, DeviceIndexedImage(pixels, context_.state.palette.Device()));
+  if (transect_) {
+    const QPoint scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    painter.setPen(QPen(Qt::white, 1, Qt::DashLine));
+    painter.drawLine(transect_->first - scroll, transect_->second - scroll);
+  }
   view_.Painted();
   painted_ = true;
   // The caption and borders measured at this paint may differ from the height assumed
@@ -263,6 +270,15 @@ void ImageWindow::mousePressEvent(QMouseEvent* event) {
     return;
   }
   const QPoint p = event->position().toPoint();
+  const QPoint content = p + QPoint(ScrollPosition().x, ScrollPosition().y);
+  if (event->modifiers() & Qt::ShiftModifier) {
+    emit cellPlotRequested(content);
+    return;
+  }
+  if (event->modifiers() & Qt::ControlModifier) {
+    transect_ = std::make_pair(content, content);
+    return;
+  }
   view_.StartSelection({p.x(), p.y()}, ScrollPosition());
   frameShown_ = true;
   tracking_ = true;
@@ -271,6 +287,11 @@ void ImageWindow::mousePressEvent(QMouseEvent* event) {
 
 void ImageWindow::mouseMoveEvent(QMouseEvent* event) {
   const QPoint p = event->position().toPoint();
+  if (transect_) {
+    transect_->second = p + QPoint(ScrollPosition().x, ScrollPosition().y);
+    viewport()->update();
+    return;
+  }
   if (tracking_) {
     view_.TrackSelection({p.x(), p.y()}, ScrollPosition(), ClientSize());
     viewport()->update();
@@ -290,6 +311,21 @@ void ImageWindow::mouseReleaseEvent(QMouseEvent* event) {
     return;
   }
   tracking_ = false;
+  if (transect_) {
+    const auto [from, to] = *transect_;
+    transect_.reset();
+    viewport()->update();
+    if (from != to) emit transectRequested(from, to);
+  }
+}
+
+void ImageWindow::contextMenuEvent(QContextMenuEvent* event) {
+  const QPoint content = event->pos() + QPoint(ScrollPosition().x, ScrollPosition().y);
+  QMenu menu(this);
+  QAction* plot = menu.addAction(QStringLiteral("Plot this point"));
+  plot->setObjectName(QStringLiteral("plotThisPoint"));
+  connect(plot, &QAction::triggered, this, [this, content] { emit cellPlotRequested(content); });
+  menu.exec(event->globalPos());
 }
 
 std::optional<ValueReadout> ImageWindow::ReadoutAt(QPoint client) const {

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "app/image_view.h"
 #include "app/print_layout.h"
@@ -95,6 +96,10 @@ class ImageWindow : public QAbstractScrollArea, public ImageChild {
   void closed(ImageWindow* window);
   // The value under the mouse, or an empty text when there is none.
   void readoutChanged(const QString& text);
+  // Shift+click or "Plot this point": plot the cell at a content position through the records.
+  void cellPlotRequested(QPoint content);
+  // Ctrl+drag: plot the values along the line between two content positions.
+  void transectRequested(QPoint from, QPoint to);
 
  protected:
   bool event(QEvent* event) override;
@@ -106,6 +111,7 @@ class ImageWindow : public QAbstractScrollArea, public ImageChild {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
   QSize sizeHint() const override;
 
@@ -136,4 +142,6 @@ class ImageWindow : public QAbstractScrollArea, public ImageChild {
   QSize snappedSize_;       // the outer size the last resize to the content gave
   WindowSize requestedContent_;  // the content size the window was last fitted to
   std::optional<PixelPoint> readoutPixel_;
+  // The line of a Ctrl+drag, in content coordinates, while it is drawn.
+  std::optional<std::pair<QPoint, QPoint>> transect_;
 };

@@ -27,6 +27,7 @@
 #include "gui/menu_bar.h"
 #include "gui/palette_editor.h"
 #include "gui/play_panel.h"
+#include "gui/plot_windows.h"
 #include "gui/program.h"
 #include "gui/program_icon.h"
 #include "gui/projection_values_dialog.h"
@@ -157,6 +158,12 @@ MainFrame::MainFrame(Program& program, const QString& helpFolder)
   if (QMenu* window = MenuOf(this, MenuKey::Window))
     connect(window, &QMenu::aboutToShow, this, [this] { ShowWindowList(); });
 
+  // A click on a plot's point shows that record in the plot's image.
+  plots_ = new PlotWindows(program_.State(), program_.Reporter(), area_,
+                           [this](QWidget* source, std::int32_t record) {
+                             ShowRecordIn(dynamic_cast<ImageChild*>(source), record);
+                           },
+                           this);
   logWindow_ = new StatusLogWindow(program_.State().log, this);
   help_ = new HelpWindow(helpFolder, this);
 
@@ -280,6 +287,8 @@ void MainFrame::Command(int id) {
         ChooseFromList(id - CM_PSEUDOCOLOR_MORE);
       } else if (ImageChild* child = ActiveImageWindow()) {
         child->ImageCommand(id);
+      } else {
+        plots_->Command(id);  // Copy and Save as of an active plot window
       }
       break;
   }
@@ -460,6 +469,20 @@ void MainFrame::StepRecord(int step) {
     program_.Reporter().Beep();
     return;
   }
+  ShowRecordIn(image, record);
+}
+
+void MainFrame::ShowRecordIn(ImageChild* image, std::int32_t record) {
+  ProgramState& state = program_.State();
+  if (!image || !SubWindowOf(image) || image->Document()->datasetName != state.dataset.path ||
+      image->Document()->settings.currentRecord == record) {
+    // The image is gone, shows another file or shows that record: only the program's record
+    // follows.
+    ChangeObserver sender(program_.Windows(), WINDOW_SENDER, 0);
+    if (state.dataset.ready) SetRecord(state.view, sender, record);
+    return;
+  }
+  const std::shared_ptr<ImageDocument> shown = image->Document();
   // The program's current record follows, and with it the play panel.
   ChangeObserver sender(program_.Windows(), WINDOW_SENDER, 0);
   SetRecord(state.view, sender, record);
@@ -473,7 +496,7 @@ void MainFrame::StepRecord(int step) {
   request.recordLabelName = label >= 0 && static_cast<std::size_t>(label) + 1 < labels.size()
                                 ? labels[static_cast<std::size_t>(label) + 1]
                                 : std::string();
-  MakeImage(request, image);
+  if (MakeImage(request, image)) plots_->RecordShown(dynamic_cast<QWidget*>(image), record);
 }
 
 // ---- Setup menu ------------------------------------------------------------------------
@@ -786,6 +809,11 @@ ImageChild* MainFrame::MakeImageWindow(const std::shared_ptr<ImageDocument>& doc
   // The value under the mouse, on the frame's status bar.
   connect(window, &ImageWindow::readoutChanged, this,
           [this](const QString& text) { statusBar()->showMessage(text); });
+  // Shift+click, "Plot this point" and Ctrl+drag open plots.
+  connect(window, &ImageWindow::cellPlotRequested, plots_,
+          [this, window](QPoint content) { plots_->PlotCell(window, content); });
+  connect(window, &ImageWindow::transectRequested, plots_,
+          [this, window](QPoint from, QPoint to) { plots_->PlotTransect(window, from, to); });
   QMdiSubWindow* sub = area_->addSubWindow(window);
   sub->setAttribute(Qt::WA_DeleteOnClose);
   sub->setWindowTitle(QString::fromStdString(document->title));

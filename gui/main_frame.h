@@ -20,6 +20,7 @@
 
 class HelpWindow;
 class PlayPanel;
+class PlotWindows;
 class ImageChild;
 class Program;
 class QDialog;
@@ -65,6 +66,7 @@ class MainFrame : public QMainWindow, public SettingsWindow, public ImageWindowH
   StatusLogWindow* LogWindow() const { return logWindow_; }
   HelpWindow* Help() const { return help_; }
   PlayPanel* Panel() const { return playPanel_; }
+  PlotWindows* Plots() const { return plots_; }
   ChangeObserver& Observer() { return observer_; }
   // Cleared only while Tile arranges the windows, so that they do not fit themselves to
   // their content meanwhile.
@@ -99,6 +101,8 @@ class MainFrame : public QMainWindow, public SettingsWindow, public ImageWindowH
   void Run();
   // Page Down / Page Up: the active image again at the record after or before its own.
   void StepRecord(int step);
+  // The image again at record, in its window; the program's current record follows.
+  void ShowRecordIn(ImageChild* image, std::int32_t record);
   // Makes the image of request, shows it (in replacing when that is set, else in a new
   // window) and shows why not; the document, or null.
   std::shared_ptr<ImageDocument> MakeImage(const ImageRequest& request, ImageChild* replacing);
@@ -143,6 +147,7 @@ class MainFrame : public QMainWindow, public SettingsWindow, public ImageWindowH
   StatusLogWindow* logWindow_;
   HelpWindow* help_;
   PlayPanel* playPanel_ = nullptr;  // made hidden at start-up, deleted before the image windows
+  PlotWindows* plots_ = nullptr;    // the plot windows of the client area
   std::shared_ptr<std::function<void(int)>> dispatch_;
   DialogRunner runDialog_;
   bool autoResizeAllowed_ = true;

@@ -7,6 +7,8 @@
 # opens the Play Panel (Ctrl+P), chooses MONTH to name the records and steps through the 12
 # records with the scroll bar's right arrow, Run at each: the record label must change at
 # every step, every Run must open one more image window, and the arrow stops at the 12th.
+# Then it closes every window, runs once more and Shift+clicks an ocean cell of the image: a
+# plot window of the cell's 12 months must show, and the log must say so.
 #
 # With a second file GLOBE.hvx (latitude and longitude as its second and third variables) a
 # second run draws its first variable as a Globe Bilinear map with coastlines and fiducial
@@ -28,7 +30,7 @@ globe=${3:-}
 shots=${ZEPH_SCREENSHOTS:-}
 
 skip() { echo "SKIP: $*"; exit 77; }
-for tool in Xvfb xdotool import compare identify; do
+for tool in Xvfb xdotool import compare identify convert; do
   command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed"
 done
 [ -x "$zeph" ] || { echo "FAIL: no program $zeph"; exit 1; }
@@ -258,6 +260,58 @@ shot records-end
 timeout 5 xdotool windowfocus --sync "$frame" || fail "the main window does not take the focus"
 sleep 0.3
 
+# ---- A plot: Shift+click on an ocean cell of the image ----------------------------------
+# Window > Close All, then Run once more: one image window at the top left of the empty client
+# area, found as the box where the screen changed. In it the image is the run of about 180
+# coloured pixels (the legend bar beside it is 64): found on the lowest row of the box that
+# has one, it is the image's last row, and the Shift+click goes 44 rows up (near the equator)
+# and 90 columns in (the central Pacific). The plot window must show up, and the log must
+# name a plot of 12 records with 12 values.
+xdotool key --clearmodifiers alt+w
+sleep 0.5
+xdotool key l
+sleep 0.7
+shot plot-before
+xdotool key --clearmodifiers ctrl+r
+plot_image_shown() {
+  shot plot-image
+  [ "$(differing_in "$images_region" plot-before plot-image)" -gt 2000 ]
+}
+wait_until 15 plot_image_shown || { keep plot-image; fail "Run after Close All showed no image"; }
+keep plot-image
+read -r box_w box_h box_x box_y <<<"$(convert "$work/plot-before.png" "$work/plot-image.png" \
+  -compose difference -composite -threshold 0 -format '%@' info: 2>/dev/null |
+  tr 'x+' '  ')"
+[ -n "${box_y:-}" ] && [ "$box_w" -gt 180 ] || fail "no image window found on the screen"
+# image_run Y: the left edge of a run of 170 to 190 non-white pixels in row Y of the box.
+image_run() {
+  convert "$work/plot-image.png" -crop "${box_w}x1+${box_x}+$1" +repage -depth 8 txt:- 2>/dev/null |
+    awk -F'[,:]' 'NR > 1 {
+        white = index($0, "#FFFFFF") > 0
+        if (!white) { if (run == 0) start = $1; run++ }
+        else { if (run >= 170 && run <= 190) { print start; exit } run = 0 }
+      }
+      END { if (run >= 170 && run <= 190) print start }' | head -n 1
+}
+image_x=
+for y in $(seq $((box_y + box_h - 1)) -1 $((box_y + box_h / 3))); do
+  image_x=$(image_run "$y")
+  if [ -n "$image_x" ]; then image_y=$y; break; fi
+done
+[ -n "$image_x" ] || { keep plot-image; fail "no image of 180 pixels in the image window"; }
+timeout 5 xdotool mousemove $((box_x + image_x + 90)) $((image_y - 44)) || fail "the pointer did not move"
+sleep 0.2
+xdotool keydown shift click 1 keyup shift
+plot_shown() {
+  shot plot-shown
+  [ "$(differing_in "$images_region" plot-image plot-shown)" -gt 5000 ]
+}
+wait_until 10 plot_shown || { keep plot-shown; fail "Shift+click showed no plot window"; }
+keep plot-shown
+if xdotool search --name '^ZEPH (Error|Warning|Status)$' >/dev/null 2>&1; then
+  fail "Shift+click showed a message box"
+fi
+
 # File > Write log: ZEPH.LOG beside the program holds the open line.
 xdotool key --clearmodifiers alt+f
 sleep 0.5
@@ -265,6 +319,8 @@ xdotool key w
 wait_until 10 test -s "$work/bin/ZEPH.LOG" || fail "File > Write log wrote no ZEPH.LOG"
 grep -qF "Load HVX: $data - successful" "$work/bin/ZEPH.LOG" ||
   fail "ZEPH.LOG lacks the open line: $(cat "$work/bin/ZEPH.LOG")"
+grep -qE "^Plot SST at row [0-9]+, column [0-9]+: 12 records, 12 values" "$work/bin/ZEPH.LOG" ||
+  fail "ZEPH.LOG names no plot of 12 values: $(grep '^Plot' "$work/bin/ZEPH.LOG")"
 grep -q $'\r$' "$work/bin/ZEPH.LOG" || fail "ZEPH.LOG lines do not end with CR LF"
 
 # File > Exit ends the program.

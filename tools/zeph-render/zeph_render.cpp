@@ -25,6 +25,7 @@
 #include "imaging/image_document.h"
 #include "report/format_text.h"
 #include "report/messages.h"
+#include "series_output.h"
 
 #ifdef ZEPH_WITH_NETCDF
 #include "convert/viewing_cache.h"
@@ -35,6 +36,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: zeph-render FILE [--var NAME] -o OUT.bmp|OUT.png [options]\n"
     "       zeph-render FILE [--var NAME] --records FIRST-LAST -o OUT.gif|OUT-%03d.png [options]\n"
+    "       zeph-render FILE --var NAME --series ROW,COL -o OUT.csv|OUT.png [--label-var NAME]\n"
     "       zeph-render --list-palettes\n"
     "\n"
     "Makes one image of variable NAME as the Run command would and writes it as the image\n"
@@ -59,7 +61,12 @@ constexpr const char* kUsage =
     "  --list-palettes           list the shipped palettes\n"
     "  --no-mask-fill            paint values equal to FILLVAL, and NaN, as data instead of\n"
     "                            showing them as missing (grey, the default)\n"
-    "  --label-var NAME          record-label variable for the annotation\n"
+    "  --label-var NAME          record-label variable for the annotation (the x values of\n"
+    "                            --series; EPOCH values as dates)\n"
+    "  --series ROW,COL          the values of grid cell ROW,COL (0-based, in the variable's\n"
+    "                            first two dimensions as stored) through every record, as\n"
+    "                            comma-separated values (label,value; empty when missing) or\n"
+    "                            as a plot picture\n"
     "  --yes                     answer OK to questions (3-D variables); otherwise Cancel\n"
     "  --window                  write the whole image window (annotation, legend with its\n"
     "                            labels, image) as the program paints it, not only the image\n"
@@ -106,6 +113,9 @@ struct Options {
   long firstRecord = 0;  // an animation from firstRecord to lastRecord (0: one image)
   long lastRecord = 0;
   int delay = 500;
+  bool series = false;  // --series: the cell's values through the records
+  long seriesRow = 0;
+  long seriesColumn = 0;
 };
 
 // Answers questions from the command line and prints every box on stderr with its caption.
@@ -246,6 +256,15 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
       if (!ParseLong(v, ms) || ms < 0 || ms > 600000)
         return Usage("--delay takes milliseconds from 0 to 600000");
       o.delay = static_cast<int>(ms);
+    } else if (arg == "--series") {
+      const std::size_t comma = value(v) ? v.find(',') : std::string::npos;
+      if (problem.empty() &&
+          (comma == std::string::npos || !ParseLong(v.substr(0, comma), o.seriesRow) ||
+           !ParseLong(v.substr(comma + 1), o.seriesColumn) || o.seriesRow < 0 ||
+           o.seriesColumn < 0))
+        return Usage("--series takes ROW,COL, two whole numbers from 0");
+      if (!problem.empty()) break;
+      o.series = true;
     } else if (arg == "--label-var") {
       if (!value(o.labelVariable)) break;
     } else if (arg == "--yes") {
@@ -300,7 +319,11 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
   if (o.listPalettes) return 0;
   if (o.file.empty()) return Usage("no HVX file given");
   if (o.output.empty()) return Usage("-o is required");
-  if (o.firstRecord == 0) {
+  if (o.series) {
+    if (o.firstRecord != 0) return Usage("--series and --records do not go together");
+    if (!EndsWithNoCase(o.output, ".csv") && !EndsWithNoCase(o.output, ".png"))
+      return Usage("with --series the output file must end in .csv or .png");
+  } else if (o.firstRecord == 0) {
     if (!EndsWithNoCase(o.output, ".bmp") && !EndsWithNoCase(o.output, ".png"))
       return Usage("the output file must end in .bmp or .png");
   } else if (!EndsWithNoCase(o.output, ".gif") && !IsFramePattern(o.output)) {
@@ -544,6 +567,7 @@ int Run(const Options& o, ProgramState& state, ProgramReporter& reporter) {
       return 1;
     }
   }
+  if (o.series) return WriteSeries(state, o.seriesRow, o.seriesColumn, o.output);
   const long lastWanted = o.firstRecord ? o.lastRecord : o.record;
   if (lastWanted - 1 > dataset.lastRecord) {
     std::fprintf(stderr, "zeph-render: record %ld is beyond the last record (%ld) of %s\n",
