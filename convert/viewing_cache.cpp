@@ -21,7 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Raised whenever the converter's output changes, so that older conversions are redone.
-constexpr std::uint64_t kConverterVersion = 1;
+constexpr std::uint64_t kConverterVersion = 2;
 
 bool HasSignature(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
