@@ -290,39 +290,56 @@ void AddCoordinateGrids(const NetcdfFile& file, ConversionPlan& plan, std::set<s
                           ", " + file.DimensionName(plan.colDim) + "): no LAT and LON grids, images as stored only");
 }
 
+// The label of record values `var` holds: value (r / stride) % length for record r.
+void AddLabel(const NetcdfFile& file, int var, std::int64_t stride, std::int64_t length, ConversionPlan& plan,
+              std::set<std::string>& used) {
+  RecordLabel label;
+  label.var = var;
+  label.sourceName = file.VariableName(var);
+  label.stride = stride;
+  label.length = length;
+  label.fieldName = FieldName(file, var);
+  label.units = file.Text(var, "units");
+  label.type = HvxTypeFor(file.VariableType(var));
+  if (IsTimeUnits(label.units)) {
+    const std::string calendarName = file.Text(var, "calendar").value_or("");
+    const auto calendar = ParseCalendar(calendarName);
+    const auto units = calendar ? ParseTimeUnits(*label.units, *calendar) : std::nullopt;
+    if (!calendar) {
+      plan.warnings.push_back(label.sourceName + ": the " + calendarName +
+                              " calendar cannot be shown as dates; its values are kept as numbers");
+    } else if (!units) {
+      plan.warnings.push_back(label.sourceName + ": time units \"" + *label.units +
+                              "\" are not understood; its values are kept as numbers");
+    } else {
+      label.time = units;
+      label.type = EPOCH;
+      label.units.reset();
+    }
+  }
+  label.name = UniqueName(label.sourceName, used);
+  plan.labels.push_back(std::move(label));
+}
+
 void AddRecordLabels(const NetcdfFile& file, ConversionPlan& plan, std::set<std::string>& used) {
   std::int64_t stride = plan.records;
   for (const int dim : plan.recordDims) {
     const auto length = static_cast<std::int64_t>(file.DimensionLength(dim));
     stride /= length;
     const auto coord = file.CoordinateVariable(dim);
-    if (!coord || HvxTypeFor(file.VariableType(*coord)) == 0) continue;
-    RecordLabel label;
-    label.var = *coord;
-    label.sourceName = file.VariableName(*coord);
-    label.stride = stride;
-    label.length = length;
-    label.fieldName = FieldName(file, *coord);
-    label.units = file.Text(*coord, "units");
-    label.type = HvxTypeFor(file.VariableType(*coord));
-    if (IsTimeUnits(label.units)) {
-      const std::string calendarName = file.Text(*coord, "calendar").value_or("");
-      const auto calendar = ParseCalendar(calendarName);
-      const auto units = calendar ? ParseTimeUnits(*label.units, *calendar) : std::nullopt;
-      if (!calendar) {
-        plan.warnings.push_back(label.sourceName + ": the " + calendarName +
-                                " calendar cannot be shown as dates; its values are kept as numbers");
-      } else if (!units) {
-        plan.warnings.push_back(label.sourceName + ": time units \"" + *label.units +
-                                "\" are not understood; its values are kept as numbers");
-      } else {
-        label.time = units;
-        label.type = EPOCH;
-        label.units.reset();
-      }
-    }
-    label.name = UniqueName(label.sourceName, used);
-    plan.labels.push_back(std::move(label));
+    if (coord && HvxTypeFor(file.VariableType(*coord)) != 0) AddLabel(file, *coord, stride, length, plan, used);
+  }
+  // With one record dimension, every other number variable along it alone is a label too (a
+  // depth beside the time coordinate, say).
+  if (plan.recordDims.size() != 1) return;
+  const int dim = plan.recordDims[0];
+  const auto coord = file.CoordinateVariable(dim);
+  const std::set<std::string> bounds = BoundsVariables(file);
+  for (int v = 0; v < file.VariableCount(); ++v) {
+    if ((coord && v == *coord) || file.VariableDims(v) != std::vector<int>{dim} ||
+        HvxTypeFor(file.VariableType(v)) == 0 || bounds.count(file.VariableName(v)))
+      continue;
+    AddLabel(file, v, 1, plan.records, plan, used);
   }
 }
 
