@@ -4,6 +4,7 @@
 #include <strings.h>
 
 #include "convert/classic_header.h"
+#include "convert/zarr_store.h"
 
 namespace zeph::convert {
 
@@ -41,8 +42,13 @@ NetcdfFile::~NetcdfFile() {
 }
 
 int NetcdfFile::Open(const std::string& path) {
-  if (const int header = CheckClassicHeader(path); header != NC_NOERR) return header;
-  const int status = nc_open(path.c_str(), NC_NOWRITE, &id_);
+  std::string name = path;
+  if (IsZarrStore(path)) {
+    name = ZarrUrl(path);
+  } else if (const int header = CheckClassicHeader(path); header != NC_NOERR) {
+    return header;
+  }
+  const int status = nc_open(name.c_str(), NC_NOWRITE, &id_);
   open_ = status == NC_NOERR;
   group_ = id_;
   return status;

@@ -20,7 +20,7 @@ class NetcdfFile {
   NetcdfFile(const NetcdfFile&) = delete;
   NetcdfFile& operator=(const NetcdfFile&) = delete;
 
-  // Opens the file read-only; the netCDF status (0 on success).
+  // Opens the file (or Zarr store) read-only; the netCDF status (0 on success).
   int Open(const std::string& path);
   // The group that the questions below are about: the root group after Open.
   int id() const { return group_; }

@@ -18,6 +18,7 @@
 #include "convert/hvx_writer.h"
 #include "convert/netcdf_file.h"
 #include "convert/output_files.h"
+#include "convert/zarr_store.h"
 #include "convert/value_conversion.h"
 
 namespace zeph::convert {
@@ -35,7 +36,8 @@ double FoldLongitude(double lon) {
   return folded - 180.0;
 }
 
-std::string FileStem(const std::string& path) {
+std::string FileStem(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();  // a Zarr store named as a folder
   std::string name = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
   const std::size_t dot = name.rfind('.');
   if (dot != std::string::npos && dot > 0) name.resize(dot);
@@ -56,6 +58,7 @@ class Conversion {
   }
   bool CheckInput();
   bool CheckSize();
+  bool CheckCodecs();
   bool CreateVariables();
   bool WriteCoordinates();
   bool WriteLabels();
@@ -83,7 +86,8 @@ class Conversion {
 bool Conversion::CheckInput() {
   struct stat st;
   if (::stat(input_.c_str(), &st) != 0) return Fail("cannot read " + input_ + ": " + std::strerror(errno));
-  if (!S_ISREG(st.st_mode)) return Fail("cannot read " + input_ + ": not a regular file");
+  if (!S_ISREG(st.st_mode) && !IsZarrStore(input_))
+    return Fail("cannot read " + input_ + ": not a regular file or a Zarr store");
   const int status = file_.Open(input_);
   if (status != NC_NOERR) return Fail("cannot read " + input_ + " as a netCDF file: " + NetcdfError(status));
   if (const auto least = ClassicMinimumSize(file_); least && *least > st.st_size) {
@@ -91,6 +95,25 @@ bool Conversion::CheckInput() {
                 " bytes, its contents need " +
                 (*least == kUncountableSize ? std::string("more than any file can hold")
                                             : "at least " + std::to_string(*least)));
+  }
+  return true;
+}
+
+// The values of a Zarr array whose codec the netCDF library does not apply would be read as
+// they are stored, compressed: refused.
+bool Conversion::CheckCodecs() {
+  if (!IsZarrStore(input_)) return true;
+  std::vector<std::pair<int, std::string>> read;
+  for (const auto& v : plan_.variables) read.emplace_back(v.var, v.sourceName);
+  for (const auto* grid : {plan_.latitude ? &*plan_.latitude : nullptr, plan_.longitude ? &*plan_.longitude : nullptr}) {
+    if (grid) read.emplace_back(grid->var, file_.QualifiedName(grid->var));
+  }
+  for (const auto& label : plan_.labels) read.emplace_back(label.var, label.sourceName);
+  for (const auto& [var, name] : read) {
+    if (const auto codec = UndecodableZarrCodec(file_, input_, var)) {
+      return Fail(input_ + ": " + name + " is compressed with " + *codec +
+                  ", which the netCDF library here cannot decode (its values would be read as stored)");
+    }
   }
   return true;
 }
@@ -302,7 +325,7 @@ ConversionResult Conversion::Run(const std::string& output) {
     return result_;
   }
   for (const std::string& warning : plan_.warnings) listener_->Warning(warning);
-  if (!CheckSize()) return result_;
+  if (!CheckCodecs() || !CheckSize()) return result_;
 
   OutputFiles files;
   std::string error;

@@ -7,13 +7,17 @@
 
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "convert/netcdf_to_hvx.h"
+#include "convert/viewing_cache.h"
 #include "convert_test_support.h"
 #include "support/temp_dir.h"
 
@@ -351,6 +355,68 @@ TEST(NetcdfConventions, CoordinatesAttributeGivesCurvilinearGrids) {
       EXPECT_EQ(lon[k], lonAt(k) > 180 ? lonAt(k) - 360 : lonAt(k)) << k;
     }
   }
+}
+
+// A Zarr store written through the netCDF library (NCZarr) is recognised as a folder and
+// converted like any netCDF file; the viewing cache converts it again once its data change.
+TEST(NetcdfConventions, ZarrStoresConvertLikeNetcdfFiles) {
+  hvx::test::TempDir dir;
+  const std::string store = dir.File("sample.zarr");
+  auto write = [&](float base) {
+    WriteGridFile("file://" + store + "#mode=nczarr,file", NC_NETCDF4, [](int nc, int y, int x) {
+      const int dims[] = {y, x};
+      int v = -1;
+      NC_CHECK(nc_def_var(nc, "sst", NC_FLOAT, 2, dims, &v));
+      NC_CHECK(PutText(nc, v, "units", "deg C"));
+      NC_CHECK(PutText(nc, NC_GLOBAL, "title", "A Zarr store"));
+    }, [base](int nc) {
+      std::vector<float> values(kRows * kCols);
+      for (int k = 0; k < kRows * kCols; ++k) values[k] = base + static_cast<float>(k);
+      NC_CHECK(nc_put_var_float(nc, VarId(nc, "sst"), values.data()));
+    });
+  };
+  write(10.0f);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(std::filesystem::is_regular_file(store + "/.zgroup"));
+  EXPECT_TRUE(IsNetcdfFile(store));
+  EXPECT_FALSE(IsNetcdfFile(dir.path()));
+
+  const Converted c = Convert(store + "/", dir.File("zarr.hvx"));
+  ASSERT_TRUE(c.result.ok) << c.result.error;
+  OpenHvx file(dir.File("zarr.hvx"));
+  ASSERT_TRUE(file.ok());
+  EXPECT_EQ(file.Text("TITLE"), "A Zarr store");
+  const HvxLong sst = file.Var("SST");
+  EXPECT_EQ(file.Text("UNITS", sst), "deg C");
+  const std::vector<float> values = file.Grid(sst, 0);
+  for (int k = 0; k < kRows * kCols; ++k) EXPECT_EQ(values[k], 10.0f + static_cast<float>(k)) << k;
+
+  const std::string cache = dir.File("cache");
+  const ViewingConversion first = ConvertForViewing(store, cache);
+  ASSERT_TRUE(first.ok) << first.error;
+  EXPECT_TRUE(ConvertForViewing(store, cache).reused);
+  write(20.0f);
+  const ViewingConversion changed = ConvertForViewing(store, cache);
+  ASSERT_TRUE(changed.ok) << changed.error;
+  EXPECT_FALSE(changed.reused);
+  OpenHvx again(changed.hvxPath);
+  EXPECT_EQ(again.Grid(again.Var("SST"), 0)[0], 20.0f);
+
+  // The library reads an array whose compressor it has no codec for as stored, without a word:
+  // such a store is refused.
+  const std::string zarray = store + "/sst/.zarray";
+  std::ifstream in(zarray);
+  std::string json(std::istreambuf_iterator<char>(in), {});
+  in.close();
+  const std::size_t at = json.find("\"compressor\": null");
+  ASSERT_NE(at, std::string::npos) << json;
+  json.replace(at, 18, "\"compressor\": {\"id\": \"blosc\", \"cname\": \"lz4\"}");
+  std::ofstream(zarray) << json;
+  const Converted compressed = Convert(store, dir.File("compressed.hvx"));
+  EXPECT_FALSE(compressed.result.ok);
+  EXPECT_NE(compressed.result.error.find("sst is compressed with blosc, which the netCDF library here cannot decode"),
+            std::string::npos)
+      << compressed.result.error;
 }
 
 }  // namespace

@@ -20,7 +20,8 @@ const char kUsage[] =
 
 const char kHelp[] =
     "\n"
-    "Converts a netCDF file (classic or netCDF-4) into an HVX file.\n"
+    "Converts a netCDF file (classic or netCDF-4), or a Zarr store (a folder holding .zgroup,\n"
+    ".zarray or .zmetadata, read through the netCDF library), into an HVX file.\n"
     "\n"
     "  --vars A,B,...         convert only these variables (netCDF names, GROUP/NAME in a\n"
     "                         group); by default every variable of two or more dimensions on\n"
