@@ -393,7 +393,7 @@ bool Conversion::DefineData() {
     }
     PutAttributes(o);
     if (onGrid && lat_ && !oneDimensional_) {
-      const std::string coords = std::string("lon lat");
+      const std::string coords = "lon lat";
       nc_put_att_text(nc_, o.id, "coordinates", coords.size(), coords.c_str());
     }
     result_.variables.push_back(o.name);
