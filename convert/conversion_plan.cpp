@@ -521,6 +521,9 @@ ConversionPlan MakePlan(NetcdfFile& file, const std::vector<std::string>& chosen
     dv.var = v;
     dv.sourceName = file.QualifiedName(v);
     dv.name = UniqueName(dv.sourceName, used);
+    if (dv.sourceName.size() > static_cast<std::size_t>(HVX_NAME_MAX))
+      plan.warnings.push_back(dv.sourceName + " is longer than an HVX name holds (" + std::to_string(HVX_NAME_MAX) +
+                              " characters); it is named " + dv.name);
     dv.sourceType = ValueType(file, v);
     dv.rule = RuleFor(file, v, file.VariableType(v), dv.sourceType);
     dv.type = dv.rule.packed ? REAL4 : HvxTypeFor(dv.sourceType);

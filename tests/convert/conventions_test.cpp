@@ -5,6 +5,7 @@
 // value and every message is checked.
 #include <netcdf.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -202,6 +203,7 @@ TEST(NetcdfConventions, PrecisionAndTextLossAreWarnedOnce) {
   const std::string input = dir.File("loss.nc");
   const std::string history(70000, 'h');
   const std::string units = "m " + std::string(66000, 'u');
+  const std::string longName = "sea_surface_temperature_" + std::string(50, 'x');
   constexpr long long kBig = (1LL << 53) + 1;
   WriteGridFile(input, NC_NETCDF4, [&](int nc, int y, int x) {
     const int dims[] = {y, x};
@@ -210,6 +212,8 @@ TEST(NetcdfConventions, PrecisionAndTextLossAreWarnedOnce) {
     NC_CHECK(nc_def_var(nc, "counts", NC_INT64, 2, dims, &small));
     NC_CHECK(PutText(nc, small, "units", units));
     NC_CHECK(PutText(nc, NC_GLOBAL, "history", history));
+    int named = -1;
+    NC_CHECK(nc_def_var(nc, longName.c_str(), NC_FLOAT, 2, dims, &named));
   }, [&](int nc) {
     std::vector<long long> big(kRows * kCols), small(kRows * kCols);
     for (int k = 0; k < kRows * kCols; ++k) {
@@ -228,6 +232,11 @@ TEST(NetcdfConventions, PrecisionAndTextLossAreWarnedOnce) {
   EXPECT_EQ(c.warnings.Count("the global attribute history holds 70000 characters; HISTORY keeps the first 65535"), 1)
       << c.warnings.All();
   EXPECT_EQ(c.warnings.Count("counts's units holds 66002 characters; UNITS keeps the first 65535"), 1)
+      << c.warnings.All();
+  std::string shortened = longName.substr(0, 64);
+  for (char& ch : shortened) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  EXPECT_EQ(c.warnings.Count(longName + " is longer than an HVX name holds (64 characters); it is named " + shortened),
+            1)
       << c.warnings.All();
 
   OpenHvx file(dir.File("loss.hvx"));
