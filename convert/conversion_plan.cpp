@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <set>
+#include <sstream>
 
 namespace zeph::convert {
 namespace {
@@ -68,6 +70,21 @@ Axis AxisOf(const NetcdfFile& file, int var) {
   return Axis::None;
 }
 
+// The axis a coordinate's name suggests when its attributes say nothing ("nav_lat", "TLONG").
+Axis AxisByName(const std::string& name) {
+  const std::string lower = Lower(name);
+  const bool lat = lower.find("lat") != std::string::npos, lon = lower.find("lon") != std::string::npos;
+  if (lat == lon) return Axis::None;
+  return lat ? Axis::Latitude : Axis::Longitude;
+}
+
+std::vector<std::string> Words(const std::string& text) {
+  std::istringstream in(text);
+  std::vector<std::string> words;
+  for (std::string w; in >> w;) words.push_back(w);
+  return words;
+}
+
 // Names of the variables that other variables name as their cell bounds: not data.
 std::set<std::string> BoundsVariables(const NetcdfFile& file) {
   std::set<std::string> names;
@@ -77,6 +94,40 @@ std::set<std::string> BoundsVariables(const NetcdfFile& file) {
     }
   }
   return names;
+}
+
+// Names of the variables that other variables name in their `coordinates` attribute: auxiliary
+// coordinates (2-D latitudes and longitudes of a curvilinear grid, among others), not data.
+std::set<std::string> AuxiliaryCoordinates(const NetcdfFile& file) {
+  std::set<std::string> names;
+  for (int v = 0; v < file.VariableCount(); ++v) {
+    if (auto t = file.Text(v, "coordinates")) {
+      for (std::string& w : Words(*t)) names.insert(std::move(w));
+    }
+  }
+  return names;
+}
+
+// The type a variable's values are meant as: a signed integer type marked _Unsigned = "true"
+// (how classic files hold unsigned bytes and shorts) holds the unsigned type's values.
+int ValueType(const NetcdfFile& file, int var) {
+  const int type = file.VariableType(var);
+  const auto flag = file.Text(var, "_Unsigned");
+  if (!flag || Lower(*flag) != "true") return type;
+  switch (type) {
+    case NC_BYTE: return NC_UBYTE;
+    case NC_SHORT: return NC_USHORT;
+    case NC_INT: return NC_UINT;
+    case NC_INT64: return NC_UINT64;
+    default: return type;
+  }
+}
+
+bool IsSignedInteger(int type) { return type == NC_BYTE || type == NC_SHORT || type == NC_INT || type == NC_INT64; }
+
+// A number of the signed stored type read as the unsigned type of the same size.
+double AsUnsigned(double v, int storedType) {
+  return v < 0 ? v + std::ldexp(1.0, 8 * static_cast<int>(NetcdfTypeSize(storedType))) : v;
 }
 
 std::optional<double> DefaultFill(int ncType) {
@@ -96,7 +147,9 @@ std::optional<double> DefaultFill(int ncType) {
 // The fill value a missing packed value becomes: far outside any unpacked data.
 constexpr double kPackedFill = -1e31;
 
-ValueRule RuleFor(const NetcdfFile& file, int var, int ncType) {
+// valueType differs from storedType for _Unsigned = "true": fill values, missing values and
+// valid limits of the signed stored type are then read as unsigned too.
+ValueRule RuleFor(const NetcdfFile& file, int var, int storedType, int valueType) {
   ValueRule rule;
   const auto scale = file.Numbers(var, "scale_factor");
   const auto offset = file.Numbers(var, "add_offset");
@@ -104,9 +157,20 @@ ValueRule RuleFor(const NetcdfFile& file, int var, int ncType) {
   if (scale) rule.scale = (*scale)[0];
   if (offset) rule.offset = (*offset)[0];
 
-  if (const auto fill = file.Numbers(var, "_FillValue")) rule.fill = (*fill)[0];
-  if (const auto missing = file.Numbers(var, "missing_value")) rule.missing = *missing;
-  if (!rule.fill) rule.defaultFill = DefaultFill(ncType);
+  const bool reinterpret = valueType != storedType;
+  // An attribute value as the stored values are meant.
+  auto stored = [&](const char* name, double v) {
+    return reinterpret && IsSignedInteger(file.AttributeType(var, name)) ? AsUnsigned(v, storedType) : v;
+  };
+  if (const auto fill = file.Numbers(var, "_FillValue")) rule.fill = stored("_FillValue", (*fill)[0]);
+  if (const auto missing = file.Numbers(var, "missing_value")) {
+    for (const double v : *missing) rule.missing.push_back(stored("missing_value", v));
+  }
+  // Cells never written hold the stored type's default fill.
+  if (!rule.fill) {
+    rule.defaultFill = DefaultFill(storedType);
+    if (rule.defaultFill && reinterpret) rule.defaultFill = AsUnsigned(*rule.defaultFill, storedType);
+  }
   rule.fillDeclared = rule.fill || !rule.missing.empty();
   if (rule.packed) {
     rule.outputFill = kPackedFill;
@@ -117,10 +181,15 @@ ValueRule RuleFor(const NetcdfFile& file, int var, int ncType) {
   } else {
     rule.outputFill = rule.defaultFill.value_or(kPackedFill);
   }
+  // A NaN fill (the default of some writers for every real variable) marks missing cells as
+  // well as any NaN does, but equals nothing, so the cells written for it would never read as
+  // missing: they are written as a finite fill instead.
+  if (std::isnan(rule.outputFill)) rule.outputFill = kPackedFill;
 
   // Valid limits are in stored units when they have the stored type, else already unpacked.
   auto unpack = [&](const char* name, double v) {
-    return rule.packed && file.AttributeType(var, name) == ncType ? v * rule.scale + rule.offset : v;
+    v = stored(name, v);
+    return rule.packed && file.AttributeType(var, name) == storedType ? v * rule.scale + rule.offset : v;
   };
   if (const auto range = file.Numbers(var, "valid_range"); range && range->size() >= 2) {
     rule.validMin = unpack("valid_range", (*range)[0]);
@@ -142,13 +211,16 @@ std::string FieldName(const NetcdfFile& file, int var) {
 // Why a variable cannot be a grid variable; empty when it can.
 std::string Unsuitable(const NetcdfFile& file, int var, const std::vector<int>& unlimited) {
   const std::vector<int> dims = file.VariableDims(var);
-  const std::string name = file.VariableName(var);
+  const std::string name = file.QualifiedName(var);
   if (dims.size() < 2) return name + " has fewer than two dimensions";
   if (HvxTypeFor(file.VariableType(var)) == 0) return name + " does not hold numbers";
   const int rowDim = dims[dims.size() - 2], colDim = dims.back();
   if (IsTimeDimension(file, rowDim, unlimited) || IsTimeDimension(file, colDim, unlimited))
     return name + " has a time dimension among its last two: they must be the grid's rows and columns";
   for (const int d : dims) {
+    const bool isRecord = std::find(unlimited.begin(), unlimited.end(), d) != unlimited.end();
+    if (file.DimensionLength(d) == 0 && isRecord)
+      return name + " holds no records (its record dimension " + file.DimensionName(d) + " is empty)";
     if (file.DimensionLength(d) == 0)
       return name + " holds no values (dimension " + file.DimensionName(d) + " is empty)";
     if (file.DimensionLength(d) > static_cast<std::size_t>(INT32_MAX))
@@ -163,19 +235,90 @@ std::int64_t GridCells(const NetcdfFile& file, int var) {
          static_cast<std::int64_t>(file.DimensionLength(dims.back()));
 }
 
+// LAT and LON from the coordinates that a data variable's `coordinates` attribute names: 2-D
+// on the grid (a curvilinear grid, whatever the variables are called) or 1-D along one of its
+// dimensions. False when no data variable names both.
+bool AddAuxiliaryGrids(const NetcdfFile& file, ConversionPlan& plan, std::set<std::string>& used) {
+  for (const DataVariable& dv : plan.variables) {
+    const auto text = file.Text(dv.var, "coordinates");
+    if (!text) continue;
+    std::optional<CoordinateGrid> lat, lon;
+    for (const std::string& name : Words(*text)) {
+      const auto var = file.FindVariable(name);
+      if (!var || NetcdfTypeSize(file.VariableType(*var)) == 0) continue;
+      Axis axis = AxisOf(file, *var);
+      if (axis == Axis::None) axis = AxisByName(name);
+      if (axis == Axis::None) continue;
+      const std::vector<int> dims = file.VariableDims(*var);
+      CoordinateGrid grid;
+      grid.var = *var;
+      if (dims == std::vector<int>{plan.rowDim, plan.colDim}) {
+        grid.alongBoth = true;
+      } else if (dims == std::vector<int>{plan.rowDim} || dims == std::vector<int>{plan.colDim}) {
+        grid.alongRows = dims[0] == plan.rowDim;
+      } else {
+        continue;
+      }
+      std::optional<CoordinateGrid>& slot = axis == Axis::Latitude ? lat : lon;
+      if (!slot) slot = grid;
+    }
+    if (lat && lon && !(lat->var == lon->var)) {
+      lat->name = UniqueName("LAT", used);
+      lon->name = UniqueName("LON", used);
+      lon->longitude = true;
+      plan.latitude = lat;
+      plan.longitude = lon;
+      return true;
+    }
+  }
+  return false;
+}
+
 void AddCoordinateGrids(const NetcdfFile& file, ConversionPlan& plan, std::set<std::string>& used) {
   const auto rowCoord = file.CoordinateVariable(plan.rowDim);
   const auto colCoord = file.CoordinateVariable(plan.colDim);
   const Axis rowAxis = rowCoord ? AxisOf(file, *rowCoord) : Axis::None;
   const Axis colAxis = colCoord ? AxisOf(file, *colCoord) : Axis::None;
-  if (rowAxis == Axis::None || colAxis == Axis::None || rowAxis == colAxis) {
-    plan.warnings.push_back("no latitude and longitude coordinates for the grid (" + file.DimensionName(plan.rowDim) +
-                            ", " + file.DimensionName(plan.colDim) + "): no LAT and LON grids, images as stored only");
+  if (rowAxis != Axis::None && colAxis != Axis::None && rowAxis != colAxis) {
+    const bool latOnRows = rowAxis == Axis::Latitude;
+    plan.latitude = CoordinateGrid{latOnRows ? *rowCoord : *colCoord, UniqueName("LAT", used), latOnRows, false, false};
+    plan.longitude = CoordinateGrid{latOnRows ? *colCoord : *rowCoord, UniqueName("LON", used), !latOnRows, false, true};
     return;
   }
-  const bool latOnRows = rowAxis == Axis::Latitude;
-  plan.latitude = CoordinateGrid{latOnRows ? *rowCoord : *colCoord, UniqueName("LAT", used), latOnRows, false};
-  plan.longitude = CoordinateGrid{latOnRows ? *colCoord : *rowCoord, UniqueName("LON", used), !latOnRows, true};
+  if (AddAuxiliaryGrids(file, plan, used)) return;
+  plan.warnings.push_back("no latitude and longitude coordinates for the grid (" + file.DimensionName(plan.rowDim) +
+                          ", " + file.DimensionName(plan.colDim) + "): no LAT and LON grids, images as stored only");
+}
+
+// The label of record values `var` holds: value (r / stride) % length for record r.
+void AddLabel(const NetcdfFile& file, int var, std::int64_t stride, std::int64_t length, ConversionPlan& plan,
+              std::set<std::string>& used) {
+  RecordLabel label;
+  label.var = var;
+  label.sourceName = file.VariableName(var);
+  label.stride = stride;
+  label.length = length;
+  label.fieldName = FieldName(file, var);
+  label.units = file.Text(var, "units");
+  label.type = HvxTypeFor(file.VariableType(var));
+  if (IsTimeUnits(label.units)) {
+    const std::string calendarName = file.Text(var, "calendar").value_or("");
+    const auto calendar = ParseCalendar(calendarName);
+    const auto units = calendar ? ParseTimeUnits(*label.units, *calendar) : std::nullopt;
+    if (!calendar) {
+      plan.warnings.push_back(label.sourceName + ": the " + calendarName +
+                              " calendar cannot be shown as dates; its values are kept as numbers");
+    } else if (!units) {
+      plan.warnings.push_back(label.sourceName + ": time units \"" + *label.units +
+                              "\" are not understood; its values are kept as numbers");
+    } else {
+      label.time = units;
+      label.type = EPOCH;
+      label.units.reset();
+    }
+  }
+  label.name = UniqueName(label.sourceName, used);
+  plan.labels.push_back(std::move(label));
 }
 
 void AddRecordLabels(const NetcdfFile& file, ConversionPlan& plan, std::set<std::string>& used) {
@@ -184,34 +327,82 @@ void AddRecordLabels(const NetcdfFile& file, ConversionPlan& plan, std::set<std:
     const auto length = static_cast<std::int64_t>(file.DimensionLength(dim));
     stride /= length;
     const auto coord = file.CoordinateVariable(dim);
-    if (!coord || HvxTypeFor(file.VariableType(*coord)) == 0) continue;
-    RecordLabel label;
-    label.var = *coord;
-    label.sourceName = file.VariableName(*coord);
-    label.stride = stride;
-    label.length = length;
-    label.fieldName = FieldName(file, *coord);
-    label.units = file.Text(*coord, "units");
-    label.type = HvxTypeFor(file.VariableType(*coord));
-    if (IsTimeUnits(label.units)) {
-      const std::string calendarName = file.Text(*coord, "calendar").value_or("");
-      const auto calendar = ParseCalendar(calendarName);
-      const auto units = calendar ? ParseTimeUnits(*label.units, *calendar) : std::nullopt;
-      if (!calendar) {
-        plan.warnings.push_back(label.sourceName + ": the " + calendarName +
-                                " calendar cannot be shown as dates; its values are kept as numbers");
-      } else if (!units) {
-        plan.warnings.push_back(label.sourceName + ": time units \"" + *label.units +
-                                "\" are not understood; its values are kept as numbers");
-      } else {
-        label.time = units;
-        label.type = EPOCH;
-        label.units.reset();
-      }
-    }
-    label.name = UniqueName(label.sourceName, used);
-    plan.labels.push_back(std::move(label));
+    if (coord && HvxTypeFor(file.VariableType(*coord)) != 0) AddLabel(file, *coord, stride, length, plan, used);
   }
+  // With one record dimension, every other number variable along it alone is a label too (a
+  // depth beside the time coordinate, say).
+  if (plan.recordDims.size() != 1) return;
+  const int dim = plan.recordDims[0];
+  const auto coord = file.CoordinateVariable(dim);
+  const std::set<std::string> bounds = BoundsVariables(file);
+  for (int v = 0; v < file.VariableCount(); ++v) {
+    if ((coord && v == *coord) || file.VariableDims(v) != std::vector<int>{dim} ||
+        HvxTypeFor(file.VariableType(v)) == 0 || bounds.count(file.VariableName(v)))
+      continue;
+    AddLabel(file, v, 1, plan.records, plan, used);
+  }
+}
+
+// The grid variables of the file's current group, in file order; why each other variable of
+// two or more dimensions cannot be one, in `reasons`.
+std::vector<int> GridVariables(const NetcdfFile& file, std::vector<std::string>& reasons) {
+  const std::vector<int> unlimited = file.UnlimitedDims();
+  const std::set<std::string> bounds = BoundsVariables(file);
+  const std::set<std::string> auxiliary = AuxiliaryCoordinates(file);
+  std::vector<int> found;
+  for (int v = 0; v < file.VariableCount(); ++v) {
+    const std::string name = file.VariableName(v);
+    if (file.VariableDims(v).size() < 2 || bounds.count(name) || auxiliary.count(name)) continue;
+    if (std::string why = Unsuitable(file, v, unlimited); !why.empty()) {
+      reasons.push_back(std::move(why));
+      continue;
+    }
+    found.push_back(v);
+  }
+  return found;
+}
+
+// The variables asked for by name ("group/name" in a group), all of one group, which the file
+// is left asking about. False with the refusal in the plan.
+bool ChosenVariables(NetcdfFile& file, const std::vector<std::string>& chosen, ConversionPlan& plan,
+                     std::vector<int>& candidates) {
+  std::optional<NetcdfFile::Group> group;
+  for (const std::string& name : chosen) {
+    const std::size_t slash = name.rfind('/');
+    const std::string groupPath = slash == std::string::npos ? "" : name.substr(0, slash);
+    const std::string varName = slash == std::string::npos ? name : name.substr(slash + 1);
+    const auto found = file.FindGroup(groupPath);
+    if (!found) {
+      plan.refusal = "no group named " + groupPath + " (for " + name + ")";
+      return false;
+    }
+    if (group && group->id != found->id) {
+      plan.refusal = chosen[0] + " and " + name + " lie in different groups; variables converted together must lie in one";
+      return false;
+    }
+    group = found;
+    file.UseGroup(*found);
+    const auto var = file.FindVariable(varName);
+    if (!var) {
+      plan.refusal = "no variable named " + name;
+      // The same name in a group: say how to ask for it.
+      for (const NetcdfFile::Group& g : file.Groups()) {
+        file.UseGroup(g);
+        if (slash == std::string::npos && file.FindVariable(varName)) {
+          plan.refusal += " in the root group (group " + g.path + " holds one: " + g.path + "/" + varName + ")";
+          break;
+        }
+      }
+      return false;
+    }
+    if (std::string why = Unsuitable(file, *var, file.UnlimitedDims()); !why.empty()) {
+      plan.refusal = why;
+      return false;
+    }
+    if (std::find(candidates.begin(), candidates.end(), *var) == candidates.end()) candidates.push_back(*var);
+  }
+  plan.group = *group;
+  return true;
 }
 
 }  // namespace
@@ -236,39 +427,52 @@ std::int64_t ConversionPlan::TotalRecords() const {
   return total;
 }
 
-ConversionPlan MakePlan(const NetcdfFile& file, const std::vector<std::string>& chosen) {
+ConversionPlan MakePlan(NetcdfFile& file, const std::vector<std::string>& chosen) {
   ConversionPlan plan;
-  const std::vector<int> unlimited = file.UnlimitedDims();
+  file.UseRootGroup();
+  plan.group = NetcdfFile::Group{file.id(), {}};
 
   // The candidates, in file order (or in the order asked for).
   std::vector<int> candidates;
   if (!chosen.empty()) {
-    for (const std::string& name : chosen) {
-      const auto var = file.FindVariable(name);
-      if (!var) {
-        plan.refusal = "no variable named " + name;
-        return plan;
-      }
-      if (std::string why = Unsuitable(file, *var, unlimited); !why.empty()) {
-        plan.refusal = why;
-        return plan;
-      }
-      if (std::find(candidates.begin(), candidates.end(), *var) == candidates.end()) candidates.push_back(*var);
-    }
+    if (!ChosenVariables(file, chosen, plan, candidates)) return plan;
   } else {
-    const std::set<std::string> bounds = BoundsVariables(file);
-    for (int v = 0; v < file.VariableCount(); ++v) {
-      if (file.VariableDims(v).size() < 2 || bounds.count(file.VariableName(v))) continue;
-      if (std::string why = Unsuitable(file, v, unlimited); !why.empty()) {
-        plan.warnings.push_back(why + "; left out");
-        continue;
+    std::vector<std::string> reasons;
+    candidates = GridVariables(file, reasons);
+    // Nothing in the root group: the first group that holds grid variables.
+    std::vector<std::string> otherGroups;
+    if (candidates.empty()) {
+      for (const NetcdfFile::Group& group : file.Groups()) {
+        file.UseGroup(group);
+        std::vector<std::string> groupReasons;
+        std::vector<int> found = GridVariables(file, groupReasons);
+        if (!found.empty() && candidates.empty()) {
+          candidates = std::move(found);
+          plan.group = group;
+          reasons = std::move(groupReasons);
+        } else if (!found.empty()) {
+          otherGroups.push_back(group.path);
+        } else if (candidates.empty()) {
+          reasons.insert(reasons.end(), groupReasons.begin(), groupReasons.end());
+        }
       }
-      candidates.push_back(v);
+      file.UseGroup(plan.group);
     }
-  }
-  if (candidates.empty()) {
-    plan.refusal = "no variable of two or more dimensions to convert";
-    return plan;
+    if (candidates.empty()) {
+      // Say why each variable that might have been converted is not.
+      std::string why;
+      for (const std::string& r : reasons) why += (why.empty() ? "" : "; ") + r;
+      plan.refusal = why.empty() ? "no variable of two or more dimensions to convert" : "nothing to convert: " + why;
+      return plan;
+    }
+    for (const std::string& r : reasons) plan.warnings.push_back(r + "; left out");
+    if (!otherGroups.empty()) {
+      std::string list;
+      for (const std::string& g : otherGroups) list += (list.empty() ? "" : ", ") + g;
+      plan.warnings.push_back("the root group holds no grid variable: those of group " + plan.group.path +
+                              " are converted; group" + (otherGroups.size() == 1 ? " " : "s ") + list +
+                              " hold others (choose them as GROUP/NAME)");
+    }
   }
 
   // The grid: the last two dimensions of the first variable asked for, else of the largest.
@@ -300,12 +504,12 @@ ConversionPlan MakePlan(const NetcdfFile& file, const std::vector<std::string>& 
   }
 
   std::set<std::string> used;
-  const std::string gridName = file.VariableName(gridVar);
+  const std::string gridName = file.QualifiedName(gridVar);
   for (const int v : candidates) {
     const std::vector<int> d = file.VariableDims(v);
     const std::vector<int> leading(d.begin(), d.end() - 2);
     if (!onGrid(v) || (!leading.empty() && leading != plan.recordDims)) {
-      const std::string why = file.VariableName(v) + " is not on the grid of " + gridName;
+      const std::string why = file.QualifiedName(v) + " is not on the grid of " + gridName;
       if (!chosen.empty()) {
         plan.refusal = why;
         return plan;
@@ -315,10 +519,13 @@ ConversionPlan MakePlan(const NetcdfFile& file, const std::vector<std::string>& 
     }
     DataVariable dv;
     dv.var = v;
-    dv.sourceName = file.VariableName(v);
+    dv.sourceName = file.QualifiedName(v);
     dv.name = UniqueName(dv.sourceName, used);
-    dv.sourceType = file.VariableType(v);
-    dv.rule = RuleFor(file, v, dv.sourceType);
+    if (dv.sourceName.size() > static_cast<std::size_t>(HVX_NAME_MAX))
+      plan.warnings.push_back(dv.sourceName + " is longer than an HVX name holds (" + std::to_string(HVX_NAME_MAX) +
+                              " characters); it is named " + dv.name);
+    dv.sourceType = ValueType(file, v);
+    dv.rule = RuleFor(file, v, file.VariableType(v), dv.sourceType);
     dv.type = dv.rule.packed ? REAL4 : HvxTypeFor(dv.sourceType);
     dv.recordVarying = !leading.empty();
     dv.fieldName = FieldName(file, v);

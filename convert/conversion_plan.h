@@ -35,10 +35,10 @@ struct ValueRule {
 };
 
 struct DataVariable {
-  int var = -1;                 // netCDF variable id
-  std::string sourceName;
+  int var = -1;                 // netCDF variable id (of the plan's group)
+  std::string sourceName;       // with its group's path in front, when not in the root group
   std::string name;             // HVX name
-  int sourceType = 0;           // nc_type of the stored values
+  int sourceType = 0;           // nc_type of the stored values; unsigned for _Unsigned = "true"
   HvxDataType type = REAL4;     // HVX type of the written values
   bool recordVarying = false;   // has the record dimensions (else only the grid)
   ValueRule rule;
@@ -46,11 +46,13 @@ struct DataVariable {
   std::optional<std::string> units;
 };
 
-// LAT or LON: a 2-D grid that varies along one of the grid's dimensions only.
+// LAT or LON: a 2-D grid that varies along one of the grid's dimensions only, or along both
+// (a curvilinear grid, from 2-D coordinates that a variable's `coordinates` attribute names).
 struct CoordinateGrid {
   int var = -1;
   std::string name;
   bool alongRows = true;        // the values follow the row index (else the column index)
+  bool alongBoth = false;       // rows x cols values, as stored
   bool longitude = false;       // folded into -180 ... 180
 };
 
@@ -68,6 +70,9 @@ struct RecordLabel {
 };
 
 struct ConversionPlan {
+  // The variables converted together lie in one group: the root, or (when the root holds none)
+  // the first group that does. Its path is in front of their names.
+  NetcdfFile::Group group;
   int rowDim = -1, colDim = -1;
   std::int64_t rows = 0, cols = 0;
   std::vector<int> recordDims;
@@ -83,9 +88,10 @@ struct ConversionPlan {
   std::int64_t TotalRecords() const;
 };
 
-// The plan for the file: the chosen variables (netCDF names; empty = every variable that fits
-// the grid of the largest one).
-ConversionPlan MakePlan(const NetcdfFile& file, const std::vector<std::string>& chosen);
+// The plan for the file: the chosen variables (netCDF names, "group/name" for variables in a
+// group; empty = every variable that fits the grid of the largest one). Leaves the file asking
+// about the plan's group.
+ConversionPlan MakePlan(NetcdfFile& file, const std::vector<std::string>& chosen);
 
 // The HVX type that values of a netCDF type are written as when they are not packed; 0 for a
 // type that is not converted (text, strings, compound types).

@@ -24,8 +24,7 @@ int Store(double v, unsigned char out[8]) {
 
 // Text entries hold at most one transfer.
 std::string Cut(const std::string& text) {
-  return text.size() > static_cast<std::size_t>(HVX_MAX_TRANSFER_BYTES) ? text.substr(0, HVX_MAX_TRANSFER_BYTES)
-                                                                        : text;
+  return text.size() > kMaxEntryText ? text.substr(0, kMaxEntryText) : text;
 }
 
 }  // namespace

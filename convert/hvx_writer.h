@@ -3,6 +3,7 @@
 // request is skipped, so a sequence of writes is checked once at its end.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -10,6 +11,9 @@
 #include "hvxlib/hvx.h"
 
 namespace zeph::convert {
+
+// The longest text an entry holds: one transfer. Longer texts are cut to it.
+inline constexpr std::size_t kMaxEntryText = HVX_MAX_TRANSFER_BYTES;
 
 class HvxWriter {
  public:

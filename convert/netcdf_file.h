@@ -20,10 +20,26 @@ class NetcdfFile {
   NetcdfFile(const NetcdfFile&) = delete;
   NetcdfFile& operator=(const NetcdfFile&) = delete;
 
-  // Opens the file read-only; the netCDF status (0 on success).
+  // Opens the file (or Zarr store) read-only; the netCDF status (0 on success).
   int Open(const std::string& path);
-  int id() const { return id_; }
+  // The group that the questions below are about: the root group after Open.
+  int id() const { return group_; }
   bool IsOpen() const { return open_; }
+
+  // netCDF-4 groups. Every group below the root, depth first in file order, with its path
+  // ("forecast/surface"); the root's path is empty.
+  struct Group {
+    int id = -1;
+    std::string path;
+  };
+  std::vector<Group> Groups() const;
+  const std::string& GroupPath() const { return groupPath_; }
+  void UseGroup(const Group& group);
+  void UseRootGroup() { UseGroup(Group{id_, {}}); }
+  // The group of a path (with or without a leading "/"); nullopt when there is none.
+  std::optional<Group> FindGroup(const std::string& path) const;
+  // The variable's name with the path of its group in front ("forecast/surface/t2m").
+  std::string QualifiedName(int var) const;
 
   int VariableCount() const;
   std::string VariableName(int var) const;
@@ -33,6 +49,7 @@ class NetcdfFile {
 
   std::string DimensionName(int dim) const;
   std::size_t DimensionLength(int dim) const;
+  // The unlimited dimensions of the group and of the groups around it.
   std::vector<int> UnlimitedDims() const;
   // The 1-D variable that has the dimension's name and that dimension: its coordinates.
   std::optional<int> CoordinateVariable(int dim) const;
@@ -44,11 +61,13 @@ class NetcdfFile {
   int AttributeType(int var, const char* name) const;  // nc_type, 0 when absent
   std::optional<std::string> Text(int var, const char* name) const;
   std::optional<std::vector<double>> Numbers(int var, const char* name) const;
-  // A global attribute's text, its name matched without regard to case.
+  // A global attribute of the file (the root group), its name matched without regard to case.
   std::optional<std::string> GlobalText(const std::string& name) const;
 
  private:
-  int id_ = -1;
+  int id_ = -1;     // the root group: the file
+  int group_ = -1;
+  std::string groupPath_;
   bool open_ = false;
 };
 

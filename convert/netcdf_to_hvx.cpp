@@ -10,6 +10,7 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "convert/classic_size.h"
@@ -17,6 +18,7 @@
 #include "convert/hvx_writer.h"
 #include "convert/netcdf_file.h"
 #include "convert/output_files.h"
+#include "convert/zarr_store.h"
 #include "convert/value_conversion.h"
 
 namespace zeph::convert {
@@ -34,7 +36,8 @@ double FoldLongitude(double lon) {
   return folded - 180.0;
 }
 
-std::string FileStem(const std::string& path) {
+std::string FileStem(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();  // a Zarr store named as a folder
   std::string name = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
   const std::size_t dot = name.rfind('.');
   if (dot != std::string::npos && dot > 0) name.resize(dot);
@@ -55,11 +58,13 @@ class Conversion {
   }
   bool CheckInput();
   bool CheckSize();
+  bool CheckCodecs();
   bool CreateVariables();
   bool WriteCoordinates();
   bool WriteLabels();
   bool WriteData();
   void WriteAttributes();
+  void WarnIfCut(const std::string& text, const std::string& source, const std::string& entry);
   bool WriterFailed(const std::string& what);
 
   std::string input_;
@@ -81,7 +86,8 @@ class Conversion {
 bool Conversion::CheckInput() {
   struct stat st;
   if (::stat(input_.c_str(), &st) != 0) return Fail("cannot read " + input_ + ": " + std::strerror(errno));
-  if (!S_ISREG(st.st_mode)) return Fail("cannot read " + input_ + ": not a regular file");
+  if (!S_ISREG(st.st_mode) && !IsZarrStore(input_))
+    return Fail("cannot read " + input_ + ": not a regular file or a Zarr store");
   const int status = file_.Open(input_);
   if (status != NC_NOERR) return Fail("cannot read " + input_ + " as a netCDF file: " + NetcdfError(status));
   if (const auto least = ClassicMinimumSize(file_); least && *least > st.st_size) {
@@ -89,6 +95,25 @@ bool Conversion::CheckInput() {
                 " bytes, its contents need " +
                 (*least == kUncountableSize ? std::string("more than any file can hold")
                                             : "at least " + std::to_string(*least)));
+  }
+  return true;
+}
+
+// The values of a Zarr array whose codec the netCDF library does not apply would be read as
+// they are stored, compressed: refused.
+bool Conversion::CheckCodecs() {
+  if (!IsZarrStore(input_)) return true;
+  std::vector<std::pair<int, std::string>> read;
+  for (const auto& v : plan_.variables) read.emplace_back(v.var, v.sourceName);
+  for (const auto* grid : {plan_.latitude ? &*plan_.latitude : nullptr, plan_.longitude ? &*plan_.longitude : nullptr}) {
+    if (grid) read.emplace_back(grid->var, file_.QualifiedName(grid->var));
+  }
+  for (const auto& label : plan_.labels) read.emplace_back(label.var, label.sourceName);
+  for (const auto& [var, name] : read) {
+    if (const auto codec = UndecodableZarrCodec(file_, input_, var)) {
+      return Fail(input_ + ": " + name + " is compressed with " + *codec +
+                  ", which the netCDF library here cannot decode (its values would be read as stored)");
+    }
   }
   return true;
 }
@@ -125,12 +150,12 @@ bool Conversion::CreateVariables() {
     dataNumbers_.push_back(writer_->CreateGrid(v.name, v.type, plan_.rows, plan_.cols, v.recordVarying));
     if (writer_->ok()) ++zVariables_;
   }
-  if (plan_.latitude) {
-    latNumber_ = writer_->CreateGrid(plan_.latitude->name, REAL4, plan_.rows, plan_.cols, false,
-                                     plan_.latitude->alongRows, !plan_.latitude->alongRows);
-    if (writer_->ok()) ++zVariables_;
-    lonNumber_ = writer_->CreateGrid(plan_.longitude->name, REAL4, plan_.rows, plan_.cols, false,
-                                     plan_.longitude->alongRows, !plan_.longitude->alongRows);
+  for (const CoordinateGrid* grid : {plan_.latitude ? &*plan_.latitude : nullptr,
+                                     plan_.longitude ? &*plan_.longitude : nullptr}) {
+    if (!grid) continue;
+    const HvxLong number = writer_->CreateGrid(grid->name, REAL4, plan_.rows, plan_.cols, false,
+                                               grid->alongBoth || grid->alongRows, grid->alongBoth || !grid->alongRows);
+    (grid->longitude ? lonNumber_ : latNumber_) = number;
     if (writer_->ok()) ++zVariables_;
   }
   for (const auto& label : plan_.labels) {
@@ -144,7 +169,7 @@ bool Conversion::WriteCoordinates() {
   for (const CoordinateGrid* grid : {plan_.latitude ? &*plan_.latitude : nullptr,
                                      plan_.longitude ? &*plan_.longitude : nullptr}) {
     if (!grid) continue;
-    const std::int64_t n = grid->alongRows ? plan_.rows : plan_.cols;
+    const std::int64_t n = grid->alongBoth ? plan_.rows * plan_.cols : grid->alongRows ? plan_.rows : plan_.cols;
     std::vector<double> values(static_cast<std::size_t>(n));
     const int status = nc_get_var_double(file_.id(), grid->var, values.data());
     if (status != NC_NOERR) return Fail("cannot read " + file_.VariableName(grid->var) + ": " + NetcdfError(status));
@@ -152,7 +177,12 @@ bool Conversion::WriteCoordinates() {
     for (std::size_t i = 0; i < values.size(); ++i) {
       out[i] = static_cast<float>(grid->longitude ? FoldLongitude(values[i]) : values[i]);
     }
-    writer_->WriteAxis(grid->longitude ? lonNumber_ : latNumber_, grid->alongRows, n, out.data(), 4);
+    const HvxLong number = grid->longitude ? lonNumber_ : latNumber_;
+    if (grid->alongBoth) {
+      writer_->WriteRows(number, 0, 0, plan_.rows, plan_.cols, out.data(), 4);
+    } else {
+      writer_->WriteAxis(number, grid->alongRows, n, out.data(), 4);
+    }
   }
   return writer_->ok() || WriterFailed("LAT and LON");
 }
@@ -226,22 +256,42 @@ bool Conversion::WriteData() {
       }
       listener_->Progress(++done, total);
     }
+    if (extremes_[k].inexact) {
+      listener_->Warning(v.sourceName + ": 64-bit integers are written as 8-byte reals, which hold integers up to 2^53 "
+                         "exactly; some values (such as " + *extremes_[k].inexact + ") lose precision");
+    }
   }
   return true;
+}
+
+// Says when a text is longer than an entry holds and will be cut.
+void Conversion::WarnIfCut(const std::string& text, const std::string& source, const std::string& entry) {
+  if (text.size() <= kMaxEntryText) return;
+  listener_->Warning(source + " holds " + std::to_string(text.size()) + " characters; " + entry + " keeps the first " +
+                     std::to_string(kMaxEntryText));
 }
 
 void Conversion::WriteAttributes() {
   HvxWriter& w = *writer_;
   w.GlobalText("TITLE", file_.GlobalText("title").value_or(FileStem(input_)));
-  if (auto s = file_.GlobalText("source")) w.GlobalText("SOURCE", *s);
-  if (auto h = file_.GlobalText("history")) w.GlobalText("HISTORY", *h);
+  for (const auto& [source, entry] : {std::pair<const char*, const char*>{"title", "TITLE"}, {"source", "SOURCE"},
+                                      {"history", "HISTORY"}}) {
+    const auto text = file_.GlobalText(source);
+    if (!text) continue;
+    WarnIfCut(*text, std::string("the global attribute ") + source, entry);
+    if (std::string(entry) != "TITLE") w.GlobalText(entry, *text);
+  }
 
   for (std::size_t k = 0; k < plan_.variables.size(); ++k) {
     const DataVariable& v = plan_.variables[k];
     const HvxLong n = dataNumbers_[k];
     const Extremes& e = extremes_[k];
+    WarnIfCut(v.fieldName, v.sourceName + "'s long name", "FIELDNAM");
     w.VariableText("FIELDNAM", n, v.fieldName);
-    if (v.units) w.VariableText("UNITS", n, *v.units);
+    if (v.units) {
+      WarnIfCut(*v.units, v.sourceName + "'s units", "UNITS");
+      w.VariableText("UNITS", n, *v.units);
+    }
     // The declared valid range, else the extremes of the data.
     const bool hasMin = v.rule.validMin || e.any, hasMax = v.rule.validMax || e.any;
     const double lo = v.rule.validMin.value_or(e.min), hi = v.rule.validMax.value_or(e.max);
@@ -275,7 +325,7 @@ ConversionResult Conversion::Run(const std::string& output) {
     return result_;
   }
   for (const std::string& warning : plan_.warnings) listener_->Warning(warning);
-  if (!CheckSize()) return result_;
+  if (!CheckCodecs() || !CheckSize()) return result_;
 
   OutputFiles files;
   std::string error;

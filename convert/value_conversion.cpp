@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <type_traits>
 
 namespace zeph::convert {
@@ -239,9 +240,24 @@ const void* Kernel(const T* in, U* out, std::size_t n, const ValueRule& rule, Ex
   return out;
 }
 
+// The first of n 64-bit integers that a double does not hold exactly.
+template <class T>
+std::optional<std::string> FirstInexact(const T* in, std::size_t n) {
+  // 2^63 or 2^64: the first double beyond the type, which cannot be converted back.
+  constexpr double kBeyond = std::numeric_limits<T>::is_signed ? 9223372036854775808.0 : 18446744073709551616.0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const double d = static_cast<double>(in[i]);
+    if (d >= kBeyond || static_cast<T>(d) != in[i]) return std::to_string(in[i]);
+  }
+  return std::nullopt;
+}
+
 template <class T>
 const void* FromType(const DataVariable& v, const void* in, void* out, std::size_t n, Extremes& e) {
   const T* source = static_cast<const T*>(in);
+  if constexpr (sizeof(T) == 8 && std::is_integral_v<T>) {
+    if (!e.inexact) e.inexact = FirstInexact(source, n);
+  }
   if (v.rule.packed) return Kernel(source, static_cast<float*>(out), n, v.rule, e);
   if constexpr (sizeof(T) == 8 && std::is_integral_v<T>) {
     return Kernel(source, static_cast<double*>(out), n, v.rule, e);

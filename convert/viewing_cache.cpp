@@ -14,6 +14,7 @@
 
 #include "convert/isolated_conversion.h"
 #include "convert/netcdf_file.h"
+#include "convert/zarr_store.h"
 
 namespace zeph::convert {
 namespace {
@@ -21,7 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Raised whenever the converter's output changes, so that older conversions are redone.
-constexpr std::uint64_t kConverterVersion = 1;
+constexpr std::uint64_t kConverterVersion = 2;
 
 bool HasSignature(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -68,10 +69,28 @@ std::string Stem(const std::string& path) {
   return stem.empty() ? "netcdf" : stem;
 }
 
+// The size and modification time that stand for the input's state: a Zarr store's are the
+// sum of its files' sizes and the latest of their times, as writing into a store changes the
+// files in it, not the folder.
+void InputState(const fs::path& input, const struct stat& st, std::int64_t& size, struct timespec& time) {
+  size = st.st_size;
+  time = st.st_mtim;
+  if (!S_ISDIR(st.st_mode)) return;
+  size = 0;
+  std::error_code ec;
+  for (fs::recursive_directory_iterator it(input, ec), end; !ec && it != end; it.increment(ec)) {
+    struct stat f;
+    if (::stat(it->path().c_str(), &f) != 0 || !S_ISREG(f.st_mode)) continue;
+    size += f.st_size;
+    if (f.st_mtim.tv_sec > time.tv_sec || (f.st_mtim.tv_sec == time.tv_sec && f.st_mtim.tv_nsec > time.tv_nsec))
+      time = f.st_mtim;
+  }
+}
+
 }  // namespace
 
 bool IsNetcdfFile(const std::string& path) {
-  if (!HasSignature(path)) return false;
+  if (!HasSignature(path) && !IsZarrStore(path)) return false;
   NetcdfFile file;
   return file.Open(path) == NC_NOERR;
 }
@@ -103,8 +122,11 @@ ViewingConversion ConvertForViewing(const std::string& input, const std::string&
   }
 
   const std::string key = source.string();
-  const std::string state = std::to_string(st.st_size) + "/" + std::to_string(st.st_mtim.tv_sec) + "." +
-                            std::to_string(st.st_mtim.tv_nsec) + "/" + std::to_string(kConverterVersion);
+  std::int64_t size = 0;
+  struct timespec time = {};
+  InputState(source, st, size, time);
+  const std::string state = std::to_string(size) + "/" + std::to_string(time.tv_sec) + "." +
+                            std::to_string(time.tv_nsec) + "/" + std::to_string(kConverterVersion);
   const std::string prefix = Stem(key) + "-" + Hex8(Fnv1a(key));
   const std::string name = prefix + Hex8(Fnv1a(state, Fnv1a(key))) + ".hvx";
   const fs::path target = fs::path(cacheFolder) / name;

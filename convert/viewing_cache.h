@@ -9,8 +9,8 @@
 namespace zeph::convert {
 
 // True when the file is a netCDF file, whatever its name: it starts with the classic
-// signature ("CDF" and version 1, 2 or 5) or carries the HDF5 signature of a netCDF-4 file,
-// and the netCDF library opens it.
+// signature ("CDF" and version 1, 2 or 5) or carries the HDF5 signature of a netCDF-4 file, or
+// it is a folder holding a Zarr store; and the netCDF library opens it.
 bool IsNetcdfFile(const std::string& path);
 
 // Why a file the HVX library could not find as an HVX file is none: "FILE is a damaged netCDF
@@ -28,7 +28,8 @@ struct ViewingConversion {
 };
 
 // The HVX form of the netCDF file `input` in `cacheFolder` (created when missing). The cached
-// file is named after the input and keyed by its full path, size and modification time: while
+// file is named after the input and keyed by its full path, size and modification time (of a
+// Zarr store: the sum of its files' sizes and the latest of their times): while
 // those are unchanged the earlier conversion is returned; a changed input is converted again
 // and the conversions of its earlier states are removed. Every variable is converted (single
 // file, host encoding), in a child process, so that a damaged file that makes the netCDF or

@@ -58,22 +58,27 @@ class OpenHvx {
     return std::vector<HvxLong>(sizes, sizes + n);
   }
 
-  // One record of a 2-D REAL4 zVariable as rows x columns values in row order, read a row at a
-  // time (so the file's majority does not matter).
-  std::vector<float> Grid(HvxLong var, HvxLong record) const {
+  // One record of a 2-D zVariable whose values are Ts as rows x columns values in row order,
+  // read a row at a time (so the file's majority does not matter).
+  template <class T>
+  std::vector<T> GridOf(HvxLong var, HvxLong record) const {
     const std::vector<HvxLong> sizes = DimSizes(var);
-    std::vector<float> values(static_cast<std::size_t>(sizes[0] * sizes[1]));
+    EXPECT_EQ(HvxElementSize(Get(var, ITEM_ZVAR_DATATYPE)), static_cast<int>(sizeof(T)));
+    std::vector<T> values(static_cast<std::size_t>(sizes[0] * sizes[1]));
     const HvxLong counts[] = {1, sizes[1]}, intervals[] = {1, 1};
     for (HvxLong row = 0; row < sizes[0]; ++row) {
       const HvxLong indices[] = {row, 0};
       const HvxStatus s =
           HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_ZVAR, var, ITEM_ZVAR_RECNUMBER, record, ITEM_ZVAR_RECCOUNT, 1,
                   ITEM_ZVAR_RECINTERVAL, 1, ITEM_ZVAR_DIMINDICES, indices, ITEM_ZVAR_DIMCOUNTS, counts,
-                  ITEM_ZVAR_DIMINTERVALS, intervals, OP_GET, ITEM_ZVAR_HYPERDATA, &values[row * sizes[1]], OP_END);
+                  ITEM_ZVAR_DIMINTERVALS, intervals, OP_GET, ITEM_ZVAR_HYPERDATA,
+                  static_cast<void*>(&values[row * sizes[1]]), OP_END);
       EXPECT_FALSE(HvxIsError(s)) << "row " << row << " of record " << record;
     }
     return values;
   }
+  // One record of a 2-D REAL4 zVariable.
+  std::vector<float> Grid(HvxLong var, HvxLong record) const { return GridOf<float>(var, record); }
   // The first value of a record of a label variable, as a double (REAL4, REAL8 or EPOCH).
   double Label(HvxLong var, HvxLong record) const {
     const HvxLong zero[] = {0};
@@ -97,20 +102,22 @@ class OpenHvx {
       case REAL4: { float f; std::memcpy(&f, bytes, 4); return f; }
       case REAL8: { double d; std::memcpy(&d, bytes, 8); return d; }
       case INT2: { std::int16_t i; std::memcpy(&i, bytes, 2); return i; }
+      case UINT1: return bytes[0];
+      case UINT2: { std::uint16_t i; std::memcpy(&i, bytes, 2); return i; }
       default: return NAN;
     }
   }
   // A text entry (entry 0 of a global attribute, or the variable's).
   std::string Text(const std::string& attribute, HvxLong var = -1) const {
     HvxLong attr = -1, elems = 0;
-    char text[1024] = {};
+    std::vector<char> text(1 << 17);
     const HvxLong item = var < 0 ? ITEM_GENTRY : ITEM_ZENTRY;
     if (HvxIsError(HvxCall(OP_SELECT, ITEM_HVX, id_, OP_GET, ITEM_ATTR_NUMBER, attribute.c_str(), &attr, OP_END)) ||
         HvxIsError(HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_ATTR, attr, item, var < 0 ? 0 : var, OP_GET,
                            var < 0 ? ITEM_GENTRY_NUMELEMS : ITEM_ZENTRY_NUMELEMS, &elems,
-                           var < 0 ? ITEM_GENTRY_DATA : ITEM_ZENTRY_DATA, text, OP_END)))
+                           var < 0 ? ITEM_GENTRY_DATA : ITEM_ZENTRY_DATA, text.data(), OP_END)))
       return {};
-    return std::string(text, static_cast<std::size_t>(elems));
+    return std::string(text.data(), static_cast<std::size_t>(elems));
   }
 
  private:

@@ -146,7 +146,7 @@ const BadCase kBadCases[] = {
        WriteSmallNetcdf(input, NC_NETCDF4, true);
        return out.File("series.hvx");
      },
-     "no variable of two or more dimensions"},
+     "nothing to convert: v has a time dimension among its last two"},
     {"MissingOutputFolder",
      [](auto&, auto& out, std::string& input) {
        input = FerretFile("etopo60.cdf");

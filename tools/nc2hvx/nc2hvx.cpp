@@ -8,18 +8,25 @@
 
 #include "convert/isolated_conversion.h"
 #include "convert/netcdf_to_hvx.h"
+#include "tools/nc2hvx/converter_console.h"
 
 namespace {
+
+using converter_console::ConsoleListener;
+using converter_console::SplitList;
 
 const char kUsage[] =
     "usage: nc2hvx IN.nc OUT.hvx [--vars A,B,...] [--single|--multi] [--encoding host|network] [--quiet]\n";
 
 const char kHelp[] =
     "\n"
-    "Converts a netCDF file (classic or netCDF-4) into an HVX file.\n"
+    "Converts a netCDF file (classic or netCDF-4), or a Zarr store (a folder holding .zgroup,\n"
+    ".zarray or .zmetadata, read through the netCDF library), into an HVX file.\n"
     "\n"
-    "  --vars A,B,...         convert only these variables (netCDF names); by default every\n"
-    "                         variable of two or more dimensions on the grid of the largest one\n"
+    "  --vars A,B,...         convert only these variables (netCDF names, GROUP/NAME in a\n"
+    "                         group); by default every variable of two or more dimensions on\n"
+    "                         the grid of the largest one, in the root group or else in the\n"
+    "                         first group that holds such variables\n"
     "  --single               single-file form (the default)\n"
     "  --multi                multi-file form: one value file per variable\n"
     "  --encoding host|network  data encoding of the file (default host)\n"
@@ -33,13 +40,17 @@ const char kHelp[] =
     "whose time (or unlimited) dimension is one of its last two is refused. Variables on the\n"
     "grid without the other dimensions are stored once, without record variance.\n"
     "\n"
-    "Variables keep their netCDF names, upper-cased. Latitude and longitude coordinates become\n"
-    "the LAT and LON grids (longitudes folded into -180 ... 180). A time coordinate in units of\n"
+    "Variables keep their netCDF names, upper-cased, with their group's path in front. Latitude\n"
+    "and longitude coordinates become the LAT and LON grids (longitudes folded into -180 ...\n"
+    "180): 1-D coordinate variables, or the 1-D or 2-D (curvilinear) coordinates that a\n"
+    "variable's coordinates attribute names. A time coordinate in units of\n"
     "\"UNIT since DATE\" with the standard calendar becomes an EPOCH record label; other\n"
-    "calendars and other record coordinates are kept as numbers. long_name, units, valid_min,\n"
+    "calendars and other record coordinates are kept as numbers; with one record dimension,\n"
+    "the other number variables along it alone are record labels too. long_name, units, valid_min,\n"
     "valid_max, valid_range and _FillValue or missing_value become FIELDNAM, UNITS, VALIDMIN,\n"
     "VALIDMAX (else the data's own extremes, also SCALEMIN and SCALEMAX) and FILLVAL; packed\n"
-    "values (scale_factor, add_offset) are unpacked into REAL4.\n"
+    "values (scale_factor, add_offset) are unpacked into REAL4. Signed integers marked\n"
+    "_Unsigned = \"true\" are read as unsigned. Missing values (NaN included) read as FILLVAL.\n"
     "\n"
     "Exit status: 0 converted; 1 the input cannot be read or converted, or the output cannot be\n"
     "written (nothing of it is left behind); 2 a bad command line.\n";
@@ -48,52 +59,6 @@ int BadCommandLine(const std::string& why) {
   std::fprintf(stderr, "nc2hvx: %s\n%s", why.c_str(), kUsage);
   return 2;
 }
-
-std::vector<std::string> SplitList(const std::string& text) {
-  std::vector<std::string> items;
-  std::size_t start = 0;
-  while (start <= text.size()) {
-    const std::size_t comma = text.find(',', start);
-    const std::size_t end = comma == std::string::npos ? text.size() : comma;
-    items.push_back(text.substr(start, end - start));
-    if (comma == std::string::npos) break;
-    start = comma + 1;
-  }
-  return items;
-}
-
-// Warnings and, for large inputs (many megabytes or many records), a progress line on standard
-// error, rewritten as each percent of the records is done.
-class ConsoleListener : public zeph::convert::ConversionListener {
- public:
-  ConsoleListener(bool quiet, bool large) : quiet_(quiet), large_(large) {}
-  ~ConsoleListener() override { EndLine(); }
-
-  void Warning(const std::string& text) override {
-    if (quiet_) return;
-    EndLine();
-    std::fprintf(stderr, "nc2hvx: warning: %s\n", text.c_str());
-  }
-  void Progress(std::int64_t done, std::int64_t total) override {
-    if (quiet_ || !(large_ || total >= kManyRecords)) return;
-    const int percent = static_cast<int>(done * 100 / total);
-    if (percent == lastPercent_ && done != total) return;
-    lastPercent_ = percent;
-    std::fprintf(stderr, "\rnc2hvx: %lld/%lld records", static_cast<long long>(done), static_cast<long long>(total));
-    std::fflush(stderr);
-    lineOpen_ = true;
-  }
-  void EndLine() {
-    if (lineOpen_) std::fputc('\n', stderr);
-    lineOpen_ = false;
-  }
-
- private:
-  static constexpr std::int64_t kManyRecords = 500;
-  bool quiet_, large_;
-  bool lineOpen_ = false;
-  int lastPercent_ = -1;
-};
 
 }  // namespace
 
@@ -153,7 +118,7 @@ int main(int argc, char** argv) {
   const bool large = ::stat(files[0].c_str(), &st) == 0 && st.st_size >= (64LL << 20);
   zeph::convert::ConversionResult result;
   {
-    ConsoleListener listener(quiet, large);
+    ConsoleListener listener("nc2hvx", quiet, large);
     // In a child process: a damaged file that makes the netCDF or HDF5 library fault ends the
     // child, and this program still says what happened.
     result = zeph::convert::ConvertInChildProcess(files[0], files[1], options, &listener);

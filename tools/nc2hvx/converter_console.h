@@ -1,0 +1,63 @@
+// What nc2hvx and hvx2nc share on the console: the --vars list, and warnings and the progress
+// line on standard error.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "convert/netcdf_to_hvx.h"
+
+namespace converter_console {
+
+// "A,B,C" as its items (empty ones kept, so that they can be refused).
+inline std::vector<std::string> SplitList(const std::string& text) {
+  std::vector<std::string> items;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    const std::size_t comma = text.find(',', start);
+    const std::size_t end = comma == std::string::npos ? text.size() : comma;
+    items.push_back(text.substr(start, end - start));
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  return items;
+}
+
+// Warnings and, for large inputs (many megabytes or many records), a progress line on standard
+// error, rewritten as each percent of the records is done; each line led by the program's name.
+class ConsoleListener : public zeph::convert::ConversionListener {
+ public:
+  ConsoleListener(const char* program, bool quiet, bool large) : program_(program), quiet_(quiet), large_(large) {}
+  ~ConsoleListener() override { EndLine(); }
+
+  void Warning(const std::string& text) override {
+    if (quiet_) return;
+    EndLine();
+    std::fprintf(stderr, "%s: warning: %s\n", program_, text.c_str());
+  }
+  void Progress(std::int64_t done, std::int64_t total) override {
+    if (quiet_ || !(large_ || total >= kManyRecords)) return;
+    const int percent = static_cast<int>(done * 100 / total);
+    if (percent == lastPercent_ && done != total) return;
+    lastPercent_ = percent;
+    std::fprintf(stderr, "\r%s: %lld/%lld records", program_, static_cast<long long>(done),
+                 static_cast<long long>(total));
+    std::fflush(stderr);
+    lineOpen_ = true;
+  }
+  void EndLine() {
+    if (lineOpen_) std::fputc('\n', stderr);
+    lineOpen_ = false;
+  }
+
+ private:
+  static constexpr std::int64_t kManyRecords = 500;
+  const char* program_;
+  bool quiet_, large_;
+  bool lineOpen_ = false;
+  int lastPercent_ = -1;
+};
+
+}  // namespace converter_console
