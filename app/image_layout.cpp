@@ -10,7 +10,9 @@ ImageLayout ComputeImageLayout(const ImageLayoutInput& in) {
   ImageLayout out;
   const int top = 4 * h;
   out.separatorY = top - h / 2;
-  const int left = c + LEGEND_BAR_WIDTH + in.labelWidth + c;
+  const int labelWidth =
+      in.missingSwatch ? std::max(in.labelWidth, in.missingLabelWidth) : in.labelWidth;
+  const int left = c + LEGEND_BAR_WIDTH + labelWidth + c;
 
   int width;
   int height;
@@ -25,10 +27,18 @@ ImageLayout ComputeImageLayout(const ImageLayoutInput& in) {
   }
   out.imageRect = {left, top, left + width, top + height};
   out.legendBar = {c, top, c + LEGEND_BAR_WIDTH, top + out.legendHeight};
-  out.labelArea = {c + LEGEND_BAR_WIDTH, top, c + LEGEND_BAR_WIDTH + in.labelWidth,
+  out.labelArea = {c + LEGEND_BAR_WIDTH, top, c + LEGEND_BAR_WIDTH + labelWidth,
                    top + out.legendHeight};
-  out.content.width = std::max(c + in.annotationWidth, out.imageRect.right + 2 * c);
-  out.content.height = top + out.legendHeight + c + in.frameHeight;
+  // The last label is centred on the bar's bottom edge: half a line reaches below it.
+  int bottom = top + out.legendHeight + std::max(c, (in.legendLineHeight + 1) / 2);
+  if (in.missingSwatch) {
+    const int swatchTop = top + std::max(out.legendHeight, 0) + h;
+    out.missingSwatch = {c, swatchTop, c + LEGEND_BAR_WIDTH, swatchTop + h};
+    bottom = std::max(bottom, out.missingSwatch.bottom + c);
+  }
+  out.content.width =
+      std::max(c + in.annotationWidth, out.imageRect.right + 2 * c) + in.frameWidth;
+  out.content.height = bottom + in.frameHeight;
   return out;
 }
 

@@ -11,6 +11,10 @@ inline constexpr int LEGEND_BAR_WIDTH = 64;
 inline constexpr int LEGEND_MIN_HEIGHT = 64;
 // The height of a window's caption and borders before the window was first painted.
 inline constexpr int FRAME_HEIGHT_BEFORE_PAINT = 26;
+// The width of a window's left and right borders before the window was first painted.
+inline constexpr int FRAME_WIDTH_BEFORE_PAINT = 8;
+// The legend's explanation of the missing-data colour.
+inline constexpr const char* LEGEND_MISSING_TEXT = "missing";
 
 struct WindowSize {
   int width = 0;
@@ -29,12 +33,17 @@ struct ImageLayoutInput {
   bool fitToWindow = false;
   WindowSize client;        // the window's client area (used by Fit To Window)
   int frameHeight = FRAME_HEIGHT_BEFORE_PAINT;  // caption and borders
+  int frameWidth = 0;       // left and right borders
+  int legendLineHeight = 0;    // the legend labels' line height
+  bool missingSwatch = false;  // the legend explains the missing-data colour
+  int missingLabelWidth = 0;   // the width of LEGEND_MISSING_TEXT in the legend font
 };
 
 struct ImageLayout {
   int separatorY = 0;       // the line across the window between annotation and image
   AreaRect legendBar;       // c, 4h, 64 wide, legendHeight high
   AreaRect labelArea;       // right of the bar, w wide, as high as the bar
+  AreaRect missingSwatch;   // below the bar, as wide, h high; empty when not shown
   int legendHeight = 0;     // may be 0 or less with Fit To Window in a small window
   AreaRect imageRect;       // left, top, left + width, top + height (width, height may be <= 0)
   WindowSize content;       // what the window needs to show everything
@@ -46,9 +55,12 @@ struct ImageLayout {
 // The layout: image and legend start at y = 4h, the separator at 4h - h/2; the legend bar at
 // x = c, its labels at c + 64, the image at c + 64 + w + c. The image is the bitmap scaled by
 // the magnification, or fills the client area less c on the right and at the bottom with Fit
-// To Window (the bar then as high as the image; otherwise at least 64). Content width is the
-// larger of the annotation's right edge and the image's right edge + 2c; content height is
-// the image top + legend height + c + frameHeight.
+// To Window (the bar then as high as the image; otherwise at least 64). With a missing-data
+// swatch, it stands h below the bar, h high, its label beside it (w is then at least the
+// label's width). The content holds all of it with the window's borders: width is the larger
+// of the annotation's right edge and the image's right edge + 2c, plus frameWidth; height is
+// the lower of the image and the bar + the larger of c and the part of the bar's last label
+// below it (half a legend line), or the swatch's bottom + c when it is lower, + frameHeight.
 ImageLayout ComputeImageLayout(const ImageLayoutInput& in);
 
 struct ScrollRanges {

@@ -48,7 +48,8 @@ ImageView::ImageView(std::shared_ptr<ImageDocument> document) : document_(std::m
 }
 
 void ImageView::Layout(const WindowFont& font, const WindowFont& legendFont,
-                       const ProgramOptions& options, WindowSize client, int frameHeight) {
+                       const ProgramOptions& options, WindowSize client, int frameHeight,
+                       int frameWidth) {
   ImageLayoutInput in;
   in.lineHeight = font.LineHeight();
   in.charWidth = font.AverageCharWidth();
@@ -62,6 +63,10 @@ void ImageView::Layout(const WindowFont& font, const WindowFont& legendFont,
   in.fitToWindow = options.fitToWindow != 0;
   in.client = client;
   in.frameHeight = frameHeight;
+  in.frameWidth = frameWidth;
+  in.legendLineHeight = legendFont.LineHeight();
+  in.missingSwatch = document_->missingMasked;
+  in.missingLabelWidth = legendFont.TextWidth(std::string("- ") + LEGEND_MISSING_TEXT);
   layout_ = ComputeImageLayout(in);
 }
 

@@ -44,9 +44,10 @@ class ImageView {
 
   // Lays the window out for the fonts, the View options and the client size; frameHeight is
   // the height of the window's caption and borders (FRAME_HEIGHT_BEFORE_PAINT before the
-  // first paint).
+  // first paint), frameWidth the width of its left and right borders.
   void Layout(const WindowFont& font, const WindowFont& legendFont,
-              const ProgramOptions& options, WindowSize client, int frameHeight);
+              const ProgramOptions& options, WindowSize client, int frameHeight,
+              int frameWidth = 0);
   const ImageLayout& CurrentLayout() const { return layout_; }
   // (0, 0, bitmap width, bitmap height) at creation; the image rectangle of the last paint
   // once Painted was called.

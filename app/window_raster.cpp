@@ -96,6 +96,25 @@ Raster8 ComposeWindowArea(const ImageView& view, const AreaRect& area, const Win
     }
   }
 
+  // The missing-data swatch below the bar, framed in black, with its label beside it.
+  const AreaRect& swatch = layout.missingSwatch;
+  if (!swatch.IsEmpty()) {
+    for (int y = swatch.top; y < swatch.bottom; ++y) {
+      const int row = y + dy;
+      if (row < 0 || row >= height) continue;
+      const bool edge = y == swatch.top || y == swatch.bottom - 1;
+      raster.FillSpan(row, swatch.left + dx, swatch.right + dx, DEVICE_INDEX_BLACK);
+      if (!edge) raster.FillSpan(row, swatch.left + 1 + dx, swatch.right - 1 + dx, DEVICE_INDEX_MISSING);
+    }
+    if (paint.legendFont) {
+      const int lineHeight = paint.legendFont->LineHeight();
+      // Set off from the swatch as the value labels are from the bar by their tick.
+      StampMask(raster, paint.legendFont->RenderText(LEGEND_MISSING_TEXT),
+                layout.labelArea.left + paint.legendFont->TextWidth("- ") + dx,
+                swatch.top + (swatch.Height() - lineHeight) / 2 + dy, DEVICE_INDEX_BLACK);
+    }
+  }
+
   // The annotation from (c, 0), one line after the other, and the separator line across.
   if (paint.font) {
     const int h = paint.font->LineHeight();

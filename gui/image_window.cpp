@@ -89,7 +89,10 @@ void ImageWindow::LayOut() {
   const QWidget* outer = OuterWidget();
   const int frameHeight =
       painted_ ? outer->height() - viewport()->height() : FRAME_HEIGHT_BEFORE_PAINT;
-  view_.Layout(*font_, *legendFont_, context_.state.options, ClientSize(), frameHeight);
+  const int frameWidth =
+      painted_ ? outer->width() - viewport()->width() : FRAME_WIDTH_BEFORE_PAINT;
+  view_.Layout(*font_, *legendFont_, context_.state.options, ClientSize(), frameHeight,
+               frameWidth);
 }
 
 WindowPaint ImageWindow::Paint(bool withSelectionFrame) const {

@@ -28,6 +28,8 @@ struct ImageDocument {
   // N, the data colours the image was painted with (device indices DATA_PIXEL_OFFSET ...
   // DATA_PIXEL_OFFSET + N - 1)
   int dataColorCount = DEVICE_AVAILABLE_ENTRIES;
+  bool missingMasked = false;  // missing values were painted DEVICE_INDEX_MISSING, so the
+                               // legend explains that colour
   ViewSettings settings;   // the choices at the moment the image was made (scale range ...
                            // for the legend)
   MapProjection projection;  // Globe styles: the projection the map and its overlays are

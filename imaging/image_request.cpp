@@ -391,6 +391,7 @@ ImageOutcome CreateImage(const ImageRequest& request, ImageServices& services) {
 
   if (made) {
     document->settings = vs;
+    document->missingMasked = request.maskFill;
     document->dataColorCount =
         IsGlobeStyle(vs.renderingStyle)
             ? std::clamp(request.dataColorCount, 1, kMaxGlobeColors)

@@ -360,4 +360,33 @@ TEST_F(ImageViewTest, WindowPixelsOfAnArea) {
   EXPECT_EQ(ComposeWindowArea(view, {130, 75, 131, 76}, paint).At(0, 0), bitmap.At(4, 38));
 }
 
+// The window shows all it draws: its borders count in the content width, the bar's last
+// label (half a legend line below the bar) in its height, and an image with masked missing
+// values explains their colour with a framed swatch and "missing" below the bar.
+TEST_F(ImageViewTest, ContentHoldsTheLabelsAndTheMissingSwatch) {
+  ImageView view(MakeDocument(2));
+  view.Layout(font, legendFont, options, client, FRAME_HEIGHT_BEFORE_PAINT, 10);
+  EXPECT_EQ(view.CurrentLayout().content, (WindowSize{350, 197}));
+  EXPECT_TRUE(view.CurrentLayout().missingSwatch.IsEmpty());
+  FixedFont tallLegend(20, 6);  // half a line (10) reaches further than c (7)
+  view.Layout(font, tallLegend, options, client, FRAME_HEIGHT_BEFORE_PAINT);
+  EXPECT_EQ(view.CurrentLayout().content.height, 64 + 100 + 10 + 26);
+
+  view.Document().missingMasked = true;
+  FixedFont inked(16, 7, true);
+  view.Layout(inked, legendFont, options, client, FRAME_HEIGHT_BEFORE_PAINT);
+  const ImageLayout& l = view.CurrentLayout();
+  // h below the bar, as wide as it, h high; the content reaches c below it.
+  EXPECT_EQ(l.missingSwatch, (AreaRect{7, 64 + 100 + 16, 71, 64 + 100 + 32}));
+  EXPECT_EQ(l.content.height, 64 + 100 + 32 + 7 + 26);
+  ImagePalette palette;
+  WindowPaint paint{&inked, &inked, &palette.Strip(), palette.ColorCount(), false, true};
+  const Raster8 shown = ComposeWindowArea(view, {0, 0, l.content.width, l.content.height}, paint);
+  EXPECT_EQ(shown.At(7, l.missingSwatch.top), DEVICE_INDEX_BLACK);  // framed
+  EXPECT_EQ(shown.At(30, l.missingSwatch.top + 8), DEVICE_INDEX_MISSING);
+  // Its label, set off by the width of a tick ("- ").
+  EXPECT_EQ(shown.At(l.labelArea.left + 2 * 7 - 1, l.missingSwatch.top), DEVICE_INDEX_WHITE);
+  EXPECT_EQ(shown.At(l.labelArea.left + 2 * 7, l.missingSwatch.top), DEVICE_INDEX_BLACK);
+}
+
 }  // namespace
