@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "imaging/value_scaling.h"
+#include "imaging/grid_reader.h"
 #include "report/format_text.h"
 
 namespace {

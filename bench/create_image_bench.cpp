@@ -9,7 +9,8 @@
 
 #include "app/program_state.h"
 #include "hvxlib/hvx.h"
-#include "imaging/value_scaling.h"
+#include "imaging/as_is_colors.h"
+#include "imaging/grid_reader.h"
 #include "report/prompt.h"
 #include "support/hvx_builder.h"
 #include "support/temp_dir.h"
@@ -85,14 +86,11 @@ void ReadGridOf(benchmark::State& state, const std::string& name) {
   if (!OpenFor(program, name, state)) return;
   const GridShape shape{program.dataset.handle, program.dataset.majority, 2, {kRows, kColumns}};
   std::vector<float> grid(static_cast<std::size_t>(kRows) * kColumns);
-  const HvxLong zeros[HVX_MAX_DIMS] = {};
-  HvxLong ones[HVX_MAX_DIMS];
-  std::fill(ones, ones + HVX_MAX_DIMS, 1);
   for (auto _ : state) {
     GridReader reader;
     reader.shape = shape;
-    if (ReadGrid(reader, 0, 0, 1, 1, zeros, shape.dimSizes, ones, grid.data(), REAL4) != HVX_OK ||
-        !TransposeGrid(reader, grid.data(), grid.size() * 4)) {
+    const GridRead read = ReadGrid(reader, 0, 0, grid.data());
+    if (read.status != HVX_OK || !read.inRowOrder) {
       state.SkipWithError("ReadGrid failed");
       break;
     }

@@ -1,0 +1,86 @@
+// The grid of cells as the renderer walks it: positions and values by row and column, edge
+// columns continued round the globe, and the tables separable grids share along their rows and
+// columns.
+#pragma once
+
+#include <cmath>
+#include <cstddef>
+#include <limits>
+#include <vector>
+
+#include "imaging/render_grids.h"
+
+// Corner j of inner cell (r, c) of a grid: the mean of the four cells meeting there, taken
+// from the 3 x 3 neighbourhood n (n[1][1] is the cell itself).
+void CellCorners(const double n[3][3], double corners[4]);
+
+// The grid as the renderer walks it. Columns run from -1 to columns when the grid's
+// longitudes go once round the globe: column -1 is the last column and column "columns" the
+// first, their longitudes moved by whole turns so that they continue their neighbours, so the
+// cells at the grid's edges get the same neighbourhood as any other cell.
+class CellGrid {
+ public:
+  // unplaceableColumns: of separable grids, a mark per column whose longitude cannot be
+  // placed (all its cells count as unplaceable).
+  CellGrid(const RenderGrids& grids, bool wraps, const std::vector<char>& unplaceableColumns)
+      : lats_(grids.latitude.data()),
+        lons_(grids.longitude.data()),
+        values_(grids.values.data()),
+        unplaceableColumns_(unplaceableColumns.data()),
+        columns_(static_cast<std::ptrdiff_t>(grids.columns)),
+        separable_(grids.separable),
+        wraps_(wraps) {}
+
+  std::size_t Column(std::ptrdiff_t c) const {
+    if (c < 0) c += columns_;
+    else if (c >= columns_) c -= columns_;
+    return static_cast<std::size_t>(c);
+  }
+  std::size_t Index(std::size_t r, std::ptrdiff_t c) const {
+    return r * static_cast<std::size_t>(columns_) + Column(c);
+  }
+  double Lat(std::size_t r, std::ptrdiff_t c) const {
+    if (!separable_) return lats_[Index(r, c)];
+    if (unplaceableColumns_[Column(c)]) return std::numeric_limits<float>::quiet_NaN();
+    return lats_[r];
+  }
+  double Value(std::size_t r, std::ptrdiff_t c) const { return values_[Index(r, c)]; }
+  double Lon(std::size_t r, std::ptrdiff_t c) const {
+    const double lon = RawLon(r, c);
+    if (c >= 0 && c < columns_) return lon;
+    // The wrapped column continues the column beside it.
+    const double beside = RawLon(r, c < 0 ? 0 : columns_ - 1);
+    return lon + 360.0 * std::round((beside - lon) / 360.0);
+  }
+  bool Wraps() const { return wraps_; }
+
+ private:
+  float RawLon(std::size_t r, std::ptrdiff_t c) const {
+    return separable_ ? lons_[Column(c)] : lons_[Index(r, c)];
+  }
+
+  const float* lats_;
+  const float* lons_;
+  const float* values_;
+  const char* unplaceableColumns_;
+  std::ptrdiff_t columns_;
+  bool separable_;
+  bool wraps_;
+};
+
+
+// per render instead of once per cell: the same numbers CellGrid gives, so a cell is planned
+// alike either way. Column entries are indexed c + 1 (column 0 at 1), corner columns from
+// 0 to columns, rows and corner rows from 0 to rows.
+struct SeparableTables {
+  std::vector<char> badColumnNear;  // a column c - 1 ... c + 1 cannot be placed
+  std::vector<char> movedColumn;    // columns c - 1 ... c + 1 straddle the +-180 meridian
+  std::vector<double> cornerLon;    // corner j's longitude as CellCorners takes it...
+  std::vector<double> cornerLonMoved;  // ...and with negative longitudes taken 360 on
+  std::vector<char> cornerNegative;    // a longitude of corner j is negative
+  std::vector<char> badRowNear;     // a row r - 1 ... r + 1 cannot be placed
+  std::vector<double> cornerLat;    // corner row k's latitude
+
+  SeparableTables(const RenderGrids& grids, const CellGrid& grid,
+                  const std::vector<char>& unplaceableColumns);
+};

@@ -1,0 +1,178 @@
+#include "imaging/strip_schedule.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Rows of cells planned at a time before they are painted, and strips planned ahead of the
+// one being painted (each has a buffer of drawings).
+constexpr std::size_t kStripRows = 12;
+constexpr std::size_t kStripBuffers = 3;
+// Grids of fewer columns than this are not worth a second thread.
+constexpr std::size_t kMinColumnsToSplit = 128;
+
+// The strips of one render as the calling thread and a helper thread share them: strips are
+// planned in order by whichever thread claims them first, into the buffer of their number
+// modulo kStripBuffers, and painted in order by the calling thread only (which also runs the
+// cancel check), so the map is the one a single thread paints. A strip is claimed only once
+// its buffer's earlier strip has been painted.
+class StripSchedule {
+ public:
+  explicit StripSchedule(std::size_t strips) : strips_(strips), planned_(strips, 0) {}
+
+  // The next strip to plan, once its buffer is free; nothing when every strip is claimed or
+  // the render stopped. With wait false, nothing either when the buffer is still in use.
+  std::optional<std::size_t> Claim(bool wait) {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      if (stopped_ || next_ >= strips_) return std::nullopt;
+      if (next_ < painted_ + kStripBuffers) return next_++;
+      if (!wait) return std::nullopt;
+      changed_.wait(lock);
+    }
+  }
+  void Planned(std::size_t strip) {
+    {
+      std::lock_guard lock(mutex_);
+      planned_[strip] = 1;
+    }
+    changed_.notify_all();
+  }
+  // Waits until the strip is planned (true), or returns false when it is not and there is a
+  // strip the caller could plan meanwhile.
+  bool WaitPlanned(std::size_t strip) {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      if (planned_[strip]) return true;
+      if (next_ < strips_ && next_ < painted_ + kStripBuffers) return false;
+      changed_.wait(lock);
+    }
+  }
+  void Painted(std::size_t strip) {
+    {
+      std::lock_guard lock(mutex_);
+      painted_ = strip + 1;
+    }
+    changed_.notify_all();
+  }
+  void Stop() {
+    {
+      std::lock_guard lock(mutex_);
+      stopped_ = true;
+    }
+    changed_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  const std::size_t strips_;
+  std::size_t next_ = 0;     // the first strip nobody claimed
+  std::size_t painted_ = 0;  // strips painted
+  std::vector<char> planned_;
+  bool stopped_ = false;
+};
+
+// Paints one planned cell.
+void PaintCell(MapPainter& painter, const CellDrawing& d, const ShadedCorners* shaded) {
+  switch (d.kind) {
+    case CellDrawing::kBlock: {
+      const PixelPoint at = d.pixels[0];
+      FillRect(painter.map, at.x, at.y, at.x + 2, at.y + 2, d.index);
+      RecordCell(painter, at.x, at.y, at.x + 2, at.y + 2);
+      break;
+    }
+    case CellDrawing::kQuad:
+      FillQuadPixels(painter.map, d.pixels, d.index, painter.cells, painter.cell);
+      break;
+    case CellDrawing::kShaded:
+      ShadeQuadBilinear(painter, shaded->u, shaded->v, shaded->w);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+void DrawCellsInStrips(const RenderContext& context, std::size_t firstColumn,
+                       std::size_t endColumn, MapPainter& painter, DrawingCancel& cancel) {
+  const std::size_t rows = context.grids.rows;
+  const std::size_t columns = context.grids.columns;
+  const bool bilinear = context.bilinear;
+  // Inner rows 1 ... rows - 2 in strips of kStripRows. A wide grid's strips are planned by
+  // this thread and a helper side by side (StripSchedule); this thread paints them in order.
+  const std::size_t strips = (rows - 2 + kStripRows - 1) / kStripRows;
+  const std::size_t stripCells = kStripRows * columns;
+  std::vector<CellDrawing> drawings(kStripBuffers * stripCells);
+  std::vector<ShadedCorners> shaded(bilinear ? kStripBuffers * stripCells : 0);
+  auto planStrip = [&](CellPlanner& planner, std::size_t strip) {
+    const std::size_t first = 1 + strip * kStripRows;
+    const std::size_t buffer = (strip % kStripBuffers) * stripCells;
+    planner.PlanRows(first, std::min(first + kStripRows, rows - 1), first,
+                     drawings.data() + buffer, bilinear ? shaded.data() + buffer : nullptr);
+  };
+
+  StripSchedule schedule(strips);
+  CellPlanner own(context, firstColumn, endColumn);
+  std::optional<CellPlanner> helperPlanner;
+  std::optional<std::thread> helper;
+  if (std::thread::hardware_concurrency() > 1 && endColumn - firstColumn >= kMinColumnsToSplit &&
+      strips > 1) {
+    helperPlanner.emplace(context, firstColumn, endColumn);
+    try {
+      helper.emplace([&] {
+        while (const std::optional<std::size_t> strip = schedule.Claim(true)) {
+          planStrip(*helperPlanner, *strip);
+          schedule.Planned(*strip);
+        }
+      });
+    } catch (const std::system_error&) {  // no thread to be had: plan everything here
+    }
+  }
+  // Stops and joins the helper however the painting ends.
+  struct HelperStop {
+    StripSchedule& schedule;
+    std::optional<std::thread>& helper;
+    ~HelperStop() {
+      schedule.Stop();
+      if (helper) helper->join();
+    }
+  } helperStop{schedule, helper};
+
+  int countdown = 50;
+  for (std::size_t strip = 0; strip < strips; ++strip) {
+    // Plan strips here while this one is not ready and there is one to plan.
+    while (!schedule.WaitPlanned(strip)) {
+      if (const std::optional<std::size_t> mine = schedule.Claim(false)) {
+        planStrip(own, *mine);
+        schedule.Planned(*mine);
+      }
+    }
+    const std::size_t stripStart = 1 + strip * kStripRows;
+    const std::size_t stripEnd = std::min(stripStart + kStripRows, rows - 1);
+    const std::size_t buffer = (strip % kStripBuffers) * stripCells;
+    for (std::size_t r = stripStart; r < stripEnd; ++r) {
+      const std::size_t offset = buffer + (r - stripStart) * columns;
+      for (std::size_t c = firstColumn; c < endColumn; ++c) {
+        const CellDrawing& d = drawings[offset + c];
+        if (d.kind == CellDrawing::kSkipped) continue;
+        painter.cell = static_cast<std::int32_t>(r * columns + c);
+        PaintCell(painter, d, bilinear ? &shaded[offset + c] : nullptr);
+        if (countdown <= 0) {
+          if (cancel.CheckDrawingCancel()) return;
+          countdown = 50;
+        } else {
+          --countdown;
+        }
+      }
+    }
+    schedule.Painted(strip);
+  }
+}

@@ -1,0 +1,15 @@
+// Planning and painting the cells of a render strip by strip: a wide grid's strips are planned
+// by the painting thread and a helper side by side, and painted in grid order.
+#pragma once
+
+#include <cstddef>
+
+#include "imaging/cell_planner.h"
+#include "imaging/drawing_cancel.h"
+#include "imaging/map_painter.h"
+
+// Plans and paints the cells of rows 1 ... rows - 2, columns firstColumn ... endColumn - 1, in
+// grid order, running the cancel check once every 51 drawn cells; a cancel keeps what was
+// drawn.
+void DrawCellsInStrips(const RenderContext& context, std::size_t firstColumn,
+                       std::size_t endColumn, MapPainter& painter, DrawingCancel& cancel);
