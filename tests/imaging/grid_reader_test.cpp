@@ -155,6 +155,52 @@ TEST_F(GridReading, SmallColumnMajorGridComesBackInRowOrder) {
   EXPECT_EQ(WrongValues(grid, false), 0);
 }
 
+// Rows (and columns of a column-major file) longer than one request are read in pieces; the
+// grid equals the one read value by value, in row order.
+TEST_F(GridReading, LongRowsAndColumnsAreReadInPieces) {
+  struct Case {
+    HvxDataType type;
+    int rows, columns;
+    bool rowMajor;
+    std::int64_t requests;
+  };
+  const Case cases[] = {
+      {REAL4, 3, 20000, true, 6},   // rows of 80 000 bytes: two pieces each
+      {REAL8, 2, 20000, true, 6},   // rows of 160 000 bytes: three pieces each
+      {REAL4, 20000, 3, false, 6},  // columns of 80 000 bytes: two pieces each
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    OpenGrid(c.type, c.rows, c.columns, c.rowMajor, ("long" + std::to_string(n++)).c_str());
+    GridReader reader = Reader();
+    std::vector<float> grid;
+    ASSERT_EQ(Read(reader, grid), HVX_OK);
+    EXPECT_EQ(reader.requestCount, c.requests) << c.type << " " << c.rowMajor;
+
+    std::vector<float> byValue(grid.size());
+    const int size = HvxElementSize(c.type);
+    std::vector<unsigned char> bytes(static_cast<std::size_t>(size));
+    HvxLong indices[HVX_MAX_DIMS] = {};
+    for (int r = 0; r < c.rows; ++r) {
+      for (int col = 0; col < c.columns; ++col) {
+        indices[0] = r;
+        indices[1] = col;
+        ASSERT_EQ(HvxCall(OP_SELECT, ITEM_HVX, dataset.handle, ITEM_ZVAR, HvxLong{0},
+                          ITEM_ZVAR_RECNUMBER, HvxLong{0}, ITEM_ZVAR_DIMINDICES,
+                          static_cast<const HvxLong*>(indices), OP_GET, ITEM_ZVAR_DATA,
+                          static_cast<void*>(bytes.data()), OP_END),
+                  HVX_OK);
+        ASSERT_EQ(ConvertToReal4(bytes.data(), &byValue[static_cast<std::size_t>(r) * c.columns + col],
+                                 c.type, 1),
+                  HVX_OK);
+      }
+    }
+    EXPECT_EQ(grid, byValue) << c.type << " " << c.rowMajor;
+    EXPECT_EQ(WrongValues(grid, false), 0);
+    CloseDataset(dataset);
+  }
+}
+
 TEST_F(GridReading, CharacterStringsAndUnknownShapesAreRefused) {
   FileSpec s;
   VarSpec v;
