@@ -9,6 +9,7 @@
 #include "imaging/projections.h"
 #include "imaging/renderer.h"
 #include "imaging/as_is_colors.h"
+#include "imaging/globe_grid_reading.h"
 #include "imaging/grid_reader.h"
 #include "report/format_text.h"
 #include "report/string_table.h"
@@ -100,31 +101,19 @@ HvxStatus RenderDocumentGlobe(ImageJob& job, ImageDocument& document) {
                          VariesAlongOnly(job, vs.latitudeVariable, 0) &&
                          VariesAlongOnly(job, vs.longitudeVariable, 1);
   RenderGrids grids;
-  if (cells > kMaxGridCells || AllocateRenderGrids(rows, columns, grids, separable) != HVX_OK) {
+  GridReader reader = MakeReader(job);
+  const HvxStatus status =
+      cells > kMaxGridCells
+          ? BAD_MALLOC
+          : ReadGlobeGrids(reader,
+                           {vs.latitudeVariable, vs.longitudeVariable, vs.pseudocolorVariable,
+                            vs.currentRecord},
+                           separable, grids);
+  if (status == BAD_MALLOC) {
     job.refusals.push_back(AllocationRefusal(cells * sizeof(float), "image data"));
     return BAD_MALLOC;
   }
-
-  // One reader for the three grids, each at the current record.
-  GridReader reader = MakeReader(job);
-  // The grid dimension each read collapses to one value (separable latitudes: the columns;
-  // longitudes: the rows), or -1.
-  const struct {
-    HvxLong variable;
-    std::vector<float>* grid;
-    int collapsed;
-  } reads[] = {{vs.latitudeVariable, &grids.latitude, separable ? 1 : -1},
-               {vs.longitudeVariable, &grids.longitude, separable ? 0 : -1},
-               {vs.pseudocolorVariable, &grids.values, -1}};
-  const GridShape fullShape = reader.shape;
-  for (const auto& [variable, grid, collapsed] : reads) {
-    reader.shape = fullShape;
-    if (collapsed >= 0) reader.shape.dimSizes[collapsed] = 1;
-    const GridRead read = ReadGrid(reader, variable, vs.currentRecord, grid->data());
-    if (HvxIsError(read.status)) return read.status;
-    if (read.status != HVX_OK) ReportHvxStatus(job.services.reporter, read.status, false);
-    if (!read.inRowOrder) return BAD_MALLOC;
-  }
+  if (HvxIsError(status)) return status;
 
   const Dataset& d = *job.request.dataset;
   grids.latitudeFill = FillValueOf(d, vs.latitudeVariable);

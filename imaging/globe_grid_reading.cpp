@@ -1,0 +1,126 @@
+#include "imaging/globe_grid_reading.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <exception>
+#include <utility>
+#include <vector>
+
+#include "report/messages.h"
+
+namespace {
+
+// Tells the reader's reporter of a warning the library returned.
+void ReportWarning(const GridReader& reader, HvxStatus status) {
+  if (status != HVX_OK && !HvxIsError(status) && reader.reporter)
+    ReportHvxStatus(*reader.reporter, status, false);
+}
+
+bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// Reads a full grid of latitudes (alongRows) or longitudes a strip of rows at a time and keeps
+// one value per row (every value of a row the same) or one per column (every row the same as
+// the first) in kept. separable tells whether the grid is such; the read stops as soon as it is
+// not. Returns the read's status (the last warning, or an error).
+HvxStatus ReadSeparable(GridReader& reader, HvxLong variable, HvxLong record, bool alongRows,
+                        std::size_t rows, std::size_t columns, std::size_t stripBytes,
+                        std::vector<float>& kept, bool& separable) {
+  separable = false;
+  const std::size_t stripRows =
+      std::clamp<std::size_t>(stripBytes / (columns * sizeof(float)), 1, rows);
+  std::vector<float> strip;
+  try {
+    strip.resize(stripRows * columns);
+    kept.assign(alongRows ? rows : columns, 0.0f);
+  } catch (const std::exception&) {
+    return BAD_MALLOC;
+  }
+  GridReader stripReader = reader;
+  HvxStatus warning = HVX_OK;
+  for (std::size_t r0 = 0; r0 < rows; r0 += stripRows) {
+    const std::size_t n = std::min(stripRows, rows - r0);
+    const GridRead read = ReadGridRows(stripReader, variable, record,
+                                       static_cast<std::int64_t>(r0),
+                                       static_cast<std::int64_t>(n), strip.data());
+    stripReader.reporter = nullptr;  // the data type's warning once per grid
+    if (HvxIsError(read.status)) return read.status;
+    if (read.status != HVX_OK) warning = read.status;
+    if (!read.inRowOrder) return BAD_MALLOC;
+    for (std::size_t r = 0; r < n; ++r) {
+      const float* row = strip.data() + r * columns;
+      if (alongRows) {
+        if (!std::all_of(row, row + columns, [&](float x) { return SameBits(x, row[0]); }))
+          return warning;
+        kept[r0 + r] = row[0];
+      } else if (r0 + r == 0) {
+        std::copy(row, row + columns, kept.begin());
+      } else if (std::memcmp(row, kept.data(), columns * sizeof(float)) != 0) {
+        return warning;
+      }
+    }
+  }
+  separable = true;
+  return warning;
+}
+
+}  // namespace
+
+HvxStatus ReadGlobeGrids(GridReader& reader, const GlobeGridVariables& variables,
+                         bool declaredSeparable, RenderGrids& grids, std::size_t stripBytes) {
+  HvxLong counts[HVX_MAX_DIMS];
+  FillGridCounts(reader.shape, counts);
+  const auto rows = static_cast<std::size_t>(std::max<HvxLong>(counts[0], 0));
+  const auto columns = static_cast<std::size_t>(std::max<HvxLong>(counts[1], 0));
+  const HvxLong record = variables.record;
+
+  // Full latitude and longitude grids: one latitude per row and one longitude per column
+  // when that is all they hold.
+  std::vector<float> rowLatitudes, columnLongitudes;
+  bool detected = false;
+  if (!declaredSeparable && rows > 0 && columns > 0) {
+    HvxStatus status = ReadSeparable(reader, variables.latitude, record, true, rows, columns,
+                                     stripBytes, rowLatitudes, detected);
+    if (HvxIsError(status)) return status;
+    ReportWarning(reader, status);
+    if (detected) {
+      status = ReadSeparable(reader, variables.longitude, record, false, rows, columns,
+                             stripBytes, columnLongitudes, detected);
+      if (HvxIsError(status)) return status;
+      ReportWarning(reader, status);
+    }
+    if (!detected) {
+      rowLatitudes = {};
+      columnLongitudes = {};
+    }
+  }
+
+  const bool separable = declaredSeparable || detected;
+  if (AllocateRenderGrids(rows, columns, grids, separable) != HVX_OK) return BAD_MALLOC;
+  // The grid dimension each read collapses to one value (declared separable latitudes: the
+  // columns; longitudes: the rows), or -1; what was kept from full grids is not read again.
+  const struct {
+    HvxLong variable;
+    std::vector<float>* grid;
+    int collapsed;
+    std::vector<float>* kept;
+  } reads[] = {{variables.latitude, &grids.latitude, declaredSeparable ? 1 : -1, &rowLatitudes},
+               {variables.longitude, &grids.longitude, declaredSeparable ? 0 : -1,
+                &columnLongitudes},
+               {variables.values, &grids.values, -1, nullptr}};
+  const GridShape fullShape = reader.shape;
+  for (const auto& [variable, grid, collapsed, kept] : reads) {
+    if (detected && kept) {
+      *grid = std::move(*kept);
+      continue;
+    }
+    reader.shape = fullShape;
+    if (collapsed >= 0) reader.shape.dimSizes[collapsed] = 1;
+    const GridRead read = ReadGrid(reader, variable, record, grid->data());
+    reader.shape = fullShape;
+    if (HvxIsError(read.status)) return read.status;
+    ReportWarning(reader, read.status);
+    if (!read.inRowOrder) return BAD_MALLOC;
+  }
+  return HVX_OK;
+}

@@ -1,0 +1,153 @@
+// Reading the grids of a Globe render: full latitude and longitude grids that hold one
+// latitude per row and one longitude per column are kept as such, and draw the same map with
+// the same cell records as a file that declares them so.
+#include "imaging/globe_grid_reading.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "imaging/dataset.h"
+#include "imaging/renderer.h"
+#include "support/hvx_builder.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using namespace hvx::test;
+
+constexpr HvxEncoding kEnc = IBMPC_ENCODING;
+constexpr int kRows = 19;     // 90 ... -90 by 10 degrees
+constexpr int kColumns = 36;  // -180 ... 170 by 10 degrees
+
+float Lat(int r) { return 90.0f - 10.0f * r; }
+float Lon(int c) { return -180.0f + 10.0f * c; }
+
+// How a file holds its latitudes and longitudes.
+enum class Layout {
+  kDeclared,   // one latitude per row and one longitude per column, as the variances say
+  kFull,       // full grids of the same numbers
+  kLatSkewed,  // full grids, one latitude of row 7 off by a little
+  kLonSkewed,  // full grids, one longitude of the last row off by a little
+};
+
+class GlobeGridReading : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    if (dataset.handleValid) CloseDataset(dataset);
+  }
+
+  // Opens a row-major file of VALUE, LAT and LON in the layout.
+  void Open(Layout layout, const std::string& name) {
+    if (dataset.handleValid) CloseDataset(dataset);
+    std::vector<double> value, lat, lon;
+    for (int r = 0; r < kRows; ++r) {
+      for (int c = 0; c < kColumns; ++c) {
+        value.push_back((r * kColumns + c) % 97);
+        lat.push_back(Lat(r));
+        lon.push_back(Lon(c));
+      }
+    }
+    if (layout == Layout::kLatSkewed) lat[7 * kColumns + 20] += 0.001;
+    if (layout == Layout::kLonSkewed) lon[(kRows - 1) * kColumns + 3] += 0.001;
+    FileSpec s;
+    VarSpec v;
+    v.name = "VALUE";
+    v.dimSizes = {kRows, kColumns};
+    v.records = {EncodeValues(REAL4, kEnc, value)};
+    s.zVars.push_back(v);
+    VarSpec la = v, lo = v;
+    la.name = "LAT";
+    lo.name = "LON";
+    la.recVary = lo.recVary = false;
+    if (layout == Layout::kDeclared) {
+      la.dimVarys = {-1, 0};
+      lo.dimVarys = {0, -1};
+      std::vector<double> rowLat, columnLon;
+      for (int r = 0; r < kRows; ++r) rowLat.push_back(Lat(r));
+      for (int c = 0; c < kColumns; ++c) columnLon.push_back(Lon(c));
+      la.records = {EncodeValues(REAL4, kEnc, rowLat)};
+      lo.records = {EncodeValues(REAL4, kEnc, columnLon)};
+    } else {
+      la.records = {EncodeValues(REAL4, kEnc, lat)};
+      lo.records = {EncodeValues(REAL4, kEnc, lon)};
+    }
+    s.zVars.push_back(la);
+    s.zVars.push_back(lo);
+    const BuiltFile built = WriteHvxFile(dir.path(), name, s);
+    ASSERT_EQ(OpenDataset(dataset, built.name.c_str()), HVX_OK);
+  }
+
+  // Reads the grids; strips of three rows, so that rows are compared across strips.
+  HvxStatus Read(bool declared, RenderGrids& grids) {
+    GridReader reader;
+    reader.shape = GridShape{dataset.handle, dataset.majority, 2, {kRows, kColumns}};
+    return ReadGlobeGrids(reader, {1, 2, 0, 0}, declared, grids, 3 * kColumns * sizeof(float));
+  }
+
+  TempDir dir;
+  Dataset dataset;
+};
+
+struct Drawn {
+  Raster8 map;
+  std::vector<std::int32_t> cells;
+};
+
+Drawn Draw(RenderGrids grids, std::int16_t mode, std::int16_t projection) {
+  GlobeRenderSettings settings;
+  settings.scaleMin = 0.0f;
+  settings.scaleMax = 97.0f;
+  settings.resamplingMode = mode;
+  settings.mapWidth = settings.mapHeight = 160;
+  Drawn d;
+  NeverCancel never;
+  EXPECT_EQ(RenderGlobe(settings, grids, MapProjection(60.0, 20.0, 1.0, projection), d.map,
+                        never, &d.cells),
+            HVX_OK);
+  return d;
+}
+
+TEST_F(GlobeGridReading, FullSeparableGridsDrawAsDeclaredOnes) {
+  RenderGrids declared, full;
+  Open(Layout::kDeclared, "declared");
+  ASSERT_EQ(Read(true, declared), HVX_OK);
+  ASSERT_TRUE(declared.separable);
+  Open(Layout::kFull, "full");
+  ASSERT_EQ(Read(false, full), HVX_OK);
+  ASSERT_TRUE(full.separable);
+  EXPECT_EQ(full.latitude, declared.latitude);
+  EXPECT_EQ(full.longitude, declared.longitude);
+  EXPECT_EQ(full.values, declared.values);
+  for (std::int16_t mode : {RESAMPLE_POINT, RESAMPLE_WARP, RESAMPLE_BILINEAR}) {
+    for (std::int16_t projection :
+         {PROJECTION_AZIMUTHAL, PROJECTION_ORTHOGRAPHIC, PROJECTION_MOLLWEIDE}) {
+      const Drawn a = Draw(declared, mode, projection);
+      const Drawn b = Draw(full, mode, projection);
+      EXPECT_EQ(a.map.Bytes(), b.map.Bytes()) << mode << " " << projection;
+      EXPECT_EQ(a.cells, b.cells) << mode << " " << projection;
+      EXPECT_GT(std::count_if(a.cells.begin(), a.cells.end(), [](std::int32_t c) { return c >= 0; }),
+                1000);
+    }
+  }
+}
+
+TEST_F(GlobeGridReading, GridsThatAreNotSeparableAreKeptWhole) {
+  int n = 0;
+  for (Layout layout : {Layout::kLatSkewed, Layout::kLonSkewed}) {
+    Open(layout, "skewed" + std::to_string(n++));
+    RenderGrids grids;
+    ASSERT_EQ(Read(false, grids), HVX_OK);
+    EXPECT_FALSE(grids.separable);
+    ASSERT_EQ(grids.latitude.size(), std::size_t{kRows * kColumns});
+    ASSERT_EQ(grids.longitude.size(), std::size_t{kRows * kColumns});
+    const float lat = grids.latitude[7 * kColumns + 20];
+    const float lon = grids.longitude[(kRows - 1) * kColumns + 3];
+    EXPECT_EQ(lat, layout == Layout::kLatSkewed ? static_cast<float>(Lat(7) + 0.001) : Lat(7));
+    EXPECT_EQ(lon, layout == Layout::kLonSkewed ? static_cast<float>(Lon(3) + 0.001) : Lon(3));
+    EXPECT_EQ(grids.values[5 * kColumns + 6], (5 * kColumns + 6) % 97);
+  }
+}
+
+}  // namespace
