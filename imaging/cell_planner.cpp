@@ -7,7 +7,7 @@
 #include "imaging/map_painter.h"
 
 void CellPlanner::PlanRows(std::size_t firstRow, std::size_t endRow, std::size_t stripRow,
-              CellDrawing* drawings, ShadedCorners* shaded) {
+              CellDrawing* drawings, ShadedPixels* shaded) {
   const std::size_t columns = c_.grids.columns;
   // The corners below the last row planned are the ones above the first only when the
   // rows continue it.
@@ -23,7 +23,7 @@ void CellPlanner::PlanRows(std::size_t firstRow, std::size_t endRow, std::size_t
       below_[j].plainDone = below_[j].movedDone = false;
     const std::size_t offset = (r - stripRow) * columns;
     for (std::size_t c = firstColumn_; c < endColumn_; ++c)
-      PlanCell(r, c, drawings[offset + c], shaded ? &shaded[offset + c] : nullptr);
+      PlanCell(r, c, drawings[offset + c], shaded);
   }
 }
 
@@ -110,7 +110,7 @@ void CellPlanner::Neighbourhood(std::size_t r, std::ptrdiff_t cc, bool& invalid,
   moved = (lonMin < 0.0) != (lonMax < 0.0) && lonMax - lonMin > 200.0;
 }
 
-void CellPlanner::PlanCell(std::size_t r, std::size_t c, CellDrawing& d, ShadedCorners* shaded) {
+void CellPlanner::PlanCell(std::size_t r, std::size_t c, CellDrawing& d, ShadedPixels* shaded) {
   const CellGrid& grid = c_.grid;
   const GlobeProjector& projector = c_.projector;
   const double s = c_.scale;
@@ -169,9 +169,10 @@ void CellPlanner::PlanCell(std::size_t r, std::size_t c, CellDrawing& d, ShadedC
     d.index = DEVICE_INDEX_MISSING;
   } else if (c_.bilinear && !neighbourMissing) {
     d.kind = CellDrawing::kShaded;
+    double u[4], v[4], w[4];
     for (int j = 0; j < 4; ++j) {
-      shaded->u[j] = projected[j]->u * s;
-      shaded->v[j] = projected[j]->v * s;
+      u[j] = projected[j]->u * s;
+      v[j] = projected[j]->v * s;
     }
     double nValue[3][3];
     for (std::size_t dr = 0; dr < 3; ++dr) {
@@ -179,7 +180,13 @@ void CellPlanner::PlanCell(std::size_t r, std::size_t c, CellDrawing& d, ShadedC
         nValue[dr][dc + 1] = grid.Value(r + dr - 1, cc + dc);
       }
     }
-    CellCorners(nValue, shaded->w);
+    CellCorners(nValue, w);
+    // The pixels are shaded here, where the planning threads share the work; the painting
+    // thread only copies them.
+    const std::size_t first = shaded->spans.size();
+    ShadeQuadSpans(u, v, w, c_.width, c_.height, c_.range, c_.colorCount, *shaded);
+    d.firstSpan = static_cast<std::uint32_t>(first);
+    d.spanCount = static_cast<std::uint32_t>(shaded->spans.size() - first);
   } else {
     // A bilinear cell beside a missing one is filled flat: its corners would otherwise mix
     // the fill value into the colours.

@@ -9,6 +9,7 @@
 #include "imaging/cell_grid.h"
 #include "imaging/globe_colors.h"
 #include "imaging/globe_projector.h"
+#include "imaging/map_painter.h"
 #include "palette/raster.h"
 
 // A corner of the cell grid, where four cells meet, projected once for the cells that share
@@ -33,17 +34,15 @@ struct CellDrawing {
     kNothing,  // not drawn, but counted
     kBlock,    // a 2 x 2 block at pixels[0]
     kQuad,     // the quadrilateral of pixels, filled
-    kShaded,   // the quadrilateral shaded bilinearly from the cell's ShadedCorners
+    kShaded,   // spans of pixels shaded bilinearly (in the strip's ShadedPixels)
   };
   Kind kind = kSkipped;
   std::uint8_t index = 0;  // the device index of a block or filled quadrilateral
   PixelPoint pixels[4];
+  std::uint32_t firstSpan = 0;  // of a shaded cell: its spans in the strip's ShadedPixels
+  std::uint32_t spanCount = 0;
 };
 
-// The scaled map positions and values of a bilinear cell's corners.
-struct ShadedCorners {
-  double u[4], v[4], w[4];
-};
 
 // What every planner of one render reads; none of it changes while cells are planned.
 struct RenderContext {
@@ -78,10 +77,10 @@ class CellPlanner {
         above_(context.grids.columns + 1),
         below_(context.grids.columns + 1) {}
 
-  // Plans rows firstRow ... endRow - 1 (inner rows, in order) into drawings (and shaded, for
-  // bilinear cells), indexed by (row - stripRow) * columns + column.
+  // Plans rows firstRow ... endRow - 1 (inner rows, in order) into drawings, indexed by
+  // (row - stripRow) * columns + column; the pixels of bilinear cells are appended to shaded.
   void PlanRows(std::size_t firstRow, std::size_t endRow, std::size_t stripRow,
-                CellDrawing* drawings, ShadedCorners* shaded);
+                CellDrawing* drawings, ShadedPixels* shaded);
 
  private:
   bool IsMissing(std::size_t r, std::ptrdiff_t c) const;
@@ -100,7 +99,7 @@ class CellPlanner {
   void Neighbourhood(std::size_t r, std::ptrdiff_t cc, bool& invalid, bool& missing,
                      bool& moved) const;
 
-  void PlanCell(std::size_t r, std::size_t c, CellDrawing& d, ShadedCorners* shaded);
+  void PlanCell(std::size_t r, std::size_t c, CellDrawing& d, ShadedPixels* shaded);
 
   const RenderContext& c_;
   std::size_t firstColumn_;

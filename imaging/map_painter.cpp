@@ -68,12 +68,9 @@ void FillQuad(MapPainter& painter, const double u[4], const double v[4], int k) 
   FillQuadPixels(painter.map, corners, DeviceIndex(k));
 }
 
-void ShadeQuadBilinear(MapPainter& painter, const double u[4], const double v[4],
-                       const double w[4]) {
-  Raster8& map = painter.map;
-  const int width = map.Width();
-  const int height = map.Height();
-  painter.patch = MakeBilinearPatch(u, v, w);
+void ShadeQuadSpans(const double u[4], const double v[4], const double w[4], int width,
+                    int height, const GlobeRange& range, int colorCount, ShadedPixels& out) {
+  const BilinearPatch patch = MakeBilinearPatch(u, v, w);
 
   // Corner rows are doubled and made odd, so that the even scan rows never meet a corner.
   long long x[4], y[4];
@@ -108,16 +105,37 @@ void ShadeQuadBilinear(MapPainter& painter, const double u[4], const double v[4]
     for (int k = 0; k + 1 < found; k += 2) {
       const int from = std::max(static_cast<int>(std::trunc(crossings[k])), 0);
       const int to = std::min(static_cast<int>(std::trunc(crossings[k + 1])), width - 1);
-      std::uint8_t* pixels = map.Row(row);
+      if (from > to) continue;
+      out.spans.push_back({row, from, to, out.pixels.size()});
       for (int px = from; px <= to; ++px) {
         double mu = 0.0, mv = 0.0;
         PixelToMap(px, row, width, height, mu, mv);
-        const double value = InvertBilinear(painter.patch, mu, mv);
-        pixels[px] = DeviceIndex(GlobeBilinearColorNumber(value, painter.range, painter.colorCount));
+        const double value = InvertBilinear(patch, mu, mv);
+        out.pixels.push_back(DeviceIndex(GlobeBilinearColorNumber(value, range, colorCount)));
       }
-      if (painter.cells && from <= to)
-        std::fill(painter.cells + static_cast<std::size_t>(row) * width + from,
-                  painter.cells + static_cast<std::size_t>(row) * width + to + 1, painter.cell);
     }
   }
+}
+
+void PaintShadedSpans(MapPainter& painter, const ShadedPixels& shaded, std::size_t firstSpan,
+                      std::size_t spanCount) {
+  const int width = painter.map.Width();
+  for (std::size_t i = firstSpan; i < firstSpan + spanCount; ++i) {
+    const ShadedSpan& span = shaded.spans[i];
+    const std::size_t count = static_cast<std::size_t>(span.to - span.from + 1);
+    std::copy_n(shaded.pixels.begin() + static_cast<std::ptrdiff_t>(span.pixels), count,
+                painter.map.Row(span.row) + span.from);
+    if (painter.cells) {
+      std::int32_t* row = painter.cells + static_cast<std::size_t>(span.row) * width;
+      std::fill(row + span.from, row + span.to + 1, painter.cell);
+    }
+  }
+}
+
+void ShadeQuadBilinear(MapPainter& painter, const double u[4], const double v[4],
+                       const double w[4]) {
+  ShadedPixels shaded;
+  ShadeQuadSpans(u, v, w, painter.map.Width(), painter.map.Height(), painter.range,
+                 painter.colorCount, shaded);
+  PaintShadedSpans(painter, shaded, 0, shaded.spans.size());
 }

@@ -80,7 +80,7 @@ class StripSchedule {
 };
 
 // Paints one planned cell.
-void PaintCell(MapPainter& painter, const CellDrawing& d, const ShadedCorners* shaded) {
+void PaintCell(MapPainter& painter, const CellDrawing& d, const ShadedPixels& shaded) {
   switch (d.kind) {
     case CellDrawing::kBlock: {
       const PixelPoint at = d.pixels[0];
@@ -92,7 +92,7 @@ void PaintCell(MapPainter& painter, const CellDrawing& d, const ShadedCorners* s
       FillQuadPixels(painter.map, d.pixels, d.index, painter.cells, painter.cell);
       break;
     case CellDrawing::kShaded:
-      ShadeQuadBilinear(painter, shaded->u, shaded->v, shaded->w);
+      PaintShadedSpans(painter, shaded, d.firstSpan, d.spanCount);
       break;
     default:
       break;
@@ -105,18 +105,20 @@ void DrawCellsInStrips(const RenderContext& context, std::size_t firstColumn,
                        std::size_t endColumn, MapPainter& painter, DrawingCancel& cancel) {
   const std::size_t rows = context.grids.rows;
   const std::size_t columns = context.grids.columns;
-  const bool bilinear = context.bilinear;
   // Inner rows 1 ... rows - 2 in strips of kStripRows. A wide grid's strips are planned by
   // this thread and a helper side by side (StripSchedule); this thread paints them in order.
   const std::size_t strips = (rows - 2 + kStripRows - 1) / kStripRows;
   const std::size_t stripCells = kStripRows * columns;
   std::vector<CellDrawing> drawings(kStripBuffers * stripCells);
-  std::vector<ShadedCorners> shaded(bilinear ? kStripBuffers * stripCells : 0);
+  // The pixels of bilinear cells, one collection per buffer.
+  std::vector<ShadedPixels> shaded(kStripBuffers);
   auto planStrip = [&](CellPlanner& planner, std::size_t strip) {
     const std::size_t first = 1 + strip * kStripRows;
     const std::size_t buffer = (strip % kStripBuffers) * stripCells;
+    ShadedPixels& pixels = shaded[strip % kStripBuffers];
+    pixels.Clear();
     planner.PlanRows(first, std::min(first + kStripRows, rows - 1), first,
-                     drawings.data() + buffer, bilinear ? shaded.data() + buffer : nullptr);
+                     drawings.data() + buffer, &pixels);
   };
 
   StripSchedule schedule(strips);
@@ -164,7 +166,7 @@ void DrawCellsInStrips(const RenderContext& context, std::size_t firstColumn,
         const CellDrawing& d = drawings[offset + c];
         if (d.kind == CellDrawing::kSkipped) continue;
         painter.cell = static_cast<std::int32_t>(r * columns + c);
-        PaintCell(painter, d, bilinear ? &shaded[offset + c] : nullptr);
+        PaintCell(painter, d, shaded[strip % kStripBuffers]);
         if (countdown <= 0) {
           if (cancel.CheckDrawingCancel()) return;
           countdown = 50;
