@@ -41,14 +41,18 @@ SeparableTables::SeparableTables(const RenderGrids& grids, const CellGrid& grid,
     cornerLonMoved[j] = (movedLeft + movedRight + movedLeft + movedRight) / 4.0;
     cornerNegative[j] = left < 0.0 || right < 0.0;
   }
+  // Rows -1 ... rows (index r + 1): the latitude, the rows beyond the edges placed as CellGrid
+  // places them.
+  std::vector<double> lat(rows + 2);
+  for (std::size_t r = 0; r < rows; ++r) lat[r + 1] = grids.latitude[r];
+  lat[0] = LatitudeBeyondEdge(lat[1], lat[2]);
+  lat[rows + 1] = LatitudeBeyondEdge(lat[rows], lat[rows - 1]);
   badRowNear.assign(rows, 1);
-  for (std::size_t r = 1; r + 1 < rows; ++r) {
-    badRowNear[r] = std::isnan(grids.latitude[r - 1]) || std::isnan(grids.latitude[r]) ||
-                    std::isnan(grids.latitude[r + 1]);
-  }
+  for (std::size_t r = 0; r < rows; ++r)
+    badRowNear[r] = std::isnan(lat[r]) || std::isnan(lat[r + 1]) || std::isnan(lat[r + 2]);
   cornerLat.assign(rows + 1, 0.0);
-  for (std::size_t k = 1; k < rows; ++k) {
-    const double above = grids.latitude[k - 1], below = grids.latitude[k];
+  for (std::size_t k = 0; k <= rows; ++k) {
+    const double above = lat[k], below = lat[k + 1];  // rows k - 1 and k
     cornerLat[k] = (above + above + below + below) / 4.0;
   }
 }

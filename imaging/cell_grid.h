@@ -3,6 +3,7 @@
 // columns.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <limits>
@@ -14,19 +15,31 @@
 // from the 3 x 3 neighbourhood n (n[1][1] is the cell itself).
 void CellCorners(const double n[3][3], double corners[4]);
 
+// The latitude of the row beyond an edge row of the grid (edge), given the row inside it
+// (inner): placed so that the corners between the two lie half a row step beyond the edge row,
+// but not beyond the pole, where the edge row's cells then close.
+inline double LatitudeBeyondEdge(double edge, double inner) {
+  const double corner = std::clamp(edge + (edge - inner) / 2.0, -90.0, 90.0);
+  return 2.0 * corner - edge;
+}
+
 // The grid as the renderer walks it. Columns run from -1 to columns when the grid's
 // longitudes go once round the globe: column -1 is the last column and column "columns" the
 // first, their longitudes moved by whole turns so that they continue their neighbours, so the
-// cells at the grid's edges get the same neighbourhood as any other cell.
+// cells at the grid's edges get the same neighbourhood as any other cell. Rows run from -1 to
+// rows: the rows beyond the first and the last repeat their longitudes and values, and their
+// latitudes lie a row step beyond (LatitudeBeyondEdge), so that the edge rows' cells are drawn
+// too, closed at the pole when the grid reaches it.
 class CellGrid {
  public:
   // unplaceableColumns: of separable grids, a mark per column whose longitude cannot be
-  // placed (all its cells count as unplaceable).
+  // placed (all its cells count as unplaceable). The grid has two rows or more.
   CellGrid(const RenderGrids& grids, bool wraps, const std::vector<char>& unplaceableColumns)
       : lats_(grids.latitude.data()),
         lons_(grids.longitude.data()),
         values_(grids.values.data()),
         unplaceableColumns_(unplaceableColumns.data()),
+        rows_(static_cast<std::ptrdiff_t>(grids.rows)),
         columns_(static_cast<std::ptrdiff_t>(grids.columns)),
         separable_(grids.separable),
         wraps_(wraps) {}
@@ -36,16 +49,17 @@ class CellGrid {
     else if (c >= columns_) c -= columns_;
     return static_cast<std::size_t>(c);
   }
-  std::size_t Index(std::size_t r, std::ptrdiff_t c) const {
-    return r * static_cast<std::size_t>(columns_) + Column(c);
+  // The cell of row r (the rows beyond the edges taken as the edge rows) and column c.
+  std::size_t Index(std::ptrdiff_t r, std::ptrdiff_t c) const {
+    return static_cast<std::size_t>(Row(r) * columns_) + Column(c);
   }
-  double Lat(std::size_t r, std::ptrdiff_t c) const {
-    if (!separable_) return lats_[Index(r, c)];
-    if (unplaceableColumns_[Column(c)]) return std::numeric_limits<float>::quiet_NaN();
-    return lats_[r];
+  double Lat(std::ptrdiff_t r, std::ptrdiff_t c) const {
+    if (r < 0) return LatitudeBeyondEdge(GridLat(0, c), GridLat(1, c));
+    if (r >= rows_) return LatitudeBeyondEdge(GridLat(rows_ - 1, c), GridLat(rows_ - 2, c));
+    return GridLat(r, c);
   }
-  double Value(std::size_t r, std::ptrdiff_t c) const { return values_[Index(r, c)]; }
-  double Lon(std::size_t r, std::ptrdiff_t c) const {
+  double Value(std::ptrdiff_t r, std::ptrdiff_t c) const { return values_[Index(r, c)]; }
+  double Lon(std::ptrdiff_t r, std::ptrdiff_t c) const {
     const double lon = RawLon(r, c);
     if (c >= 0 && c < columns_) return lon;
     // The wrapped column continues the column beside it.
@@ -55,7 +69,14 @@ class CellGrid {
   bool Wraps() const { return wraps_; }
 
  private:
-  float RawLon(std::size_t r, std::ptrdiff_t c) const {
+  std::ptrdiff_t Row(std::ptrdiff_t r) const { return std::clamp<std::ptrdiff_t>(r, 0, rows_ - 1); }
+  // The latitude of a cell of the grid itself.
+  double GridLat(std::ptrdiff_t r, std::ptrdiff_t c) const {
+    if (!separable_) return lats_[Index(r, c)];
+    if (unplaceableColumns_[Column(c)]) return std::numeric_limits<float>::quiet_NaN();
+    return lats_[r];
+  }
+  float RawLon(std::ptrdiff_t r, std::ptrdiff_t c) const {
     return separable_ ? lons_[Column(c)] : lons_[Index(r, c)];
   }
 
@@ -63,12 +84,13 @@ class CellGrid {
   const float* lons_;
   const float* values_;
   const char* unplaceableColumns_;
+  std::ptrdiff_t rows_;
   std::ptrdiff_t columns_;
   bool separable_;
   bool wraps_;
 };
 
-
+// What the cells of a separable grid share along their row or their column, worked out once
 // per render instead of once per cell: the same numbers CellGrid gives, so a cell is planned
 // alike either way. Column entries are indexed c + 1 (column 0 at 1), corner columns from
 // 0 to columns, rows and corner rows from 0 to rows.

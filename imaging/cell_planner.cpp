@@ -7,7 +7,7 @@
 #include "imaging/map_painter.h"
 
 void CellPlanner::PlanRows(std::size_t firstRow, std::size_t endRow, std::size_t stripRow,
-              CellDrawing* drawings, ShadedPixels* shaded) {
+                           CellDrawing* drawings, ShadedPixels* shaded) {
   const std::size_t columns = c_.grids.columns;
   // The corners below the last row planned are the ones above the first only when the
   // rows continue it.
@@ -27,12 +27,12 @@ void CellPlanner::PlanRows(std::size_t firstRow, std::size_t endRow, std::size_t
   }
 }
 
-bool CellPlanner::IsMissing(std::size_t r, std::ptrdiff_t c) const {
+bool CellPlanner::IsMissing(std::ptrdiff_t r, std::ptrdiff_t c) const {
   return !c_.missing.empty() && c_.missing[c_.grid.Index(r, c)];
 }
 
-const CornerPoint& CellPlanner::Corner(std::size_t k, std::size_t j, bool moved, CornerSlot& slot,
-                          TrigSlot& latSlot) {
+const CornerPoint& CellPlanner::Corner(std::size_t k, std::size_t j, bool moved,
+                                       CornerSlot& slot, TrigSlot& latSlot) {
   if (const SeparableTables* t = c_.separable) {
     moved = moved && t->cornerNegative[j];
     bool& done = moved ? slot.movedDone : slot.plainDone;
@@ -46,15 +46,17 @@ const CornerPoint& CellPlanner::Corner(std::size_t k, std::size_t j, bool moved,
   const CellGrid& grid = c_.grid;
   const auto left = static_cast<std::ptrdiff_t>(j) - 1;
   const auto right = static_cast<std::ptrdiff_t>(j);
-  double x[4] = {grid.Lon(k - 1, left), grid.Lon(k - 1, right), grid.Lon(k, left),
-                 grid.Lon(k, right)};
+  const auto below = static_cast<std::ptrdiff_t>(k);  // the cell rows above and below the corner
+  const auto above = below - 1;
+  double x[4] = {grid.Lon(above, left), grid.Lon(above, right), grid.Lon(below, left),
+                 grid.Lon(below, right)};
   // Without a negative longitude the moved corner is the plain one.
   if (moved) moved = x[0] < 0.0 || x[1] < 0.0 || x[2] < 0.0 || x[3] < 0.0;
   bool& done = moved ? slot.movedDone : slot.plainDone;
   CornerPoint& point = moved ? slot.moved : slot.plain;
   if (!done) {
-    const double lat = (grid.Lat(k - 1, left) + grid.Lat(k - 1, right) + grid.Lat(k, left) +
-                        grid.Lat(k, right)) /
+    const double lat = (grid.Lat(above, left) + grid.Lat(above, right) + grid.Lat(below, left) +
+                        grid.Lat(below, right)) /
                        4.0;
     if (moved) {
       for (double& lon : x) {
@@ -67,7 +69,8 @@ const CornerPoint& CellPlanner::Corner(std::size_t k, std::size_t j, bool moved,
   return point;
 }
 
-void CellPlanner::Place(CornerPoint& point, double lat, double lon, TrigSlot& latSlot, std::size_t j) {
+void CellPlanner::Place(CornerPoint& point, double lat, double lon, TrigSlot& latSlot,
+                        std::size_t j) {
   if (c_.orthographicWarp) {
     point.point.visible =
         OrthographicPixel(c_.projector.Rotated(lat, lon, latSlot, cornerLon_[j]), c_.scale,
@@ -82,12 +85,14 @@ void CellPlanner::Place(CornerPoint& point, double lat, double lon, TrigSlot& la
 }
 
 void CellPlanner::Neighbourhood(std::size_t r, std::ptrdiff_t cc, bool& invalid, bool& missing,
-                   bool& moved) const {
+                                bool& moved) const {
   const CellGrid& grid = c_.grid;
+  const auto row = static_cast<std::ptrdiff_t>(r);
   missing = false;
   if (!c_.missing.empty()) {
     for (std::size_t dr = 0; dr < 3; ++dr)
-      for (std::ptrdiff_t dc = -1; dc <= 1; ++dc) missing = missing || IsMissing(r + dr - 1, cc + dc);
+      for (std::ptrdiff_t dc = -1; dc <= 1; ++dc) 
+        missing = missing || IsMissing(row + static_cast<std::ptrdiff_t>(dr) - 1, cc + dc);
   }
   if (const SeparableTables* t = c_.separable) {
     invalid = t->badRowNear[r] || t->badColumnNear[cc + 1];
@@ -98,8 +103,8 @@ void CellPlanner::Neighbourhood(std::size_t r, std::ptrdiff_t cc, bool& invalid,
   double lonMin = grid.Lon(r - 1, cc - 1), lonMax = lonMin;
   for (std::size_t dr = 0; dr < 3; ++dr) {
     for (std::ptrdiff_t dc = -1; dc <= 1; ++dc) {
-      if (std::isnan(grid.Lat(r + dr - 1, cc + dc))) invalid = true;
-      const double x = grid.Lon(r + dr - 1, cc + dc);
+      if (std::isnan(grid.Lat(row + static_cast<std::ptrdiff_t>(dr) - 1, cc + dc))) invalid = true;
+      const double x = grid.Lon(row + static_cast<std::ptrdiff_t>(dr) - 1, cc + dc);
       if (x > lonMax) {
         lonMax = x;
       } else if (x < lonMin) {
@@ -115,11 +120,12 @@ void CellPlanner::PlanCell(std::size_t r, std::size_t c, CellDrawing& d, ShadedP
   const GlobeProjector& projector = c_.projector;
   const double s = c_.scale;
   const auto cc = static_cast<std::ptrdiff_t>(c);
+  const auto row = static_cast<std::ptrdiff_t>(r);
   const std::size_t i = r * c_.grids.columns + c;
-  const double lat = grid.Lat(r, cc);
-  const double lon = grid.Lon(r, cc);
+  const double lat = grid.Lat(row, cc);
+  const double lon = grid.Lon(row, cc);
   const bool placeable = !std::isnan(lat);
-  const bool cellMissing = IsMissing(r, cc);
+  const bool cellMissing = IsMissing(row, cc);
   d.kind = CellDrawing::kNothing;
   if (c_.pointMode) {
     if (placeable) {
@@ -177,7 +183,7 @@ void CellPlanner::PlanCell(std::size_t r, std::size_t c, CellDrawing& d, ShadedP
     double nValue[3][3];
     for (std::size_t dr = 0; dr < 3; ++dr) {
       for (std::ptrdiff_t dc = -1; dc <= 1; ++dc) {
-        nValue[dr][dc + 1] = grid.Value(r + dr - 1, cc + dc);
+        nValue[dr][dc + 1] = grid.Value(row + static_cast<std::ptrdiff_t>(dr) - 1, cc + dc);
       }
     }
     CellCorners(nValue, w);

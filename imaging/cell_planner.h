@@ -83,7 +83,7 @@ class CellPlanner {
                 CellDrawing* drawings, ShadedPixels* shaded);
 
  private:
-  bool IsMissing(std::size_t r, std::ptrdiff_t c) const;
+  bool IsMissing(std::ptrdiff_t r, std::ptrdiff_t c) const;
 
   // Corner j of corner row k, where cells (k-1, j-1), (k-1, j), (k, j-1) and (k, j) meet: the
   // mean of their positions, as CellCorners takes it.

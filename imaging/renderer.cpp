@@ -54,7 +54,9 @@ HvxStatus RenderGlobe(const GlobeRenderSettings& settings, RenderGrids& grids,
     cellIndex->assign(static_cast<std::size_t>(map.Width()) * map.Height(), -1);
     painter.cells = cellIndex->data();
   }
-  if (rows < 3 || columns < 3) return HVX_OK;  // no inner cell
+  // The edge rows need the row beside them; the edge columns are drawn only when the grid
+  // wraps round.
+  if (rows < 2 || columns < 3) return HVX_OK;
 
   const GlobeProjector projector(projection);
   const CellGrid grid(grids, GridWrapsAround(grids), unplaceableColumns);

@@ -37,8 +37,9 @@ struct GlobeRenderSettings {
 };
 
 // Draws the grids onto a fresh white map of the settings' size with the projection. Values
-// below the scale minimum are raised to it first (in place). Cells in the first and last row
-// are never drawn, nor those of the first and last column unless the grid wraps round (then
+// below the scale minimum are raised to it first (in place). Cells of the first and last row
+// are drawn with their outer corners half a row step beyond them, closed at the pole where the
+// grid reaches it; cells of the first and last column only when the grid wraps round (then
 // they are drawn with the other edge as their neighbour). A cell whose 3 x 3 neighbourhood
 // holds a position off the globe (latitude beyond +-90, longitude beyond +-180, or the
 // variable's fill value) is not drawn, and neither are warp and bilinear cells that the map's

@@ -105,19 +105,19 @@ void DrawCellsInStrips(const RenderContext& context, std::size_t firstColumn,
                        std::size_t endColumn, MapPainter& painter, DrawingCancel& cancel) {
   const std::size_t rows = context.grids.rows;
   const std::size_t columns = context.grids.columns;
-  // Inner rows 1 ... rows - 2 in strips of kStripRows. A wide grid's strips are planned by
+  // Rows 0 ... rows - 1 in strips of kStripRows. A wide grid's strips are planned by
   // this thread and a helper side by side (StripSchedule); this thread paints them in order.
-  const std::size_t strips = (rows - 2 + kStripRows - 1) / kStripRows;
+  const std::size_t strips = (rows + kStripRows - 1) / kStripRows;
   const std::size_t stripCells = kStripRows * columns;
   std::vector<CellDrawing> drawings(kStripBuffers * stripCells);
   // The pixels of bilinear cells, one collection per buffer.
   std::vector<ShadedPixels> shaded(kStripBuffers);
   auto planStrip = [&](CellPlanner& planner, std::size_t strip) {
-    const std::size_t first = 1 + strip * kStripRows;
+    const std::size_t first = strip * kStripRows;
     const std::size_t buffer = (strip % kStripBuffers) * stripCells;
     ShadedPixels& pixels = shaded[strip % kStripBuffers];
     pixels.Clear();
-    planner.PlanRows(first, std::min(first + kStripRows, rows - 1), first,
+    planner.PlanRows(first, std::min(first + kStripRows, rows), first,
                      drawings.data() + buffer, &pixels);
   };
 
@@ -157,8 +157,8 @@ void DrawCellsInStrips(const RenderContext& context, std::size_t firstColumn,
         schedule.Planned(*mine);
       }
     }
-    const std::size_t stripStart = 1 + strip * kStripRows;
-    const std::size_t stripEnd = std::min(stripStart + kStripRows, rows - 1);
+    const std::size_t stripStart = strip * kStripRows;
+    const std::size_t stripEnd = std::min(stripStart + kStripRows, rows);
     const std::size_t buffer = (strip % kStripBuffers) * stripCells;
     for (std::size_t r = stripStart; r < stripEnd; ++r) {
       const std::size_t offset = buffer + (r - stripStart) * columns;

@@ -8,7 +8,7 @@
 #include "imaging/drawing_cancel.h"
 #include "imaging/map_painter.h"
 
-// Plans and paints the cells of rows 1 ... rows - 2, columns firstColumn ... endColumn - 1, in
+// Plans and paints the cells of rows 0 ... rows - 1, columns firstColumn ... endColumn - 1, in
 // grid order, running the cancel check once every 51 drawn cells; a cancel keeps what was
 // drawn.
 void DrawCellsInStrips(const RenderContext& context, std::size_t firstColumn,
