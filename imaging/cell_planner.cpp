@@ -31,8 +31,8 @@ bool CellPlanner::IsMissing(std::ptrdiff_t r, std::ptrdiff_t c) const {
   return !c_.missing.empty() && c_.missing[c_.grid.Index(r, c)];
 }
 
-const CornerPoint& CellPlanner::Corner(std::size_t k, std::size_t j, bool moved,
-                                       CornerSlot& slot, TrigSlot& latSlot) {
+CornerPoint& CellPlanner::Corner(std::size_t k, std::size_t j, bool moved, CornerSlot& slot,
+                                 TrigSlot& latSlot) {
   if (const SeparableTables* t = c_.separable) {
     moved = moved && t->cornerNegative[j];
     bool& done = moved ? slot.movedDone : slot.plainDone;
@@ -71,10 +71,11 @@ const CornerPoint& CellPlanner::Corner(std::size_t k, std::size_t j, bool moved,
 
 void CellPlanner::Place(CornerPoint& point, double lat, double lon, TrigSlot& latSlot,
                         std::size_t j) {
-  if (c_.orthographicWarp) {
+  if (c_.orthographicPixels) {
+    point.rotated = c_.projector.Rotated(lat, lon, latSlot, cornerLon_[j]);
+    point.anglesDone = false;
     point.point.visible =
-        OrthographicPixel(c_.projector.Rotated(lat, lon, latSlot, cornerLon_[j]), c_.scale,
-                          c_.width, c_.height, point.pixel);
+        OrthographicPixel(point.rotated, c_.scale, c_.width, c_.height, point.pixel);
     return;
   }
   point.point = c_.projector.Project(lat, lon, latSlot, cornerLon_[j]);
@@ -156,7 +157,7 @@ void CellPlanner::PlanCell(std::size_t r, std::size_t c, CellDrawing& d, ShadedP
   CornerSlot* const slots[4] = {&above_[c], &above_[c + 1], &below_[c + 1], &below_[c]};
   const std::size_t cornerRow[4] = {r, r, r + 1, r + 1};
   const std::size_t cornerColumn[4] = {c, c + 1, c + 1, c};
-  const CornerPoint* corners[4] = {};
+  CornerPoint* corners[4] = {};
   const ProjectedPoint* projected[4] = {};
   bool drawable = true;
   for (int j = 0; drawable && j < 4; ++j) {
@@ -175,8 +176,18 @@ void CellPlanner::PlanCell(std::size_t r, std::size_t c, CellDrawing& d, ShadedP
     d.index = DEVICE_INDEX_MISSING;
   } else if (c_.bilinear && !neighbourMissing) {
     d.kind = CellDrawing::kShaded;
+    d.firstSpan = d.spanCount = 0;
+    // A quadrilateral within one pixel row shades no pixel: its scan rows pass above and
+    // below all its corners.
+    if (d.pixels[0].y == d.pixels[1].y && d.pixels[0].y == d.pixels[2].y &&
+        d.pixels[0].y == d.pixels[3].y)
+      return;
     double u[4], v[4], w[4];
     for (int j = 0; j < 4; ++j) {
+      if (!corners[j]->anglesDone) {
+        corners[j]->point = projector.Project(corners[j]->rotated);
+        corners[j]->anglesDone = true;
+      }
       u[j] = projected[j]->u * s;
       v[j] = projected[j]->v * s;
     }

@@ -18,6 +18,10 @@
 struct CornerPoint {
   ProjectedPoint point;
   PixelPoint pixel;  // of the scaled position, for visible points
+  // Corners placed by their pixel alone (orthographic warp and bilinear maps): the rotated
+  // point, and whether point holds its angles and (u, v) yet.
+  Vector3 rotated;
+  bool anglesDone = true;
 };
 struct CornerSlot {
   bool plainDone = false;
@@ -58,8 +62,9 @@ struct RenderContext {
   int height;
   bool pointMode;
   bool bilinear;
-  // Warp corners on an orthographic map need only their pixel (OrthographicPixel).
-  bool orthographicWarp;
+  // Warp and bilinear corners on an orthographic map are placed by their pixel alone
+  // (OrthographicPixel); bilinear corners get their (u, v) only when a cell shades pixels.
+  bool orthographicPixels;
 };
 
 // Works out the drawings of the cells of one range of columns, row after row. Each planner
@@ -87,7 +92,7 @@ class CellPlanner {
 
   // Corner j of corner row k, where cells (k-1, j-1), (k-1, j), (k, j-1) and (k, j) meet: the
   // mean of their positions, as CellCorners takes it.
-  const CornerPoint& Corner(std::size_t k, std::size_t j, bool moved, CornerSlot& slot,
+  CornerPoint& Corner(std::size_t k, std::size_t j, bool moved, CornerSlot& slot,
                             TrigSlot& latSlot);
 
   // Projects the corner at (lat, lon) of corner column j. Warp corners of an orthographic

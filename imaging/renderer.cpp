@@ -75,7 +75,7 @@ HvxStatus RenderGlobe(const GlobeRenderSettings& settings, RenderGrids& grids,
                               map.Height(),
                               settings.resamplingMode == RESAMPLE_POINT,
                               bilinear,
-                              settings.resamplingMode == RESAMPLE_WARP &&
+                              settings.resamplingMode != RESAMPLE_POINT &&
                                   projection.Type() == PROJECTION_ORTHOGRAPHIC};
 
   // The first and last column are drawn only when the grid wraps round: otherwise they have
