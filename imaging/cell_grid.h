@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "imaging/render_grids.h"
+#include "imaging/row_window.h"
 
 // Corner j of inner cell (r, c) of a grid: the mean of the four cells meeting there, taken
 // from the 3 x 3 neighbourhood n (n[1][1] is the cell itself).
@@ -33,9 +34,12 @@ inline double LatitudeBeyondEdge(double edge, double inner) {
 class CellGrid {
  public:
   // unplaceableColumns: of separable grids, a mark per column whose longitude cannot be
-  // placed (all its cells count as unplaceable). The grid has two rows or more.
-  CellGrid(const RenderGrids& grids, bool wraps, const std::vector<char>& unplaceableColumns)
-      : lats_(grids.latitude.data()),
+  // placed (all its cells count as unplaceable). window: of streamed grids, where their rows
+  // are. The grid has two rows or more.
+  CellGrid(const RenderGrids& grids, bool wraps, const std::vector<char>& unplaceableColumns,
+           const RowWindow* window = nullptr)
+      : window_(window),
+        lats_(grids.latitude.data()),
         lons_(grids.longitude.data()),
         values_(grids.values.data()),
         unplaceableColumns_(unplaceableColumns.data()),
@@ -72,14 +76,17 @@ class CellGrid {
   std::ptrdiff_t Row(std::ptrdiff_t r) const { return std::clamp<std::ptrdiff_t>(r, 0, rows_ - 1); }
   // The latitude of a cell of the grid itself.
   double GridLat(std::ptrdiff_t r, std::ptrdiff_t c) const {
+    if (window_) return window_->Lat(static_cast<std::size_t>(Row(r)))[Column(c)];
     if (!separable_) return lats_[Index(r, c)];
     if (unplaceableColumns_[Column(c)]) return std::numeric_limits<float>::quiet_NaN();
     return lats_[r];
   }
   float RawLon(std::ptrdiff_t r, std::ptrdiff_t c) const {
+    if (window_) return window_->Lon(static_cast<std::size_t>(Row(r)))[Column(c)];
     return separable_ ? lons_[Column(c)] : lons_[Index(r, c)];
   }
 
+  const RowWindow* window_;
   const float* lats_;
   const float* lons_;
   const float* values_;

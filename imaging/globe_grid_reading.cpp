@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -64,6 +65,60 @@ HvxStatus ReadSeparable(GridReader& reader, HvxLong variable, HvxLong record, bo
   return warning;
 }
 
+// Reads rows firstRow ... firstRow + count - 1 of the latitude and longitude grids.
+HvxStatus ReadRows(GridReader& reader, const GlobeGridVariables& variables, std::size_t firstRow,
+                   std::size_t count, float* latitude, float* longitude) {
+  HvxStatus warning = HVX_OK;
+  for (const auto& [variable, out] : {std::pair{variables.latitude, latitude},
+                                      std::pair{variables.longitude, longitude}}) {
+    const GridRead read =
+        ReadGridRows(reader, variable, variables.record, static_cast<std::int64_t>(firstRow),
+                     static_cast<std::int64_t>(count), out);
+    if (HvxIsError(read.status)) return read.status;
+    if (!read.inRowOrder) return BAD_MALLOC;
+    if (read.status != HVX_OK) warning = read.status;
+  }
+  return warning;
+}
+
+// Whether full latitude and longitude grids go once round, read a strip of rows at a time:
+// GridWrapsAround of the whole grids.
+HvxStatus FindWrapAround(GridReader reader, const GlobeGridVariables& variables,
+                         const RenderGrids& grids, std::size_t stripBytes, bool& wraps) {
+  const std::size_t rows = grids.rows, columns = grids.columns;
+  wraps = false;
+  if (columns < 3) return HVX_OK;
+  const std::size_t stripRows =
+      std::clamp<std::size_t>(stripBytes / (columns * sizeof(float)), 1, rows);
+  std::vector<float> lat, lon;
+  try {
+    lat.resize(stripRows * columns);
+    lon.resize(stripRows * columns);
+  } catch (const std::exception&) {
+    return BAD_MALLOC;
+  }
+  reader.reporter = nullptr;  // told once already
+  bool any = false;
+  for (std::size_t r0 = 0; r0 < rows; r0 += stripRows) {
+    const std::size_t n = std::min(stripRows, rows - r0);
+    const HvxStatus status = ReadRows(reader, variables, r0, n, lat.data(), lon.data());
+    if (HvxIsError(status)) return status;
+    for (std::size_t r = 0; r < n; ++r) {
+      const float* rowLat = lat.data() + r * columns;
+      const float* rowLon = lon.data() + r * columns;
+      // A row whose first cell cannot be placed tells nothing.
+      if (!Placeable(rowLat[0], 90.0, grids.latitudeFill) ||
+          !Placeable(rowLon[0], 180.0, grids.longitudeFill))
+        continue;
+      const int verdict = RowGoesRound(rowLon, columns);
+      if (verdict == 0) return HVX_OK;
+      if (verdict == 1) any = true;
+    }
+  }
+  wraps = any;
+  return HVX_OK;
+}
+
 }  // namespace
 
 HvxStatus ReadGlobeGrids(GridReader& reader, const GlobeGridVariables& variables,
@@ -95,8 +150,37 @@ HvxStatus ReadGlobeGrids(GridReader& reader, const GlobeGridVariables& variables
     }
   }
 
+  const std::optional<float> latitudeFill = grids.latitudeFill;
+  const std::optional<float> longitudeFill = grids.longitudeFill;
   const bool separable = declaredSeparable || detected;
-  if (AllocateRenderGrids(rows, columns, grids, separable) != HVX_OK) return BAD_MALLOC;
+  const bool streamed = !separable && rows > 0 && columns > 0;
+  if (streamed) {
+    // Full grids that are not separable: only the values are held; the renderer fetches the
+    // latitude and longitude rows a strip at a time. Whether they go round is found now.
+    grids = RenderGrids{};
+    grids.latitudeFill = latitudeFill;
+    grids.longitudeFill = longitudeFill;
+    grids.rows = rows;
+    grids.columns = columns;
+    try {
+      grids.values.assign(rows * columns, 0.0f);
+    } catch (const std::exception&) {
+      grids = RenderGrids{};
+      return BAD_MALLOC;
+    }
+    const HvxStatus status = FindWrapAround(reader, variables, grids, stripBytes, grids.wrapsAround);
+    if (HvxIsError(status)) return status;
+    GridReader source = reader;
+    source.reporter = nullptr;  // told of the warnings already
+    grids.rowSource = [source, variables](std::size_t firstRow, std::size_t count,
+                                          float* latitude, float* longitude) mutable {
+      return ReadRows(source, variables, firstRow, count, latitude, longitude);
+    };
+  } else if (AllocateRenderGrids(rows, columns, grids, separable) != HVX_OK) {
+    return BAD_MALLOC;
+  }
+  grids.latitudeFill = latitudeFill;
+  grids.longitudeFill = longitudeFill;
   // The grid dimension each read collapses to one value (declared separable latitudes: the
   // columns; longitudes: the rows), or -1; what was kept from full grids is not read again.
   const struct {
@@ -114,6 +198,7 @@ HvxStatus ReadGlobeGrids(GridReader& reader, const GlobeGridVariables& variables
       *grid = std::move(*kept);
       continue;
     }
+    if (streamed && kept) continue;
     reader.shape = fullShape;
     if (collapsed >= 0) reader.shape.dimSizes[collapsed] = 1;
     const GridRead read = ReadGrid(reader, variable, record, grid->data());

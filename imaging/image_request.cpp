@@ -100,7 +100,10 @@ HvxStatus RenderDocumentGlobe(ImageJob& job, ImageDocument& document) {
   const bool separable = job.request.dataset->majority == ROW_MAJOR &&
                          VariesAlongOnly(job, vs.latitudeVariable, 0) &&
                          VariesAlongOnly(job, vs.longitudeVariable, 1);
+  const Dataset& d = *job.request.dataset;
   RenderGrids grids;
+  grids.latitudeFill = FillValueOf(d, vs.latitudeVariable);
+  grids.longitudeFill = FillValueOf(d, vs.longitudeVariable);
   GridReader reader = MakeReader(job);
   const HvxStatus status =
       cells > kMaxGridCells
@@ -114,10 +117,6 @@ HvxStatus RenderDocumentGlobe(ImageJob& job, ImageDocument& document) {
     return BAD_MALLOC;
   }
   if (HvxIsError(status)) return status;
-
-  const Dataset& d = *job.request.dataset;
-  grids.latitudeFill = FillValueOf(d, vs.latitudeVariable);
-  grids.longitudeFill = FillValueOf(d, vs.longitudeVariable);
 
   GlobeRenderSettings settings;
   settings.maskFill = job.request.maskFill;

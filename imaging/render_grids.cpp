@@ -38,13 +38,20 @@ std::vector<char> MarkUnplaceableCells(RenderGrids& grids) {
       unplaceableColumns[c] = !Placeable(grids.longitude[c], 180.0, grids.longitudeFill);
     return unplaceableColumns;
   }
-  const std::size_t cells = grids.rows * grids.columns;
-  for (std::size_t i = 0; i < cells; ++i) {
-    if (!Placeable(grids.latitude[i], 90.0, grids.latitudeFill) ||
-        !Placeable(grids.longitude[i], 180.0, grids.longitudeFill))
-      grids.latitude[i] = kNaN;
-  }
+  if (grids.Streamed()) return unplaceableColumns;  // marked as their rows are fetched
+  MarkUnplaceableRows(grids.latitude.data(), grids.longitude.data(), grids.rows * grids.columns,
+                      grids.latitudeFill, grids.longitudeFill);
   return unplaceableColumns;
+}
+
+void MarkUnplaceableRows(float* latitude, const float* longitude, std::size_t count,
+                         const std::optional<float>& latitudeFill,
+                         const std::optional<float>& longitudeFill) {
+  constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!Placeable(latitude[i], 90.0, latitudeFill) || !Placeable(longitude[i], 180.0, longitudeFill))
+      latitude[i] = kNaN;
+  }
 }
 
 
@@ -53,8 +60,8 @@ namespace {
 // The longitude step from a to b, taken into -180 ... 180.
 double LongitudeStep(double a, double b) { return std::remainder(b - a, 360.0); }
 
-// Whether one row of longitudes goes once round: 1 when it does, 0 when it does not, -1 when
-// it tells nothing (no first step, or a longitude off the globe).
+}  // namespace
+
 int RowGoesRound(const float* lon, std::size_t columns) {
   const double step = LongitudeStep(lon[0], lon[1]);
   if (!(std::fabs(step) > 0.0)) return -1;
@@ -67,8 +74,6 @@ int RowGoesRound(const float* lon, std::size_t columns) {
     return 0;
   return 1;
 }
-
-}  // namespace
 
 bool GridWrapsAround(const RenderGrids& grids) {
   const std::size_t rows = grids.rows;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -11,7 +12,8 @@
 // The three grids of one render, rows x columns 32-bit reals each, in row order. Cell i lies
 // in row i / columns and column i % columns. Separable grids, whose latitudes vary along the
 // rows only and longitudes along the columns only, hold one latitude per row and one
-// longitude per column instead.
+// longitude per column instead. Streamed grids hold neither: the renderer fetches their
+// latitude and longitude rows a strip at a time as it goes.
 struct RenderGrids {
   std::size_t rows = 0;
   std::size_t columns = 0;
@@ -22,6 +24,14 @@ struct RenderGrids {
   // The latitude and longitude variables' FILLVAL, where they have one.
   std::optional<float> latitudeFill;
   std::optional<float> longitudeFill;
+  // Of streamed grids: fills count rows from firstRow of the latitude and of the longitude
+  // grid (count x columns values each) and returns the read's status; and whether their
+  // longitudes go once round (GridWrapsAround of the whole grids, found as they were read).
+  std::function<HvxStatus(std::size_t firstRow, std::size_t count, float* latitude,
+                          float* longitude)>
+      rowSource;
+  bool wrapsAround = false;
+  bool Streamed() const { return static_cast<bool>(rowSource); }
 };
 
 // Sizes the three grids for rows x columns cells (separable: rows latitudes and columns
@@ -39,6 +49,15 @@ bool Placeable(float value, double limit, const std::optional<float>& fill);
 // the rows whose latitude cannot be placed by a NaN latitude, and returns a mark per column
 // whose longitude cannot be placed.
 std::vector<char> MarkUnplaceableCells(RenderGrids& grids);
+
+// Marks the cells of count full rows whose position cannot be placed by a NaN latitude.
+void MarkUnplaceableRows(float* latitude, const float* longitude, std::size_t count,
+                         const std::optional<float>& latitudeFill,
+                         const std::optional<float>& longitudeFill);
+
+// Whether one row of longitudes goes once round: 1 when it does, 0 when it does not, -1 when
+// it tells nothing (no first step, or a longitude off the globe).
+int RowGoesRound(const float* lon, std::size_t columns);
 
 // Whether the grid's longitudes go once round the globe: in every row whose longitudes can be
 // placed, the step from the last column to the first (taken modulo 360) is about one ordinary

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <new>
 #include <optional>
 
@@ -26,9 +27,10 @@ HvxStatus RenderGlobe(const GlobeRenderSettings& settings, RenderGrids& grids,
   const std::size_t rows = grids.rows;
   const std::size_t columns = grids.columns;
   const std::size_t cells = rows * columns;
-  if (grids.latitude.size() < (grids.separable ? rows : cells) ||
-      grids.longitude.size() < (grids.separable ? columns : cells) ||
-      grids.values.size() < cells) {
+  const bool held = grids.Streamed() ||
+                    (grids.latitude.size() >= (grids.separable ? rows : cells) &&
+                     grids.longitude.size() >= (grids.separable ? columns : cells));
+  if (!held || grids.values.size() < cells) {
     return HVX_OK;  // nothing that could be drawn
   }
   // Missing values, when they are to be shown as missing: found before values below the
@@ -58,8 +60,18 @@ HvxStatus RenderGlobe(const GlobeRenderSettings& settings, RenderGrids& grids,
   // wraps round.
   if (rows < 2 || columns < 3) return HVX_OK;
 
+  // Streamed latitudes and longitudes: a window of their rows, fetched as the render goes.
+  std::optional<RowWindow> window;
+  if (grids.Streamed()) {
+    try {
+      window.emplace(grids, kStripRows);
+    } catch (const std::exception&) {
+      return BAD_MALLOC;
+    }
+  }
   const GlobeProjector projector(projection);
-  const CellGrid grid(grids, GridWrapsAround(grids), unplaceableColumns);
+  const CellGrid grid(grids, grids.Streamed() ? grids.wrapsAround : GridWrapsAround(grids),
+                      unplaceableColumns, window ? &*window : nullptr);
   const bool bilinear = settings.resamplingMode == RESAMPLE_BILINEAR;
   std::optional<SeparableTables> tables;
   if (grids.separable) tables.emplace(grids, grid, unplaceableColumns);
@@ -82,6 +94,6 @@ HvxStatus RenderGlobe(const GlobeRenderSettings& settings, RenderGrids& grids,
   // no neighbours on one side.
   const std::size_t firstColumn = grid.Wraps() ? 0 : 1;
   const std::size_t endColumn = grid.Wraps() ? columns : columns - 1;
-  DrawCellsInStrips(context, firstColumn, endColumn, painter, cancel);
-  return HVX_OK;
+  return DrawCellsInStrips(context, firstColumn, endColumn, painter, cancel,
+                           window ? &*window : nullptr);
 }

@@ -10,9 +10,7 @@
 
 namespace {
 
-// Rows of cells planned at a time before they are painted, and strips planned ahead of the
-// one being painted (each has a buffer of drawings).
-constexpr std::size_t kStripRows = 12;
+// Strips planned ahead of the one being painted (each has a buffer of drawings).
 constexpr std::size_t kStripBuffers = 3;
 // Grids of fewer columns than this are not worth a second thread.
 constexpr std::size_t kMinColumnsToSplit = 128;
@@ -21,10 +19,13 @@ constexpr std::size_t kMinColumnsToSplit = 128;
 // planned in order by whichever thread claims them first, into the buffer of their number
 // modulo kStripBuffers, and painted in order by the calling thread only (which also runs the
 // cancel check), so the map is the one a single thread paints. A strip is claimed only once
-// its buffer's earlier strip has been painted.
+// its buffer's earlier strip has been painted, and once the rows it reaches (those of the
+// strip after it) are there.
 class StripSchedule {
  public:
-  explicit StripSchedule(std::size_t strips) : strips_(strips), planned_(strips, 0) {}
+  // loaded: strips whose rows are there from the start (all of them unless streamed).
+  StripSchedule(std::size_t strips, std::size_t loaded)
+      : strips_(strips), loaded_(loaded), planned_(strips, 0) {}
 
   // The next strip to plan, once its buffer is free; nothing when every strip is claimed or
   // the render stopped. With wait false, nothing either when the buffer is still in use.
@@ -32,7 +33,7 @@ class StripSchedule {
     std::unique_lock lock(mutex_);
     for (;;) {
       if (stopped_ || next_ >= strips_) return std::nullopt;
-      if (next_ < painted_ + kStripBuffers) return next_++;
+      if (Claimable()) return next_++;
       if (!wait) return std::nullopt;
       changed_.wait(lock);
     }
@@ -50,9 +51,17 @@ class StripSchedule {
     std::unique_lock lock(mutex_);
     for (;;) {
       if (planned_[strip]) return true;
-      if (next_ < strips_ && next_ < painted_ + kStripBuffers) return false;
+      if (next_ < strips_ && Claimable()) return false;
       changed_.wait(lock);
     }
+  }
+  // Strips 0 ... strip have their rows.
+  void Loaded(std::size_t strip) {
+    {
+      std::lock_guard lock(mutex_);
+      loaded_ = strip + 1;
+    }
+    changed_.notify_all();
   }
   void Painted(std::size_t strip) {
     {
@@ -70,11 +79,16 @@ class StripSchedule {
   }
 
  private:
+  bool Claimable() const {
+    return next_ < painted_ + kStripBuffers && loaded_ >= std::min(next_ + 2, strips_);
+  }
+
   std::mutex mutex_;
   std::condition_variable changed_;
   const std::size_t strips_;
   std::size_t next_ = 0;     // the first strip nobody claimed
   std::size_t painted_ = 0;  // strips painted
+  std::size_t loaded_;       // strips whose rows are there
   std::vector<char> planned_;
   bool stopped_ = false;
 };
@@ -101,8 +115,9 @@ void PaintCell(MapPainter& painter, const CellDrawing& d, const ShadedPixels& sh
 
 }  // namespace
 
-void DrawCellsInStrips(const RenderContext& context, std::size_t firstColumn,
-                       std::size_t endColumn, MapPainter& painter, DrawingCancel& cancel) {
+HvxStatus DrawCellsInStrips(const RenderContext& context, std::size_t firstColumn,
+                            std::size_t endColumn, MapPainter& painter, DrawingCancel& cancel,
+                            RowWindow* window) {
   const std::size_t rows = context.grids.rows;
   const std::size_t columns = context.grids.columns;
   // Rows 0 ... rows - 1 in strips of kStripRows. A wide grid's strips are planned by
@@ -121,7 +136,8 @@ void DrawCellsInStrips(const RenderContext& context, std::size_t firstColumn,
                      drawings.data() + buffer, &pixels);
   };
 
-  StripSchedule schedule(strips);
+  std::size_t loaded = window ? 0 : strips;
+  StripSchedule schedule(strips, loaded);
   CellPlanner own(context, firstColumn, endColumn);
   std::optional<CellPlanner> helperPlanner;
   std::optional<std::thread> helper;
@@ -150,6 +166,14 @@ void DrawCellsInStrips(const RenderContext& context, std::size_t firstColumn,
 
   int countdown = 50;
   for (std::size_t strip = 0; strip < strips; ++strip) {
+    // Fetch the rows of the strips that may be planned now: up to three ahead of this one
+    // (the slot of each was last used by a strip painted by now).
+    const std::size_t loadUpTo = std::min(strip + RowWindow::kSlots - 1, strips);
+    while (loaded < loadUpTo) {
+      const HvxStatus status = window->Load(loaded);
+      if (HvxIsError(status)) return status;
+      schedule.Loaded(loaded++);
+    }
     // Plan strips here while this one is not ready and there is one to plan.
     while (!schedule.WaitPlanned(strip)) {
       if (const std::optional<std::size_t> mine = schedule.Claim(false)) {
@@ -168,7 +192,7 @@ void DrawCellsInStrips(const RenderContext& context, std::size_t firstColumn,
         painter.cell = static_cast<std::int32_t>(r * columns + c);
         PaintCell(painter, d, shaded[strip % kStripBuffers]);
         if (countdown <= 0) {
-          if (cancel.CheckDrawingCancel()) return;
+          if (cancel.CheckDrawingCancel()) return HVX_OK;
           countdown = 50;
         } else {
           --countdown;
@@ -177,4 +201,5 @@ void DrawCellsInStrips(const RenderContext& context, std::size_t firstColumn,
     }
     schedule.Painted(strip);
   }
+  return HVX_OK;
 }

@@ -1,10 +1,13 @@
 // Reading the grids of a Globe render: full latitude and longitude grids that hold one
 // latitude per row and one longitude per column are kept as such, and draw the same map with
-// the same cell records as a file that declares them so.
+// the same cell records as a file that declares them so; other full grids are streamed a strip
+// of rows at a time and draw the map of the whole grids.
 #include "imaging/globe_grid_reading.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -18,11 +21,11 @@ namespace {
 using namespace hvx::test;
 
 constexpr HvxEncoding kEnc = IBMPC_ENCODING;
-constexpr int kRows = 19;     // 90 ... -90 by 10 degrees
-constexpr int kColumns = 36;  // -180 ... 170 by 10 degrees
+constexpr int kRows = 73;      // 90 ... -90 by 2.5 degrees
+constexpr int kColumns = 144;  // -180 ... 177.5 by 2.5 degrees: two threads, seven strips
 
-float Lat(int r) { return 90.0f - 10.0f * r; }
-float Lon(int c) { return -180.0f + 10.0f * c; }
+float Lat(int r) { return 90.0f - 2.5f * r; }
+float Lon(int c) { return -180.0f + 2.5f * c; }
 
 // How a file holds its latitudes and longitudes.
 enum class Layout {
@@ -30,6 +33,7 @@ enum class Layout {
   kFull,       // full grids of the same numbers
   kLatSkewed,  // full grids, one latitude of row 7 off by a little
   kLonSkewed,  // full grids, one longitude of the last row off by a little
+  kWavy,       // full grids, every latitude moved with the column (not separable)
 };
 
 class GlobeGridReading : public ::testing::Test {
@@ -51,6 +55,11 @@ class GlobeGridReading : public ::testing::Test {
     }
     if (layout == Layout::kLatSkewed) lat[7 * kColumns + 20] += 0.001;
     if (layout == Layout::kLonSkewed) lon[(kRows - 1) * kColumns + 3] += 0.001;
+    if (layout == Layout::kWavy) {
+      for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kColumns; ++c)
+          lat[r * kColumns + c] = std::clamp(Lat(r) + std::sin(c * 0.3) * 0.8, -90.0, 90.0);
+    }
     FileSpec s;
     VarSpec v;
     v.name = "VALUE";
@@ -81,6 +90,7 @@ class GlobeGridReading : public ::testing::Test {
 
   // Reads the grids; strips of three rows, so that rows are compared across strips.
   HvxStatus Read(bool declared, RenderGrids& grids) {
+    grids = RenderGrids{};
     GridReader reader;
     reader.shape = GridShape{dataset.handle, dataset.majority, 2, {kRows, kColumns}};
     return ReadGlobeGrids(reader, {1, 2, 0, 0}, declared, grids, 3 * kColumns * sizeof(float));
@@ -133,21 +143,69 @@ TEST_F(GlobeGridReading, FullSeparableGridsDrawAsDeclaredOnes) {
   }
 }
 
-TEST_F(GlobeGridReading, GridsThatAreNotSeparableAreKeptWhole) {
+// The whole latitude and longitude grids of the open file, held.
+RenderGrids WholeGrids(const Dataset& dataset) {
+  RenderGrids grids;
+  EXPECT_EQ(AllocateRenderGrids(kRows, kColumns, grids), HVX_OK);
+  GridReader reader;
+  reader.shape = GridShape{dataset.handle, dataset.majority, 2, {kRows, kColumns}};
+  EXPECT_EQ(ReadGrid(reader, 1, 0, grids.latitude.data()).status, HVX_OK);
+  EXPECT_EQ(ReadGrid(reader, 2, 0, grids.longitude.data()).status, HVX_OK);
+  EXPECT_EQ(ReadGrid(reader, 0, 0, grids.values.data()).status, HVX_OK);
+  return grids;
+}
+
+TEST_F(GlobeGridReading, GridsThatAreNotSeparableAreStreamedAndDrawTheWholeGridsMap) {
   int n = 0;
-  for (Layout layout : {Layout::kLatSkewed, Layout::kLonSkewed}) {
-    Open(layout, "skewed" + std::to_string(n++));
-    RenderGrids grids;
-    ASSERT_EQ(Read(false, grids), HVX_OK);
-    EXPECT_FALSE(grids.separable);
-    ASSERT_EQ(grids.latitude.size(), std::size_t{kRows * kColumns});
-    ASSERT_EQ(grids.longitude.size(), std::size_t{kRows * kColumns});
-    const float lat = grids.latitude[7 * kColumns + 20];
-    const float lon = grids.longitude[(kRows - 1) * kColumns + 3];
-    EXPECT_EQ(lat, layout == Layout::kLatSkewed ? static_cast<float>(Lat(7) + 0.001) : Lat(7));
-    EXPECT_EQ(lon, layout == Layout::kLonSkewed ? static_cast<float>(Lon(3) + 0.001) : Lon(3));
-    EXPECT_EQ(grids.values[5 * kColumns + 6], (5 * kColumns + 6) % 97);
+  for (Layout layout : {Layout::kLatSkewed, Layout::kLonSkewed, Layout::kWavy}) {
+    Open(layout, "streamed" + std::to_string(n++));
+    RenderGrids streamed;
+    ASSERT_EQ(Read(false, streamed), HVX_OK);
+    EXPECT_FALSE(streamed.separable);
+    EXPECT_TRUE(streamed.Streamed());
+    EXPECT_TRUE(streamed.latitude.empty());
+    EXPECT_TRUE(streamed.longitude.empty());
+    EXPECT_EQ(streamed.values[5 * kColumns + 6], (5 * kColumns + 6) % 97);
+    const RenderGrids whole = WholeGrids(dataset);
+    EXPECT_EQ(streamed.wrapsAround, GridWrapsAround(whole));
+    EXPECT_TRUE(streamed.wrapsAround);
+    for (std::int16_t mode : {RESAMPLE_POINT, RESAMPLE_WARP, RESAMPLE_BILINEAR}) {
+      for (std::int16_t projection :
+           {PROJECTION_AZIMUTHAL, PROJECTION_ORTHOGRAPHIC, PROJECTION_MOLLWEIDE}) {
+        const Drawn a = Draw(whole, mode, projection);
+        const Drawn b = Draw(streamed, mode, projection);
+        EXPECT_EQ(a.map.Bytes(), b.map.Bytes()) << mode << " " << projection;
+        EXPECT_EQ(a.cells, b.cells) << mode << " " << projection;
+        EXPECT_GT(std::count_if(b.cells.begin(), b.cells.end(), [](std::int32_t c) { return c >= 0; }),
+                  1000);
+      }
+    }
   }
+}
+
+// A row fetch that fails stops the render with its status; the strips before it stay drawn.
+TEST_F(GlobeGridReading, AFailedRowFetchStopsTheRender) {
+  Open(Layout::kWavy, "failing");
+  RenderGrids grids;
+  ASSERT_EQ(Read(false, grids), HVX_OK);
+  ASSERT_TRUE(grids.Streamed());
+  auto source = grids.rowSource;
+  grids.rowSource = [source](std::size_t first, std::size_t count, float* lat, float* lon) {
+    return first >= 48 ? VAR_READ_ERROR : source(first, count, lat, lon);
+  };
+  GlobeRenderSettings settings;
+  settings.scaleMax = 97.0f;
+  settings.resamplingMode = RESAMPLE_WARP;
+  settings.mapWidth = settings.mapHeight = 160;
+  Raster8 map;
+  NeverCancel never;
+  std::vector<std::int32_t> cells;
+  EXPECT_EQ(RenderGlobe(settings, grids, MapProjection(0.0, 20.0, 1.0, PROJECTION_MOLLWEIDE), map,
+                        never, &cells),
+            VAR_READ_ERROR);
+  const std::int32_t last = *std::max_element(cells.begin(), cells.end());
+  EXPECT_GE(last, 0);
+  EXPECT_LT(last / kColumns, 12);  // strips are fetched four ahead: row 48 stops it at strip 1
 }
 
 }  // namespace
