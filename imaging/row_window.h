@@ -23,8 +23,8 @@ class RowWindow {
   HvxStatus Load(std::size_t strip);
 
   // Row r's latitudes and longitudes; its strip must be held.
-  const float* Lat(std::size_t r) const { return lat_.data() + Offset(r); }
-  const float* Lon(std::size_t r) const { return lon_.data() + Offset(r); }
+  const float* Lat(std::size_t r) const { return rowLat_[r]; }
+  const float* Lon(std::size_t r) const { return rowLon_[r]; }
 
  private:
   std::size_t Offset(std::size_t r) const {
@@ -36,4 +36,7 @@ class RowWindow {
   std::size_t columns_;
   std::vector<float> lat_;
   std::vector<float> lon_;
+  // Where each row is while its strip is held (each entry written when its strip is fetched).
+  std::vector<const float*> rowLat_;
+  std::vector<const float*> rowLon_;
 };
