@@ -34,11 +34,15 @@ inline double LatitudeBeyondEdge(double edge, double inner) {
 class CellGrid {
  public:
   // unplaceableColumns: of separable grids, a mark per column whose longitude cannot be
-  // placed (all its cells count as unplaceable). window: of streamed grids, where their rows
-  // are. The grid has two rows or more.
+  // placed (all its cells count as unplaceable). missing: of held grids, a mark per cell whose
+  // value is missing, or null when missing values are not shown. window: of streamed grids,
+  // where their rows are. The grid has two rows or more.
   CellGrid(const RenderGrids& grids, bool wraps, const std::vector<char>& unplaceableColumns,
-           const RowWindow* window = nullptr)
+           const std::vector<char>* missing, const RowWindow* window)
       : window_(window),
+        positionsInWindow_(window && grids.StreamsPositions()),
+        missing_(missing && !missing->empty() ? missing->data() : nullptr),
+        masksMissing_(window ? window->MasksMissing() : missing_ != nullptr),
         lats_(grids.latitude.data()),
         lons_(grids.longitude.data()),
         values_(grids.values.data()),
@@ -62,7 +66,17 @@ class CellGrid {
     if (r >= rows_) return LatitudeBeyondEdge(GridLat(rows_ - 1, c), GridLat(rows_ - 2, c));
     return GridLat(r, c);
   }
-  double Value(std::ptrdiff_t r, std::ptrdiff_t c) const { return values_[Index(r, c)]; }
+  double Value(std::ptrdiff_t r, std::ptrdiff_t c) const {
+    if (window_) return window_->Values(static_cast<std::size_t>(Row(r)))[Column(c)];
+    return values_[Index(r, c)];
+  }
+  // Whether missing values are shown as missing, and whether the cell's value is missing.
+  bool MasksMissing() const { return masksMissing_; }
+  bool Missing(std::ptrdiff_t r, std::ptrdiff_t c) const {
+    if (!masksMissing_) return false;
+    if (window_) return window_->Missing(static_cast<std::size_t>(Row(r)))[Column(c)] != 0;
+    return missing_[Index(r, c)] != 0;
+  }
   double Lon(std::ptrdiff_t r, std::ptrdiff_t c) const {
     const double lon = RawLon(r, c);
     if (c >= 0 && c < columns_) return lon;
@@ -76,17 +90,20 @@ class CellGrid {
   std::ptrdiff_t Row(std::ptrdiff_t r) const { return std::clamp<std::ptrdiff_t>(r, 0, rows_ - 1); }
   // The latitude of a cell of the grid itself.
   double GridLat(std::ptrdiff_t r, std::ptrdiff_t c) const {
-    if (window_) return window_->Lat(static_cast<std::size_t>(Row(r)))[Column(c)];
+    if (positionsInWindow_) return window_->Lat(static_cast<std::size_t>(Row(r)))[Column(c)];
     if (!separable_) return lats_[Index(r, c)];
     if (unplaceableColumns_[Column(c)]) return std::numeric_limits<float>::quiet_NaN();
     return lats_[r];
   }
   float RawLon(std::ptrdiff_t r, std::ptrdiff_t c) const {
-    if (window_) return window_->Lon(static_cast<std::size_t>(Row(r)))[Column(c)];
+    if (positionsInWindow_) return window_->Lon(static_cast<std::size_t>(Row(r)))[Column(c)];
     return separable_ ? lons_[Column(c)] : lons_[Index(r, c)];
   }
 
   const RowWindow* window_;
+  bool positionsInWindow_;
+  const char* missing_;
+  bool masksMissing_;
   const float* lats_;
   const float* lons_;
   const float* values_;

@@ -28,7 +28,7 @@ void CellPlanner::PlanRows(std::size_t firstRow, std::size_t endRow, std::size_t
 }
 
 bool CellPlanner::IsMissing(std::ptrdiff_t r, std::ptrdiff_t c) const {
-  return !c_.missing.empty() && c_.missing[c_.grid.Index(r, c)];
+  return c_.grid.Missing(r, c);
 }
 
 CornerPoint& CellPlanner::Corner(std::size_t k, std::size_t j, bool moved, CornerSlot& slot,
@@ -90,7 +90,7 @@ void CellPlanner::Neighbourhood(std::size_t r, std::ptrdiff_t cc, bool& invalid,
   const CellGrid& grid = c_.grid;
   const auto row = static_cast<std::ptrdiff_t>(r);
   missing = false;
-  if (!c_.missing.empty()) {
+  if (c_.grid.MasksMissing()) {
     for (std::size_t dr = 0; dr < 3; ++dr)
       for (std::ptrdiff_t dc = -1; dc <= 1; ++dc) 
         missing = missing || IsMissing(row + static_cast<std::ptrdiff_t>(dr) - 1, cc + dc);
@@ -122,7 +122,6 @@ void CellPlanner::PlanCell(std::size_t r, std::size_t c, CellDrawing& d, ShadedP
   const double s = c_.scale;
   const auto cc = static_cast<std::ptrdiff_t>(c);
   const auto row = static_cast<std::ptrdiff_t>(r);
-  const std::size_t i = r * c_.grids.columns + c;
   const double lat = grid.Lat(row, cc);
   const double lon = grid.Lon(row, cc);
   const bool placeable = !std::isnan(lat);
@@ -138,7 +137,7 @@ void CellPlanner::PlanCell(std::size_t r, std::size_t c, CellDrawing& d, ShadedP
       d.kind = CellDrawing::kBlock;
       d.pixels[0] = MapToPixel(s * p.u, s * p.v, c_.width, c_.height);
       d.index = cellMissing ? DEVICE_INDEX_MISSING
-                            : DeviceIndex(GlobePointColorNumber(c_.grids.values[i], c_.range,
+                            : DeviceIndex(GlobePointColorNumber(grid.Value(row, cc), c_.range,
                                                                 c_.colorCount));
     }
     return;
@@ -207,6 +206,6 @@ void CellPlanner::PlanCell(std::size_t r, std::size_t c, CellDrawing& d, ShadedP
   } else {
     // A bilinear cell beside a missing one is filled flat: its corners would otherwise mix
     // the fill value into the colours.
-    d.index = DeviceIndex(GlobeWarpColorNumber(c_.grids.values[i], c_.range, c_.colorCount));
+    d.index = DeviceIndex(GlobeWarpColorNumber(grid.Value(row, cc), c_.range, c_.colorCount));
   }
 }

@@ -53,7 +53,6 @@ struct RenderContext {
   const RenderGrids& grids;
   const CellGrid& grid;
   const GlobeProjector& projector;
-  const std::vector<bool>& missing;
   const SeparableTables* separable;  // null for full latitude and longitude grids
   GlobeRange range;
   int colorCount;

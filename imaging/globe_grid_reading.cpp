@@ -5,6 +5,7 @@
 #include <cstring>
 #include <exception>
 #include <optional>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -153,59 +154,76 @@ HvxStatus ReadGlobeGrids(GridReader& reader, const GlobeGridVariables& variables
   const std::optional<float> latitudeFill = grids.latitudeFill;
   const std::optional<float> longitudeFill = grids.longitudeFill;
   const bool separable = declaredSeparable || detected;
-  const bool streamed = !separable && rows > 0 && columns > 0;
-  if (streamed) {
-    // Full grids that are not separable: only the values are held; the renderer fetches the
-    // latitude and longitude rows a strip at a time. Whether they go round is found now.
-    grids = RenderGrids{};
-    grids.latitudeFill = latitudeFill;
-    grids.longitudeFill = longitudeFill;
-    grids.rows = rows;
-    grids.columns = columns;
-    try {
-      grids.values.assign(rows * columns, 0.0f);
-    } catch (const std::exception&) {
-      grids = RenderGrids{};
-      return BAD_MALLOC;
-    }
-    const HvxStatus status = FindWrapAround(reader, variables, grids, stripBytes, grids.wrapsAround);
-    if (HvxIsError(status)) return status;
-    GridReader source = reader;
-    source.reporter = nullptr;  // told of the warnings already
-    grids.rowSource = [source, variables](std::size_t firstRow, std::size_t count,
-                                          float* latitude, float* longitude) mutable {
-      return ReadRows(source, variables, firstRow, count, latitude, longitude);
-    };
-  } else if (AllocateRenderGrids(rows, columns, grids, separable) != HVX_OK) {
-    return BAD_MALLOC;
-  }
+  grids = RenderGrids{};
   grids.latitudeFill = latitudeFill;
   grids.longitudeFill = longitudeFill;
-  // The grid dimension each read collapses to one value (declared separable latitudes: the
-  // columns; longitudes: the rows), or -1; what was kept from full grids is not read again.
-  const struct {
-    HvxLong variable;
-    std::vector<float>* grid;
-    int collapsed;
-    std::vector<float>* kept;
-  } reads[] = {{variables.latitude, &grids.latitude, declaredSeparable ? 1 : -1, &rowLatitudes},
-               {variables.longitude, &grids.longitude, declaredSeparable ? 0 : -1,
-                &columnLongitudes},
-               {variables.values, &grids.values, -1, nullptr}};
-  const GridShape fullShape = reader.shape;
-  for (const auto& [variable, grid, collapsed, kept] : reads) {
-    if (detected && kept) {
-      *grid = std::move(*kept);
-      continue;
+  grids.rows = rows;
+  grids.columns = columns;
+  grids.separable = separable;
+  if (rows == 0 || columns == 0) return HVX_OK;
+
+  GridReader source = reader;
+  source.reporter = nullptr;  // the warnings are told here, once per grid
+  if (separable) {
+    // One latitude per row and one longitude per column, held.
+    if (detected) {
+      grids.latitude = std::move(rowLatitudes);
+      grids.longitude = std::move(columnLongitudes);
+    } else {
+      try {
+        grids.latitude.assign(rows, 0.0f);
+        grids.longitude.assign(columns, 0.0f);
+      } catch (const std::exception&) {
+        grids = RenderGrids{};
+        return BAD_MALLOC;
+      }
+      const GridShape fullShape = reader.shape;
+      for (const auto& [variable, grid, collapsed] :
+           {std::tuple{variables.latitude, &grids.latitude, 1},
+            std::tuple{variables.longitude, &grids.longitude, 0}}) {
+        reader.shape = fullShape;
+        reader.shape.dimSizes[collapsed] = 1;
+        const GridRead read = ReadGrid(reader, variable, record, grid->data());
+        reader.shape = fullShape;
+        if (HvxIsError(read.status)) return read.status;
+        ReportWarning(reader, read.status);
+        if (!read.inRowOrder) return BAD_MALLOC;
+      }
     }
-    if (streamed && kept) continue;
-    reader.shape = fullShape;
-    if (collapsed >= 0) reader.shape.dimSizes[collapsed] = 1;
-    const GridRead read = ReadGrid(reader, variable, record, grid->data());
-    reader.shape = fullShape;
-    if (HvxIsError(read.status)) return read.status;
-    ReportWarning(reader, read.status);
-    if (!read.inRowOrder) return BAD_MALLOC;
+  } else {
+    // Full grids that are not separable: the renderer fetches their rows too. Whether they go
+    // round is found now.
+    const HvxStatus status =
+        FindWrapAround(reader, variables, grids, stripBytes, grids.wrapsAround);
+    if (HvxIsError(status)) return status;
   }
+
+  // The values are fetched a strip of rows at a time as the render goes; the first row is
+  // read now, so that a value grid that cannot be read is refused before anything is drawn
+  // and its warnings are told once.
+  std::vector<float> firstRow;
+  try {
+    firstRow.resize(columns);
+  } catch (const std::exception&) {
+    return BAD_MALLOC;
+  }
+  const GridRead probe = ReadGridRows(reader, variables.values, record, 0, 1, firstRow.data());
+  if (HvxIsError(probe.status)) return probe.status;
+  ReportWarning(reader, probe.status);
+  if (!probe.inRowOrder) return BAD_MALLOC;
+
+  grids.rowSource = [source, variables](std::size_t first, std::size_t count, float* latitude,
+                                        float* longitude, float* values) mutable {
+    HvxStatus status = HVX_OK;
+    if (latitude && longitude)
+      status = ReadRows(source, variables, first, count, latitude, longitude);
+    if (HvxIsError(status)) return status;
+    const GridRead read = ReadGridRows(source, variables.values, variables.record,
+                                       static_cast<std::int64_t>(first),
+                                       static_cast<std::int64_t>(count), values);
+    if (HvxIsError(read.status)) return read.status;
+    if (!read.inRowOrder) return HvxStatus{BAD_MALLOC};
+    return read.status != HVX_OK ? read.status : status;
+  };
   return HVX_OK;
 }

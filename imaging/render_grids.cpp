@@ -38,7 +38,7 @@ std::vector<char> MarkUnplaceableCells(RenderGrids& grids) {
       unplaceableColumns[c] = !Placeable(grids.longitude[c], 180.0, grids.longitudeFill);
     return unplaceableColumns;
   }
-  if (grids.Streamed()) return unplaceableColumns;  // marked as their rows are fetched
+  if (grids.StreamsPositions()) return unplaceableColumns;  // marked as their rows are fetched
   MarkUnplaceableRows(grids.latitude.data(), grids.longitude.data(), grids.rows * grids.columns,
                       grids.latitudeFill, grids.longitudeFill);
   return unplaceableColumns;

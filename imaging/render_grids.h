@@ -12,8 +12,9 @@
 // The three grids of one render, rows x columns 32-bit reals each, in row order. Cell i lies
 // in row i / columns and column i % columns. Separable grids, whose latitudes vary along the
 // rows only and longitudes along the columns only, hold one latitude per row and one
-// longitude per column instead. Streamed grids hold neither: the renderer fetches their
-// latitude and longitude rows a strip at a time as it goes.
+// longitude per column instead. Streamed grids hold no values, and unless separable no
+// latitudes and longitudes either: the renderer fetches their rows a strip at a time as it
+// goes.
 struct RenderGrids {
   std::size_t rows = 0;
   std::size_t columns = 0;
@@ -24,14 +25,16 @@ struct RenderGrids {
   // The latitude and longitude variables' FILLVAL, where they have one.
   std::optional<float> latitudeFill;
   std::optional<float> longitudeFill;
-  // Of streamed grids: fills count rows from firstRow of the latitude and of the longitude
-  // grid (count x columns values each) and returns the read's status; and whether their
-  // longitudes go once round (GridWrapsAround of the whole grids, found as they were read).
+  // Of streamed grids: fills count rows from firstRow of the value grid and, unless they are
+  // null (separable grids), of the latitude and the longitude grid (count x columns values
+  // each), and returns the read's status; and, unless separable, whether their longitudes go
+  // once round (GridWrapsAround of the whole grids, found as they were read).
   std::function<HvxStatus(std::size_t firstRow, std::size_t count, float* latitude,
-                          float* longitude)>
+                          float* longitude, float* values)>
       rowSource;
   bool wrapsAround = false;
   bool Streamed() const { return static_cast<bool>(rowSource); }
+  bool StreamsPositions() const { return Streamed() && !separable; }
 };
 
 // Sizes the three grids for rows x columns cells (separable: rows latitudes and columns

@@ -27,23 +27,26 @@ HvxStatus RenderGlobe(const GlobeRenderSettings& settings, RenderGrids& grids,
   const std::size_t rows = grids.rows;
   const std::size_t columns = grids.columns;
   const std::size_t cells = rows * columns;
-  const bool held = grids.Streamed() ||
-                    (grids.latitude.size() >= (grids.separable ? rows : cells) &&
-                     grids.longitude.size() >= (grids.separable ? columns : cells));
-  if (!held || grids.values.size() < cells) {
+  const bool positionsHeld = grids.StreamsPositions() ||
+                            (grids.latitude.size() >= (grids.separable ? rows : cells) &&
+                             grids.longitude.size() >= (grids.separable ? columns : cells));
+  if (!positionsHeld || (!grids.Streamed() && grids.values.size() < cells)) {
     return HVX_OK;  // nothing that could be drawn
   }
   // Missing values, when they are to be shown as missing: found before values below the
-  // minimum are raised to it.
-  std::vector<bool> missing;
-  if (settings.maskFill) {
-    missing.resize(cells);
-    for (std::size_t i = 0; i < cells; ++i) {
-      const float v = grids.values[i];
-      missing[i] = std::isnan(v) || (settings.fillValue && v == *settings.fillValue);
+  // minimum are raised to it (streamed values as their rows are fetched).
+  const ValuePreparation preparation{settings.maskFill, settings.fillValue, range.min};
+  std::vector<char> missing;
+  if (!grids.Streamed()) {
+    if (settings.maskFill) {
+      missing.resize(cells);
+      for (std::size_t i = 0; i < cells; ++i) {
+        const float v = grids.values[i];
+        missing[i] = std::isnan(v) || (settings.fillValue && v == *settings.fillValue);
+      }
     }
+    RaiseToMinimum(grids.values.data(), cells, range.min);
   }
-  RaiseToMinimum(grids.values.data(), cells, range.min);
   const std::vector<char> unplaceableColumns = MarkUnplaceableCells(grids);
 
   try {
@@ -60,25 +63,25 @@ HvxStatus RenderGlobe(const GlobeRenderSettings& settings, RenderGrids& grids,
   // wraps round.
   if (rows < 2 || columns < 3) return HVX_OK;
 
-  // Streamed latitudes and longitudes: a window of their rows, fetched as the render goes.
+  // Streamed grids: a window of their rows, fetched as the render goes.
   std::optional<RowWindow> window;
   if (grids.Streamed()) {
     try {
-      window.emplace(grids, kStripRows);
+      window.emplace(grids, kStripRows, preparation);
     } catch (const std::exception&) {
       return BAD_MALLOC;
     }
   }
   const GlobeProjector projector(projection);
-  const CellGrid grid(grids, grids.Streamed() ? grids.wrapsAround : GridWrapsAround(grids),
-                      unplaceableColumns, window ? &*window : nullptr);
+  const CellGrid grid(grids,
+                      grids.StreamsPositions() ? grids.wrapsAround : GridWrapsAround(grids),
+                      unplaceableColumns, &missing, window ? &*window : nullptr);
   const bool bilinear = settings.resamplingMode == RESAMPLE_BILINEAR;
   std::optional<SeparableTables> tables;
   if (grids.separable) tables.emplace(grids, grid, unplaceableColumns);
   const RenderContext context{grids,
                               grid,
                               projector,
-                              missing,
                               tables ? &*tables : nullptr,
                               range,
                               painter.colorCount,

@@ -46,8 +46,9 @@ struct GlobeRenderSettings {
 // cut would tear apart (across the Mollweide rim, at the azimuthal antipode). The cancel
 // check runs once every 51 drawn cells; a cancel keeps what was drawn. With cellIndex, each map
 // pixel's painting cell (row * columns + column, -1 for none) is recorded there, so that a
-// value read off the map is exactly the painted cell's. Streamed grids' latitude and longitude
-// rows are fetched a strip at a time as the render goes. Returns HVX_OK, or the status of a
+// value read off the map is exactly the painted cell's. Streamed grids' rows (values, and the
+// latitudes and longitudes of grids that are not separable) are fetched a strip at a time as
+// the render goes, their values prepared as they arrive. Returns HVX_OK, or the status of a
 // failed fetch (the render stops there) or BAD_MALLOC.
 HvxStatus RenderGlobe(const GlobeRenderSettings& settings, RenderGrids& grids,
                       const MapProjection& projection, Raster8& map, DrawingCancel& cancel,

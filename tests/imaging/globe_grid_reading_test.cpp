@@ -105,8 +105,11 @@ struct Drawn {
   std::vector<std::int32_t> cells;
 };
 
-Drawn Draw(RenderGrids grids, std::int16_t mode, std::int16_t projection) {
+// Values 5 are the fill value when masked.
+Drawn Draw(RenderGrids grids, std::int16_t mode, std::int16_t projection, bool masked = false) {
   GlobeRenderSettings settings;
+  settings.maskFill = masked;
+  settings.fillValue = 5.0f;
   settings.scaleMin = 0.0f;
   settings.scaleMax = 97.0f;
   settings.resamplingMode = mode;
@@ -129,7 +132,10 @@ TEST_F(GlobeGridReading, FullSeparableGridsDrawAsDeclaredOnes) {
   ASSERT_TRUE(full.separable);
   EXPECT_EQ(full.latitude, declared.latitude);
   EXPECT_EQ(full.longitude, declared.longitude);
-  EXPECT_EQ(full.values, declared.values);
+  // The values are fetched as the render goes.
+  EXPECT_TRUE(full.Streamed() && declared.Streamed());
+  EXPECT_FALSE(full.StreamsPositions() || declared.StreamsPositions());
+  EXPECT_TRUE(full.values.empty());
   for (std::int16_t mode : {RESAMPLE_POINT, RESAMPLE_WARP, RESAMPLE_BILINEAR}) {
     for (std::int16_t projection :
          {PROJECTION_AZIMUTHAL, PROJECTION_ORTHOGRAPHIC, PROJECTION_MOLLWEIDE}) {
@@ -162,20 +168,30 @@ TEST_F(GlobeGridReading, GridsThatAreNotSeparableAreStreamedAndDrawTheWholeGrids
     RenderGrids streamed;
     ASSERT_EQ(Read(false, streamed), HVX_OK);
     EXPECT_FALSE(streamed.separable);
-    EXPECT_TRUE(streamed.Streamed());
+    EXPECT_TRUE(streamed.StreamsPositions());
     EXPECT_TRUE(streamed.latitude.empty());
     EXPECT_TRUE(streamed.longitude.empty());
-    EXPECT_EQ(streamed.values[5 * kColumns + 6], (5 * kColumns + 6) % 97);
+    EXPECT_TRUE(streamed.values.empty());
+    std::vector<float> lat(2 * kColumns), lon(2 * kColumns), values(2 * kColumns);
+    ASSERT_EQ(streamed.rowSource(5, 2, lat.data(), lon.data(), values.data()), HVX_OK);
+    EXPECT_EQ(values[6], (5 * kColumns + 6) % 97);
+    EXPECT_EQ(values[kColumns + 6], (6 * kColumns + 6) % 97);
+    EXPECT_EQ(lon[kColumns + 6], Lon(6));
     const RenderGrids whole = WholeGrids(dataset);
     EXPECT_EQ(streamed.wrapsAround, GridWrapsAround(whole));
     EXPECT_TRUE(streamed.wrapsAround);
     for (std::int16_t mode : {RESAMPLE_POINT, RESAMPLE_WARP, RESAMPLE_BILINEAR}) {
       for (std::int16_t projection :
            {PROJECTION_AZIMUTHAL, PROJECTION_ORTHOGRAPHIC, PROJECTION_MOLLWEIDE}) {
-        const Drawn a = Draw(whole, mode, projection);
-        const Drawn b = Draw(streamed, mode, projection);
+        const bool masked = projection == PROJECTION_MOLLWEIDE;
+        const Drawn a = Draw(whole, mode, projection, masked);
+        const Drawn b = Draw(streamed, mode, projection, masked);
         EXPECT_EQ(a.map.Bytes(), b.map.Bytes()) << mode << " " << projection;
         EXPECT_EQ(a.cells, b.cells) << mode << " " << projection;
+        if (masked) {
+          EXPECT_NE(std::find(b.map.Bytes().begin(), b.map.Bytes().end(), DEVICE_INDEX_MISSING),
+                    b.map.Bytes().end());
+        }
         EXPECT_GT(std::count_if(b.cells.begin(), b.cells.end(), [](std::int32_t c) { return c >= 0; }),
                   1000);
       }
@@ -188,10 +204,11 @@ TEST_F(GlobeGridReading, AFailedRowFetchStopsTheRender) {
   Open(Layout::kWavy, "failing");
   RenderGrids grids;
   ASSERT_EQ(Read(false, grids), HVX_OK);
-  ASSERT_TRUE(grids.Streamed());
+  ASSERT_TRUE(grids.StreamsPositions());
   auto source = grids.rowSource;
-  grids.rowSource = [source](std::size_t first, std::size_t count, float* lat, float* lon) {
-    return first >= 48 ? VAR_READ_ERROR : source(first, count, lat, lon);
+  grids.rowSource = [source](std::size_t first, std::size_t count, float* lat, float* lon,
+                             float* values) {
+    return first >= 48 ? VAR_READ_ERROR : source(first, count, lat, lon, values);
   };
   GlobeRenderSettings settings;
   settings.scaleMax = 97.0f;
