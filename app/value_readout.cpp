@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "imaging/value_scaling.h"
+#include "imaging/grid_reader.h"
 #include "report/format_text.h"
 
 namespace {

@@ -1,7 +1,11 @@
 // One as-is image of a 720 x 1440 REAL4 record, end to end (CreateImage), and its parts:
 // reading the grid and scaling it into pixels. The same for a column-major file, whose grid
-// is read value by value.
+// is read in strips of whole columns, and for a grid of long rows (2000 x 20000 REAL4, rows of
+// 80 000 bytes, read in pieces), beside reading its file with read() alone.
 #include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -9,7 +13,8 @@
 
 #include "app/program_state.h"
 #include "hvxlib/hvx.h"
-#include "imaging/value_scaling.h"
+#include "imaging/as_is_colors.h"
+#include "imaging/grid_reader.h"
 #include "report/prompt.h"
 #include "support/hvx_builder.h"
 #include "support/temp_dir.h"
@@ -45,6 +50,34 @@ BenchFiles& Files() {
   return files;
 }
 
+// 2000 x 20000 REAL4, row-major, in the multi-file form: the values alone in their own file.
+constexpr int kLongRows = 2000;
+constexpr int kLongColumns = 20000;
+struct LongRowFile {
+  hvx::test::TempDir dir;
+  std::string name;
+  std::string valueFile;
+  LongRowFile() {
+    hvx::test::FileSpec spec;
+    spec.singleFile = false;
+    hvx::test::VarSpec v;
+    v.name = "FIELD";
+    v.dimSizes = {kLongRows, kLongColumns};
+    v.records = {hvx::test::EncodeRamp(REAL4, spec.encoding, kLongRows * kLongColumns, -1000, 0.0002)};
+    spec.zVars = {v};
+    spec.attrs = {{"SCALEMIN", VARIABLE_SCOPE, {}, {{0, REAL4, 1, hvx::test::EncodeValues(REAL4, spec.encoding, {-1000})}}},
+                  {"SCALEMAX", VARIABLE_SCOPE, {}, {{0, REAL4, 1, hvx::test::EncodeValues(REAL4, spec.encoding, {7000})}}}};
+    const hvx::test::BuiltFile built = hvx::test::WriteHvxFile(dir.path(), "long", spec);
+    name = built.name;
+    valueFile = built.zValueFiles[0];
+  }
+};
+
+LongRowFile& LongRows() {
+  static LongRowFile file;
+  return file;
+}
+
 // Nobody to tell: the benchmark's requests succeed without messages.
 class QuietReporter final : public Reporter {
  public:
@@ -63,7 +96,8 @@ bool OpenFor(ProgramState& program, const std::string& name, benchmark::State& s
   return true;
 }
 
-void CreateImageOf(benchmark::State& state, const std::string& name) {
+void CreateImageOf(benchmark::State& state, const std::string& name, int rows = kRows,
+                   int columns = kColumns) {
   ProgramState program;
   if (!OpenFor(program, name, state)) return;
   QuietReporter reporter;
@@ -76,30 +110,28 @@ void CreateImageOf(benchmark::State& state, const std::string& name) {
     }
     benchmark::DoNotOptimize(outcome.document->bitmap.Bytes().data());
   }
-  state.SetItemsProcessed(state.iterations() * kRows * kColumns);
+  state.SetItemsProcessed(state.iterations() * rows * columns);
   CloseProgramDataset(program);
 }
 
-void ReadGridOf(benchmark::State& state, const std::string& name) {
+void ReadGridOf(benchmark::State& state, const std::string& name, int rows = kRows,
+                int columns = kColumns) {
   ProgramState program;
   if (!OpenFor(program, name, state)) return;
-  const GridShape shape{program.dataset.handle, program.dataset.majority, 2, {kRows, kColumns}};
-  std::vector<float> grid(static_cast<std::size_t>(kRows) * kColumns);
-  const HvxLong zeros[HVX_MAX_DIMS] = {};
-  HvxLong ones[HVX_MAX_DIMS];
-  std::fill(ones, ones + HVX_MAX_DIMS, 1);
+  const GridShape shape{program.dataset.handle, program.dataset.majority, 2, {rows, columns}};
+  std::vector<float> grid(static_cast<std::size_t>(rows) * columns);
   for (auto _ : state) {
     GridReader reader;
     reader.shape = shape;
-    if (ReadGrid(reader, 0, 0, 1, 1, zeros, shape.dimSizes, ones, grid.data(), REAL4) != HVX_OK ||
-        !TransposeGrid(reader, grid.data(), grid.size() * 4)) {
+    const GridRead read = ReadGrid(reader, 0, 0, grid.data());
+    if (read.status != HVX_OK || !read.inRowOrder) {
       state.SkipWithError("ReadGrid failed");
       break;
     }
     benchmark::DoNotOptimize(grid.data());
     state.counters["requests"] = static_cast<double>(reader.requestCount);
   }
-  state.SetItemsProcessed(state.iterations() * kRows * kColumns);
+  state.SetItemsProcessed(state.iterations() * rows * columns);
   CloseProgramDataset(program);
 }
 
@@ -107,6 +139,29 @@ void BM_CreateImageRowMajor(benchmark::State& state) { CreateImageOf(state, File
 void BM_CreateImageColumnMajor(benchmark::State& state) { CreateImageOf(state, Files().columnMajor); }
 void BM_ReadGridRowMajor(benchmark::State& state) { ReadGridOf(state, Files().rowMajor); }
 void BM_ReadGridColumnMajor(benchmark::State& state) { ReadGridOf(state, Files().columnMajor); }
+
+void BM_CreateImageLongRows(benchmark::State& state) {
+  CreateImageOf(state, LongRows().name, kLongRows, kLongColumns);
+}
+void BM_ReadGridLongRows(benchmark::State& state) {
+  ReadGridOf(state, LongRows().name, kLongRows, kLongColumns);
+}
+
+// What reading the long-row grid's values costs at the least: its value file through read().
+void BM_ReadFileLongRows(benchmark::State& state) {
+  std::vector<char> buffer(1 << 20);
+  for (auto _ : state) {
+    const int fd = open(LongRows().valueFile.c_str(), O_RDONLY);
+    if (fd < 0) {
+      state.SkipWithError("cannot open the value file");
+      break;
+    }
+    long long total = 0;
+    for (ssize_t n; (n = read(fd, buffer.data(), buffer.size())) > 0;) total += n;
+    close(fd);
+    benchmark::DoNotOptimize(total);
+  }
+}
 
 // The scaling share: grid values to padded pixel rows.
 void BM_ScaleAsIs(benchmark::State& state) {
@@ -130,5 +185,8 @@ BENCHMARK(BM_ReadGridRowMajor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScaleAsIs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CreateImageColumnMajor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadGridColumnMajor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CreateImageLongRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadGridLongRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadFileLongRows)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <memory>
 
-#include "imaging/value_scaling.h"
+#include "imaging/grid_reader.h"
 #include "report/format_text.h"
 
 namespace {

@@ -8,7 +8,9 @@
 #include "imaging/overlays.h"
 #include "imaging/projections.h"
 #include "imaging/renderer.h"
-#include "imaging/value_scaling.h"
+#include "imaging/as_is_colors.h"
+#include "imaging/globe_grid_reading.h"
+#include "imaging/grid_reader.h"
 #include "report/format_text.h"
 #include "report/string_table.h"
 
@@ -89,42 +91,23 @@ HvxStatus RenderDocumentGlobe(ImageJob& job, ImageDocument& document) {
   const bool separable = job.request.dataset->majority == ROW_MAJOR &&
                          VariesAlongOnly(job, vs.latitudeVariable, 0) &&
                          VariesAlongOnly(job, vs.longitudeVariable, 1);
+  const Dataset& d = *job.request.dataset;
   RenderGrids grids;
-  if (cells > kMaxGridCells || AllocateRenderGrids(rows, columns, grids, separable) != HVX_OK) {
+  grids.latitudeFill = FillValueOf(d, vs.latitudeVariable);
+  grids.longitudeFill = FillValueOf(d, vs.longitudeVariable);
+  GridReader reader = MakeReader(job);
+  const HvxStatus status =
+      cells > kMaxGridCells
+          ? BAD_MALLOC
+          : ReadGlobeGrids(reader,
+                           {vs.latitudeVariable, vs.longitudeVariable, vs.pseudocolorVariable,
+                            vs.currentRecord},
+                           separable, grids);
+  if (status == BAD_MALLOC) {
     job.refusals.push_back(AllocationRefusal(cells * sizeof(float), "image data"));
     return BAD_MALLOC;
   }
-
-  // One reader context for the three grids, each at the current record.
-  GridReader reader = MakeReader(job);
-  const HvxLong zeros[HVX_MAX_DIMS] = {};
-  HvxLong ones[HVX_MAX_DIMS];
-  std::fill(ones, ones + HVX_MAX_DIMS, 1);
-  // The grid dimension each read collapses to one value (separable latitudes: the columns;
-  // longitudes: the rows), or -1.
-  const struct {
-    HvxLong variable;
-    std::vector<float>* grid;
-    int collapsed;
-  } reads[] = {{vs.latitudeVariable, &grids.latitude, separable ? 1 : -1},
-               {vs.longitudeVariable, &grids.longitude, separable ? 0 : -1},
-               {vs.pseudocolorVariable, &grids.values, -1}};
-  const GridShape fullShape = reader.shape;
-  for (const auto& [variable, grid, collapsed] : reads) {
-    reader.shape = fullShape;
-    if (collapsed >= 0) reader.shape.dimSizes[collapsed] = 1;
-    HvxStatus status = ReadGrid(reader, variable, vs.currentRecord, 1, 1, zeros, job.dimSizes,
-                                ones, grid->data(), REAL4);
-    if (HvxIsError(status)) return status;
-    if (status != HVX_OK) ReportHvxStatus(job.services.reporter, status, false);
-    if (reader.shape.majority == COLUMN_MAJOR &&
-        !TransposeGrid(reader, grid->data(), grid->size() * sizeof(float)))
-      return BAD_MALLOC;
-  }
-
-  const Dataset& d = *job.request.dataset;
-  grids.latitudeFill = FillValueOf(d, vs.latitudeVariable);
-  grids.longitudeFill = FillValueOf(d, vs.longitudeVariable);
+  if (HvxIsError(status)) return status;
 
   GlobeRenderSettings settings;
   settings.maskFill = job.request.maskFill;
@@ -290,17 +273,13 @@ bool MakeAsIsImage(ImageJob& job, std::shared_ptr<ImageDocument>& made, bool& re
     return false;
   }
   GridReader reader = MakeReader(job);
-  const HvxLong zeros[HVX_MAX_DIMS] = {};
-  HvxLong ones[HVX_MAX_DIMS];
-  std::fill(ones, ones + HVX_MAX_DIMS, 1);
-  const HvxStatus status = ReadGrid(reader, vs.pseudocolorVariable, vs.currentRecord, 1, 1, zeros,
-                                    job.dimSizes, ones, values.get(), REAL4);
-  if (status != HVX_OK) ReportHvxStatus(job.services.reporter, status, HvxIsError(status));
-  if (HvxIsError(status)) {
+  const GridRead read = ReadGrid(reader, vs.pseudocolorVariable, vs.currentRecord, values.get());
+  if (read.status != HVX_OK) ReportHvxStatus(job.services.reporter, read.status, HvxIsError(read.status));
+  if (HvxIsError(read.status)) {
     reported = true;
     return false;
   }
-  if (reader.shape.majority == COLUMN_MAJOR && !TransposeGrid(reader, values.get(), count * 4)) {
+  if (!read.inRowOrder) {
     job.refusals.push_back(AllocationRefusal(count * 4, "data conversion"));
     reported = true;
     return false;

@@ -73,10 +73,9 @@ constexpr int kMapSize = 200;
 
 void PrintTo(const GlobeCase& c, std::ostream* out) { *out << c.reference; }
 
-std::string ReferenceFolder() {
-  const std::string source = __FILE__;
-  return source.substr(0, source.rfind('/') + 1) + "reference/";
-}
+// Beside this file; found through the test data folder, whose path is absolute (this file's
+// own name may be relative to the build folder).
+std::string ReferenceFolder() { return std::string(ZEPH_TEST_DATA) + "/../imaging/reference/"; }
 
 bool UpdatingReferences() {
   const char* update = std::getenv("ZEPH_UPDATE_REFERENCES");

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "imaging/dataset.h"
-#include "imaging/value_scaling.h"
+#include "imaging/as_is_colors.h"
 #include "report/recording_prompt.h"
 #include "app/program_reporter.h"
 #include "app/program_state.h"

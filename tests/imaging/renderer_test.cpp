@@ -120,30 +120,35 @@ TEST(Renderer, StylesMapToResamplingModes) {
   EXPECT_EQ(ResamplingModeForStyle(4), RESAMPLE_BILINEAR);
 }
 
-TEST(Renderer, OnlyInnerCellsAreDrawn) {
-  // A 3 x 3 grid draws its centre cell alone: one 2 x 2 block at the map centre in point
-  // mode, the cell's quadrilateral in its own colour in warp mode.
+TEST(Renderer, EdgeRowsAreDrawnEdgeColumnsAreNot) {
+  // A 3 x 3 grid (latitudes 10, 0, -10) draws its middle column: three 2 x 2 blocks down the
+  // map centre in point mode; in warp mode the column's quadrilaterals, the edge rows' outer
+  // corners half a row step beyond them (at +-15).
   const Raster8 point = Render(Regular(3, 3), RESAMPLE_POINT, Centre(0, 0));
   const Painted p = Paint(point);
-  EXPECT_EQ(p.count, 4);
+  EXPECT_EQ(p.count, 3 * 4);
   EXPECT_EQ(p.left, 100);
-  EXPECT_EQ(p.top, 100);
+  EXPECT_EQ(p.top, MapToPixel(0, std::sin(10.0 * std::numbers::pi / 180), 200, 200).y);
   EXPECT_EQ(point.At(100, 100), GlobePointColorNumber(1.0, MakeGlobeRange(0, 10), 236) + 10);
 
   const Raster8 warp = Render(Regular(3, 3), RESAMPLE_WARP, Centre(0, 0));
   const Painted w = Paint(warp);
-  EXPECT_GT(w.count, 50);
-  const int half = static_cast<int>(100 * std::sin(5.0 * std::numbers::pi / 180)) + 1;  // corners at +-5
+  EXPECT_GT(w.count, 150);
+  const int half = static_cast<int>(100 * std::sin(5.0 * std::numbers::pi / 180)) + 1;  // columns at +-5
+  const int tall = static_cast<int>(100 * std::sin(15.0 * std::numbers::pi / 180)) + 1;  // rows at +-15
   EXPECT_GE(w.left, 100 - half);
   EXPECT_LE(w.right, 100 + half);
-  EXPECT_GE(w.top, 100 - half);
-  EXPECT_LE(w.bottom, 100 + half);
+  EXPECT_GE(w.top, 100 - tall);
+  EXPECT_LE(w.bottom, 100 + tall);
+  EXPECT_LT(w.top, 100 - tall + 3);
+  EXPECT_GT(w.bottom, 100 + tall - 3);
   EXPECT_EQ(warp.At(100, 100), GlobeWarpColorNumber(1.0, MakeGlobeRange(0, 10), 236) + 10);
 
   for (std::int16_t mode : {RESAMPLE_POINT, RESAMPLE_WARP, RESAMPLE_BILINEAR}) {
     EXPECT_EQ(Paint(Render(Regular(1, 9), mode, Centre(0, 0))).count, 0) << mode;
     EXPECT_EQ(Paint(Render(Regular(9, 1), mode, Centre(0, 0))).count, 0) << mode;
     EXPECT_EQ(Paint(Render(Regular(2, 2), mode, Centre(0, 0))).count, 0) << mode;
+    EXPECT_GT(Paint(Render(Regular(2, 3), mode, Centre(0, 0))).count, 0) << mode;
     const Raster8 empty = Render(RenderGrids{}, mode, Centre(0, 0), 7);
     EXPECT_EQ(empty.Width(), 7);
     EXPECT_EQ(empty.RowLength(), 8);
@@ -155,16 +160,16 @@ TEST(Renderer, FillValuesInPositions) {
   // Point mode: a cell at latitude 200 or more is never drawn.
   RenderGrids high = Regular(5, 5);
   high.latitude[2 * 5 + 2] = 200.0f;
-  EXPECT_EQ(Paint(Render(high, RESAMPLE_POINT, Centre(0, 0))).count, 8 * 4);
+  EXPECT_EQ(Paint(Render(high, RESAMPLE_POINT, Centre(0, 0))).count, 14 * 4);
   high.latitude[2 * 5 + 2] = 1e31f;
   high.longitude[1 * 5 + 1] = 1e31f;
-  EXPECT_EQ(Paint(Render(high, RESAMPLE_POINT, Centre(0, 0))).count, 7 * 4);
+  EXPECT_EQ(Paint(Render(high, RESAMPLE_POINT, Centre(0, 0))).count, 13 * 4);
 
   // Warp and bilinear: a cell below -250 invalidates every neighbourhood that holds it.
   for (std::int16_t mode : {RESAMPLE_WARP, RESAMPLE_BILINEAR}) {
-    RenderGrids low = Regular(5, 5);
+    RenderGrids low = Regular(3, 5);
     EXPECT_GT(Paint(Render(low, mode, Centre(0, 0))).count, 500);
-    low.latitude[2 * 5 + 2] = -1e31f;
+    low.latitude[1 * 5 + 2] = -1e31f;
     EXPECT_EQ(Paint(Render(low, mode, Centre(0, 0))).count, 0) << mode;
     RenderGrids corner = Regular(5, 5);
     corner.longitude[0] = -300.0f;  // only cell (1, 1) holds it
@@ -174,11 +179,14 @@ TEST(Renderer, FillValuesInPositions) {
     EXPECT_GT(some.count, all.count / 2);
   }
 
-  // Positions that are not numbers are never drawn, in any mode.
+  // Positions that are not numbers are never drawn, in any mode: of a 3 x 3 grid with the
+  // centre's latitude NaN only the point blocks of the cells above and below it remain.
   for (std::int16_t mode : {RESAMPLE_POINT, RESAMPLE_WARP, RESAMPLE_BILINEAR}) {
     RenderGrids g = Regular(3, 3);
     g.latitude[4] = NAN;
-    EXPECT_EQ(Paint(Render(g, mode, Centre(0, 0))).count, 0) << mode;
+    const Raster8 map = Render(g, mode, Centre(0, 0));
+    EXPECT_EQ(Paint(map).count, mode == RESAMPLE_POINT ? 2 * 4 : 0) << mode;
+    EXPECT_EQ(map.At(100, 100), kWhite) << mode;
   }
 }
 
@@ -186,8 +194,8 @@ TEST(Renderer, FillValuesInPositions) {
 // FILLVAL) is never averaged into a corner: no cell whose neighbourhood holds it is drawn.
 TEST(Renderer, NoCellIsDrawnFromAFillCorner) {
   for (std::int16_t mode : {RESAMPLE_WARP, RESAMPLE_BILINEAR}) {
-    RenderGrids high = Regular(5, 5);
-    high.longitude[2 * 5 + 2] = 1e31f;  // in every inner cell's neighbourhood
+    RenderGrids high = Regular(3, 5);
+    high.longitude[1 * 5 + 2] = 1e31f;  // in every drawn cell's neighbourhood
     EXPECT_EQ(Paint(Render(high, mode, Centre(0, 0))).count, 0) << mode;
 
     // Longitude 10 is the FILLVAL: column 3 is missing, so only the cells of column 1 (whose
@@ -232,7 +240,7 @@ TEST(Renderer, GridsGoingRoundTheGlobeHaveNoSeam) {
   // after it).
   const Painted wrappedPoints = Paint(Render(ring(36), RESAMPLE_POINT, front, 800));
   const Painted openPoints = Paint(Render(ring(35), RESAMPLE_POINT, front, 800));
-  EXPECT_EQ(wrappedPoints.count - openPoints.count, 3 * 7 * 4);
+  EXPECT_EQ(wrappedPoints.count - openPoints.count, 3 * 9 * 4);
 }
 
 // Missing data shown as missing: exactly the cells whose value is the FILLVAL (or NaN) are
@@ -251,7 +259,7 @@ TEST(Renderer, MaskedFillValuesArePaintedInTheMissingColour) {
     for (int y = 0; y < map.Height(); ++y)
       for (int x = 0; x < map.Width(); ++x) missing += map.At(x, y) == DEVICE_INDEX_MISSING;
     if (mode == RESAMPLE_POINT) {
-      EXPECT_EQ(missing, 4 * 4);  // cells (1, 2), (2, 2), (3, 2) and the NaN cell (1, 1)
+      EXPECT_EQ(missing, 6 * 4);  // cells (0, 2) ... (4, 2) and the NaN cell (1, 1)
     } else {
       EXPECT_GT(missing, 100) << mode;
       // The missing cells are the middle column and the NaN cell: nothing right of column 2.
@@ -283,7 +291,7 @@ TEST(Renderer, EveryPaintedPixelKnowsItsCell) {
         if (cell < 0) continue;
         ++painted;
         const int r = cell / 5, c = cell % 5;
-        ASSERT_TRUE(r >= 1 && r <= 3 && c >= 1 && c <= 3) << cell;  // inner cells only
+        ASSERT_TRUE(r >= 0 && r <= 4 && c >= 1 && c <= 3) << cell;  // not the edge columns
       }
     EXPECT_GT(painted, 0) << mode;
     // The centre pixel belongs to the centre cell (2, 2).
@@ -315,8 +323,8 @@ TEST(Renderer, FarHemisphereIsSkipped) {
   // Along the equator at 60, 70, 80, 101, 110: seen from (0, 0) the cells past 90 are hidden.
   const float lons[] = {60, 70, 80, 101, 110};
   auto grids = MakeGrids(3, 5, [&](int r, int c) { return Cell{1.0f - r, lons[c], 5.0f}; });
-  // Point mode draws the inner cells at 70 and 80 only.
-  EXPECT_EQ(Paint(Render(grids, RESAMPLE_POINT, Centre(0, 0), 800)).count, 2 * 4);
+  // Point mode draws the cells at 70 and 80 of the three rows only.
+  EXPECT_EQ(Paint(Render(grids, RESAMPLE_POINT, Centre(0, 0), 800)).count, 3 * 2 * 4);
   // Warp: the cell at 70 has corners at 65 and 75; the cell at 80 has its centre in view
   // but corners at 90.5, behind the horizon: it draws nothing.
   const Painted w = Paint(Render(grids, RESAMPLE_WARP, Centre(0, 0), 800));
@@ -326,8 +334,8 @@ TEST(Renderer, FarHemisphereIsSkipped) {
 }
 
 TEST(Renderer, CellsTornByTheMapCutAreLeftOut) {
-  // A 3 x 3 neighbourhood of cells `step` degrees apart around (lat, lon); only its centre
-  // cell is drawn.
+  // A 3 x 3 neighbourhood of cells `step` degrees apart around (lat, lon); its centre cell is
+  // looked at.
   auto around = [](float lat, float lon, float step) {
     return MakeGrids(3, 3, [=](int r, int c) {
       float x = lon + step * static_cast<float>(c - 1);
@@ -355,8 +363,18 @@ TEST(Renderer, CellsTornByTheMapCutAreLeftOut) {
   };
   for (const Case& c : cases) {
     for (std::int16_t mode : {RESAMPLE_WARP, RESAMPLE_BILINEAR}) {
-      const Painted p = Paint(Render(around(c.lat, c.lon, c.step), mode,
-                                     Centre(0, 0, c.projection), 400));
+      RenderGrids g = around(c.lat, c.lon, c.step);
+      Raster8 map;
+      NeverCancel never;
+      std::vector<std::int32_t> cells;
+      ASSERT_EQ(RenderGlobe(Settings(mode, 400), g, Centre(0, 0, c.projection), map, never,
+                            &cells),
+                HVX_OK);
+      // The centre cell's pixels.
+      for (std::size_t i = 0; i < cells.size(); ++i) {
+        if (cells[i] != 4) map.Bytes()[i / 400 * map.RowLength() + i % 400] = kWhite;
+      }
+      const Painted p = Paint(map);
       if (c.drawn) {
         // A compact quadrilateral of a few pixels, not a band across the map.
         EXPECT_GT(p.count, 0) << c.what << ", mode " << mode;
@@ -481,8 +499,8 @@ class CancelAtCheck : public DrawingCancel {
 };
 
 TEST(Renderer, CancelIsCheckedOnceEvery51Cells) {
-  // 58 inner cells along the equator, 1 degree apart: the first check comes after the 51st
-  // drawn cell and stops the render there.
+  // 3 x 58 drawn cells about the equator, 1 degree apart: the first check comes after the
+  // 51st drawn cell and stops the render there.
   RenderGrids g = Regular(3, 60, 1.0f);
   Raster8 map;
   CancelAtCheck cancel;
@@ -490,20 +508,21 @@ TEST(Renderer, CancelIsCheckedOnceEvery51Cells) {
   ASSERT_EQ(RenderGlobe(Settings(RESAMPLE_POINT, 800), g, projection, map, cancel), HVX_OK);
   EXPECT_EQ(cancel.checks, 1);
   EXPECT_EQ(Paint(map).count, 51 * 4);
-  EXPECT_EQ(Paint(Render(Regular(3, 60, 1.0f), RESAMPLE_POINT, Centre(0, 0), 800)).count, 58 * 4);
+  EXPECT_EQ(Paint(Render(Regular(3, 60, 1.0f), RESAMPLE_POINT, Centre(0, 0), 800)).count,
+            3 * 58 * 4);
 }
 
 // A wide grid is worked out on two threads but painted in grid order: the cancel check still
 // stops the render at the 51st drawn cell.
 TEST(Renderer, WideGridsStopAtThe51stDrawnCell) {
-  RenderGrids g = Regular(3, 300, 0.2f);  // 298 inner cells, all on the near side
+  RenderGrids g = Regular(3, 300, 0.2f);  // 3 x 298 drawn cells, all on the near side
   Raster8 map;
   CancelAtCheck cancel;
   std::vector<std::int32_t> cells;
   ASSERT_EQ(RenderGlobe(Settings(RESAMPLE_POINT, 800), g, Centre(0, 0), map, cancel, &cells),
             HVX_OK);
   EXPECT_EQ(cancel.checks, 1);
-  EXPECT_EQ(*std::max_element(cells.begin(), cells.end()), 300 + 51);
+  EXPECT_EQ(*std::max_element(cells.begin(), cells.end()), 51);  // cell (0, 51)
 }
 
 // Latitudes held once per row and longitudes once per column draw exactly the map, cell
@@ -575,3 +594,75 @@ TEST(Renderer, ValuesBelowTheMinimumAreRaised) {
 }
 
 }  // namespace
+
+namespace {
+
+// A grid of `rows` rows from latitude `first` southwards, `step` degrees apart, and 72
+// columns round the globe; the value is the row number.
+RenderGrids Band(int rows, float first, float step) {
+  return MakeGrids(static_cast<std::size_t>(rows), 72, [=](int r, int c) {
+    return Cell{first - step * static_cast<float>(r), -177.5f + 5.0f * static_cast<float>(c),
+                static_cast<float>(r)};
+  });
+}
+
+}  // namespace
+
+// The first and last rows are drawn in every style: seen from above the pole, a grid whose
+// edge row lies half a step from the pole or on it closes there, its edge row's cells painting
+// everything round the pole; a grid that stops short of the pole is drawn to half a step beyond
+// its edge row and no further.
+TEST(Renderer, EdgeRowsCloseAtThePole) {
+  struct Case {
+    const char* what;
+    float first, step;
+    bool northPole;  // seen from above the north pole, else the south pole
+    double capLatitude;  // the edge row's outer corners
+  };
+  const Case cases[] = {
+      {"first row half a step from the north pole", 87.5f, 5.0f, true, 90.0},
+      {"first row on the north pole", 90.0f, 5.0f, true, 90.0},
+      {"last row half a step from the south pole", -42.5f, 5.0f, false, -90.0},
+      {"first row at 60, 10 degrees apart", 60.0f, 10.0f, true, 65.0},
+  };
+  constexpr int kSize = 200;
+  constexpr int kRows = 10;
+  for (const Case& c : cases) {
+    RenderGrids grids = Band(kRows, c.first, c.step);
+    const std::size_t edgeRow = c.northPole ? 0 : kRows - 1;
+    const float edgeLatitude = c.first - c.step * static_cast<float>(edgeRow);
+    // The map radius of a latitude seen from above its pole.
+    auto radiusOf = [&](double lat) {
+      return kSize / 2.0 * std::cos(lat * std::numbers::pi / 180);
+    };
+    // Round the pole, the edge row's cells reach out to the corners half a step inside.
+    const double innerRadius = radiusOf(std::fabs(edgeLatitude) - c.step / 2.0);
+    const double capRadius = radiusOf(c.capLatitude);
+    const MapProjection above = Centre(c.northPole ? 90 : -90, 0);
+    for (std::int16_t mode : {RESAMPLE_POINT, RESAMPLE_WARP, RESAMPLE_BILINEAR}) {
+      Raster8 map;
+      NeverCancel never;
+      std::vector<std::int32_t> cells;
+      ASSERT_EQ(RenderGlobe(Settings(mode, kSize), grids, above, map, never, &cells), HVX_OK);
+      int edgePixels = 0, beyondCap = 0, notEdgeRoundPole = 0;
+      for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x) {
+          const std::int32_t cell = cells[static_cast<std::size_t>(y) * kSize + x];
+          const bool edge = cell >= 0 && static_cast<std::size_t>(cell) / 72 == edgeRow;
+          edgePixels += edge;
+          const double radius = std::hypot(x + 0.5 - kSize / 2.0, y + 0.5 - kSize / 2.0);
+          if (radius < capRadius - 1.5) beyondCap += cell >= 0;
+          if (radius < innerRadius - 1.5) notEdgeRoundPole += !edge;
+        }
+      }
+      EXPECT_GT(edgePixels, 0) << c.what << ", mode " << mode;
+      if (mode == RESAMPLE_POINT) continue;
+      if (std::fabs(c.capLatitude) == 90.0) {
+        EXPECT_EQ(notEdgeRoundPole, 0) << c.what << ", mode " << mode;  // no white cap
+      } else {
+        EXPECT_EQ(beyondCap, 0) << c.what << ", mode " << mode;  // nothing beyond half a step
+        EXPECT_GT(edgePixels, 100) << c.what << ", mode " << mode;
+      }
+    }
+  }
+}

@@ -1,6 +1,6 @@
-// Value scaling: how grids are read within the 64 KB limit, type conversion, transposition
-// of column-major grids, and the as-is colour mapping.
-#include "imaging/value_scaling.h"
+// Grid reading: how grids are read within the 64 KB limit, type conversion, and column-major
+// grids put into row order.
+#include "imaging/grid_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -59,52 +59,6 @@ TEST(ConvertToReal4, EveryBaseType) {
   EXPECT_EQ(out, 7.0f);
 }
 
-TEST(AsIsColourMapping, ValuesAtAndBeyondTheRange) {
-  struct Case {
-    float value;
-    int colour;
-  };
-  // min 0, max 10, N 236.
-  const Case cases[] = {{5, 118},    {10, 235}, {-3, 0},  {1e31f, 235}, {0, 0}, {0.04f, 0},
-                        {0.05f, 1},  {4.99f, 117}, {9.99f, 235}, {-1e31f, 0},
-                        {std::numeric_limits<float>::quiet_NaN(), 0},
-                        {std::numeric_limits<float>::infinity(), 235}};
-  for (const Case& c : cases) {
-    EXPECT_EQ(AsIsColorNumber(c.value, 0, 10, 236), c.colour) << c.value;
-    EXPECT_EQ(AsIsPixelValue(c.value, 0, 10, 236), c.colour + 10) << c.value;
-  }
-  EXPECT_EQ(AsIsRange(5, 5), 1.0f);
-  EXPECT_EQ(AsIsRange(-1, 3), 4.0f);
-  EXPECT_EQ(AsIsPixelValue(1e31f, 0, 10, 1), 10);  // a one-colour palette
-}
-
-// The mapping is defined in extended precision; the faster path must agree everywhere,
-// including values whose quotient lies on or next to a whole number.
-TEST(AsIsColourMapping, AgreesWithTheExtendedPrecisionDefinition) {
-  auto reference = [](float v, float min, float range, int n) {
-    const float d = v - min;
-    const long double q = static_cast<long double>(n) * (static_cast<long double>(d) / range);
-    if (!(q >= 1.0L)) return 0;
-    if (q > n - 1) return n - 1;
-    return static_cast<int>(q);
-  };
-  std::uint32_t seed = 12345;
-  auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
-  int mismatches = 0;
-  for (int i = 0; i < 200000; ++i) {
-    const int n = 1 + static_cast<int>(next() % 236);
-    const float min = static_cast<float>(static_cast<int>(next() % 2000) - 1000) / 8.0f;
-    const float range = static_cast<float>(1 + next() % 4000) / 16.0f;
-    // Values on exact colour boundaries, next to them, and anywhere.
-    const int k = static_cast<int>(next() % static_cast<std::uint32_t>(n + 2)) - 1;
-    float v = min + range * static_cast<float>(k) / static_cast<float>(n);
-    if (i % 3 == 1) v = std::nextafter(v, (next() & 1) ? 1e30f : -1e30f);
-    if (i % 3 == 2) v = min + range * (static_cast<float>(next() % 100000) / 50000.0f - 0.5f);
-    mismatches += AsIsColorNumber(v, min, range, n) != reference(v, min, range, n);
-  }
-  EXPECT_EQ(mismatches, 0);
-}
-
 // Reading grids of files built for the purpose.
 class GridReading : public ::testing::Test {
  protected:
@@ -147,11 +101,10 @@ class GridReading : public ::testing::Test {
   }
 
   HvxStatus Read(GridReader& reader, std::vector<float>& grid) {
-    const HvxLong zeros[HVX_MAX_DIMS] = {};
-    HvxLong ones[HVX_MAX_DIMS];
-    std::fill(ones, ones + HVX_MAX_DIMS, 1);
     grid.assign(static_cast<std::size_t>(shape.dimSizes[0] * shape.dimSizes[1]), -1.0f);
-    return ReadGrid(reader, 0, 0, 1, 1, zeros, shape.dimSizes, ones, grid.data(), REAL4);
+    const GridRead read = ReadGrid(reader, 0, 0, grid.data());
+    EXPECT_TRUE(read.inRowOrder);
+    return read.status;
   }
 
   int WrongValues(const std::vector<float>& grid, bool wrapBytes) {
@@ -171,15 +124,15 @@ TEST_F(GridReading, RequestsFollowTheBlockLimitAndMajority) {
     HvxDataType type;
     bool rowMajor;
     std::int64_t requests;
-    bool transposePending;
   };
   // 200 x 200: UINT1 (40 000 bytes) in one request; REAL8 (320 000 bytes) row by row in a
-  // row-major file, value by value in a column-major one.
+  // row-major file, in strips of whole columns in a column-major one. Every grid comes back
+  // in row order.
   const Case cases[] = {
-      {UINT1, true, 1, false},
-      {UINT1, false, 1, true},
-      {REAL8, true, 200, false},
-      {REAL8, false, 5, false},  // strips of 40 whole columns
+      {UINT1, true, 1},
+      {UINT1, false, 1},
+      {REAL8, true, 200},
+      {REAL8, false, 5},  // strips of 40 whole columns
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -188,29 +141,64 @@ TEST_F(GridReading, RequestsFollowTheBlockLimitAndMajority) {
     std::vector<float> grid;
     ASSERT_EQ(Read(reader, grid), HVX_OK);
     EXPECT_EQ(reader.requestCount, c.requests) << c.type << c.rowMajor;
-    EXPECT_EQ(reader.transposePending, c.transposePending);
-    ASSERT_TRUE(TransposeGrid(reader, grid.data(), grid.size() * 4));
-    EXPECT_FALSE(reader.transposePending);
     EXPECT_EQ(WrongValues(grid, c.type == UINT1), 0) << c.type << c.rowMajor;
     CloseDataset(dataset);
   }
 }
 
-TEST_F(GridReading, SmallColumnMajorGridIsTransposedIntoRowOrder) {
+TEST_F(GridReading, SmallColumnMajorGridComesBackInRowOrder) {
   OpenGrid(REAL4, 3, 4, false, "small");
   GridReader reader = Reader();
   std::vector<float> grid;
   ASSERT_EQ(Read(reader, grid), HVX_OK);
-  // As delivered: column order.
-  EXPECT_EQ(grid, (std::vector<float>{0, 4, 8, 1, 5, 9, 2, 6, 10, 3, 7, 11}));
-  ASSERT_TRUE(TransposeGrid(reader, grid.data(), grid.size() * 4));
+  EXPECT_EQ(reader.requestCount, 1);
   EXPECT_EQ(WrongValues(grid, false), 0);
-  // A second call has nothing to do.
-  ASSERT_TRUE(TransposeGrid(reader, grid.data(), grid.size() * 4));
-  EXPECT_EQ(WrongValues(grid, false), 0);
-  // A buffer smaller than the grid is refused rather than overrun.
-  reader.transposePending = true;
-  EXPECT_FALSE(TransposeGrid(reader, grid.data(), 8));
+}
+
+// Rows (and columns of a column-major file) longer than one request are read in pieces; the
+// grid equals the one read value by value, in row order.
+TEST_F(GridReading, LongRowsAndColumnsAreReadInPieces) {
+  struct Case {
+    HvxDataType type;
+    int rows, columns;
+    bool rowMajor;
+    std::int64_t requests;
+  };
+  const Case cases[] = {
+      {REAL4, 3, 20000, true, 6},   // rows of 80 000 bytes: two pieces each
+      {REAL8, 2, 20000, true, 6},   // rows of 160 000 bytes: three pieces each
+      {REAL4, 20000, 3, false, 6},  // columns of 80 000 bytes: two pieces each
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    OpenGrid(c.type, c.rows, c.columns, c.rowMajor, ("long" + std::to_string(n++)).c_str());
+    GridReader reader = Reader();
+    std::vector<float> grid;
+    ASSERT_EQ(Read(reader, grid), HVX_OK);
+    EXPECT_EQ(reader.requestCount, c.requests) << c.type << " " << c.rowMajor;
+
+    std::vector<float> byValue(grid.size());
+    const int size = HvxElementSize(c.type);
+    std::vector<unsigned char> bytes(static_cast<std::size_t>(size));
+    HvxLong indices[HVX_MAX_DIMS] = {};
+    for (int r = 0; r < c.rows; ++r) {
+      for (int col = 0; col < c.columns; ++col) {
+        indices[0] = r;
+        indices[1] = col;
+        ASSERT_EQ(HvxCall(OP_SELECT, ITEM_HVX, dataset.handle, ITEM_ZVAR, HvxLong{0},
+                          ITEM_ZVAR_RECNUMBER, HvxLong{0}, ITEM_ZVAR_DIMINDICES,
+                          static_cast<const HvxLong*>(indices), OP_GET, ITEM_ZVAR_DATA,
+                          static_cast<void*>(bytes.data()), OP_END),
+                  HVX_OK);
+        ASSERT_EQ(ConvertToReal4(bytes.data(), &byValue[static_cast<std::size_t>(r) * c.columns + col],
+                                 c.type, 1),
+                  HVX_OK);
+      }
+    }
+    EXPECT_EQ(grid, byValue) << c.type << " " << c.rowMajor;
+    EXPECT_EQ(WrongValues(grid, false), 0);
+    CloseDataset(dataset);
+  }
 }
 
 TEST_F(GridReading, CharacterStringsAndUnknownShapesAreRefused) {

@@ -1,0 +1,211 @@
+#include "imaging/cell_planner.h"
+
+#include <cmath>
+#include <utility>
+
+#include "imaging/map_geometry.h"
+#include "imaging/map_painter.h"
+
+void CellPlanner::PlanRows(std::size_t firstRow, std::size_t endRow, std::size_t stripRow,
+                           CellDrawing* drawings, ShadedPixels* shaded) {
+  const std::size_t columns = c_.grids.columns;
+  // The corners below the last row planned are the ones above the first only when the
+  // rows continue it.
+  if (firstRow != nextRow_) {
+    for (std::size_t j = firstColumn_; j <= endColumn_; ++j)
+      below_[j].plainDone = below_[j].movedDone = false;
+  }
+  nextRow_ = endRow;
+  for (std::size_t r = firstRow; r < endRow; ++r) {
+    std::swap(above_, below_);
+    std::swap(cornerLatAbove_, cornerLatBelow_);
+    for (std::size_t j = firstColumn_; j <= endColumn_; ++j)
+      below_[j].plainDone = below_[j].movedDone = false;
+    const std::size_t offset = (r - stripRow) * columns;
+    for (std::size_t c = firstColumn_; c < endColumn_; ++c)
+      PlanCell(r, c, drawings[offset + c], shaded);
+  }
+}
+
+bool CellPlanner::IsMissing(std::ptrdiff_t r, std::ptrdiff_t c) const {
+  return c_.grid.Missing(r, c);
+}
+
+CornerPoint& CellPlanner::Corner(std::size_t k, std::size_t j, bool moved, CornerSlot& slot,
+                                 TrigSlot& latSlot) {
+  if (const SeparableTables* t = c_.separable) {
+    moved = moved && t->cornerNegative[j];
+    bool& done = moved ? slot.movedDone : slot.plainDone;
+    CornerPoint& point = moved ? slot.moved : slot.plain;
+    if (!done) {
+      Place(point, t->cornerLat[k], moved ? t->cornerLonMoved[j] : t->cornerLon[j], latSlot, j);
+      done = true;
+    }
+    return point;
+  }
+  const CellGrid& grid = c_.grid;
+  const auto left = static_cast<std::ptrdiff_t>(j) - 1;
+  const auto right = static_cast<std::ptrdiff_t>(j);
+  const auto below = static_cast<std::ptrdiff_t>(k);  // the cell rows above and below the corner
+  const auto above = below - 1;
+  double x[4] = {grid.Lon(above, left), grid.Lon(above, right), grid.Lon(below, left),
+                 grid.Lon(below, right)};
+  // Without a negative longitude the moved corner is the plain one.
+  if (moved) moved = x[0] < 0.0 || x[1] < 0.0 || x[2] < 0.0 || x[3] < 0.0;
+  bool& done = moved ? slot.movedDone : slot.plainDone;
+  CornerPoint& point = moved ? slot.moved : slot.plain;
+  if (!done) {
+    const double lat = (grid.Lat(above, left) + grid.Lat(above, right) + grid.Lat(below, left) +
+                        grid.Lat(below, right)) /
+                       4.0;
+    if (moved) {
+      for (double& lon : x) {
+        if (lon < 0.0) lon += 360.0;
+      }
+    }
+    Place(point, lat, (x[0] + x[1] + x[2] + x[3]) / 4.0, latSlot, j);
+    done = true;
+  }
+  return point;
+}
+
+void CellPlanner::Place(CornerPoint& point, double lat, double lon, TrigSlot& latSlot,
+                        std::size_t j) {
+  if (c_.orthographicPixels) {
+    point.rotated = c_.projector.Rotated(lat, lon, latSlot, cornerLon_[j]);
+    point.anglesDone = false;
+    point.point.visible =
+        OrthographicPixel(point.rotated, c_.scale, c_.width, c_.height, point.pixel);
+    return;
+  }
+  point.point = c_.projector.Project(lat, lon, latSlot, cornerLon_[j]);
+  if (point.point.visible) {
+    point.pixel =
+        MapToPixel(point.point.u * c_.scale, point.point.v * c_.scale, c_.width, c_.height);
+  }
+}
+
+void CellPlanner::Neighbourhood(std::size_t r, std::ptrdiff_t cc, bool& invalid, bool& missing,
+                                bool& moved) const {
+  const CellGrid& grid = c_.grid;
+  const auto row = static_cast<std::ptrdiff_t>(r);
+  missing = false;
+  if (c_.grid.MasksMissing()) {
+    for (std::size_t dr = 0; dr < 3; ++dr)
+      for (std::ptrdiff_t dc = -1; dc <= 1; ++dc) 
+        missing = missing || IsMissing(row + static_cast<std::ptrdiff_t>(dr) - 1, cc + dc);
+  }
+  if (const SeparableTables* t = c_.separable) {
+    invalid = t->badRowNear[r] || t->badColumnNear[cc + 1];
+    moved = t->movedColumn[cc + 1];
+    return;
+  }
+  invalid = false;
+  double lonMin = grid.Lon(r - 1, cc - 1), lonMax = lonMin;
+  for (std::size_t dr = 0; dr < 3; ++dr) {
+    for (std::ptrdiff_t dc = -1; dc <= 1; ++dc) {
+      if (std::isnan(grid.Lat(row + static_cast<std::ptrdiff_t>(dr) - 1, cc + dc))) invalid = true;
+      const double x = grid.Lon(row + static_cast<std::ptrdiff_t>(dr) - 1, cc + dc);
+      if (x > lonMax) {
+        lonMax = x;
+      } else if (x < lonMin) {
+        lonMin = x;
+      }
+    }
+  }
+  moved = (lonMin < 0.0) != (lonMax < 0.0) && lonMax - lonMin > 200.0;
+}
+
+void CellPlanner::PlanCell(std::size_t r, std::size_t c, CellDrawing& d, ShadedPixels* shaded) {
+  const CellGrid& grid = c_.grid;
+  const GlobeProjector& projector = c_.projector;
+  const double s = c_.scale;
+  const auto cc = static_cast<std::ptrdiff_t>(c);
+  const auto row = static_cast<std::ptrdiff_t>(r);
+  const double lat = grid.Lat(row, cc);
+  const double lon = grid.Lon(row, cc);
+  const bool placeable = !std::isnan(lat);
+  const bool cellMissing = IsMissing(row, cc);
+  d.kind = CellDrawing::kNothing;
+  if (c_.pointMode) {
+    if (placeable) {
+      const ProjectedPoint p = projector.Project(lat, lon, centreLat_, centreLon_[c]);
+      if (!p.visible || !(p.u > -1.0 && p.u < 1.0 && p.v > -1.0 && p.v < 1.0)) {
+        d.kind = CellDrawing::kSkipped;
+        return;
+      }
+      d.kind = CellDrawing::kBlock;
+      d.pixels[0] = MapToPixel(s * p.u, s * p.v, c_.width, c_.height);
+      d.index = cellMissing ? DEVICE_INDEX_MISSING
+                            : DeviceIndex(GlobePointColorNumber(grid.Value(row, cc), c_.range,
+                                                                c_.colorCount));
+    }
+    return;
+  }
+  if (placeable && !projector.InsideMap(projector.Rotated(lat, lon, centreLat_, centreLon_[c]))) {
+    d.kind = CellDrawing::kSkipped;
+    return;
+  }
+  // The 3 x 3 neighbourhood: not drawn when it holds a position that cannot be placed;
+  // moved onto one side of the +-180 meridian when it straddles it.
+  bool invalid = false, neighbourMissing = false, moved = false;
+  Neighbourhood(r, cc, invalid, neighbourMissing, moved);
+  if (invalid) return;
+  // Corners 0 to 3 (upper left, upper right, lower right, lower left), projected in that
+  // order until one is hidden.
+  CornerSlot* const slots[4] = {&above_[c], &above_[c + 1], &below_[c + 1], &below_[c]};
+  const std::size_t cornerRow[4] = {r, r, r + 1, r + 1};
+  const std::size_t cornerColumn[4] = {c, c + 1, c + 1, c};
+  CornerPoint* corners[4] = {};
+  const ProjectedPoint* projected[4] = {};
+  bool drawable = true;
+  for (int j = 0; drawable && j < 4; ++j) {
+    corners[j] = &Corner(cornerRow[j], cornerColumn[j], moved, *slots[j],
+                         j < 2 ? cornerLatAbove_ : cornerLatBelow_);
+    projected[j] = &corners[j]->point;
+    drawable = projected[j]->visible;
+  }
+  if (drawable && projector.Type() != PROJECTION_ORTHOGRAPHIC) {
+    drawable = !CrossesMapCut(projector.Type(), projected);
+  }
+  if (!drawable) return;
+  for (int j = 0; j < 4; ++j) d.pixels[j] = corners[j]->pixel;
+  d.kind = CellDrawing::kQuad;
+  if (cellMissing) {
+    d.index = DEVICE_INDEX_MISSING;
+  } else if (c_.bilinear && !neighbourMissing) {
+    d.kind = CellDrawing::kShaded;
+    d.firstSpan = d.spanCount = 0;
+    // A quadrilateral within one pixel row shades no pixel: its scan rows pass above and
+    // below all its corners.
+    if (d.pixels[0].y == d.pixels[1].y && d.pixels[0].y == d.pixels[2].y &&
+        d.pixels[0].y == d.pixels[3].y)
+      return;
+    double u[4], v[4], w[4];
+    for (int j = 0; j < 4; ++j) {
+      if (!corners[j]->anglesDone) {
+        corners[j]->point = projector.Project(corners[j]->rotated);
+        corners[j]->anglesDone = true;
+      }
+      u[j] = projected[j]->u * s;
+      v[j] = projected[j]->v * s;
+    }
+    double nValue[3][3];
+    for (std::size_t dr = 0; dr < 3; ++dr) {
+      for (std::ptrdiff_t dc = -1; dc <= 1; ++dc) {
+        nValue[dr][dc + 1] = grid.Value(row + static_cast<std::ptrdiff_t>(dr) - 1, cc + dc);
+      }
+    }
+    CellCorners(nValue, w);
+    // The pixels are shaded here, where the planning threads share the work; the painting
+    // thread only copies them.
+    const std::size_t first = shaded->spans.size();
+    ShadeQuadSpans(u, v, w, c_.width, c_.height, c_.range, c_.colorCount, *shaded);
+    d.firstSpan = static_cast<std::uint32_t>(first);
+    d.spanCount = static_cast<std::uint32_t>(shaded->spans.size() - first);
+  } else {
+    // A bilinear cell beside a missing one is filled flat: its corners would otherwise mix
+    // the fill value into the colours.
+    d.index = DeviceIndex(GlobeWarpColorNumber(grid.Value(row, cc), c_.range, c_.colorCount));
+  }
+}

@@ -1,0 +1,228 @@
+// Reading the grids of a Globe render: full latitude and longitude grids that hold one
+// latitude per row and one longitude per column are kept as such, and draw the same map with
+// the same cell records as a file that declares them so; other full grids are streamed a strip
+// of rows at a time and draw the map of the whole grids.
+#include "imaging/globe_grid_reading.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "imaging/dataset.h"
+#include "imaging/renderer.h"
+#include "support/hvx_builder.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using namespace hvx::test;
+
+constexpr HvxEncoding kEnc = IBMPC_ENCODING;
+constexpr int kRows = 73;      // 90 ... -90 by 2.5 degrees
+constexpr int kColumns = 144;  // -180 ... 177.5 by 2.5 degrees: two threads, seven strips
+
+float Lat(int r) { return 90.0f - 2.5f * r; }
+float Lon(int c) { return -180.0f + 2.5f * c; }
+
+// How a file holds its latitudes and longitudes.
+enum class Layout {
+  kDeclared,   // one latitude per row and one longitude per column, as the variances say
+  kFull,       // full grids of the same numbers
+  kLatSkewed,  // full grids, one latitude of row 7 off by a little
+  kLonSkewed,  // full grids, one longitude of the last row off by a little
+  kWavy,       // full grids, every latitude moved with the column (not separable)
+};
+
+class GlobeGridReading : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    if (dataset.handleValid) CloseDataset(dataset);
+  }
+
+  // Opens a row-major file of VALUE, LAT and LON in the layout.
+  void Open(Layout layout, const std::string& name) {
+    if (dataset.handleValid) CloseDataset(dataset);
+    std::vector<double> value, lat, lon;
+    for (int r = 0; r < kRows; ++r) {
+      for (int c = 0; c < kColumns; ++c) {
+        value.push_back((r * kColumns + c) % 97);
+        lat.push_back(Lat(r));
+        lon.push_back(Lon(c));
+      }
+    }
+    if (layout == Layout::kLatSkewed) lat[7 * kColumns + 20] += 0.001;
+    if (layout == Layout::kLonSkewed) lon[(kRows - 1) * kColumns + 3] += 0.001;
+    if (layout == Layout::kWavy) {
+      for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kColumns; ++c)
+          lat[r * kColumns + c] = std::clamp(Lat(r) + std::sin(c * 0.3) * 0.8, -90.0, 90.0);
+    }
+    FileSpec s;
+    VarSpec v;
+    v.name = "VALUE";
+    v.dimSizes = {kRows, kColumns};
+    v.records = {EncodeValues(REAL4, kEnc, value)};
+    s.zVars.push_back(v);
+    VarSpec la = v, lo = v;
+    la.name = "LAT";
+    lo.name = "LON";
+    la.recVary = lo.recVary = false;
+    if (layout == Layout::kDeclared) {
+      la.dimVarys = {-1, 0};
+      lo.dimVarys = {0, -1};
+      std::vector<double> rowLat, columnLon;
+      for (int r = 0; r < kRows; ++r) rowLat.push_back(Lat(r));
+      for (int c = 0; c < kColumns; ++c) columnLon.push_back(Lon(c));
+      la.records = {EncodeValues(REAL4, kEnc, rowLat)};
+      lo.records = {EncodeValues(REAL4, kEnc, columnLon)};
+    } else {
+      la.records = {EncodeValues(REAL4, kEnc, lat)};
+      lo.records = {EncodeValues(REAL4, kEnc, lon)};
+    }
+    s.zVars.push_back(la);
+    s.zVars.push_back(lo);
+    const BuiltFile built = WriteHvxFile(dir.path(), name, s);
+    ASSERT_EQ(OpenDataset(dataset, built.name.c_str()), HVX_OK);
+  }
+
+  // Reads the grids; strips of three rows, so that rows are compared across strips.
+  HvxStatus Read(bool declared, RenderGrids& grids) {
+    grids = RenderGrids{};
+    GridReader reader;
+    reader.shape = GridShape{dataset.handle, dataset.majority, 2, {kRows, kColumns}};
+    return ReadGlobeGrids(reader, {1, 2, 0, 0}, declared, grids, 3 * kColumns * sizeof(float));
+  }
+
+  TempDir dir;
+  Dataset dataset;
+};
+
+struct Drawn {
+  Raster8 map;
+  std::vector<std::int32_t> cells;
+};
+
+// Values 5 are the fill value when masked.
+Drawn Draw(RenderGrids grids, std::int16_t mode, std::int16_t projection, bool masked = false) {
+  GlobeRenderSettings settings;
+  settings.maskFill = masked;
+  settings.fillValue = 5.0f;
+  settings.scaleMin = 0.0f;
+  settings.scaleMax = 97.0f;
+  settings.resamplingMode = mode;
+  settings.mapWidth = settings.mapHeight = 160;
+  Drawn d;
+  NeverCancel never;
+  EXPECT_EQ(RenderGlobe(settings, grids, MapProjection(60.0, 20.0, 1.0, projection), d.map,
+                        never, &d.cells),
+            HVX_OK);
+  return d;
+}
+
+TEST_F(GlobeGridReading, FullSeparableGridsDrawAsDeclaredOnes) {
+  RenderGrids declared, full;
+  Open(Layout::kDeclared, "declared");
+  ASSERT_EQ(Read(true, declared), HVX_OK);
+  ASSERT_TRUE(declared.separable);
+  Open(Layout::kFull, "full");
+  ASSERT_EQ(Read(false, full), HVX_OK);
+  ASSERT_TRUE(full.separable);
+  EXPECT_EQ(full.latitude, declared.latitude);
+  EXPECT_EQ(full.longitude, declared.longitude);
+  // The values are fetched as the render goes.
+  EXPECT_TRUE(full.Streamed() && declared.Streamed());
+  EXPECT_FALSE(full.StreamsPositions() || declared.StreamsPositions());
+  EXPECT_TRUE(full.values.empty());
+  for (std::int16_t mode : {RESAMPLE_POINT, RESAMPLE_WARP, RESAMPLE_BILINEAR}) {
+    for (std::int16_t projection :
+         {PROJECTION_AZIMUTHAL, PROJECTION_ORTHOGRAPHIC, PROJECTION_MOLLWEIDE}) {
+      const Drawn a = Draw(declared, mode, projection);
+      const Drawn b = Draw(full, mode, projection);
+      EXPECT_EQ(a.map.Bytes(), b.map.Bytes()) << mode << " " << projection;
+      EXPECT_EQ(a.cells, b.cells) << mode << " " << projection;
+      EXPECT_GT(std::count_if(a.cells.begin(), a.cells.end(), [](std::int32_t c) { return c >= 0; }),
+                1000);
+    }
+  }
+}
+
+// The whole latitude and longitude grids of the open file, held.
+RenderGrids WholeGrids(const Dataset& dataset) {
+  RenderGrids grids;
+  EXPECT_EQ(AllocateRenderGrids(kRows, kColumns, grids), HVX_OK);
+  GridReader reader;
+  reader.shape = GridShape{dataset.handle, dataset.majority, 2, {kRows, kColumns}};
+  EXPECT_EQ(ReadGrid(reader, 1, 0, grids.latitude.data()).status, HVX_OK);
+  EXPECT_EQ(ReadGrid(reader, 2, 0, grids.longitude.data()).status, HVX_OK);
+  EXPECT_EQ(ReadGrid(reader, 0, 0, grids.values.data()).status, HVX_OK);
+  return grids;
+}
+
+TEST_F(GlobeGridReading, GridsThatAreNotSeparableAreStreamedAndDrawTheWholeGridsMap) {
+  int n = 0;
+  for (Layout layout : {Layout::kLatSkewed, Layout::kLonSkewed, Layout::kWavy}) {
+    Open(layout, "streamed" + std::to_string(n++));
+    RenderGrids streamed;
+    ASSERT_EQ(Read(false, streamed), HVX_OK);
+    EXPECT_FALSE(streamed.separable);
+    EXPECT_TRUE(streamed.StreamsPositions());
+    EXPECT_TRUE(streamed.latitude.empty());
+    EXPECT_TRUE(streamed.longitude.empty());
+    EXPECT_TRUE(streamed.values.empty());
+    std::vector<float> lat(2 * kColumns), lon(2 * kColumns), values(2 * kColumns);
+    ASSERT_EQ(streamed.rowSource(5, 2, lat.data(), lon.data(), values.data()), HVX_OK);
+    EXPECT_EQ(values[6], (5 * kColumns + 6) % 97);
+    EXPECT_EQ(values[kColumns + 6], (6 * kColumns + 6) % 97);
+    EXPECT_EQ(lon[kColumns + 6], Lon(6));
+    const RenderGrids whole = WholeGrids(dataset);
+    EXPECT_EQ(streamed.wrapsAround, GridWrapsAround(whole));
+    EXPECT_TRUE(streamed.wrapsAround);
+    for (std::int16_t mode : {RESAMPLE_POINT, RESAMPLE_WARP, RESAMPLE_BILINEAR}) {
+      for (std::int16_t projection :
+           {PROJECTION_AZIMUTHAL, PROJECTION_ORTHOGRAPHIC, PROJECTION_MOLLWEIDE}) {
+        const bool masked = projection == PROJECTION_MOLLWEIDE;
+        const Drawn a = Draw(whole, mode, projection, masked);
+        const Drawn b = Draw(streamed, mode, projection, masked);
+        EXPECT_EQ(a.map.Bytes(), b.map.Bytes()) << mode << " " << projection;
+        EXPECT_EQ(a.cells, b.cells) << mode << " " << projection;
+        if (masked) {
+          EXPECT_NE(std::find(b.map.Bytes().begin(), b.map.Bytes().end(), DEVICE_INDEX_MISSING),
+                    b.map.Bytes().end());
+        }
+        EXPECT_GT(std::count_if(b.cells.begin(), b.cells.end(), [](std::int32_t c) { return c >= 0; }),
+                  1000);
+      }
+    }
+  }
+}
+
+// A row fetch that fails stops the render with its status; the strips before it stay drawn.
+TEST_F(GlobeGridReading, AFailedRowFetchStopsTheRender) {
+  Open(Layout::kWavy, "failing");
+  RenderGrids grids;
+  ASSERT_EQ(Read(false, grids), HVX_OK);
+  ASSERT_TRUE(grids.StreamsPositions());
+  auto source = grids.rowSource;
+  grids.rowSource = [source](std::size_t first, std::size_t count, float* lat, float* lon,
+                             float* values) {
+    return first >= 48 ? VAR_READ_ERROR : source(first, count, lat, lon, values);
+  };
+  GlobeRenderSettings settings;
+  settings.scaleMax = 97.0f;
+  settings.resamplingMode = RESAMPLE_WARP;
+  settings.mapWidth = settings.mapHeight = 160;
+  Raster8 map;
+  NeverCancel never;
+  std::vector<std::int32_t> cells;
+  EXPECT_EQ(RenderGlobe(settings, grids, MapProjection(0.0, 20.0, 1.0, PROJECTION_MOLLWEIDE), map,
+                        never, &cells),
+            VAR_READ_ERROR);
+  const std::int32_t last = *std::max_element(cells.begin(), cells.end());
+  EXPECT_GE(last, 0);
+  EXPECT_LT(last / kColumns, 12);  // strips are fetched four ahead: row 48 stops it at strip 1
+}
+
+}  // namespace
