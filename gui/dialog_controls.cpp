@@ -37,3 +37,8 @@ void FocusField(QLineEdit* edit) {
   edit->setFocus(Qt::OtherFocusReason);
   edit->selectAll();
 }
+
+int RunWindowModal(QDialog& dialog) {
+  if (dialog.parentWidget()) dialog.setWindowModality(Qt::WindowModal);
+  return dialog.exec();
+}

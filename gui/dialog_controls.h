@@ -13,6 +13,11 @@ Control* NumberedControl(const QObject* dialog, int id) {
   return dialog->findChild<Control*>(QString::number(id));
 }
 
+// Runs dialog until it ends, blocking only the window it belongs to (its parent and that
+// window's own parents) rather than the whole program, so that a help window or another
+// image window stays usable meanwhile. A dialog without a parent blocks the program.
+int RunWindowModal(QDialog& dialog);
+
 // A line edit numbered id, owned by parent.
 QLineEdit* NumberedEdit(int id, QWidget* parent);
 

@@ -9,9 +9,11 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QScrollBar>
 #include <QTimer>
 
+#include "gui/dialog_controls.h"
 #include "app/busy_cursor.h"
 #include "app/folder_settings.h"
 #include "app/profile_file.h"
@@ -337,7 +339,7 @@ std::optional<ValueReadout> ImageWindow::ReadoutAt(QPoint client) const {
 }
 
 int ImageWindow::RunDialog(QDialog& dialog) {
-  return context_.runDialog ? context_.runDialog(dialog) : dialog.exec();
+  return context_.runDialog ? context_.runDialog(dialog) : RunWindowModal(dialog);
 }
 
 bool ImageWindow::ImageCommand(int id) {
@@ -440,6 +442,7 @@ void ImageWindow::PrintWindow() {
 
   QPrinter defaultPrinter(QPrinter::HighResolution);
   QPrinter& printer = context_.printer ? *context_.printer : defaultPrinter;
+  if (!context_.printer && !ChoosePdfWithoutPrinter(printer)) return;
   printer.setDocName(jobName);
   QPainter painter;
   bool printed = !shown.isNull() && painter.begin(&printer);
@@ -451,7 +454,30 @@ void ImageWindow::PrintWindow() {
     painter.drawImage(QRect(where.left, where.top, where.width, where.height), shown);
     printed = painter.end();
   }
-  if (!printed) ShowMessage(context_.reporter, "Error printing image", MSG_ERROR | MSG_STOP_ICON);
+  if (!printed) {
+    const QString reason =
+        printer.outputFormat() == QPrinter::PdfFormat
+            ? QStringLiteral("The file %1 could not be written.").arg(printer.outputFileName())
+            : QStringLiteral("The printer %1 could not be started.").arg(printer.printerName());
+    ShowMessage(context_.reporter, "Error printing image\n" + reason.toStdString(),
+                MSG_ERROR | MSG_STOP_ICON);
+  }
+}
+
+bool ImageWindow::ChoosePdfWithoutPrinter(QPrinter& printer) {
+  if (!QPrinterInfo::availablePrinters().isEmpty()) return true;
+  PromptMessage box;
+  box.caption = "ZEPH Print";
+  box.text = "No printer is installed.\nPrint the image into a PDF file instead?";
+  box.buttons = PromptButtons::YesNo;
+  box.icon = PromptIcon::Question;
+  if (context_.reporter.Ask(box) != ANSWER_YES) return false;
+  const std::optional<std::string> file = context_.reporter.AskFileName(
+      {"Print to PDF File", ".", "*.pdf", ".pdf", true});
+  if (!file) return false;
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(QString::fromStdString(*file));
+  return true;
 }
 
 void ImageWindow::ShowInformation() {

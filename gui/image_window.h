@@ -86,6 +86,9 @@ class ImageWindow : public QAbstractScrollArea, public ImageChild {
   void CropToSelection();
   void SaveAsBitmap();
   void PrintWindow();
+  // With no printer installed, offers to print into a PDF file and sets printer up for it;
+  // false when the user declines. True at once when a printer is there.
+  bool ChoosePdfWithoutPrinter(QPrinter& printer);
   void ShowInformation();
   void ShowHistogram();
   void SetView(int id);

@@ -14,6 +14,7 @@
 #include <QStatusBar>
 #include <algorithm>
 
+#include "gui/dialog_controls.h"
 #include "app/folder_settings.h"
 #include "app/menu_states.h"
 #include "app/program_path.h"
@@ -296,7 +297,7 @@ void MainFrame::Command(int id) {
 }
 
 int MainFrame::RunDialog(QDialog& dialog) {
-  return runDialog_ ? runDialog_(dialog) : dialog.exec();
+  return runDialog_ ? runDialog_(dialog) : RunWindowModal(dialog);
 }
 
 // ---- File menu -------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 #include <tuple>
 
+#include "gui/dialog_controls.h"
 #include "app/program_state.h"
 #include "gui/map_size_dialog.h"
 #include "gui/play_panel_controls.h"
@@ -252,7 +253,7 @@ void PlayPanel::EditMapSize() {
 }
 
 int PlayPanel::RunDialog(QDialog& dialog) {
-  return runDialog_ ? runDialog_(dialog) : dialog.exec();
+  return runDialog_ ? runDialog_(dialog) : RunWindowModal(dialog);
 }
 
 void PlayPanel::OnChanged(ChangeKind kinds) { model_.Changed(kinds); }

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QDir>
 
+#include "gui/dialog_controls.h"
+
 namespace {
 
 QMessageBox::Icon IconOf(PromptIcon icon) {
@@ -90,7 +92,7 @@ QWidget* QtPrompt::Owner() const {
 
 int QtPrompt::Ask(const PromptMessage& message) {
   const std::unique_ptr<QMessageBox> box = MakeMessageBox(message, Owner());
-  box->exec();
+  box->exec();  // modal as MakeMessageBox set it
   QAbstractButton* clicked = box->clickedButton();
   if (!clicked) return SafeAnswer(message.buttons);
   return AnswerOf(box->standardButton(clicked));
@@ -100,7 +102,7 @@ void QtPrompt::Beep() { QApplication::beep(); }
 
 std::optional<std::string> QtPrompt::AskFileName(const FileNameRequest& request) {
   const std::unique_ptr<QFileDialog> dialog = MakeFileDialog(request, Owner());
-  if (dialog->exec() != QDialog::Accepted) return std::nullopt;
+  if (RunWindowModal(*dialog) != QDialog::Accepted) return std::nullopt;
   const QStringList files = dialog->selectedFiles();
   if (files.isEmpty()) return std::nullopt;
   return QDir::toNativeSeparators(files.front()).toStdString();

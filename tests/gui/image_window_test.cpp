@@ -27,6 +27,7 @@
 #include "gui/image_window.h"
 #include "gui/menu_table.h"
 #include "gui/print_dialog.h"
+#include <QPrinterInfo>
 #include "report/recording_prompt.h"
 #include "report/string_table.h"
 
@@ -501,6 +502,38 @@ class ImageWindowTest : public QObject {
     QCOMPARE(dialogsRun, 2);
     QVERIFY(prompt.Messages().empty());
     QCOMPARE(printer.docName(), QStringLiteral("SST-1-asis"));
+  }
+
+  // With no printer installed, Print offers a PDF file instead, and says why when the file
+  // cannot be written.
+  void printWithoutAPrinterOffersAPdfFile() {
+    if (!QPrinterInfo::availablePrinters().isEmpty()) QSKIP("a printer is installed here");
+    auto w = Show(Document(50, 30, 1, {10, 77, 200, 245}));
+    context->printer = nullptr;
+    const QString pdf = folder.filePath(QStringLiteral("offered.pdf"));
+    prompt.QueueAnswer(ANSWER_YES);
+    prompt.QueueFileName(pdf.toStdString());
+    QVERIFY(w->ImageCommand(CM_PRINT));
+    QCOMPARE(prompt.Messages().size(), 1u);
+    QCOMPARE(prompt.Messages()[0].text,
+             std::string("No printer is installed.\nPrint the image into a PDF file instead?"));
+    QFile file(pdf);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.read(5), QByteArray("%PDF-"));
+
+    const std::string nowhere = folder.filePath(QStringLiteral("no/such/folder/x.pdf")).toStdString();
+    prompt.Clear();
+    prompt.QueueAnswer(ANSWER_YES);
+    prompt.QueueFileName(nowhere);
+    QVERIFY(w->ImageCommand(CM_PRINT));
+    QCOMPARE(prompt.Messages().size(), 2u);
+    QCOMPARE(prompt.Messages()[1].text,
+             "Error printing image\nThe file " + nowhere + " could not be written.");
+
+    prompt.Clear();  // declined: nothing printed, nothing said
+    prompt.QueueAnswer(ANSWER_NO);
+    QVERIFY(w->ImageCommand(CM_PRINT));
+    QCOMPARE(prompt.Messages().size(), 1u);
   }
 };
 
