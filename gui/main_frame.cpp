@@ -17,6 +17,7 @@
 #include "app/folder_settings.h"
 #include "app/menu_states.h"
 #include "app/program_path.h"
+#include "app/window_image_request.h"
 #include "app/window_placement.h"
 #include "convert/viewing_cache.h"
 #include "gui/about_box.h"
@@ -389,46 +390,29 @@ std::shared_ptr<ImageDocument> MainFrame::MakeImage(const ImageRequest& request,
   });
   ImageServices services{program_.Reporter(), this, &cancel};
   replacing_ = replacing;
-  ImageOutcome outcome = CreateImage(request, services);
+  std::shared_ptr<ImageDocument> made = MakeRequestedImage(state, request, services);
   replacing_ = nullptr;
   drawing_.reset();
-  // The range the image was made with is the program's range from now on.
-  state.view.scaleMin = outcome.scaleMin;
-  state.view.scaleMax = outcome.scaleMax;
-  for (const Refusal& refusal : outcome.refusals) ShowRefusal(services.reporter, refusal);
-  return outcome.document;
+  return made;
 }
 
 void MainFrame::StepRecord(int step) {
   ProgramState& state = program_.State();
   ImageChild* image = ActiveImageWindow();
   if (!image || !state.dataset.ready) return;
+  // The same image as the window shows, at the next record: its own settings, overlays and
+  // view of the globe. An image of a file that is no longer open has no records to step
+  // through.
   const std::shared_ptr<ImageDocument> shown = image->Document();
-  // An image of a file that is no longer open has no records to step through.
-  if (shown->datasetName != state.dataset.path) {
-    program_.Reporter().Beep();
-    return;
-  }
-  const std::int32_t record =
-      std::clamp(shown->settings.currentRecord + step, 0, std::max(state.dataset.lastRecord, 0));
-  if (record == shown->settings.currentRecord) {
+  const std::optional<std::int32_t> record = SteppedRecord(state, *shown, step);
+  if (!record) {
     program_.Reporter().Beep();
     return;
   }
   // The program's current record follows, and with it the play panel.
   ChangeObserver sender(program_.Windows(), WINDOW_SENDER, 0);
-  SetRecord(state.view, sender, record);
-  // The same image as the window shows, at the new record: its own settings and overlays.
-  ImageRequest request = MakeImageRequest(state);
-  request.settings = shown->settings;
-  request.settings.currentRecord = record;
-  request.overlays = shown->overlayFlags;
-  const int label = shown->settings.recordLabelVariable;
-  const std::vector<std::string>& labels = state.lists.recordLabel;
-  request.recordLabelName = label >= 0 && static_cast<std::size_t>(label) + 1 < labels.size()
-                                ? labels[static_cast<std::size_t>(label) + 1]
-                                : std::string();
-  MakeImage(request, image);
+  SetRecord(state.view, sender, *record);
+  MakeImage(WindowImageRequest(state, *shown, *record), image);
 }
 
 // ---- Setup menu ------------------------------------------------------------------------
