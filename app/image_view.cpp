@@ -276,3 +276,20 @@ std::optional<PixelPoint> ImageView::BitmapPixelAt(int x, int y) const {
   return PixelPoint{static_cast<int>(static_cast<long long>(dx) * bitmap.Width() / width),
                     static_cast<int>(static_cast<long long>(dy) * bitmap.Height() / height)};
 }
+
+std::optional<std::pair<double, double>> ImageView::BitmapPositionAt(double x, double y) const {
+  const AreaRect& r = layout_.imageRect;
+  const int width = layout_.ImageWidth();
+  const int height = layout_.ImageHeight();
+  const Raster8& bitmap = document_->bitmap;
+  if (width <= 0 || height <= 0 || bitmap.Empty()) return std::nullopt;
+  double dx = (x - r.left) / width;
+  double dy = (y - r.top) / height;
+  if (viewFlags_ & VIEW_MIRROR) dx = 1.0 - dx;
+  if (viewFlags_ & VIEW_FLIP) dy = 1.0 - dy;
+  return std::pair{dx * bitmap.Width(), dy * bitmap.Height()};
+}
+
+void ImageView::ShowDocument(std::shared_ptr<ImageDocument> document) {
+  if (document) document_ = std::move(document);
+}

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/busy_cursor.h"
@@ -107,6 +108,13 @@ class ImageView {
 
   // The bitmap pixel shown at a content position, or nothing outside the image.
   std::optional<PixelPoint> BitmapPixelAt(int x, int y) const;
+  // The continuous bitmap position (pixel (i, j) spans i ... i + 1, j ... j + 1) shown at a
+  // content position, also beyond the image's edges; nothing while no image is shown.
+  std::optional<std::pair<double, double>> BitmapPositionAt(double x, double y) const;
+
+  // Another drawing of the same image (a Globe window's new view): the view flags, the
+  // selection and the layout stay.
+  void ShowDocument(std::shared_ptr<ImageDocument> document);
 
  private:
   std::shared_ptr<ImageDocument> document_;

@@ -3,18 +3,22 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPrinter>
 #include <QScrollBar>
 #include <QTimer>
+#include <cmath>
 
 #include "app/busy_cursor.h"
 #include "app/folder_settings.h"
 #include "app/profile_file.h"
 #include "app/program_path.h"
 #include "app/program_state.h"
+#include "app/window_image_request.h"
 #include "gui/histogram_dialog.h"
 #include "gui/indexed_image.h"
 #include "gui/menu_table.h"
@@ -35,6 +39,20 @@ bool EndsWithPng(const std::string& path) {
   return QString::fromStdString(path).endsWith(QStringLiteral(".png"), Qt::CaseInsensitive);
 }
 
+// After the last move of the view, the exact map is drawn once it has rested this long.
+constexpr int kRestMs = 150;
+// A right-button press that moves less than this is a click (the context menu).
+constexpr int kDragThreshold = 4;
+
+// Whether the image is a map that can be drawn again for another view: a Globe style's map at
+// its map size, not cropped.
+bool IsLiveMap(const ImageDocument& d) {
+  return d.settings.renderingStyle >= STYLE_GLOBE_POINT &&
+         d.settings.renderingStyle <= STYLE_GLOBE_BILINEAR && d.overlaysAllowed &&
+         d.mapWidth > 0 && d.mapHeight > 0 && d.bitmap.Width() == d.mapWidth &&
+         d.bitmap.Height() == d.mapHeight;
+}
+
 }  // namespace
 
 ImageWindow::ImageWindow(std::shared_ptr<ImageDocument> document, ImageWindowContext& context,
@@ -53,11 +71,18 @@ ImageWindow::ImageWindow(std::shared_ptr<ImageDocument> document, ImageWindowCon
   font_ = std::make_unique<QtWindowFont>(font());
   legendFont_ = std::make_unique<QtWindowFont>(LegendFontFor(font()));
   setWindowTitle(QString::fromStdString(view_.Document().title));
+  restTimer_ = new QTimer(this);
+  restTimer_->setSingleShot(true);
+  restTimer_->setInterval(kRestMs);
+  connect(restTimer_, &QTimer::timeout, this, [this] { AskFrame(false); });
+  setFocusPolicy(Qt::StrongFocus);
+  SetUpGlobeView(std::nullopt);
   LayOut();
 }
 
 ImageWindow::~ImageWindow() {
   if (watched_) watched_->removeEventFilter(this);
+  live_.reset();
 }
 
 QWidget* ImageWindow::OuterWidget() const {
@@ -166,7 +191,14 @@ void ImageWindow::Repaint(bool) { viewport()->repaint(); }
 void ImageWindow::DocumentChanged() { viewport()->repaint(); }
 
 void ImageWindow::ReplaceDocument(std::shared_ptr<ImageDocument> document) {
+  live_.reset();
+  restTimer_->stop();
+  framePending_ = false;
+  exactTicket_ = 0;
+  liveFailed_ = false;
+  const std::optional<MapView> before = mapView_;
   view_ = ImageView(std::move(document));
+  SetUpGlobeView(before);
   tracking_ = false;
   frameShown_ = true;
   readoutPixel_.reset();
@@ -258,6 +290,16 @@ void ImageWindow::closeEvent(QCloseEvent* event) {
 void ImageWindow::scrollContentsBy(int, int) { viewport()->update(); }
 
 void ImageWindow::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::RightButton) {
+    rightPressed_ = true;
+    turned_ = false;
+    rightPressPoint_ = event->position().toPoint();
+    if (mapView_) {
+      if (const std::optional<MapPosition> at = MapPositionAt(event->position()))
+        mapView_->BeginDrag(*at);
+    }
+    return;
+  }
   if (event->button() != Qt::LeftButton) {
     QAbstractScrollArea::mousePressEvent(event);
     return;
@@ -271,6 +313,15 @@ void ImageWindow::mousePressEvent(QMouseEvent* event) {
 
 void ImageWindow::mouseMoveEvent(QMouseEvent* event) {
   const QPoint p = event->position().toPoint();
+  if (rightPressed_ && (event->buttons() & Qt::RightButton)) {
+    if (!turned_ && (p - rightPressPoint_).manhattanLength() < kDragThreshold) return;
+    turned_ = true;
+    if (mapView_ && mapView_->Dragging()) {
+      if (const std::optional<MapPosition> at = MapPositionAt(event->position()))
+        ChangeGlobeView([&](MapView& view) { return view.DragTo(*at); }, false);
+    }
+    return;
+  }
   if (tracking_) {
     view_.TrackSelection({p.x(), p.y()}, ScrollPosition(), ClientSize());
     viewport()->update();
@@ -285,6 +336,21 @@ void ImageWindow::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void ImageWindow::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::RightButton && rightPressed_) {
+    rightPressed_ = false;
+    if (mapView_) mapView_->EndDrag();
+    if (turned_) {
+      // The view rests where the button was let go: the exact map at once.
+      if (restTimer_->isActive() || (framePending_ && exactTicket_ == 0)) {
+        restTimer_->stop();
+        AskFrame(false);
+      }
+    } else {
+      ShowContextMenu(event->position().toPoint(), event->globalPosition().toPoint());
+    }
+    turned_ = false;
+    return;
+  }
   if (event->button() != Qt::LeftButton) {
     QAbstractScrollArea::mouseReleaseEvent(event);
     return;
@@ -434,4 +500,181 @@ void ImageWindow::ShowHistogram() {
   LayOut();
   if (view_.ApplyContrast(options, params, context_.reporter) == ContrastOutcome::Applied)
     viewport()->repaint();
+}
+
+// ---- the live Globe view ------------------------------------------------------------------
+
+void ImageWindow::SetUpGlobeView(const std::optional<MapView>& before) {
+  mapView_.reset();
+  const ImageDocument& d = view_.Document();
+  if (!IsLiveMap(d)) return;
+  const MapViewpoint now = ViewpointOf(d.settings);
+  if (before && before->ProjectionType() == d.projection.Type())
+    mapView_.emplace(before->Made(), now, d.projection.Type(), d.mapWidth, d.mapHeight);
+  else
+    mapView_.emplace(now, d.projection.Type(), d.mapWidth, d.mapHeight);
+  emit viewStatusChanged(ViewStatusText());
+}
+
+QString ImageWindow::ViewStatusText() const {
+  return mapView_ ? QString::fromStdString(mapView_->StatusText()) : QString();
+}
+
+std::optional<MapPosition> ImageWindow::MapPositionAt(QPointF client) const {
+  const PixelPoint scroll = ScrollPosition();
+  const auto at = view_.BitmapPositionAt(client.x() + scroll.x, client.y() + scroll.y);
+  if (!at) return std::nullopt;
+  return MapPosition{at->first, at->second};
+}
+
+bool ImageWindow::StartLiveView() {
+  if (live_) return true;
+  if (liveFailed_ || !mapView_) return false;
+  ProgramState& state = context_.state;
+  const ImageDocument& shown = view_.Document();
+  // The grids come from the open file: an image of another file keeps its map.
+  if (!state.dataset.ready || shown.datasetName != state.dataset.path) {
+    liveFailed_ = true;
+    context_.reporter.LogLine("The map cannot be turned: its file is no longer open");
+    return false;
+  }
+  std::unique_ptr<LiveMapSource> source;
+  {
+    BusyCursorScope busy(context_.busy);
+    source = LiveMapSource::Read(
+        WindowImageRequest(state, shown, shown.settings.currentRecord), shown, context_.reporter);
+  }
+  if (!source) {
+    liveFailed_ = true;
+    return false;
+  }
+  // Frames come from the drawing thread; they are shown on this one (a frame still on its way
+  // when the window goes is dropped with the window's events).
+  QPointer<ImageWindow> self(this);
+  live_ = std::make_unique<LiveRenderer>(std::move(source), [self](LiveFrame frame) {
+    auto* window = self.data();
+    if (!window) return;
+    QMetaObject::invokeMethod(
+        window, [window, f = std::move(frame)]() mutable { window->ShowFrame(std::move(f)); },
+        Qt::QueuedConnection);
+  });
+  return true;
+}
+
+bool ImageWindow::ChangeGlobeView(const std::function<bool(MapView&)>& change, bool resting) {
+  if (!mapView_ || !change(*mapView_)) return false;
+  emit viewStatusChanged(ViewStatusText());
+  if (!StartLiveView()) return true;
+  if (resting) {
+    restTimer_->stop();
+    AskFrame(false);
+  } else {
+    AskFrame(true);
+    restTimer_->start();
+  }
+  return true;
+}
+
+void ImageWindow::AskFrame(bool preview) {
+  if (!live_ || !mapView_) return;
+  const std::uint64_t ticket = live_->Ask(mapView_->Current(), preview);
+  exactTicket_ = preview ? 0 : ticket;
+  framePending_ = true;
+}
+
+void ImageWindow::ShowFrame(LiveFrame frame) {
+  if (!live_ || frame.ticket != live_->LatestTicket()) return;  // a newer view was asked for
+  framePending_ = false;
+  if (!frame.finished) return;
+  // The image drawn for the new view: the same image, with its map, overlay, cells and
+  // projection for that view, so that read-out, copy, crop, Page Up/Down and Run see it.
+  auto document = std::make_shared<ImageDocument>(view_.Document());
+  document->bitmap = std::move(frame.map);
+  document->overlay = std::move(frame.overlay);
+  document->cellIndex = std::move(frame.cellIndex);
+  document->settings.centerLatitude = frame.view.centerLatitude;
+  document->settings.centerLongitude = frame.view.centerLongitude;
+  document->settings.scale = frame.view.scale;
+  document->projection = MapProjection(frame.view.centerLatitude, frame.view.centerLongitude,
+                                       frame.view.scale, document->projection.Type());
+  view_.ShowDocument(std::move(document));
+  if (!frame.preview) exactTicket_ = 0;
+  readoutPixel_.reset();
+  viewport()->update();
+}
+
+bool ImageWindow::LiveViewSettled() const {
+  return !framePending_ && !restTimer_->isActive();
+}
+
+void ImageWindow::UseThisView() {
+  if (!mapView_) return;
+  if (context_.useView)
+    context_.useView(mapView_->Current());
+  else
+    UseMapView(mapView_->Current(), context_.state.view, context_.reporter);
+}
+
+void ImageWindow::ShowContextMenu(QPoint client, QPoint global) {
+  QMenu menu(this);
+  if (mapView_) {
+    QAction* use = menu.addAction(QStringLiteral("&Use this view"), this, [this] { UseThisView(); });
+    use->setObjectName(QStringLiteral("useThisView"));
+    QAction* reset = menu.addAction(QStringLiteral("&Back to the image's view\tCtrl+0"), this, [this] {
+      ChangeGlobeView([](MapView& view) { return view.Reset(); }, true);
+    });
+    reset->setObjectName(QStringLiteral("resetView"));
+    reset->setEnabled(mapView_->Differs());
+  }
+  emit contextMenuAboutToShow(&menu, client);
+  if (!menu.isEmpty()) menu.exec(global);
+}
+
+void ImageWindow::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() == Qt::RightButton && mapView_) {
+    if (const std::optional<MapPosition> at = MapPositionAt(event->position()))
+      ChangeGlobeView([&](MapView& view) { return view.RecentreOn(*at); }, true);
+    rightPressed_ = false;
+    return;
+  }
+  QAbstractScrollArea::mouseDoubleClickEvent(event);
+}
+
+void ImageWindow::wheelEvent(QWheelEvent* event) {
+  const int notches = event->angleDelta().y() / 120;
+  if (mapView_ && notches != 0) {
+    if (const std::optional<MapPosition> at = MapPositionAt(event->position())) {
+      const double factor = std::pow(kZoomStep, notches);
+      ChangeGlobeView([&](MapView& view) { return view.ZoomAbout(*at, factor); }, false);
+      event->accept();
+      return;
+    }
+  }
+  QAbstractScrollArea::wheelEvent(event);
+}
+
+bool ImageWindow::GlobeKey(const QKeyEvent* event) {
+  if (!mapView_ || !(event->modifiers() & Qt::ControlModifier)) return false;
+  std::function<bool(MapView&)> change;
+  switch (event->key()) {
+    case Qt::Key_Left: change = [](MapView& v) { return v.Turn(0, -kTurnStepDegrees); }; break;
+    case Qt::Key_Right: change = [](MapView& v) { return v.Turn(0, kTurnStepDegrees); }; break;
+    case Qt::Key_Up: change = [](MapView& v) { return v.Turn(kTurnStepDegrees, 0); }; break;
+    case Qt::Key_Down: change = [](MapView& v) { return v.Turn(-kTurnStepDegrees, 0); }; break;
+    case Qt::Key_Plus:
+    case Qt::Key_Equal: change = [](MapView& v) { return v.Zoom(kZoomStep); }; break;
+    case Qt::Key_Minus: change = [](MapView& v) { return v.Zoom(1.0 / kZoomStep); }; break;
+    case Qt::Key_0: change = [](MapView& v) { return v.Reset(); }; break;
+    default: return false;
+  }
+  ChangeGlobeView(change, false);
+  return true;
+}
+
+void ImageWindow::keyPressEvent(QKeyEvent* event) {
+  if (GlobeKey(event)) {
+    event->accept();
+    return;
+  }
+  QAbstractScrollArea::keyPressEvent(event);
 }

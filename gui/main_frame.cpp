@@ -6,6 +6,7 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -150,7 +151,19 @@ MainFrame::MainFrame(Program& program, const QString& helpFolder)
     if (QMdiSubWindow* sub = area_->currentSubWindow()) sub->close();
   });
   addAction(closeImage);
-  connect(area_, &QMdiArea::subWindowActivated, this, [this] { ShowWindowList(); });
+  connect(area_, &QMdiArea::subWindowActivated, this, [this] {
+    ShowWindowList();
+    ShowViewStatus();
+  });
+  // A Globe window's own view of the globe, while it differs from the image's, on the right of
+  // the status bar; "Use this view" makes it the program's.
+  viewStatus_ = new QLabel(this);
+  viewStatus_->setObjectName(QStringLiteral("viewStatus"));
+  statusBar()->addPermanentWidget(viewStatus_);
+  imageContext_.useView = [this](const MapViewpoint& view) {
+    UseMapView(view, program_.State().view, program_.Reporter());
+    program_.Windows().Changed(WINDOW_PLAY_PANEL, CHANGE_PROJECTION_VALUES);
+  };
   if (QMenu* window = MenuOf(this, MenuKey::Window))
     connect(window, &QMenu::aboutToShow, this, [this] { ShowWindowList(); });
 
@@ -701,6 +714,7 @@ ImageChild* MainFrame::MakeImageWindow(const std::shared_ptr<ImageDocument>& doc
   // The value under the mouse, on the frame's status bar.
   connect(window, &ImageWindow::readoutChanged, this,
           [this](const QString& text) { statusBar()->showMessage(text); });
+  connect(window, &ImageWindow::viewStatusChanged, this, [this] { ShowViewStatus(); });
   QMdiSubWindow* sub = area_->addSubWindow(window);
   sub->setAttribute(Qt::WA_DeleteOnClose);
   sub->setWindowTitle(QString::fromStdString(document->title));
@@ -782,6 +796,11 @@ ImageChild* MainFrame::WindowOf(const std::shared_ptr<ImageDocument>& document) 
   for (ImageChild* image : ImageWindows())
     if (image->Document() == document) return image;
   return nullptr;
+}
+
+void MainFrame::ShowViewStatus() {
+  const auto* window = dynamic_cast<const ImageWindow*>(ActiveImageWindow());
+  viewStatus_->setText(window ? window->ViewStatusText() : QString());
 }
 
 ImageChild* MainFrame::ActiveImageWindow() const {

@@ -8,7 +8,10 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMouseEvent>
+#include <QTimer>
+#include <QWheelEvent>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -21,6 +24,7 @@
 
 #include "app/busy_cursor.h"
 #include "app/profile_file.h"
+#include "app/map_view.h"
 #include "app/program_state.h"
 #include "gui/dialog_controls.h"
 #include "gui/histogram_dialog.h"
@@ -474,6 +478,111 @@ class ImageWindowTest : public QObject {
     w->ImageCommand(CM_SAVE_AS);
     QCOMPARE(prompt.Messages().size(), 2u);
     QCOMPARE(prompt.Messages()[1].caption, std::string("ZEPH SaveAs"));
+  }
+
+  // A Globe map on coads, 200 x 200, made by Run.
+  std::shared_ptr<ImageDocument> GlobeImage() {
+    if (OpenProgramDataset(*state, DataFile("coads.hvx").toStdString().c_str()) != HVX_OK) return nullptr;
+    ViewSettings& vs = state->view;
+    vs.pseudocolorVariable = FindChoice(state->lists.pseudocolor, "SST");
+    vs.latitudeVariable = FindChoice(state->lists.latitude, "LAT");
+    vs.longitudeVariable = FindChoice(state->lists.longitude, "LON");
+    vs.renderingStyle = STYLE_GLOBE_WARP;
+    vs.mapWidth = 200;
+    vs.mapHeight = 200;
+    ImageServices services{prompt};
+    return RunImageRequest(*state, services);
+  }
+
+  // The map Run makes for a view of the program's other settings.
+  Raster8 RunAt(const MapViewpoint& v) {
+    ViewSettings& vs = state->view;
+    const ViewSettings kept = vs;
+    vs.centerLatitude = v.centerLatitude;
+    vs.centerLongitude = v.centerLongitude;
+    vs.scale = v.scale;
+    ImageServices services{prompt};
+    const std::shared_ptr<ImageDocument> made = RunImageRequest(*state, services);
+    vs = kept;
+    return made ? made->bitmap : Raster8();
+  }
+
+  static void RightDrag(QWidget* target, QPoint from, QPoint to) {
+    QTest::mousePress(target, Qt::RightButton, {}, from);
+    for (int step = 1; step <= 4; ++step) {
+      const QPointF at = from + (to - from) * step / 4;
+      QMouseEvent move(QEvent::MouseMove, at, target->mapToGlobal(at), Qt::NoButton,
+                       Qt::RightButton, Qt::NoModifier);
+      QApplication::sendEvent(target, &move);
+    }
+    QTest::mouseRelease(target, Qt::RightButton, {}, to);
+  }
+
+  void globeTurnsUnderTheRightButtonAndShowsTheExactMap() {
+    const std::shared_ptr<ImageDocument> made = GlobeImage();
+    QVERIFY(made);
+    auto w = Show(made);
+    QSignalSpy status(w.get(), &ImageWindow::viewStatusChanged);
+    QVERIFY(w->GlobeView());
+    const AreaRect r = w->View().CurrentLayout().imageRect;
+    const QPoint from(r.left + 100, r.top + 100), to(r.left + 140, r.top + 70);
+    RightDrag(w->viewport(), from, to);
+    QTRY_VERIFY_WITH_TIMEOUT(w->LiveViewSettled(), 10000);
+    // The place that was under the pointer is under it now.
+    const MapViewpoint v = w->GlobeView()->Current();
+    const std::optional<GeoPoint> place = PlaceOnMap(made->projection, 200, 200, {100.0, 100.0});
+    QVERIFY(place);
+    const std::optional<MapPosition> now =
+        PositionOnMap(w->View().Document().projection, 200, 200, *place);
+    QVERIFY(now);
+    QVERIFY(std::fabs(now->x - 140.0) < 1e-6 && std::fabs(now->y - 70.0) < 1e-6);
+    // The map is the one Run makes for that view, and the status bar names the view.
+    QCOMPARE(Pixels(w->View().Document().bitmap), Pixels(RunAt(v)));
+    QCOMPARE(w->View().Document().settings.centerLatitude, v.centerLatitude);
+    QVERIFY(!status.isEmpty());
+    QVERIFY(status.last().at(0).toString().startsWith(QStringLiteral("View centre ")));
+    QCOMPARE(w->ViewStatusText(), status.last().at(0).toString());
+    // The program's settings did not move.
+    QCOMPARE(state->view.centerLatitude, 38.0);
+
+    // The wheel zooms about the pointer, Ctrl+0 goes back to the image's view.
+    QWheelEvent wheel(QPointF(to), QPointF(w->viewport()->mapToGlobal(to)), QPoint(), QPoint(0, 240),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w->viewport(), &wheel);
+    QCOMPARE(w->GlobeView()->Current().scale, kZoomStep * kZoomStep);
+    QTRY_VERIFY_WITH_TIMEOUT(w->LiveViewSettled(), 10000);
+    QCOMPARE(Pixels(w->View().Document().bitmap), Pixels(RunAt(w->GlobeView()->Current())));
+    QTest::keyClick(w.get(), Qt::Key_0, Qt::ControlModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(w->LiveViewSettled(), 10000);
+    QCOMPARE(Pixels(w->View().Document().bitmap), Pixels(made->bitmap));
+    QCOMPARE(w->ViewStatusText(), QString());
+    QTest::keyClick(w.get(), Qt::Key_Right, Qt::ControlModifier);
+    QCOMPARE(w->GlobeView()->Current().centerLongitude, -68.0);
+
+    // A right click without a move opens the context menu, with "Use this view" and what
+    // others add.
+    bool added = false;
+    connect(w.get(), &ImageWindow::contextMenuAboutToShow, this, [&added](QMenu* menu, QPoint) {
+      menu->addAction(QStringLiteral("Plot here"));
+      added = true;
+    });
+    QStringList items;
+    QTimer::singleShot(200, this, [&items] {
+      if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+        for (QAction* a : menu->actions()) items << a->text();
+        menu->findChild<QAction*>(QStringLiteral("useThisView"));
+        for (QAction* a : menu->actions())
+          if (a->objectName() == QStringLiteral("useThisView")) a->trigger();
+        menu->close();
+      }
+    });
+    QTest::mouseClick(w->viewport(), Qt::RightButton, {}, from);
+    QVERIFY(added);
+    QCOMPARE(items.size(), 3);
+    QCOMPARE(items.at(0), QStringLiteral("&Use this view"));
+    QCOMPARE(items.at(2), QStringLiteral("Plot here"));
+    QCOMPARE(state->view.centerLongitude, -68.0);
+    QCOMPARE(prompt.LogLines().back(), std::string("Use this view: centre 38.00, -68.00 scale 1"));
   }
 
   void printToPdf() {
