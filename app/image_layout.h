@@ -26,6 +26,7 @@ struct ImageLayoutInput {
   int bitmapWidth = 0;
   int bitmapHeight = 0;
   int magnification = 1;    // code: 0 = "0.5", 1, 2, 3
+  int zoom = 1;             // the window's display zoom, a whole factor on the magnified size
   bool fitToWindow = false;
   WindowSize client;        // the window's client area (used by Fit To Window)
   int frameHeight = FRAME_HEIGHT_BEFORE_PAINT;  // caption and borders
@@ -45,8 +46,9 @@ struct ImageLayout {
 
 // The layout: image and legend start at y = 4h, the separator at 4h - h/2; the legend bar at
 // x = c, its labels at c + 64, the image at c + 64 + w + c. The image is the bitmap scaled by
-// the magnification, or fills the client area less c on the right and at the bottom with Fit
-// To Window (the bar then as high as the image; otherwise at least 64). Content width is the
+// the magnification and the display zoom, or with Fit To Window as large as the client area
+// less c on the right and at the bottom holds it at the bitmap's aspect ratio (the bar then as
+// high as the image; otherwise at least 64). Content width is the
 // larger of the annotation's right edge and the image's right edge + 2c; content height is
 // the image top + legend height + c + frameHeight.
 ImageLayout ComputeImageLayout(const ImageLayoutInput& in);

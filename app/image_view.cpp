@@ -59,6 +59,7 @@ void ImageView::Layout(const WindowFont& font, const WindowFont& legendFont,
   in.bitmapWidth = document_->bitmap.Width();
   in.bitmapHeight = document_->bitmap.Height();
   in.magnification = document_->magnification;
+  in.zoom = zoom_.Factor();
   in.fitToWindow = options.fitToWindow != 0;
   in.client = client;
   in.frameHeight = frameHeight;
@@ -159,6 +160,7 @@ CropOutcome ImageView::Crop(Reporter& reporter, BusyCursor* busy) {
   viewFlags_ = 0;
   selection_ = {};
   cropped_ = true;
+  zoom_.Reset();  // the crop holds the pixels as they were shown, zoom included
   return CropOutcome::Cropped;
 }
 
@@ -236,6 +238,17 @@ AreaRequest ImageView::AreaRequestFor(const ProgramOptions& options) const {
   AreaRequest request;
   request.selection = selection_;
   request.imageRect = layout_.imageRect;
+  // A zoomed image: the selection and the image rectangle measured as if unzoomed, so that
+  // the magnification alone turns them into bitmap pixels.
+  const int z = options.fitToWindow ? 1 : zoom_.Factor();
+  if (z > 1) {
+    const AreaRect& r = layout_.imageRect;
+    const auto unzoom = [z](int at, int origin) { return origin + (at - origin) / z; };
+    request.imageRect = {r.left, r.top, unzoom(r.right, r.left), unzoom(r.bottom, r.top)};
+    if (!selection_.IsEmpty())
+      request.selection = {unzoom(selection_.left, r.left), unzoom(selection_.top, r.top),
+                           unzoom(selection_.right, r.left), unzoom(selection_.bottom, r.top)};
+  }
   request.magnification = document_->magnification;
   request.fitToWindow = options.fitToWindow != 0;
   request.flippedOrMirrored = viewFlags_ != 0;

@@ -14,6 +14,7 @@
 
 #include "app/busy_cursor.h"
 #include "app/image_layout.h"
+#include "app/image_zoom.h"
 #include "app/window_font.h"
 #include "imaging/image_document.h"
 #include "imaging/overlays.h"
@@ -53,6 +54,10 @@ class ImageView {
   // once Painted was called.
   const AreaRect& ViewRect() const { return viewRect_; }
   void Painted() { viewRect_ = layout_.imageRect; }
+
+  // The display zoom on top of the magnification (not with Fit To Window); a crop resets it.
+  DisplayZoom& Zoom() { return zoom_; }
+  const DisplayZoom& Zoom() const { return zoom_; }
 
   // Views. Normal clears both flags and logs "Set Normal image view" when one was set, and
   // returns whether it did; flip and mirror toggle their flag and log their line.
@@ -121,6 +126,7 @@ class ImageView {
   ImageLayout layout_;
   AreaRect viewRect_;
   std::uint16_t viewFlags_ = 0;
+  DisplayZoom zoom_;
   AreaRect selection_;
   PixelPoint anchor_;
   int colorsUsed_ = -1;

@@ -177,8 +177,17 @@ void ImageWindow::ResizeToContent(bool forced) {
   const ImageLayout& layout = view_.CurrentLayout();
   if (!outer->isMaximized() && !outer->isMinimized() &&
       NeedsResizeToContent(forced, {outer->width(), outer->height()}, layout)) {
-    outer->resize(layout.content.width, layout.content.height);
+    // Never larger than the workspace it lies in: the rest is scrolled to.
+    QSize size(layout.content.width, layout.content.height);
+    const QWidget* space = outer != this ? outer->parentWidget() : nullptr;
+    if (space) size = size.boundedTo(space->size());
+    outer->resize(size);
     snappedSize_ = outer->size();
+    if (space) {
+      const QPoint inside(std::clamp(outer->x(), 0, std::max(space->width() - size.width(), 0)),
+                          std::clamp(outer->y(), 0, std::max(space->height() - size.height(), 0)));
+      if (inside != outer->pos()) outer->move(inside);
+    }
   }
   requestedContent_ = layout.content;
   Refit();
@@ -290,6 +299,13 @@ void ImageWindow::closeEvent(QCloseEvent* event) {
 void ImageWindow::scrollContentsBy(int, int) { viewport()->update(); }
 
 void ImageWindow::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::MiddleButton ||
+      (event->button() == Qt::LeftButton && spaceHeld_)) {
+    panning_ = true;
+    panFrom_ = event->position().toPoint();
+    viewport()->setCursor(Qt::ClosedHandCursor);
+    return;
+  }
   if (event->button() == Qt::RightButton) {
     rightPressed_ = true;
     turned_ = false;
@@ -313,6 +329,11 @@ void ImageWindow::mousePressEvent(QMouseEvent* event) {
 
 void ImageWindow::mouseMoveEvent(QMouseEvent* event) {
   const QPoint p = event->position().toPoint();
+  if (panning_) {
+    PanBy(p.x() - panFrom_.x(), p.y() - panFrom_.y());
+    panFrom_ = p;
+    return;
+  }
   if (rightPressed_ && (event->buttons() & Qt::RightButton)) {
     if (!turned_ && (p - rightPressPoint_).manhattanLength() < kDragThreshold) return;
     turned_ = true;
@@ -336,6 +357,11 @@ void ImageWindow::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void ImageWindow::mouseReleaseEvent(QMouseEvent* event) {
+  if (panning_ && (event->button() == Qt::MiddleButton || event->button() == Qt::LeftButton)) {
+    panning_ = false;
+    viewport()->unsetCursor();
+    return;
+  }
   if (event->button() == Qt::RightButton && rightPressed_) {
     rightPressed_ = false;
     if (mapView_) mapView_->EndDrag();
@@ -642,6 +668,15 @@ void ImageWindow::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void ImageWindow::wheelEvent(QWheelEvent* event) {
   const int notches = event->angleDelta().y() / 120;
+  // Ctrl+wheel zooms the shown image; so does the wheel alone where it has nothing to scroll
+  // and the image is no map (a map's wheel zooms the globe).
+  const bool control = event->modifiers() & Qt::ControlModifier;
+  const bool scrolls = verticalScrollBar()->maximum() > 0 || horizontalScrollBar()->maximum() > 0;
+  if (notches != 0 && (control || (!mapView_ && !scrolls))) {
+    ZoomImage(notches, event->position().toPoint());
+    event->accept();
+    return;
+  }
   if (mapView_ && notches != 0) {
     if (const std::optional<MapPosition> at = MapPositionAt(event->position())) {
       const double factor = std::pow(kZoomStep, notches);
@@ -676,5 +711,43 @@ void ImageWindow::keyPressEvent(QKeyEvent* event) {
     event->accept();
     return;
   }
+  if (event->key() == Qt::Key_Space && !event->isAutoRepeat()) {
+    spaceHeld_ = true;
+    event->accept();
+    return;
+  }
   QAbstractScrollArea::keyPressEvent(event);
+}
+
+void ImageWindow::keyReleaseEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Space && !event->isAutoRepeat()) spaceHeld_ = false;
+  QAbstractScrollArea::keyReleaseEvent(event);
+}
+
+// ---- zoom and pan of the shown image --------------------------------------------------------
+
+bool ImageWindow::ZoomImage(int steps, QPoint client) {
+  if (context_.state.options.fitToWindow) return false;
+  LayOut();
+  const AreaRect before = view_.CurrentLayout().imageRect;
+  if (!view_.Zoom().Step(steps)) return false;
+  const PixelPoint scroll = ScrollPosition();
+  // A window that follows its content grows with it (within the workspace); the scroll range
+  // follows either way.
+  if (TrackingFixed())
+    ResizeToContent(false);
+  else
+    Refit();
+  const PixelPoint keep = ScrollKeepingPoint(before, view_.CurrentLayout().imageRect, scroll,
+                                             {client.x(), client.y()});
+  horizontalScrollBar()->setValue(keep.x);
+  verticalScrollBar()->setValue(keep.y);
+  readoutPixel_.reset();
+  viewport()->update();
+  return true;
+}
+
+void ImageWindow::PanBy(int dx, int dy) {
+  horizontalScrollBar()->setValue(horizontalScrollBar()->value() - dx);
+  verticalScrollBar()->setValue(verticalScrollBar()->value() - dy);
 }

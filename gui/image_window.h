@@ -104,6 +104,12 @@ class ImageWindow : public QAbstractScrollArea, public ImageChild {
   // Turns, zooms or re-centres the view and draws the map for it: a preview now and the exact
   // map once the view rests (at once with resting). False when the view did not change.
   bool ChangeGlobeView(const std::function<bool(MapView&)>& change, bool resting);
+  // Zooms the shown image by steps of the display zoom, keeping the image under the client
+  // point where it is. False at the end of the steps or with Fit To Window.
+  bool ZoomImage(int steps, QPoint client);
+  // Moves the image by (dx, dy) client pixels (the scroll position the other way).
+  void PanBy(int dx, int dy);
+
   // "Use this view".
   void UseThisView();
   // Whether the map shown is the exact one of the view (no frame being drawn or waited for).
@@ -138,6 +144,7 @@ class ImageWindow : public QAbstractScrollArea, public ImageChild {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
   QSize sizeHint() const override;
 
@@ -187,4 +194,9 @@ class ImageWindow : public QAbstractScrollArea, public ImageChild {
   QPoint rightPressPoint_;
   std::uint64_t exactTicket_ = 0;  // the exact frame asked for last, 0 when none is pending
   bool framePending_ = false;
+
+  // Panning with the middle button or Space and the left button.
+  bool spaceHeld_ = false;
+  bool panning_ = false;
+  QPoint panFrom_;
 };

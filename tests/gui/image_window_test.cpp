@@ -36,9 +36,9 @@
 
 namespace {
 
+// The test data folder by its absolute name (__FILE__ may be relative to the build folder).
 QString DataFile(const char* name) {
-  return QDir::cleanPath(QFileInfo(QStringLiteral(__FILE__)).absolutePath() +
-                         QStringLiteral("/../data/") + QLatin1String(name));
+  return QDir::cleanPath(QStringLiteral(ZEPH_TEST_DATA "/") + QLatin1String(name));
 }
 
 // A width x height as-is image of the given pixels (row by row), scale 0 ... 30.
@@ -396,10 +396,44 @@ class ImageWindowTest : public QObject {
     w->grab();
     const ImageLayout& l = w->View().CurrentLayout();
     const int c = QFontMetrics(w->font()).averageCharWidth();
+    // As wide as the client area lets it be, at the image's 2 : 1.
     QCOMPARE(l.imageRect.right, w->viewport()->width() - c);
-    QCOMPARE(l.imageRect.bottom, w->viewport()->height() - c);
+    QCOMPARE(l.ImageHeight(), l.ImageWidth() / 2);
+    QVERIFY(l.imageRect.bottom <= w->viewport()->height() - c);
     QCOMPARE(w->horizontalScrollBar()->maximum(), 0);
     QCOMPARE(w->verticalScrollBar()->maximum(), 0);
+  }
+
+  void wheelZoomsAboutThePointerAndTheMiddleButtonPans() {
+    state->options.autoResize = 0;  // the window keeps its size and scrolls
+    std::vector<std::uint8_t> pixels;
+    for (int i = 0; i < 40 * 30; ++i) pixels.push_back(static_cast<std::uint8_t>(10 + i % 200));
+    auto w = Show(Document(40, 30, 1, pixels));
+    w->resize(240, 150);
+    w->grab();
+    const AreaRect r = w->View().CurrentLayout().imageRect;
+    const QPoint at(r.left + 13, r.top + 7);
+    QWheelEvent wheel(QPointF(at), QPointF(w->viewport()->mapToGlobal(at)), QPoint(), QPoint(0, 480),
+                      Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w->viewport(), &wheel);
+    QCOMPARE(w->View().Zoom().Factor(), 6);
+    // The pixel under the pointer is still under it, now a crisp 6 x 6 block.
+    const PixelPoint scroll = w->ScrollPosition();
+    QVERIFY(scroll.x > 0 && scroll.y > 0);
+    QCOMPARE(w->View().BitmapPixelAt(at.x() + scroll.x, at.y() + scroll.y), (PixelPoint{13, 7}));
+    const ImageLayout& zoomed = w->View().CurrentLayout();
+    const Raster8 shown = ShownImage(w->View().Document(), zoomed.ImageWidth(), zoomed.ImageHeight(), false, false);
+    QCOMPARE(shown.Width(), 240);
+    for (int y = 0; y < 6; ++y)
+      for (int x = 0; x < 6; ++x) QCOMPARE(shown.At(6 * 5 + x, 6 * 2 + y), w->View().Document().bitmap.At(5, 2));
+    // The middle button drags the image along.
+    QTest::mousePress(w->viewport(), Qt::MiddleButton, {}, QPoint(100, 100));
+    QMouseEvent move(QEvent::MouseMove, QPointF(90, 95), w->viewport()->mapToGlobal(QPointF(90, 95)),
+                     Qt::NoButton, Qt::MiddleButton, Qt::NoModifier);
+    QApplication::sendEvent(w->viewport(), &move);
+    QTest::mouseRelease(w->viewport(), Qt::MiddleButton, {}, QPoint(90, 95));
+    QCOMPARE(w->ScrollPosition(), (PixelPoint{scroll.x + 10, scroll.y + 5}));
+    QCOMPARE(w->View().Selection(), AreaRect());  // no selection was made on the way
   }
 
   void valueUnderTheMouseOfAnAsIsImage() {
