@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/vector_state.h"
+
 namespace {
 
 // Takes every k-th value of a grid rows x columns (or of a row or column table).
@@ -130,6 +132,7 @@ void LiveRenderer::Run() {
       request = *waiting_;
       waiting_.reset();
     }
+    ClearUpperVectorState();  // a thread started from the GUI thread inherits its registers
     StopOnNewer stop(latest_, request.ticket);
     LiveFrame frame = source_->Draw(request.view, request.preview, stop);
     frame.ticket = request.ticket;

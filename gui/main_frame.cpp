@@ -18,6 +18,7 @@
 #include "app/folder_settings.h"
 #include "app/menu_states.h"
 #include "app/program_path.h"
+#include "app/vector_state.h"
 #include "app/window_image_request.h"
 #include "app/window_placement.h"
 #include "convert/viewing_cache.h"
@@ -403,6 +404,7 @@ std::shared_ptr<ImageDocument> MainFrame::MakeImage(const ImageRequest& request,
   });
   ImageServices services{program_.Reporter(), this, &cancel};
   replacing_ = replacing;
+  ClearUpperVectorState();
   std::shared_ptr<ImageDocument> made = MakeRequestedImage(state, request, services);
   replacing_ = nullptr;
   drawing_.reset();
@@ -727,6 +729,7 @@ bool MainFrame::ShowImage(const std::shared_ptr<ImageDocument>& document) {
     replacing_->ReplaceDocument(document);
     area_->setActiveSubWindow(SubWindowOf(replacing_));
     drawing_ = document;
+    ClearUpperVectorState();
     return true;
   }
   ImageChild* image = MakeImageWindow(document);
@@ -760,6 +763,8 @@ bool MainFrame::ShowImage(const std::shared_ptr<ImageDocument>& document) {
   image->Relayout(false);
   area_->setActiveSubWindow(sub);
   drawing_ = document;
+  // The renderer (and the helper thread it starts) runs next, on this thread.
+  ClearUpperVectorState();
   return true;
 }
 

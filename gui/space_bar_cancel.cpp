@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 
+#include "app/vector_state.h"
+
 SpaceBarCancel::SpaceBarCancel(Reporter& reporter) : reporter_(reporter) {}
 
 void SpaceBarCancel::SetProgress(std::function<void()> repaint, int intervalMs) {
@@ -47,6 +49,8 @@ bool SpaceBarCancel::eventFilter(QObject* watched, QEvent* event) {
 }
 
 std::int16_t SpaceBarCancel::CheckDrawingCancel() {
+  if (sinceEvents_.isValid() && sinceEvents_.elapsed() < kEventIntervalMs) return 0;
+  sinceEvents_.start();
   spaceReleased_ = false;
   QCoreApplication* app = QCoreApplication::instance();
   if (app) {
@@ -58,6 +62,8 @@ std::int16_t SpaceBarCancel::CheckDrawingCancel() {
       sinceRepaint_.start();
     }
     app->removeEventFilter(this);
+    // Back to the drawing, which the events' drawing code may otherwise slow down.
+    ClearUpperVectorState();
   }
   if (!spaceReleased_) return 0;
   reporter_.LogLine("Drawing canceled by user");
