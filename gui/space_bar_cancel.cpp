@@ -49,8 +49,6 @@ bool SpaceBarCancel::eventFilter(QObject* watched, QEvent* event) {
 }
 
 std::int16_t SpaceBarCancel::CheckDrawingCancel() {
-  if (sinceEvents_.isValid() && sinceEvents_.elapsed() < kEventIntervalMs) return 0;
-  sinceEvents_.start();
   spaceReleased_ = false;
   QCoreApplication* app = QCoreApplication::instance();
   if (app) {

@@ -22,13 +22,10 @@ class SpaceBarCancel final : public QObject, public DrawingCancel {
   // check): show what was drawn so far. Empty: nothing is repainted.
   void SetProgress(std::function<void()> repaint, int intervalMs = kRepaintIntervalMs);
 
-  // Processes the waiting events, at most every kEventIntervalMs (a check sooner after the
-  // last one returns 0 at once: the renderer asks every few cells, far more often than anyone
-  // can press a key, and taking the events each time cost more than the drawing); 1 when a
-  // released space bar was among them (logged and beeped), else 0.
+  // Processes the waiting events; 1 when a released space bar was among them (logged and
+  // beeped), else 0.
   std::int16_t CheckDrawingCancel() override;
 
-  static constexpr int kEventIntervalMs = 10;
   static constexpr int kRepaintIntervalMs = 30;
 
   // Whether a key or mouse event of this type is held back during a drawing.
@@ -42,6 +39,5 @@ class SpaceBarCancel final : public QObject, public DrawingCancel {
   std::function<void()> repaint_;
   int intervalMs_ = 100;
   QElapsedTimer sinceRepaint_;
-  QElapsedTimer sinceEvents_;
   bool spaceReleased_ = false;
 };

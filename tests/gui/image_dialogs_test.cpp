@@ -10,7 +10,6 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QtTest>
 #include <memory>
 
@@ -291,11 +290,6 @@ class ImageDialogsTest : public QObject {
     } counter(keys);
     target.installEventFilter(&counter);
     cancel.SetProgress([&repaints] { ++repaints; }, 1000000);
-    // The events are taken at most every few milliseconds.
-    const auto check = [&cancel] {
-      QThread::msleep(SpaceBarCancel::kEventIntervalMs + 1);
-      return cancel.CheckDrawingCancel();
-    };
 
     // Nothing waiting: go on; the first check shows the progress.
     QCOMPARE(cancel.CheckDrawingCancel(), 0);
@@ -305,12 +299,12 @@ class ImageDialogsTest : public QObject {
     QCoreApplication::postEvent(&target, new QKeyEvent(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " "));
     QCoreApplication::postEvent(&target, new QMouseEvent(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(1, 1),
                                                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
-    QCOMPARE(check(), 0);
+    QCOMPARE(cancel.CheckDrawingCancel(), 0);
     QCOMPARE(keys, 0);
     QCOMPARE(repaints, 1);  // not yet due again
     // A released space bar stops it, logged and with a beep.
     QCoreApplication::postEvent(&target, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, " "));
-    QCOMPARE(check(), 1);
+    QCOMPARE(cancel.CheckDrawingCancel(), 1);
     QCOMPARE(keys, 0);
     QCOMPARE(prompt.LogLines(), std::vector<std::string>{"Drawing canceled by user"});
     QCOMPARE(prompt.BeepCount(), 1);
