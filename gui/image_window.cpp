@@ -448,6 +448,12 @@ void ImageWindow::CopyToClipboard() {
 void ImageWindow::CropToSelection() {
   LayOut();
   if (view_.Crop(context_.reporter, &context_.busy) != CropOutcome::Cropped) return;
+  // A crop is no map any more: it keeps the view it was cut from.
+  live_.reset();
+  restTimer_->stop();
+  framePending_ = false;
+  mapView_.reset();
+  emit viewStatusChanged(ViewStatusText());
   BusyCursorScope busy(context_.busy);
   ResizeToContent(false);
   viewport()->repaint();

@@ -617,6 +617,17 @@ class ImageWindowTest : public QObject {
     QCOMPARE(items.at(2), QStringLiteral("Plot here"));
     QCOMPARE(state->view.centerLongitude, -68.0);
     QCOMPARE(prompt.LogLines().back(), std::string("Use this view: centre 38.00, -68.00 scale 1"));
+
+    // A crop of the map is no map: the right button no longer turns it.
+    QTRY_VERIFY_WITH_TIMEOUT(w->LiveViewSettled(), 10000);
+    w->View().SetSelection({r.left + 20, r.top + 20, r.left + 120, r.top + 90});
+    QVERIFY(w->ImageCommand(CM_CROP));
+    QVERIFY(!w->GlobeView());
+    const std::vector<std::uint8_t> cropped = Pixels(w->View().Document().bitmap);
+    const AreaRect c = w->View().CurrentLayout().imageRect;
+    RightDrag(w->viewport(), QPoint(c.left + 50, c.top + 30), QPoint(c.left + 80, c.top + 10));
+    QTest::qWait(300);
+    QCOMPARE(Pixels(w->View().Document().bitmap), cropped);
   }
 
   void printToPdf() {
