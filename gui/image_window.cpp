@@ -1,5 +1,6 @@
 #include "gui/image_window.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -75,6 +76,11 @@ ImageWindow::ImageWindow(std::shared_ptr<ImageDocument> document, ImageWindowCon
   restTimer_->setSingleShot(true);
   restTimer_->setInterval(kRestMs);
   connect(restTimer_, &QTimer::timeout, this, [this] { AskFrame(false); });
+  // A right click opens the context menu once it is clear that no double-click (re-centre)
+  // follows.
+  menuTimer_ = new QTimer(this);
+  menuTimer_->setSingleShot(true);
+  connect(menuTimer_, &QTimer::timeout, this, [this] { ShowContextMenu(menuClient_, menuGlobal_); });
   setFocusPolicy(Qt::StrongFocus);
   SetUpGlobeView(std::nullopt);
   LayOut();
@@ -372,7 +378,12 @@ void ImageWindow::mouseReleaseEvent(QMouseEvent* event) {
         AskFrame(false);
       }
     } else {
-      ShowContextMenu(event->position().toPoint(), event->globalPosition().toPoint());
+      menuClient_ = event->position().toPoint();
+      menuGlobal_ = event->globalPosition().toPoint();
+      if (mapView_)
+        menuTimer_->start(QApplication::doubleClickInterval());
+      else
+        ShowContextMenu(menuClient_, menuGlobal_);
     }
     turned_ = false;
     return;
@@ -664,6 +675,7 @@ void ImageWindow::ShowContextMenu(QPoint client, QPoint global) {
 
 void ImageWindow::mouseDoubleClickEvent(QMouseEvent* event) {
   if (event->button() == Qt::RightButton && mapView_) {
+    menuTimer_->stop();
     if (const std::optional<MapPosition> at = MapPositionAt(event->position()))
       ChangeGlobeView([&](MapView& view) { return view.RecentreOn(*at); }, true);
     rightPressed_ = false;

@@ -189,6 +189,8 @@ class ImageWindow : public QAbstractScrollArea, public ImageChild {
   std::unique_ptr<LiveRenderer> live_;
   bool liveFailed_ = false;    // the grids could not be read: no live view for this image
   QTimer* restTimer_ = nullptr;  // the exact map once the view rests
+  QTimer* menuTimer_ = nullptr;  // the context menu, unless the click becomes a double-click
+  QPoint menuClient_, menuGlobal_;
   bool rightPressed_ = false;
   bool turned_ = false;        // the right button moved the view since it was pressed
   QPoint rightPressPoint_;

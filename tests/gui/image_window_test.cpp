@@ -601,7 +601,7 @@ class ImageWindowTest : public QObject {
       added = true;
     });
     QStringList items;
-    QTimer::singleShot(200, this, [&items] {
+    QTimer::singleShot(QApplication::doubleClickInterval() + 300, this, [&items] {
       if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
         for (QAction* a : menu->actions()) items << a->text();
         menu->findChild<QAction*>(QStringLiteral("useThisView"));
@@ -611,12 +611,30 @@ class ImageWindowTest : public QObject {
       }
     });
     QTest::mouseClick(w->viewport(), Qt::RightButton, {}, from);
+    QTRY_VERIFY_WITH_TIMEOUT(!items.isEmpty(), 5000);
     QVERIFY(added);
     QCOMPARE(items.size(), 3);
     QCOMPARE(items.at(0), QStringLiteral("&Use this view"));
     QCOMPARE(items.at(2), QStringLiteral("Plot here"));
     QCOMPARE(state->view.centerLongitude, -68.0);
     QCOMPARE(prompt.LogLines().back(), std::string("Use this view: centre 38.00, -68.00 scale 1"));
+
+    // A right double-click centres the map on the place under the pointer (and opens no
+    // menu).
+    const MapProjection before = w->View().Document().projection;
+    const std::optional<GeoPoint> there = PlaceOnMap(before, 200, 200, {150.0, 60.0});
+    QVERIFY(there);
+    const QPoint at(r.left + 150, r.top + 60);
+    QTest::mouseClick(w->viewport(), Qt::RightButton, {}, at);
+    QMouseEvent twice(QEvent::MouseButtonDblClick, QPointF(at), w->viewport()->mapToGlobal(QPointF(at)),
+                      Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(w->viewport(), &twice);
+    QTest::mouseRelease(w->viewport(), Qt::RightButton, {}, at);
+    QTRY_VERIFY_WITH_TIMEOUT(w->LiveViewSettled(), 10000);
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    QVERIFY(!QApplication::activePopupWidget());
+    QVERIFY(std::fabs(w->GlobeView()->Current().centerLatitude - there->latitude) < 1e-9);
+    QVERIFY(std::fabs(w->GlobeView()->Current().centerLongitude - there->longitude) < 1e-9);
 
     // A crop of the map is no map: the right button no longer turns it.
     QTRY_VERIFY_WITH_TIMEOUT(w->LiveViewSettled(), 10000);
