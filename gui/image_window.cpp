@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCursor>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -642,7 +643,13 @@ void ImageWindow::ShowFrame(LiveFrame frame) {
                                        frame.view.scale, document->projection.Type());
   view_.ShowDocument(std::move(document));
   if (!frame.preview) exactTicket_ = 0;
+  // The value under a resting pointer is another one now.
   readoutPixel_.reset();
+  const QPoint pointer = viewport()->mapFromGlobal(QCursor::pos());
+  if (!frame.preview && viewport()->rect().contains(pointer)) {
+    const std::optional<ValueReadout> readout = ReadoutAt(pointer);
+    emit readoutChanged(readout ? QString::fromStdString(readout->Text()) : QString());
+  }
   viewport()->update();
 }
 
