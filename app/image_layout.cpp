@@ -19,10 +19,19 @@ ImageLayout ComputeImageLayout(const ImageLayoutInput& in) {
   if (in.fitToWindow) {
     width = in.client.width - left - c;
     height = in.client.height - top - c;
+    // The image keeps its shape: the side that would stretch more is shortened.
+    if (width > 0 && height > 0 && in.bitmapWidth > 0 && in.bitmapHeight > 0) {
+      const long long bw = in.bitmapWidth, bh = in.bitmapHeight;
+      if (width * bh > height * bw)
+        width = static_cast<int>(std::max<long long>(1, height * bw / bh));
+      else
+        height = static_cast<int>(std::max<long long>(1, width * bh / bw));
+    }
     out.legendHeight = height;
   } else {
-    width = MagnifiedLength(in.bitmapWidth, in.magnification);
-    height = MagnifiedLength(in.bitmapHeight, in.magnification);
+    const int zoom = std::max(in.zoom, 1);
+    width = MagnifiedLength(in.bitmapWidth, in.magnification) * zoom;
+    height = MagnifiedLength(in.bitmapHeight, in.magnification) * zoom;
     out.legendHeight = std::max(height, LEGEND_MIN_HEIGHT);
   }
   out.imageRect = {left, top, left + width, top + height};

@@ -30,6 +30,7 @@ struct ImageLayoutInput {
   int bitmapWidth = 0;
   int bitmapHeight = 0;
   int magnification = 1;    // code: 0 = "0.5", 1, 2, 3
+  int zoom = 1;             // the window's display zoom, a whole factor on the magnified size
   bool fitToWindow = false;
   WindowSize client;        // the window's client area (used by Fit To Window)
   int frameHeight = FRAME_HEIGHT_BEFORE_PAINT;  // caption and borders
@@ -54,13 +55,14 @@ struct ImageLayout {
 
 // The layout: image and legend start at y = 4h, the separator at 4h - h/2; the legend bar at
 // x = c, its labels at c + 64, the image at c + 64 + w + c. The image is the bitmap scaled by
-// the magnification, or fills the client area less c on the right and at the bottom with Fit
-// To Window (the bar then as high as the image; otherwise at least 64). With a missing-data
-// swatch, it stands h below the bar, h high, its label beside it (w is then at least the
-// label's width). The content holds all of it with the window's borders: width is the larger
-// of the annotation's right edge and the image's right edge + 2c, plus frameWidth; height is
-// the lower of the image and the bar + the larger of c and the part of the bar's last label
-// below it (half a legend line), or the swatch's bottom + c when it is lower, + frameHeight.
+// the magnification and the display zoom, or with Fit To Window as large as the client area
+// less c on the right and at the bottom holds it at the bitmap's aspect ratio (the bar then as
+// high as the image; otherwise at least 64). With a missing-data swatch, it stands h below
+// the bar, h high, its label beside it (w is then at least the label's width). The content
+// holds all of it with the window's borders: width is the larger of the annotation's right
+// edge and the image's right edge + 2c, plus frameWidth; height is the lower of the image and
+// the bar + the larger of c and the part of the bar's last label below it (half a legend
+// line), or the swatch's bottom + c when it is lower, + frameHeight.
 ImageLayout ComputeImageLayout(const ImageLayoutInput& in);
 
 struct ScrollRanges {

@@ -60,6 +60,7 @@ void ImageView::Layout(const WindowFont& font, const WindowFont& legendFont,
   in.bitmapWidth = document_->bitmap.Width();
   in.bitmapHeight = document_->bitmap.Height();
   in.magnification = document_->magnification;
+  in.zoom = zoom_.Factor();
   in.fitToWindow = options.fitToWindow != 0;
   in.client = client;
   in.frameHeight = frameHeight;
@@ -164,6 +165,7 @@ CropOutcome ImageView::Crop(Reporter& reporter, BusyCursor* busy) {
   viewFlags_ = 0;
   selection_ = {};
   cropped_ = true;
+  zoom_.Reset();  // the crop holds the pixels as they were shown, zoom included
   return CropOutcome::Cropped;
 }
 
@@ -241,6 +243,17 @@ AreaRequest ImageView::AreaRequestFor(const ProgramOptions& options) const {
   AreaRequest request;
   request.selection = selection_;
   request.imageRect = layout_.imageRect;
+  // A zoomed image: the selection and the image rectangle measured as if unzoomed, so that
+  // the magnification alone turns them into bitmap pixels.
+  const int z = options.fitToWindow ? 1 : zoom_.Factor();
+  if (z > 1) {
+    const AreaRect& r = layout_.imageRect;
+    const auto unzoom = [z](int at, int origin) { return origin + (at - origin) / z; };
+    request.imageRect = {r.left, r.top, unzoom(r.right, r.left), unzoom(r.bottom, r.top)};
+    if (!selection_.IsEmpty())
+      request.selection = {unzoom(selection_.left, r.left), unzoom(selection_.top, r.top),
+                           unzoom(selection_.right, r.left), unzoom(selection_.bottom, r.top)};
+  }
   request.magnification = document_->magnification;
   request.fitToWindow = options.fitToWindow != 0;
   request.flippedOrMirrored = viewFlags_ != 0;
@@ -284,4 +297,21 @@ std::optional<PixelPoint> ImageView::BitmapPixelAt(int x, int y) const {
   // The nearest-neighbour stretch's own mapping.
   return PixelPoint{static_cast<int>(static_cast<long long>(dx) * bitmap.Width() / width),
                     static_cast<int>(static_cast<long long>(dy) * bitmap.Height() / height)};
+}
+
+std::optional<std::pair<double, double>> ImageView::BitmapPositionAt(double x, double y) const {
+  const AreaRect& r = layout_.imageRect;
+  const int width = layout_.ImageWidth();
+  const int height = layout_.ImageHeight();
+  const Raster8& bitmap = document_->bitmap;
+  if (width <= 0 || height <= 0 || bitmap.Empty()) return std::nullopt;
+  double dx = (x - r.left) / width;
+  double dy = (y - r.top) / height;
+  if (viewFlags_ & VIEW_MIRROR) dx = 1.0 - dx;
+  if (viewFlags_ & VIEW_FLIP) dy = 1.0 - dy;
+  return std::pair{dx * bitmap.Width(), dy * bitmap.Height()};
+}
+
+void ImageView::ShowDocument(std::shared_ptr<ImageDocument> document) {
+  if (document) document_ = std::move(document);
 }

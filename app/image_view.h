@@ -9,10 +9,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/busy_cursor.h"
 #include "app/image_layout.h"
+#include "app/image_zoom.h"
 #include "app/window_font.h"
 #include "imaging/image_document.h"
 #include "imaging/overlays.h"
@@ -53,6 +55,10 @@ class ImageView {
   // once Painted was called.
   const AreaRect& ViewRect() const { return viewRect_; }
   void Painted() { viewRect_ = layout_.imageRect; }
+
+  // The display zoom on top of the magnification (not with Fit To Window); a crop resets it.
+  DisplayZoom& Zoom() { return zoom_; }
+  const DisplayZoom& Zoom() const { return zoom_; }
 
   // Views. Normal clears both flags and logs "Set Normal image view" when one was set, and
   // returns whether it did; flip and mirror toggle their flag and log their line.
@@ -111,12 +117,20 @@ class ImageView {
 
   // The bitmap pixel shown at a content position, or nothing outside the image.
   std::optional<PixelPoint> BitmapPixelAt(int x, int y) const;
+  // The continuous bitmap position (pixel (i, j) spans i ... i + 1, j ... j + 1) shown at a
+  // content position, also beyond the image's edges; nothing while no image is shown.
+  std::optional<std::pair<double, double>> BitmapPositionAt(double x, double y) const;
+
+  // Another drawing of the same image (a Globe window's new view): the view flags, the
+  // selection and the layout stay.
+  void ShowDocument(std::shared_ptr<ImageDocument> document);
 
  private:
   std::shared_ptr<ImageDocument> document_;
   ImageLayout layout_;
   AreaRect viewRect_;
   std::uint16_t viewFlags_ = 0;
+  DisplayZoom zoom_;
   AreaRect selection_;
   PixelPoint anchor_;
   int colorsUsed_ = -1;

@@ -1,6 +1,7 @@
 #include "app/program_state.h"
 
 #include "app/program_path.h"
+#include "app/window_image_request.h"
 
 HvxStatus OpenProgramDataset(ProgramState& state, const char* path) {
   const HvxStatus status = OpenDataset(state.dataset, path);
@@ -25,18 +26,11 @@ ImageRequest MakeImageRequest(const ProgramState& state) {
   request.maskFill = state.options.maskFill != 0;
   request.dataset = &state.dataset;
   request.dataColorCount = state.palette.ColorCount();
-  const int label = state.view.recordLabelVariable;
-  const std::vector<std::string>& labels = state.lists.recordLabel;
-  if (label >= 0 && static_cast<std::size_t>(label) + 1 < labels.size())
-    request.recordLabelName = labels[static_cast<std::size_t>(label) + 1];
+  request.recordLabelName = RecordLabelName(state.lists, state.view.recordLabelVariable);
   request.coastFileName = ProgramDataPath(state.programFile, "COASTLINE.BIN");
   return request;
 }
 
 std::shared_ptr<ImageDocument> RunImageRequest(ProgramState& state, ImageServices& services) {
-  ImageOutcome outcome = CreateImage(MakeImageRequest(state), services);
-  state.view.scaleMin = outcome.scaleMin;
-  state.view.scaleMax = outcome.scaleMax;
-  for (const Refusal& refusal : outcome.refusals) ShowRefusal(services.reporter, refusal);
-  return outcome.document;
+  return MakeRequestedImage(state, MakeImageRequest(state), services);
 }

@@ -21,18 +21,6 @@ void StampMask(Raster8& raster, const OverlayMask& mask, int left, int top, std:
   }
 }
 
-// Copies source with its top-left pixel at (left, top), clipped.
-void Blit(Raster8& raster, const Raster8& source, int left, int top) {
-  const int x0 = std::max(left, 0);
-  const int x1 = std::min(left + source.Width(), raster.Width());
-  if (x1 <= x0) return;
-  for (int sy = 0; sy < source.Height(); ++sy) {
-    const int y = sy + top;
-    if (y < 0 || y >= raster.Height()) continue;
-    std::memcpy(raster.Row(y) + x0, source.Row(sy) + (x0 - left), static_cast<std::size_t>(x1 - x0));
-  }
-}
-
 // Inverts (index i becomes 255 - i) left <= x < right, top <= y < bottom, clipped.
 void InvertRect(Raster8& raster, int left, int top, int right, int bottom) {
   left = std::max(left, 0);
@@ -54,6 +42,44 @@ void InvertFrame(Raster8& raster, const AreaRect& r, int dx, int dy) {
   if (rt - 1 > l) InvertRect(raster, rt - 1, t + 1, rt, b - 1);
 }
 
+// The part of the shown image (the bitmap stretched nearest-neighbour to width x height, its
+// overlay by exclusive-or, flipped and mirrored, exactly as ShownImage makes it) that lies in
+// the window area, copied to its place there. Only the pixels in the area are worked out, so a
+// deeply zoomed image costs no more than the window shows.
+void BlitShownPart(Raster8& raster, const ImageDocument& document, int width, int height,
+                   bool flip, bool mirror, int left, int top) {
+  const Raster8& source = document.bitmap;
+  if (width <= 0 || height <= 0 || source.Empty()) return;
+  const int x0 = std::max(left, 0), x1 = std::min(left + width, raster.Width());
+  const int y0 = std::max(top, 0), y1 = std::min(top + height, raster.Height());
+  if (x1 <= x0 || y1 <= y0) return;
+  const OverlayMask& overlay = document.overlay;
+  const bool xor_ = document.overlayFlags != 0 && !overlay.Empty();
+  const int columns = x1 - x0;
+  std::vector<int> sourceColumn(static_cast<std::size_t>(columns));
+  std::vector<int> overlayColumn(xor_ ? static_cast<std::size_t>(columns) : 0);
+  for (int i = 0; i < columns; ++i) {
+    int x = x0 + i - left;
+    if (mirror) x = width - 1 - x;
+    sourceColumn[i] = static_cast<int>(static_cast<long long>(x) * source.Width() / width);
+    if (xor_) overlayColumn[i] = static_cast<int>(static_cast<long long>(x) * overlay.Width() / width);
+  }
+  for (int wy = y0; wy < y1; ++wy) {
+    int y = wy - top;
+    if (flip) y = height - 1 - y;
+    const std::uint8_t* from =
+        source.Row(static_cast<int>(static_cast<long long>(y) * source.Height() / height));
+    std::uint8_t* to = raster.Row(wy) + x0;
+    for (int i = 0; i < columns; ++i) to[i] = from[sourceColumn[i]];
+    if (xor_) {
+      const std::uint8_t* bits =
+          overlay.Row(static_cast<int>(static_cast<long long>(y) * overlay.Height() / height));
+      for (int i = 0; i < columns; ++i)
+        if (bits[overlayColumn[i]]) to[i] = static_cast<std::uint8_t>(255 - to[i]);
+    }
+  }
+}
+
 }  // namespace
 
 Raster8 ComposeWindowArea(const ImageView& view, const AreaRect& area, const WindowPaint& paint) {
@@ -68,9 +94,9 @@ Raster8 ComposeWindowArea(const ImageView& view, const AreaRect& area, const Win
 
   // The image.
   if (layout.ImageWidth() > 0 && layout.ImageHeight() > 0) {
-    const Raster8 shown = ShownImage(document, layout.ImageWidth(), layout.ImageHeight(),
-                                     view.ViewFlags() & VIEW_FLIP, view.ViewFlags() & VIEW_MIRROR);
-    Blit(raster, shown, layout.imageRect.left + dx, layout.imageRect.top + dy);
+    BlitShownPart(raster, document, layout.ImageWidth(), layout.ImageHeight(),
+                  view.ViewFlags() & VIEW_FLIP, view.ViewFlags() & VIEW_MIRROR,
+                  layout.imageRect.left + dx, layout.imageRect.top + dy);
   }
 
   // The legend bar: palette index 0 at the top, N rows stretched over the bar's height, and

@@ -1,10 +1,12 @@
 #include "gui/image_window.h"
 
+#include <QApplication>
 #include <QClipboard>
-#include <QContextMenuEvent>
-#include <QMenu>
+#include <QCursor>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPainter>
@@ -12,6 +14,7 @@
 #include <QPrinterInfo>
 #include <QScrollBar>
 #include <QTimer>
+#include <cmath>
 
 #include "gui/dialog_controls.h"
 #include "app/busy_cursor.h"
@@ -19,6 +22,7 @@
 #include "app/profile_file.h"
 #include "app/program_path.h"
 #include "app/program_state.h"
+#include "app/window_image_request.h"
 #include "gui/histogram_dialog.h"
 #include "gui/indexed_image.h"
 #include "gui/menu_table.h"
@@ -39,6 +43,20 @@ bool EndsWithPng(const std::string& path) {
   return QString::fromStdString(path).endsWith(QStringLiteral(".png"), Qt::CaseInsensitive);
 }
 
+// After the last move of the view, the exact map is drawn once it has rested this long.
+constexpr int kRestMs = 150;
+// A right-button press that moves less than this is a click (the context menu).
+constexpr int kDragThreshold = 4;
+
+// Whether the image is a map that can be drawn again for another view: a Globe style's map at
+// its map size, not cropped.
+bool IsLiveMap(const ImageDocument& d) {
+  return d.settings.renderingStyle >= STYLE_GLOBE_POINT &&
+         d.settings.renderingStyle <= STYLE_GLOBE_BILINEAR && d.overlaysAllowed &&
+         d.mapWidth > 0 && d.mapHeight > 0 && d.bitmap.Width() == d.mapWidth &&
+         d.bitmap.Height() == d.mapHeight;
+}
+
 }  // namespace
 
 ImageWindow::ImageWindow(std::shared_ptr<ImageDocument> document, ImageWindowContext& context,
@@ -57,11 +75,23 @@ ImageWindow::ImageWindow(std::shared_ptr<ImageDocument> document, ImageWindowCon
   font_ = std::make_unique<QtWindowFont>(font());
   legendFont_ = std::make_unique<QtWindowFont>(LegendFontFor(font()));
   setWindowTitle(QString::fromStdString(view_.Document().title));
+  restTimer_ = new QTimer(this);
+  restTimer_->setSingleShot(true);
+  restTimer_->setInterval(kRestMs);
+  connect(restTimer_, &QTimer::timeout, this, [this] { AskFrame(false); });
+  // A right click opens the context menu once it is clear that no double-click (re-centre)
+  // follows.
+  menuTimer_ = new QTimer(this);
+  menuTimer_->setSingleShot(true);
+  connect(menuTimer_, &QTimer::timeout, this, [this] { ShowContextMenu(menuClient_, menuGlobal_); });
+  setFocusPolicy(Qt::StrongFocus);
+  SetUpGlobeView(std::nullopt);
   LayOut();
 }
 
 ImageWindow::~ImageWindow() {
   if (watched_) watched_->removeEventFilter(this);
+  live_.reset();
 }
 
 QWidget* ImageWindow::OuterWidget() const {
@@ -164,8 +194,17 @@ void ImageWindow::ResizeToContent(bool forced) {
   const ImageLayout& layout = view_.CurrentLayout();
   if (!outer->isMaximized() && !outer->isMinimized() &&
       NeedsResizeToContent(forced, {outer->width(), outer->height()}, layout)) {
-    outer->resize(layout.content.width, layout.content.height);
+    // Never larger than the workspace it lies in: the rest is scrolled to.
+    QSize size(layout.content.width, layout.content.height);
+    const QWidget* space = outer != this ? outer->parentWidget() : nullptr;
+    if (space) size = size.boundedTo(space->size());
+    outer->resize(size);
     snappedSize_ = outer->size();
+    if (space) {
+      const QPoint inside(std::clamp(outer->x(), 0, std::max(space->width() - size.width(), 0)),
+                          std::clamp(outer->y(), 0, std::max(space->height() - size.height(), 0)));
+      if (inside != outer->pos()) outer->move(inside);
+    }
   }
   requestedContent_ = layout.content;
   Refit();
@@ -178,7 +217,14 @@ void ImageWindow::Repaint(bool) { viewport()->repaint(); }
 void ImageWindow::DocumentChanged() { viewport()->repaint(); }
 
 void ImageWindow::ReplaceDocument(std::shared_ptr<ImageDocument> document) {
+  live_.reset();
+  restTimer_->stop();
+  framePending_ = false;
+  exactTicket_ = 0;
+  liveFailed_ = false;
+  const std::optional<MapView> before = mapView_;
   view_ = ImageView(std::move(document));
+  SetUpGlobeView(before);
   tracking_ = false;
   frameShown_ = true;
   readoutPixel_.reset();
@@ -270,6 +316,23 @@ void ImageWindow::closeEvent(QCloseEvent* event) {
 void ImageWindow::scrollContentsBy(int, int) { viewport()->update(); }
 
 void ImageWindow::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::MiddleButton ||
+      (event->button() == Qt::LeftButton && spaceHeld_)) {
+    panning_ = true;
+    panFrom_ = event->position().toPoint();
+    viewport()->setCursor(Qt::ClosedHandCursor);
+    return;
+  }
+  if (event->button() == Qt::RightButton) {
+    rightPressed_ = true;
+    turned_ = false;
+    rightPressPoint_ = event->position().toPoint();
+    if (mapView_) {
+      if (const std::optional<MapPosition> at = MapPositionAt(event->position()))
+        mapView_->BeginDrag(*at);
+    }
+    return;
+  }
   if (event->button() != Qt::LeftButton) {
     QAbstractScrollArea::mousePressEvent(event);
     return;
@@ -292,6 +355,20 @@ void ImageWindow::mousePressEvent(QMouseEvent* event) {
 
 void ImageWindow::mouseMoveEvent(QMouseEvent* event) {
   const QPoint p = event->position().toPoint();
+  if (panning_) {
+    PanBy(p.x() - panFrom_.x(), p.y() - panFrom_.y());
+    panFrom_ = p;
+    return;
+  }
+  if (rightPressed_ && (event->buttons() & Qt::RightButton)) {
+    if (!turned_ && (p - rightPressPoint_).manhattanLength() < kDragThreshold) return;
+    turned_ = true;
+    if (mapView_ && mapView_->Dragging()) {
+      if (const std::optional<MapPosition> at = MapPositionAt(event->position()))
+        ChangeGlobeView([&](MapView& view) { return view.DragTo(*at); }, false);
+    }
+    return;
+  }
   if (transect_) {
     transect_->second = p + QPoint(ScrollPosition().x, ScrollPosition().y);
     viewport()->update();
@@ -311,6 +388,31 @@ void ImageWindow::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void ImageWindow::mouseReleaseEvent(QMouseEvent* event) {
+  if (panning_ && (event->button() == Qt::MiddleButton || event->button() == Qt::LeftButton)) {
+    panning_ = false;
+    viewport()->unsetCursor();
+    return;
+  }
+  if (event->button() == Qt::RightButton && rightPressed_) {
+    rightPressed_ = false;
+    if (mapView_) mapView_->EndDrag();
+    if (turned_) {
+      // The view rests where the button was let go: the exact map at once.
+      if (restTimer_->isActive() || (framePending_ && exactTicket_ == 0)) {
+        restTimer_->stop();
+        AskFrame(false);
+      }
+    } else {
+      menuClient_ = event->position().toPoint();
+      menuGlobal_ = event->globalPosition().toPoint();
+      if (mapView_)
+        menuTimer_->start(QApplication::doubleClickInterval());
+      else
+        ShowContextMenu(menuClient_, menuGlobal_);
+    }
+    turned_ = false;
+    return;
+  }
   if (event->button() != Qt::LeftButton) {
     QAbstractScrollArea::mouseReleaseEvent(event);
     return;
@@ -322,15 +424,6 @@ void ImageWindow::mouseReleaseEvent(QMouseEvent* event) {
     viewport()->update();
     if (from != to) emit transectRequested(from, to);
   }
-}
-
-void ImageWindow::contextMenuEvent(QContextMenuEvent* event) {
-  const QPoint content = event->pos() + QPoint(ScrollPosition().x, ScrollPosition().y);
-  QMenu menu(this);
-  QAction* plot = menu.addAction(QStringLiteral("Plot this point"));
-  plot->setObjectName(QStringLiteral("plotThisPoint"));
-  connect(plot, &QAction::triggered, this, [this, content] { emit cellPlotRequested(content); });
-  menu.exec(event->globalPos());
 }
 
 std::optional<ValueReadout> ImageWindow::ReadoutAt(QPoint client) const {
@@ -397,6 +490,12 @@ void ImageWindow::CopyToClipboard() {
 void ImageWindow::CropToSelection() {
   LayOut();
   if (view_.Crop(context_.reporter, &context_.busy) != CropOutcome::Cropped) return;
+  // A crop is no map any more: it keeps the view it was cut from.
+  live_.reset();
+  restTimer_->stop();
+  framePending_ = false;
+  mapView_.reset();
+  emit viewStatusChanged(ViewStatusText());
   BusyCursorScope busy(context_.busy);
   ResizeToContent(false);
   viewport()->repaint();
@@ -499,4 +598,239 @@ void ImageWindow::ShowHistogram() {
   LayOut();
   if (view_.ApplyContrast(options, params, context_.reporter) == ContrastOutcome::Applied)
     viewport()->repaint();
+}
+
+// ---- the live Globe view ------------------------------------------------------------------
+
+void ImageWindow::SetUpGlobeView(const std::optional<MapView>& before) {
+  mapView_.reset();
+  const ImageDocument& d = view_.Document();
+  if (!IsLiveMap(d)) return;
+  const MapViewpoint now = ViewpointOf(d.settings);
+  if (before && before->ProjectionType() == d.projection.Type())
+    mapView_.emplace(before->Made(), now, d.projection.Type(), d.mapWidth, d.mapHeight);
+  else
+    mapView_.emplace(now, d.projection.Type(), d.mapWidth, d.mapHeight);
+  emit viewStatusChanged(ViewStatusText());
+}
+
+QString ImageWindow::ViewStatusText() const {
+  return mapView_ ? QString::fromStdString(mapView_->StatusText()) : QString();
+}
+
+std::optional<MapPosition> ImageWindow::MapPositionAt(QPointF client) const {
+  const PixelPoint scroll = ScrollPosition();
+  const auto at = view_.BitmapPositionAt(client.x() + scroll.x, client.y() + scroll.y);
+  if (!at) return std::nullopt;
+  return MapPosition{at->first, at->second};
+}
+
+bool ImageWindow::StartLiveView() {
+  if (live_) return true;
+  if (liveFailed_ || !mapView_) return false;
+  ProgramState& state = context_.state;
+  const ImageDocument& shown = view_.Document();
+  // The grids come from the open file: an image of another file keeps its map.
+  if (!state.dataset.ready || shown.datasetName != state.dataset.path) {
+    liveFailed_ = true;
+    context_.reporter.LogLine("The map cannot be turned: its file is no longer open");
+    return false;
+  }
+  std::unique_ptr<LiveMapSource> source;
+  {
+    BusyCursorScope busy(context_.busy);
+    source = LiveMapSource::Read(
+        WindowImageRequest(state, shown, shown.settings.currentRecord), shown, context_.reporter);
+  }
+  if (!source) {
+    liveFailed_ = true;
+    return false;
+  }
+  // Frames come from the drawing thread; they are shown on this one (a frame still on its way
+  // when the window goes is dropped with the window's events).
+  QPointer<ImageWindow> self(this);
+  live_ = std::make_unique<LiveRenderer>(std::move(source), [self](LiveFrame frame) {
+    auto* window = self.data();
+    if (!window) return;
+    QMetaObject::invokeMethod(
+        window, [window, f = std::move(frame)]() mutable { window->ShowFrame(std::move(f)); },
+        Qt::QueuedConnection);
+  });
+  return true;
+}
+
+bool ImageWindow::ChangeGlobeView(const std::function<bool(MapView&)>& change, bool resting) {
+  if (!mapView_ || !change(*mapView_)) return false;
+  emit viewStatusChanged(ViewStatusText());
+  if (!StartLiveView()) return true;
+  if (resting) {
+    restTimer_->stop();
+    AskFrame(false);
+  } else {
+    AskFrame(true);
+    restTimer_->start();
+  }
+  return true;
+}
+
+void ImageWindow::AskFrame(bool preview) {
+  if (!live_ || !mapView_) return;
+  const std::uint64_t ticket = live_->Ask(mapView_->Current(), preview);
+  exactTicket_ = preview ? 0 : ticket;
+  framePending_ = true;
+}
+
+void ImageWindow::ShowFrame(LiveFrame frame) {
+  if (!live_ || frame.ticket != live_->LatestTicket()) return;  // a newer view was asked for
+  framePending_ = false;
+  if (!frame.finished) return;
+  // The image drawn for the new view: the same image, with its map, overlay, cells and
+  // projection for that view, so that read-out, copy, crop, Page Up/Down and Run see it.
+  auto document = std::make_shared<ImageDocument>(view_.Document());
+  document->bitmap = std::move(frame.map);
+  document->overlay = std::move(frame.overlay);
+  document->cellIndex = std::move(frame.cellIndex);
+  document->settings.centerLatitude = frame.view.centerLatitude;
+  document->settings.centerLongitude = frame.view.centerLongitude;
+  document->settings.scale = frame.view.scale;
+  document->projection = MapProjection(frame.view.centerLatitude, frame.view.centerLongitude,
+                                       frame.view.scale, document->projection.Type());
+  view_.ShowDocument(std::move(document));
+  if (!frame.preview) exactTicket_ = 0;
+  // The value under a resting pointer is another one now.
+  readoutPixel_.reset();
+  const QPoint pointer = viewport()->mapFromGlobal(QCursor::pos());
+  if (!frame.preview && viewport()->rect().contains(pointer)) {
+    const std::optional<ValueReadout> readout = ReadoutAt(pointer);
+    emit readoutChanged(readout ? QString::fromStdString(readout->Text()) : QString());
+  }
+  viewport()->update();
+}
+
+bool ImageWindow::LiveViewSettled() const {
+  return !framePending_ && !restTimer_->isActive();
+}
+
+void ImageWindow::UseThisView() {
+  if (!mapView_) return;
+  if (context_.useView)
+    context_.useView(mapView_->Current());
+  else
+    UseMapView(mapView_->Current(), context_.state.view, context_.reporter);
+}
+
+void ImageWindow::ShowContextMenu(QPoint client, QPoint global) {
+  QMenu menu(this);
+  if (mapView_) {
+    QAction* use = menu.addAction(QStringLiteral("&Use this view"), this, [this] { UseThisView(); });
+    use->setObjectName(QStringLiteral("useThisView"));
+    QAction* reset = menu.addAction(QStringLiteral("&Back to the image's view\tCtrl+0"), this, [this] {
+      ChangeGlobeView([](MapView& view) { return view.Reset(); }, true);
+    });
+    reset->setObjectName(QStringLiteral("resetView"));
+    reset->setEnabled(mapView_->Differs());
+  }
+  const QPoint content = client + QPoint(ScrollPosition().x, ScrollPosition().y);
+  QAction* plot = menu.addAction(QStringLiteral("Plot this point"));
+  plot->setObjectName(QStringLiteral("plotThisPoint"));
+  connect(plot, &QAction::triggered, this, [this, content] { emit cellPlotRequested(content); });
+  emit contextMenuAboutToShow(&menu, client);
+  menu.exec(global);
+}
+
+void ImageWindow::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() == Qt::RightButton && mapView_) {
+    menuTimer_->stop();
+    if (const std::optional<MapPosition> at = MapPositionAt(event->position()))
+      ChangeGlobeView([&](MapView& view) { return view.RecentreOn(*at); }, true);
+    rightPressed_ = false;
+    return;
+  }
+  QAbstractScrollArea::mouseDoubleClickEvent(event);
+}
+
+void ImageWindow::wheelEvent(QWheelEvent* event) {
+  const int notches = event->angleDelta().y() / 120;
+  // Ctrl+wheel zooms the shown image; so does the wheel alone where it has nothing to scroll
+  // and the image is no map (a map's wheel zooms the globe).
+  const bool control = event->modifiers() & Qt::ControlModifier;
+  const bool scrolls = verticalScrollBar()->maximum() > 0 || horizontalScrollBar()->maximum() > 0;
+  if (notches != 0 && (control || (!mapView_ && !scrolls))) {
+    ZoomImage(notches, event->position().toPoint());
+    event->accept();
+    return;
+  }
+  if (mapView_ && notches != 0) {
+    if (const std::optional<MapPosition> at = MapPositionAt(event->position())) {
+      const double factor = std::pow(kZoomStep, notches);
+      ChangeGlobeView([&](MapView& view) { return view.ZoomAbout(*at, factor); }, false);
+      event->accept();
+      return;
+    }
+  }
+  QAbstractScrollArea::wheelEvent(event);
+}
+
+bool ImageWindow::GlobeKey(const QKeyEvent* event) {
+  if (!mapView_ || !(event->modifiers() & Qt::ControlModifier)) return false;
+  std::function<bool(MapView&)> change;
+  switch (event->key()) {
+    case Qt::Key_Left: change = [](MapView& v) { return v.Turn(0, -kTurnStepDegrees); }; break;
+    case Qt::Key_Right: change = [](MapView& v) { return v.Turn(0, kTurnStepDegrees); }; break;
+    case Qt::Key_Up: change = [](MapView& v) { return v.Turn(kTurnStepDegrees, 0); }; break;
+    case Qt::Key_Down: change = [](MapView& v) { return v.Turn(-kTurnStepDegrees, 0); }; break;
+    case Qt::Key_Plus:
+    case Qt::Key_Equal: change = [](MapView& v) { return v.Zoom(kZoomStep); }; break;
+    case Qt::Key_Minus: change = [](MapView& v) { return v.Zoom(1.0 / kZoomStep); }; break;
+    case Qt::Key_0: change = [](MapView& v) { return v.Reset(); }; break;
+    default: return false;
+  }
+  ChangeGlobeView(change, false);
+  return true;
+}
+
+void ImageWindow::keyPressEvent(QKeyEvent* event) {
+  if (GlobeKey(event)) {
+    event->accept();
+    return;
+  }
+  if (event->key() == Qt::Key_Space && !event->isAutoRepeat()) {
+    spaceHeld_ = true;
+    event->accept();
+    return;
+  }
+  QAbstractScrollArea::keyPressEvent(event);
+}
+
+void ImageWindow::keyReleaseEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Space && !event->isAutoRepeat()) spaceHeld_ = false;
+  QAbstractScrollArea::keyReleaseEvent(event);
+}
+
+// ---- zoom and pan of the shown image --------------------------------------------------------
+
+bool ImageWindow::ZoomImage(int steps, QPoint client) {
+  if (context_.state.options.fitToWindow) return false;
+  LayOut();
+  const AreaRect before = view_.CurrentLayout().imageRect;
+  if (!view_.Zoom().Step(steps)) return false;
+  const PixelPoint scroll = ScrollPosition();
+  // A window that follows its content grows with it (within the workspace); the scroll range
+  // follows either way.
+  if (TrackingFixed())
+    ResizeToContent(false);
+  else
+    Refit();
+  const PixelPoint keep = ScrollKeepingPoint(before, view_.CurrentLayout().imageRect, scroll,
+                                             {client.x(), client.y()});
+  horizontalScrollBar()->setValue(keep.x);
+  verticalScrollBar()->setValue(keep.y);
+  readoutPixel_.reset();
+  viewport()->update();
+  return true;
+}
+
+void ImageWindow::PanBy(int dx, int dy) {
+  horizontalScrollBar()->setValue(horizontalScrollBar()->value() - dx);
+  verticalScrollBar()->setValue(verticalScrollBar()->value() - dy);
 }

@@ -18,6 +18,8 @@
 #include <utility>
 
 #include "app/image_view.h"
+#include "app/live_map.h"
+#include "app/map_view.h"
 #include "app/print_layout.h"
 #include "app/value_readout.h"
 #include "app/window_raster.h"
@@ -27,6 +29,8 @@
 class BusyCursor;
 class ProfileFile;
 class QDialog;
+class QMenu;
+class QTimer;
 class QMdiSubWindow;
 class QPrinter;
 struct ProgramState;
@@ -47,6 +51,9 @@ struct ImageWindowContext {
   std::function<bool()> resizeAllowed;
   // Where Print goes (a test's PDF file); null: the default printer.
   QPrinter* printer = nullptr;
+  // "Use this view": the window's centre and scale become the program's; empty: the window
+  // sets them itself and nobody else is told.
+  std::function<void(const MapViewpoint&)> useView;
 };
 
 class ImageWindow : public QAbstractScrollArea, public ImageChild {
@@ -94,6 +101,30 @@ class ImageWindow : public QAbstractScrollArea, public ImageChild {
   void SetView(int id);
   void ToggleOverlay(std::uint16_t bit);
 
+  // A Globe map's own view of the globe, which the right mouse button, the wheel and
+  // Ctrl+arrow, Ctrl+'+', Ctrl+'-' and Ctrl+0 turn and zoom; null for images that are no
+  // maps (as-is images, crops).
+  const MapView* GlobeView() const { return mapView_ ? &*mapView_ : nullptr; }
+  // Turns, zooms or re-centres the view and draws the map for it: a preview now and the exact
+  // map once the view rests (at once with resting). False when the view did not change.
+  bool ChangeGlobeView(const std::function<bool(MapView&)>& change, bool resting);
+  // Zooms the shown image by steps of the display zoom, keeping the image under the client
+  // point where it is. False at the end of the steps or with Fit To Window.
+  bool ZoomImage(int steps, QPoint client);
+  // Moves the image by (dx, dy) client pixels (the scroll position the other way).
+  void PanBy(int dx, int dy);
+
+  // "Use this view".
+  void UseThisView();
+  // Whether the map shown is the exact one of the view (no frame being drawn or waited for).
+  bool LiveViewSettled() const;
+  // The status bar's view text: the view's centre and scale while they differ from the
+  // image's, else empty.
+  QString ViewStatusText() const;
+  // The context menu at a client point; items of others are added through
+  // contextMenuAboutToShow.
+  void ShowContextMenu(QPoint client, QPoint global);
+
  signals:
   // The window closed (emitted once, before it goes).
   void closed(ImageWindow* window);
@@ -103,6 +134,10 @@ class ImageWindow : public QAbstractScrollArea, public ImageChild {
   void cellPlotRequested(QPoint content);
   // Ctrl+drag: plot the values along the line between two content positions.
   void transectRequested(QPoint from, QPoint to);
+  // The map's view changed (ViewStatusText).
+  void viewStatusChanged(const QString& text);
+  // The context menu is about to show for a client point: anyone may add items.
+  void contextMenuAboutToShow(QMenu* menu, QPoint client);
 
  protected:
   bool event(QEvent* event) override;
@@ -114,7 +149,10 @@ class ImageWindow : public QAbstractScrollArea, public ImageChild {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
-  void contextMenuEvent(QContextMenuEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
   QSize sizeHint() const override;
 
@@ -131,6 +169,14 @@ class ImageWindow : public QAbstractScrollArea, public ImageChild {
   int RunDialog(QDialog& dialog);
   void EmitClosed();
   void WatchSubWindow();
+  // The Globe view of the document shown (none for images that are no maps); keeps the
+  // viewpoint the first image was made with when the window shows the next record.
+  void SetUpGlobeView(const std::optional<MapView>& before);
+  std::optional<MapPosition> MapPositionAt(QPointF client) const;
+  bool StartLiveView();
+  void AskFrame(bool preview);
+  void ShowFrame(LiveFrame frame);
+  bool GlobeKey(const QKeyEvent* event);
 
   ImageWindowContext& context_;
   ImageView view_;
@@ -147,4 +193,22 @@ class ImageWindow : public QAbstractScrollArea, public ImageChild {
   std::optional<PixelPoint> readoutPixel_;
   // The line of a Ctrl+drag, in content coordinates, while it is drawn.
   std::optional<std::pair<QPoint, QPoint>> transect_;
+
+  // The live Globe view.
+  std::optional<MapView> mapView_;
+  std::unique_ptr<LiveRenderer> live_;
+  bool liveFailed_ = false;    // the grids could not be read: no live view for this image
+  QTimer* restTimer_ = nullptr;  // the exact map once the view rests
+  QTimer* menuTimer_ = nullptr;  // the context menu, unless the click becomes a double-click
+  QPoint menuClient_, menuGlobal_;
+  bool rightPressed_ = false;
+  bool turned_ = false;        // the right button moved the view since it was pressed
+  QPoint rightPressPoint_;
+  std::uint64_t exactTicket_ = 0;  // the exact frame asked for last, 0 when none is pending
+  bool framePending_ = false;
+
+  // Panning with the middle button or Space and the left button.
+  bool spaceHeld_ = false;
+  bool panning_ = false;
+  QPoint panFrom_;
 };

@@ -6,6 +6,7 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -19,6 +20,8 @@
 #include "app/menu_states.h"
 #include "app/program_path.h"
 #include "app/shipped_palettes.h"
+#include "app/vector_state.h"
+#include "app/window_image_request.h"
 #include "app/window_placement.h"
 #include "convert/viewing_cache.h"
 #include "gui/about_box.h"
@@ -155,7 +158,19 @@ MainFrame::MainFrame(Program& program, const QString& helpFolder)
     if (QMdiSubWindow* sub = area_->currentSubWindow()) sub->close();
   });
   addAction(closeImage);
-  connect(area_, &QMdiArea::subWindowActivated, this, [this] { ShowWindowList(); });
+  connect(area_, &QMdiArea::subWindowActivated, this, [this] {
+    ShowWindowList();
+    ShowViewStatus();
+  });
+  // A Globe window's own view of the globe, while it differs from the image's, on the right of
+  // the status bar; "Use this view" makes it the program's.
+  viewStatus_ = new QLabel(this);
+  viewStatus_->setObjectName(QStringLiteral("viewStatus"));
+  statusBar()->addPermanentWidget(viewStatus_);
+  imageContext_.useView = [this](const MapViewpoint& view) {
+    UseMapView(view, program_.State().view, program_.Reporter());
+    program_.Windows().Changed(WINDOW_PLAY_PANEL, CHANGE_PROJECTION_VALUES);
+  };
   if (QMenu* window = MenuOf(this, MenuKey::Window))
     connect(window, &QMenu::aboutToShow, this, [this] { ShowWindowList(); });
 
@@ -444,33 +459,27 @@ std::shared_ptr<ImageDocument> MainFrame::MakeImage(const ImageRequest& request,
   });
   ImageServices services{program_.Reporter(), this, &cancel};
   replacing_ = replacing;
-  ImageOutcome outcome = CreateImage(request, services);
+  ClearUpperVectorState();
+  std::shared_ptr<ImageDocument> made = MakeRequestedImage(state, request, services);
   replacing_ = nullptr;
   drawing_.reset();
-  // The range the image was made with is the program's range from now on.
-  state.view.scaleMin = outcome.scaleMin;
-  state.view.scaleMax = outcome.scaleMax;
-  for (const Refusal& refusal : outcome.refusals) ShowRefusal(services.reporter, refusal);
-  return outcome.document;
+  return made;
 }
 
 void MainFrame::StepRecord(int step) {
   ProgramState& state = program_.State();
   ImageChild* image = ActiveImageWindow();
   if (!image || !state.dataset.ready) return;
+  // The same image as the window shows, at the next record: its own settings, overlays and
+  // view of the globe. An image of a file that is no longer open has no records to step
+  // through.
   const std::shared_ptr<ImageDocument> shown = image->Document();
-  // An image of a file that is no longer open has no records to step through.
-  if (shown->datasetName != state.dataset.path) {
+  const std::optional<std::int32_t> record = SteppedRecord(state, *shown, step);
+  if (!record) {
     program_.Reporter().Beep();
     return;
   }
-  const std::int32_t record =
-      std::clamp(shown->settings.currentRecord + step, 0, std::max(state.dataset.lastRecord, 0));
-  if (record == shown->settings.currentRecord) {
-    program_.Reporter().Beep();
-    return;
-  }
-  ShowRecordIn(image, record);
+  ShowRecordIn(image, *record);
 }
 
 void MainFrame::ShowRecordIn(ImageChild* image, std::int32_t record) {
@@ -487,17 +496,10 @@ void MainFrame::ShowRecordIn(ImageChild* image, std::int32_t record) {
   // The program's current record follows, and with it the play panel.
   ChangeObserver sender(program_.Windows(), WINDOW_SENDER, 0);
   SetRecord(state.view, sender, record);
-  // The same image as the window shows, at the new record: its own settings and overlays.
-  ImageRequest request = MakeImageRequest(state);
-  request.settings = shown->settings;
-  request.settings.currentRecord = record;
-  request.overlays = shown->overlayFlags;
-  const int label = shown->settings.recordLabelVariable;
-  const std::vector<std::string>& labels = state.lists.recordLabel;
-  request.recordLabelName = label >= 0 && static_cast<std::size_t>(label) + 1 < labels.size()
-                                ? labels[static_cast<std::size_t>(label) + 1]
-                                : std::string();
-  if (MakeImage(request, image)) plots_->RecordShown(dynamic_cast<QWidget*>(image), record);
+  // The same image as the window shows, at the new record: its own settings, overlays and
+  // view of the globe.
+  if (MakeImage(WindowImageRequest(state, *shown, record), image))
+    plots_->RecordShown(dynamic_cast<QWidget*>(image), record);
 }
 
 // ---- Setup menu ------------------------------------------------------------------------
@@ -815,6 +817,7 @@ ImageChild* MainFrame::MakeImageWindow(const std::shared_ptr<ImageDocument>& doc
           [this, window](QPoint content) { plots_->PlotCell(window, content); });
   connect(window, &ImageWindow::transectRequested, plots_,
           [this, window](QPoint from, QPoint to) { plots_->PlotTransect(window, from, to); });
+  connect(window, &ImageWindow::viewStatusChanged, this, [this] { ShowViewStatus(); });
   QMdiSubWindow* sub = area_->addSubWindow(window);
   sub->setAttribute(Qt::WA_DeleteOnClose);
   sub->setWindowTitle(QString::fromStdString(document->title));
@@ -827,6 +830,7 @@ bool MainFrame::ShowImage(const std::shared_ptr<ImageDocument>& document) {
     replacing_->ReplaceDocument(document);
     area_->setActiveSubWindow(SubWindowOf(replacing_));
     drawing_ = document;
+    ClearUpperVectorState();
     return true;
   }
   ImageChild* image = MakeImageWindow(document);
@@ -860,6 +864,8 @@ bool MainFrame::ShowImage(const std::shared_ptr<ImageDocument>& document) {
   image->Relayout(false);
   area_->setActiveSubWindow(sub);
   drawing_ = document;
+  // The renderer (and the helper thread it starts) runs next, on this thread.
+  ClearUpperVectorState();
   return true;
 }
 
@@ -896,6 +902,11 @@ ImageChild* MainFrame::WindowOf(const std::shared_ptr<ImageDocument>& document) 
   for (ImageChild* image : ImageWindows())
     if (image->Document() == document) return image;
   return nullptr;
+}
+
+void MainFrame::ShowViewStatus() {
+  const auto* window = dynamic_cast<const ImageWindow*>(ActiveImageWindow());
+  viewStatus_->setText(window ? window->ViewStatusText() : QString());
 }
 
 ImageChild* MainFrame::ActiveImageWindow() const {

@@ -24,6 +24,7 @@ class PlotWindows;
 class ImageChild;
 class Program;
 class QDialog;
+class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
 class StatusLogWindow;
@@ -138,11 +139,14 @@ class MainFrame : public QMainWindow, public SettingsWindow, public ImageWindowH
   ImageChild* MakeImageWindow(const std::shared_ptr<ImageDocument>& document);
   ImageChild* WindowOf(const std::shared_ptr<ImageDocument>& document) const;
   ImageChild* ActiveImageWindow() const;
+  // The active window's view text on the status bar.
+  void ShowViewStatus();
 
   Program& program_;
   ChangeObserver observer_;
   // What every image window shares with the frame: made before, and gone after, them.
   ImageWindowContext imageContext_;
+  QLabel* viewStatus_ = nullptr;
   QMdiArea* area_;
   StatusLogWindow* logWindow_;
   HelpWindow* help_;

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 
+#include "app/vector_state.h"
+
 SpaceBarCancel::SpaceBarCancel(Reporter& reporter) : reporter_(reporter) {}
 
 void SpaceBarCancel::SetProgress(std::function<void()> repaint, int intervalMs) {
@@ -58,6 +60,8 @@ std::int16_t SpaceBarCancel::CheckDrawingCancel() {
       sinceRepaint_.start();
     }
     app->removeEventFilter(this);
+    // Back to the drawing, which the events' drawing code may otherwise slow down.
+    ClearUpperVectorState();
   }
   if (!spaceReleased_) return 0;
   reporter_.LogLine("Drawing canceled by user");

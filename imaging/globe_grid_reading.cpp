@@ -227,3 +227,32 @@ HvxStatus ReadGlobeGrids(GridReader& reader, const GlobeGridVariables& variables
   };
   return HVX_OK;
 }
+
+HvxStatus HoldGlobeGrids(RenderGrids& grids) {
+  if (!grids.Streamed()) return HVX_OK;
+  const std::size_t cells = grids.rows * grids.columns;
+  const bool positions = grids.StreamsPositions();
+  try {
+    grids.values.resize(cells);
+    if (positions) {
+      grids.latitude.resize(cells);
+      grids.longitude.resize(cells);
+    }
+  } catch (const std::exception&) {
+    return BAD_MALLOC;
+  }
+  // A strip of rows at a time, as the renderer fetches them.
+  const std::size_t strip = std::max<std::size_t>(
+      1, kGlobeStripBytes / (std::max<std::size_t>(grids.columns, 1) * sizeof(float)));
+  for (std::size_t first = 0; first < grids.rows; first += strip) {
+    const std::size_t count = std::min(strip, grids.rows - first);
+    const std::size_t at = first * grids.columns;
+    const HvxStatus status =
+        grids.rowSource(first, count, positions ? grids.latitude.data() + at : nullptr,
+                        positions ? grids.longitude.data() + at : nullptr,
+                        grids.values.data() + at);
+    if (HvxIsError(status)) return status;
+  }
+  grids.rowSource = nullptr;
+  return HVX_OK;
+}

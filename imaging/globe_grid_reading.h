@@ -34,3 +34,9 @@ inline constexpr std::size_t kGlobeStripBytes = std::size_t{1} << 20;
 HvxStatus ReadGlobeGrids(GridReader& reader, const GlobeGridVariables& variables,
                          bool declaredSeparable, RenderGrids& grids,
                          std::size_t stripBytes = kGlobeStripBytes);
+
+// Reads every row of streamed grids into their latitude, longitude and value grids (full, or
+// the separable tables as they are), so that they no longer need the file: for rendering them
+// again and on another thread. Grids held already are left alone. HVX_OK, BAD_MALLOC, or the
+// library's error.
+HvxStatus HoldGlobeGrids(RenderGrids& grids);

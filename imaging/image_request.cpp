@@ -82,7 +82,17 @@ void DrawDocumentOverlays(ImageJob& job, ImageDocument& document) {
 }
 
 HvxStatus RenderDocumentGlobe(ImageJob& job, ImageDocument& document) {
+  GlobeSource source;
+  const HvxStatus status = ReadGlobeSource(job, document, source);
+  if (HvxIsError(status)) return status;
+  NeverCancel never;
+  return RenderGlobe(source.settings, source.grids, document.projection, document.bitmap,
+                     job.services.cancel ? *job.services.cancel : never, &document.cellIndex);
+}
+
+HvxStatus ReadGlobeSource(ImageJob& job, const ImageDocument& document, GlobeSource& source) {
   const ViewSettings& vs = job.request.settings;
+  RenderGrids& grids = source.grids;
   const std::size_t rows = static_cast<std::size_t>(std::max<HvxLong>(job.dimSizes[0], 0));
   const std::size_t columns = static_cast<std::size_t>(std::max<HvxLong>(job.dimSizes[1], 0));
   const unsigned long long cells = static_cast<unsigned long long>(rows) * columns;
@@ -92,7 +102,6 @@ HvxStatus RenderDocumentGlobe(ImageJob& job, ImageDocument& document) {
                          VariesAlongOnly(job, vs.latitudeVariable, 0) &&
                          VariesAlongOnly(job, vs.longitudeVariable, 1);
   const Dataset& d = *job.request.dataset;
-  RenderGrids grids;
   grids.latitudeFill = FillValueOf(d, vs.latitudeVariable);
   grids.longitudeFill = FillValueOf(d, vs.longitudeVariable);
   GridReader reader = MakeReader(job);
@@ -109,7 +118,7 @@ HvxStatus RenderDocumentGlobe(ImageJob& job, ImageDocument& document) {
   }
   if (HvxIsError(status)) return status;
 
-  GlobeRenderSettings settings;
+  GlobeRenderSettings& settings = source.settings;
   settings.maskFill = job.request.maskFill;
   if (settings.maskFill) settings.fillValue = FillValueOf(d, vs.pseudocolorVariable);
   settings.scaleMin = vs.scaleMin;
@@ -118,9 +127,7 @@ HvxStatus RenderDocumentGlobe(ImageJob& job, ImageDocument& document) {
   settings.resamplingMode = document.resamplingMode;
   settings.mapWidth = document.mapWidth;
   settings.mapHeight = document.mapHeight;
-  NeverCancel never;
-  return RenderGlobe(settings, grids, document.projection, document.bitmap,
-                     job.services.cancel ? *job.services.cancel : never, &document.cellIndex);
+  return HVX_OK;
 }
 
 const char* RenderingStyleName(int style) {
@@ -146,6 +153,16 @@ bool CheckRoleDimensions(ImageJob& job, HvxLong variable, const char* role) {
     return false;
   }
   return true;
+}
+
+void ReadRequestShape(ImageJob& job) {
+  // The grid shape becomes the pseudocolour variable's own; the status is not examined, so a
+  // failed request leaves the file's shape.
+  const Dataset& d = *job.request.dataset;
+  job.numDims = d.numDims;
+  std::copy(d.dimSizes, d.dimSizes + HVX_MAX_DIMS, job.dimSizes);
+  HvxCall(OP_SELECT, ITEM_HVX, d.handle, ITEM_ZVAR, job.request.settings.pseudocolorVariable,
+          OP_GET, ITEM_ZVAR_NUMDIMS, &job.numDims, ITEM_ZVAR_DIMSIZES, job.dimSizes, OP_END);
 }
 
 bool ValidateRequest(ImageJob& job, std::string& name) {
@@ -189,12 +206,7 @@ bool ValidateRequest(ImageJob& job, std::string& name) {
     if (!CheckRoleDimensions(job, vs.longitudeVariable, "Longitude")) return false;
   }
 
-  // The grid shape becomes the pseudocolour variable's own; the status is not examined, so a
-  // failed request leaves the file's shape.
-  job.numDims = d.numDims;
-  std::copy(d.dimSizes, d.dimSizes + HVX_MAX_DIMS, job.dimSizes);
-  HvxCall(OP_SELECT, ITEM_HVX, d.handle, ITEM_ZVAR, vs.pseudocolorVariable, OP_GET,
-          ITEM_ZVAR_NUMDIMS, &job.numDims, ITEM_ZVAR_DIMSIZES, job.dimSizes, OP_END);
+  ReadRequestShape(job);
 
   if (job.numDims < 2) {
     job.refusals.push_back(TableRefusal(

@@ -17,6 +17,7 @@
 #include "imaging/dataset.h"
 #include "imaging/drawing_cancel.h"
 #include "imaging/image_document.h"
+#include "imaging/renderer.h"
 #include "imaging/view_settings.h"
 #include "palette/device_palette.h"
 #include "report/messages.h"
@@ -57,12 +58,22 @@ struct GlobeRenderHooks {
   HvxStatus (*renderGlobe)(ImageJob& job, ImageDocument& document) = nullptr;
 };
 
+// What the renderer draws a document's map from: the record's three grids and the settings
+// of the render (scale range, colours, resampling, map size, missing values).
+struct GlobeSource {
+  RenderGrids grids;
+  GlobeRenderSettings settings;
+};
+
 // Draws the document's switched-on overlays (coastlines, fiducial lines) with the document's
 // own projection.
 void DrawDocumentOverlays(ImageJob& job, ImageDocument& document);
 // Reads the latitude, longitude and pseudocolour grids of the record (rearranging column-major
 // grids) and renders them onto the document's map with its projection.
 HvxStatus RenderDocumentGlobe(ImageJob& job, ImageDocument& document);
+// Reads what RenderDocumentGlobe renders (the job's shape must have been read): the library's
+// status, BAD_MALLOC when the grids do not fit in memory (with its refusal).
+HvxStatus ReadGlobeSource(ImageJob& job, const ImageDocument& document, GlobeSource& source);
 
 // Who the Run command tells and asks, where the image goes and what may stop it.
 struct ImageServices {
@@ -101,6 +112,9 @@ const char* RenderingStyleName(int style);
 // receives the pseudocolour variable's name. False when no image can be made: the reason is in
 // job.refusals, or the user declined the question.
 bool ValidateRequest(ImageJob& job, std::string& name);
+
+// Reads the pseudocolour variable's own shape into the job (its dimensions and their sizes).
+void ReadRequestShape(ImageJob& job);
 
 // Refuses (text 10 with the role name) a variable of fewer than 2 dimensions; a failed
 // dimension request lets it pass.

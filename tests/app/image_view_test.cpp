@@ -69,14 +69,79 @@ TEST_F(ImageViewTest, LayoutOfSmallHalfSizeAndFittedImages) {
   LayOut(half);
   EXPECT_EQ(half.CurrentLayout().content.width, 7 + 280);
 
-  // Fit To Window follows the client area, the bar as high as the image.
+  // Fit To Window fills the client area at the image's aspect ratio (100 x 50: the width
+  // decides here), the bar as high as the image.
   options.fitToWindow = 1;
   ImageView fitted(MakeDocument(1));
   LayOut(fitted);
-  EXPECT_EQ(fitted.CurrentLayout().imageRect, (AreaRect{126, 64, 500 - 7, 400 - 7}));
-  EXPECT_EQ(fitted.CurrentLayout().legendHeight, 400 - 64 - 7);
+  EXPECT_EQ(fitted.CurrentLayout().imageRect, (AreaRect{126, 64, 500 - 7, 64 + 367 / 2}));
+  EXPECT_EQ(fitted.CurrentLayout().legendHeight, 367 / 2);
+  client = {900, 200};  // now the height decides
+  LayOut(fitted);
+  EXPECT_EQ(fitted.CurrentLayout().imageRect, (AreaRect{126, 64, 126 + 2 * 129, 200 - 7}));
   EXPECT_EQ(ComputeScrollRanges(fitted.CurrentLayout(), options, {600, 600}, {10, 10}),
             (ScrollRanges{0, 0}));
+}
+
+TEST_F(ImageViewTest, DisplayZoomMultipliesTheShownSizeAndKeepsTheHistogramArea) {
+  ImageView view(MakeDocument(2));
+  EXPECT_TRUE(view.Zoom().Step(2));  // 1 -> 2 -> 3
+  EXPECT_EQ(view.Zoom().Factor(), 3);
+  LayOut(view);
+  EXPECT_EQ(view.CurrentLayout().imageRect, (AreaRect{126, 64, 126 + 600, 64 + 300}));
+  // The bitmap pixel under a window position, the read-out's and crop's mapping.
+  EXPECT_EQ(view.BitmapPixelAt(126 + 6 * 17 + 5, 64 + 6 * 9), (PixelPoint{17, 9}));
+  // A selection over bitmap pixels 10 ... 19 x 5 ... 9 counts exactly those.
+  view.SetSelection({126 + 60, 64 + 30, 126 + 120, 64 + 60});
+  EXPECT_EQ(HistogramArea(view.AreaRequestFor(options), 100, 50), (AreaRect{10, 5, 20, 10}));
+  // Fit To Window takes no zoom; the ends of the steps hold.
+  options.fitToWindow = 1;
+  EXPECT_EQ(view.AreaRequestFor(options).imageRect, view.CurrentLayout().imageRect);
+  EXPECT_FALSE(view.Zoom().Step(-5) && view.Zoom().Step(-1));
+  EXPECT_EQ(view.Zoom().Factor(), 1);
+  EXPECT_TRUE(view.Zoom().Step(100));
+  EXPECT_EQ(view.Zoom().Factor(), 32);
+  EXPECT_TRUE(view.Zoom().Reset());
+  EXPECT_FALSE(view.Zoom().Reset());
+}
+
+TEST_F(ImageViewTest, AnyWindowAreaShowsThePixelsOfTheWholeShownImage) {
+  // A 100 x 50 image with an overlay of another size, zoomed to 400 x 200 (magnification 2,
+  // zoom 2), in every view: any part of the window holds what the whole image stretched,
+  // overlaid, flipped and mirrored holds there.
+  auto document = MakeDocument(2);
+  document->overlay = OverlayMask(37, 23);
+  for (int i = 0; i < 37; ++i) document->overlay.SetPixel(i, (i * 7) % 23, OverlayMask::kWhite);
+  document->overlayFlags = OVERLAY_COASTLINES;
+  ImageView view(document);
+  view.Zoom().Step(1);
+  LayOut(view);
+  const AreaRect r = view.CurrentLayout().imageRect;
+  WindowPaint paint;
+  paint.font = &font;
+  paint.legendFont = &legendFont;
+  paint.selectionFrame = false;
+  for (int flags = 0; flags < 4; ++flags) {
+    if (flags & 1) view.ToggleFlip(reporter);
+    if (flags & 2) view.ToggleMirror(reporter);
+    const Raster8 whole = ShownImage(*document, 400, 200, view.ViewFlags() & VIEW_FLIP,
+                                     view.ViewFlags() & VIEW_MIRROR);
+    const AreaRect area{r.left + 150, r.top + 70, r.left + 450, r.top + 130};  // past the right edge
+    const Raster8 part = ComposeWindowArea(view, area, paint);
+    for (int y = 0; y < part.Height(); ++y)
+      for (int x = 0; x < 250; ++x)
+        ASSERT_EQ(part.At(x, y), whole.At(150 + x, 70 + y)) << flags << " " << x << "," << y;
+    view.SetNormalView(reporter);
+  }
+}
+
+TEST(ScrollKeepingPointTest, KeepsThePointUnderThePointer) {
+  // An image at (100, 50), 200 x 100, doubled; the pointer at client (150, 80), scrolled by
+  // (10, 0): content point (160, 80) lies 60 and 30 into the image, 120 and 60 after.
+  const PixelPoint scroll = ScrollKeepingPoint({100, 50, 300, 150}, {100, 50, 500, 250},
+                                               {10, 0}, {150, 80});
+  EXPECT_EQ(scroll, (PixelPoint{70, 30}));
+  EXPECT_EQ(ScrollKeepingPoint({0, 0, 0, 0}, {0, 0, 10, 10}, {3, 4}, {1, 1}), (PixelPoint{3, 4}));
 }
 
 TEST_F(ImageViewTest, ScrollRangesAndSizeRules) {

@@ -8,7 +8,10 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMouseEvent>
+#include <QTimer>
+#include <QWheelEvent>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -21,6 +24,7 @@
 
 #include "app/busy_cursor.h"
 #include "app/profile_file.h"
+#include "app/map_view.h"
 #include "app/program_state.h"
 #include "gui/dialog_controls.h"
 #include "gui/histogram_dialog.h"
@@ -33,9 +37,9 @@
 
 namespace {
 
+// The test data folder by its absolute name (__FILE__ may be relative to the build folder).
 QString DataFile(const char* name) {
-  return QDir::cleanPath(QFileInfo(QStringLiteral(__FILE__)).absolutePath() +
-                         QStringLiteral("/../data/") + QLatin1String(name));
+  return QDir::cleanPath(QStringLiteral(ZEPH_TEST_DATA "/") + QLatin1String(name));
 }
 
 // A width x height as-is image of the given pixels (row by row), scale 0 ... 30.
@@ -399,10 +403,44 @@ class ImageWindowTest : public QObject {
     w->grab();
     const ImageLayout& l = w->View().CurrentLayout();
     const int c = QFontMetrics(w->font()).averageCharWidth();
+    // As wide as the client area lets it be, at the image's 2 : 1.
     QCOMPARE(l.imageRect.right, w->viewport()->width() - c);
-    QCOMPARE(l.imageRect.bottom, w->viewport()->height() - c);
+    QCOMPARE(l.ImageHeight(), l.ImageWidth() / 2);
+    QVERIFY(l.imageRect.bottom <= w->viewport()->height() - c);
     QCOMPARE(w->horizontalScrollBar()->maximum(), 0);
     QCOMPARE(w->verticalScrollBar()->maximum(), 0);
+  }
+
+  void wheelZoomsAboutThePointerAndTheMiddleButtonPans() {
+    state->options.autoResize = 0;  // the window keeps its size and scrolls
+    std::vector<std::uint8_t> pixels;
+    for (int i = 0; i < 40 * 30; ++i) pixels.push_back(static_cast<std::uint8_t>(10 + i % 200));
+    auto w = Show(Document(40, 30, 1, pixels));
+    w->resize(240, 150);
+    w->grab();
+    const AreaRect r = w->View().CurrentLayout().imageRect;
+    const QPoint at(r.left + 13, r.top + 7);
+    QWheelEvent wheel(QPointF(at), QPointF(w->viewport()->mapToGlobal(at)), QPoint(), QPoint(0, 480),
+                      Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w->viewport(), &wheel);
+    QCOMPARE(w->View().Zoom().Factor(), 6);
+    // The pixel under the pointer is still under it, now a crisp 6 x 6 block.
+    const PixelPoint scroll = w->ScrollPosition();
+    QVERIFY(scroll.x > 0 && scroll.y > 0);
+    QCOMPARE(w->View().BitmapPixelAt(at.x() + scroll.x, at.y() + scroll.y), (PixelPoint{13, 7}));
+    const ImageLayout& zoomed = w->View().CurrentLayout();
+    const Raster8 shown = ShownImage(w->View().Document(), zoomed.ImageWidth(), zoomed.ImageHeight(), false, false);
+    QCOMPARE(shown.Width(), 240);
+    for (int y = 0; y < 6; ++y)
+      for (int x = 0; x < 6; ++x) QCOMPARE(shown.At(6 * 5 + x, 6 * 2 + y), w->View().Document().bitmap.At(5, 2));
+    // The middle button drags the image along.
+    QTest::mousePress(w->viewport(), Qt::MiddleButton, {}, QPoint(100, 100));
+    QMouseEvent move(QEvent::MouseMove, QPointF(90, 95), w->viewport()->mapToGlobal(QPointF(90, 95)),
+                     Qt::NoButton, Qt::MiddleButton, Qt::NoModifier);
+    QApplication::sendEvent(w->viewport(), &move);
+    QTest::mouseRelease(w->viewport(), Qt::MiddleButton, {}, QPoint(90, 95));
+    QCOMPARE(w->ScrollPosition(), (PixelPoint{scroll.x + 10, scroll.y + 5}));
+    QCOMPARE(w->View().Selection(), AreaRect());  // no selection was made on the way
   }
 
   void valueUnderTheMouseOfAnAsIsImage() {
@@ -481,6 +519,141 @@ class ImageWindowTest : public QObject {
     w->ImageCommand(CM_SAVE_AS);
     QCOMPARE(prompt.Messages().size(), 2u);
     QCOMPARE(prompt.Messages()[1].caption, std::string("ZEPH SaveAs"));
+  }
+
+  // A Globe map on coads, 200 x 200, made by Run.
+  std::shared_ptr<ImageDocument> GlobeImage() {
+    if (OpenProgramDataset(*state, DataFile("coads.hvx").toStdString().c_str()) != HVX_OK) return nullptr;
+    ViewSettings& vs = state->view;
+    vs.pseudocolorVariable = FindChoice(state->lists.pseudocolor, "SST");
+    vs.latitudeVariable = FindChoice(state->lists.latitude, "LAT");
+    vs.longitudeVariable = FindChoice(state->lists.longitude, "LON");
+    vs.renderingStyle = STYLE_GLOBE_WARP;
+    vs.mapWidth = 200;
+    vs.mapHeight = 200;
+    ImageServices services{prompt};
+    return RunImageRequest(*state, services);
+  }
+
+  // The map Run makes for a view of the program's other settings.
+  Raster8 RunAt(const MapViewpoint& v) {
+    ViewSettings& vs = state->view;
+    const ViewSettings kept = vs;
+    vs.centerLatitude = v.centerLatitude;
+    vs.centerLongitude = v.centerLongitude;
+    vs.scale = v.scale;
+    ImageServices services{prompt};
+    const std::shared_ptr<ImageDocument> made = RunImageRequest(*state, services);
+    vs = kept;
+    return made ? made->bitmap : Raster8();
+  }
+
+  static void RightDrag(QWidget* target, QPoint from, QPoint to) {
+    QTest::mousePress(target, Qt::RightButton, {}, from);
+    for (int step = 1; step <= 4; ++step) {
+      const QPointF at = from + (to - from) * step / 4;
+      QMouseEvent move(QEvent::MouseMove, at, target->mapToGlobal(at), Qt::NoButton,
+                       Qt::RightButton, Qt::NoModifier);
+      QApplication::sendEvent(target, &move);
+    }
+    QTest::mouseRelease(target, Qt::RightButton, {}, to);
+  }
+
+  void globeTurnsUnderTheRightButtonAndShowsTheExactMap() {
+    const std::shared_ptr<ImageDocument> made = GlobeImage();
+    QVERIFY(made);
+    auto w = Show(made);
+    QSignalSpy status(w.get(), &ImageWindow::viewStatusChanged);
+    QVERIFY(w->GlobeView());
+    const AreaRect r = w->View().CurrentLayout().imageRect;
+    const QPoint from(r.left + 100, r.top + 100), to(r.left + 140, r.top + 70);
+    RightDrag(w->viewport(), from, to);
+    QTRY_VERIFY_WITH_TIMEOUT(w->LiveViewSettled(), 10000);
+    // The place that was under the pointer is under it now.
+    const MapViewpoint v = w->GlobeView()->Current();
+    const std::optional<GeoPoint> place = PlaceOnMap(made->projection, 200, 200, {100.0, 100.0});
+    QVERIFY(place);
+    const std::optional<MapPosition> now =
+        PositionOnMap(w->View().Document().projection, 200, 200, *place);
+    QVERIFY(now);
+    QVERIFY(std::fabs(now->x - 140.0) < 1e-6 && std::fabs(now->y - 70.0) < 1e-6);
+    // The map is the one Run makes for that view, and the status bar names the view.
+    QCOMPARE(Pixels(w->View().Document().bitmap), Pixels(RunAt(v)));
+    QCOMPARE(w->View().Document().settings.centerLatitude, v.centerLatitude);
+    QVERIFY(!status.isEmpty());
+    QVERIFY(status.last().at(0).toString().startsWith(QStringLiteral("View centre ")));
+    QCOMPARE(w->ViewStatusText(), status.last().at(0).toString());
+    // The program's settings did not move.
+    QCOMPARE(state->view.centerLatitude, 38.0);
+
+    // The wheel zooms about the pointer, Ctrl+0 goes back to the image's view.
+    QWheelEvent wheel(QPointF(to), QPointF(w->viewport()->mapToGlobal(to)), QPoint(), QPoint(0, 240),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w->viewport(), &wheel);
+    QCOMPARE(w->GlobeView()->Current().scale, kZoomStep * kZoomStep);
+    QTRY_VERIFY_WITH_TIMEOUT(w->LiveViewSettled(), 10000);
+    QCOMPARE(Pixels(w->View().Document().bitmap), Pixels(RunAt(w->GlobeView()->Current())));
+    QTest::keyClick(w.get(), Qt::Key_0, Qt::ControlModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(w->LiveViewSettled(), 10000);
+    QCOMPARE(Pixels(w->View().Document().bitmap), Pixels(made->bitmap));
+    QCOMPARE(w->ViewStatusText(), QString());
+    QTest::keyClick(w.get(), Qt::Key_Right, Qt::ControlModifier);
+    QCOMPARE(w->GlobeView()->Current().centerLongitude, -68.0);
+
+    // A right click without a move opens the context menu, with "Use this view" and what
+    // others add.
+    bool added = false;
+    connect(w.get(), &ImageWindow::contextMenuAboutToShow, this, [&added](QMenu* menu, QPoint) {
+      menu->addAction(QStringLiteral("Plot here"));
+      added = true;
+    });
+    QStringList items;
+    QTimer::singleShot(QApplication::doubleClickInterval() + 300, this, [&items] {
+      if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+        for (QAction* a : menu->actions()) items << a->text();
+        menu->findChild<QAction*>(QStringLiteral("useThisView"));
+        for (QAction* a : menu->actions())
+          if (a->objectName() == QStringLiteral("useThisView")) a->trigger();
+        menu->close();
+      }
+    });
+    QTest::mouseClick(w->viewport(), Qt::RightButton, {}, from);
+    QTRY_VERIFY_WITH_TIMEOUT(!items.isEmpty(), 5000);
+    QVERIFY(added);
+    QCOMPARE(items.size(), 4);
+    QCOMPARE(items.at(0), QStringLiteral("&Use this view"));
+    QCOMPARE(items.at(2), QStringLiteral("Plot this point"));
+    QCOMPARE(items.at(3), QStringLiteral("Plot here"));  // added by a listener
+    QCOMPARE(state->view.centerLongitude, -68.0);
+    QCOMPARE(prompt.LogLines().back(), std::string("Use this view: centre 38.00, -68.00 scale 1"));
+
+    // A right double-click centres the map on the place under the pointer (and opens no
+    // menu).
+    const MapProjection before = w->View().Document().projection;
+    const std::optional<GeoPoint> there = PlaceOnMap(before, 200, 200, {150.0, 60.0});
+    QVERIFY(there);
+    const QPoint at(r.left + 150, r.top + 60);
+    QTest::mouseClick(w->viewport(), Qt::RightButton, {}, at);
+    QMouseEvent twice(QEvent::MouseButtonDblClick, QPointF(at), w->viewport()->mapToGlobal(QPointF(at)),
+                      Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(w->viewport(), &twice);
+    QTest::mouseRelease(w->viewport(), Qt::RightButton, {}, at);
+    QTRY_VERIFY_WITH_TIMEOUT(w->LiveViewSettled(), 10000);
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    QVERIFY(!QApplication::activePopupWidget());
+    QVERIFY(std::fabs(w->GlobeView()->Current().centerLatitude - there->latitude) < 1e-9);
+    QVERIFY(std::fabs(w->GlobeView()->Current().centerLongitude - there->longitude) < 1e-9);
+
+    // A crop of the map is no map: the right button no longer turns it.
+    QTRY_VERIFY_WITH_TIMEOUT(w->LiveViewSettled(), 10000);
+    w->View().SetSelection({r.left + 20, r.top + 20, r.left + 120, r.top + 90});
+    QVERIFY(w->ImageCommand(CM_CROP));
+    QVERIFY(!w->GlobeView());
+    const std::vector<std::uint8_t> cropped = Pixels(w->View().Document().bitmap);
+    const AreaRect c = w->View().CurrentLayout().imageRect;
+    RightDrag(w->viewport(), QPoint(c.left + 50, c.top + 30), QPoint(c.left + 80, c.top + 10));
+    QTest::qWait(300);
+    QCOMPARE(Pixels(w->View().Document().bitmap), cropped);
   }
 
   void printToPdf() {

@@ -364,6 +364,33 @@ class ProgramTest : public QObject {
     }
   }
 
+  void pageDownKeepsTheViewAGlobeWindowWasTurnedTo() {
+    Open(DataFile(QStringLiteral("coads.hvx")));
+    Choose(VariableCommand(CM_PSEUDOCOLOR_NONE, "SST"));
+    Choose(VariableCommand(CM_LATITUDE_NONE, "LAT"));
+    Choose(VariableCommand(CM_LONGITUDE_NONE, "LON"));
+    Choose(CM_STYLE_GLOBE_WARP);
+    Choose(CM_RUN);
+    QCOMPARE(Frame().ImageWindows().size(), 1u);
+    auto* window = dynamic_cast<ImageWindow*>(Frame().ImageWindows()[0]);
+    QVERIFY(window);
+    QVERIFY(window->ChangeGlobeView([](MapView& view) { return view.Turn(-20.0, 90.0); }, true));
+    QTRY_VERIFY_WITH_TIMEOUT(window->LiveViewSettled(), 10000);
+    Frame().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&Frame()));
+    QTest::keyClick(Frame().Area(), Qt::Key_PageDown);
+    // The next record, seen from where the window was turned; the program's view stays.
+    const std::shared_ptr<ImageDocument> next = window->Document();
+    QCOMPARE(next->settings.currentRecord, 1);
+    QCOMPARE(next->settings.centerLatitude, 18.0);
+    QCOMPARE(next->settings.centerLongitude, 12.0);
+    QCOMPARE(State().view.centerLongitude, -78.0);
+    QVERIFY(window->GlobeView());
+    QCOMPARE(window->GlobeView()->Made().centerLongitude, -78.0);
+    QVERIFY(window->GlobeView()->Differs());
+    QVERIFY(!window->ViewStatusText().isEmpty());
+  }
+
   void openConvertsANetcdfFileOnceAndShowsIt() {
     const QString source = QStringLiteral("/usr/share/ferret-vis/data/coads_climatology.cdf");
     if (!QFile::exists(source)) QSKIP("no netCDF sample installed (scripts/setup installs it)");

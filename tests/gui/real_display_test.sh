@@ -12,10 +12,16 @@
 #
 # With a second file GLOBE.hvx (latitude and longitude as its second and third variables) a
 # second run draws its first variable as a Globe Bilinear map with coastlines and fiducial
-# lines at 500x400, stops the drawing with the space bar (queued right behind Ctrl+R: the map
+# lines at 800x800, stops the drawing with the space bar (queued right behind Ctrl+R: the map
 # takes well under a second), writes the log, which must say so, saves the image window
 # through File > Save as (typing the name into the file dialog) and checks the file with
 # ImageMagick's identify: an 8-bit palette BMP of 256 colours, the window's size.
+#
+# A third run turns a Globe Warp map of GLOBE.hvx with the mouse: a right-button drag
+# (xdotool mousedown/mousemove/mouseup) must change the map and the status bar's view text,
+# a right click opens the context menu whose "Use this view" the log must name, the wheel
+# zooms the globe, and an as-is image of the same file zoomed with Ctrl+wheel must move under
+# a middle-button drag.
 #
 # usage: real_display_test.sh ZEPH DATA.hvx [GLOBE.hvx]
 # Exit status 0 passed, 1 failed, 77 skipped (no X server can be started here). Every wait has
@@ -357,10 +363,11 @@ shot map-size
 keep map-size
 wait_until 5 bash -c '[ -n "$(xdotool search --name "^Edit Image Size\$" 2>/dev/null)" ]' ||
   fail "Setup > Map size opened no dialog"
+# The largest map, so that drawing it outlasts the space bar queued behind Ctrl+R.
 xdotool key ctrl+a
-xdotool type 500
+xdotool type 800
 xdotool key Tab ctrl+a
-xdotool type 400
+xdotool type 800
 xdotool key Return
 wait_until 5 bash -c '[ -z "$(xdotool search --name "^Edit Image Size\$" 2>/dev/null)" ]' ||
   fail "the map size dialog did not close"
@@ -406,10 +413,135 @@ read -r width height depth class <<<"$(identify -format '%w %h %z %r\n' "$saved"
 described=$(identify "$saved" 2>/dev/null)
 [ "$depth" = 8 ] && [[ "$class" == PseudoClass* ]] && [[ "$described" == *" 256c "* ]] ||
   fail "the saved image is no 8-bit palette image of 256 colours: $described"
-# The window's client area: the 500x400 map with the legend beside and the annotation above,
-# smaller than the screen.
-[ "$width" -ge 560 ] && [ "$width" -le 900 ] && [ "$height" -ge 440 ] && [ "$height" -le 700 ] ||
-  fail "the saved image is ${width}x${height}, not the window of a 500x400 map"
+# The window's client area: the 800x800 map with the legend beside and the annotation above,
+# the window held within the workspace (scroll bars for the rest).
+[ "$width" -ge 860 ] && [ "$width" -le 1280 ] && [ "$height" -ge 600 ] && [ "$height" -le 1024 ] ||
+  fail "the saved image is ${width}x${height}, not the window of an 800x800 map"
 
 exit_zeph
 echo "PASS: a Globe map of $(basename "$globe") stopped by the space bar and saved as ${width}x${height} 8-bit BMP"
+
+# ---- A Globe map turned and zoomed with the mouse; an as-is image zoomed and panned --------
+rm -f "$work/bin/ZEPH.LOG"
+start_zeph "$globe"
+shot live-before
+setup_item 2 Right Down Down Return  # Rendering Style > Globe Warp
+setup_item 0 Right Down Return       # Pseudocolor > the first variable
+setup_item 3 Right Down Down Return  # Latitude > the second
+setup_item 4 Right Down Down Down Return  # Longitude > the third
+setup_item 6 Right Return            # View parameters > Coastlines
+xdotool key --clearmodifiers ctrl+r
+live_shown() {
+  shot live-run
+  [ "$(differing live-before live-run)" -gt 5000 ]
+}
+wait_until 15 live_shown || { keep live-run; fail "Run showed no Globe image window"; }
+sleep 0.5
+shot live-run
+keep live-run
+# Where the map lies: the image window is what Run changed on the screen; the 340x340 map
+# ends 2c to the left of its content's right edge and c above its bottom (c: a character's
+# width, about 7 pixels), so its centre is about 190 and 185 pixels in from there.
+# The frame's place on the screen; new_window_box A B: width, height, left and top of what
+# changed between two screenshots above the frame's status bar (a new image window).
+eval "$(xdotool getwindowgeometry --shell "$frame" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
+frame_x=$X frame_y=$Y frame_width=$WIDTH frame_height=$HEIGHT
+new_window_box() {
+  local area="${frame_width}x$((frame_height - 30))+${frame_x}+${frame_y}"
+  compare "$work/$1.png[$area]" "$work/$2.png[$area]" -compose src -highlight-color white \
+    -lowlight-color black miff:- 2>/dev/null |
+    convert - +repage -trim -format "%w %h %[fx:page.x+$frame_x] %[fx:page.y+$frame_y]" info: 2>/dev/null
+}
+read -r bw bh bx by <<<"$(new_window_box live-before live-run)"
+[ -n "${bw:-}" ] || fail "the image window's place could not be found"
+cx=$((bx + bw - 190))
+cy=$((by + bh - 185))
+# The right end of the frame's status bar, where the view of the active window is named.
+status_region="400x24+$((frame_x + frame_width - 400))+$((frame_y + frame_height - 24))"
+# mouse_drag BUTTON X0 Y0 X1 Y1: press, four moves on the way, release.
+mouse_drag() {
+  local b=$1 x0=$2 y0=$3 x1=$4 y1=$5
+  timeout 5 xdotool mousemove "$x0" "$y0" || fail "the pointer did not move"
+  sleep 0.2
+  xdotool mousedown "$b"
+  for i in 1 2 3 4; do
+    sleep 0.1
+    xdotool mousemove $((x0 + (x1 - x0) * i / 4)) $((y0 + (y1 - y0) * i / 4))
+  done
+  sleep 0.2
+  xdotool mouseup "$b"
+}
+mouse_drag 3 "$cx" "$cy" $((cx + 80)) $((cy - 50))
+turned() {
+  shot live-turned
+  [ "$(differing live-run live-turned)" -gt 3000 ]
+}
+wait_until 10 turned || { keep live-turned; fail "a right-button drag did not turn the map"; }
+sleep 1
+shot live-turned
+keep live-turned
+[ "$(differing_in "$status_region" live-run live-turned)" -gt 30 ] ||
+  fail "the status bar does not name the turned view"
+# The wheel over the globe zooms it.
+timeout 5 xdotool mousemove $((cx + 80)) $((cy - 50)) || fail "the pointer did not move"
+xdotool click 4 click 4 click 4
+zoomed() {
+  shot live-zoomed
+  [ "$(differing live-turned live-zoomed)" -gt 3000 ]
+}
+wait_until 10 zoomed || { keep live-zoomed; fail "the wheel did not zoom the globe"; }
+sleep 1
+shot live-zoomed
+keep live-zoomed
+# A right click without a move: the context menu, whose first item is "Use this view".
+xdotool click 3
+sleep 0.7
+shot live-menu
+keep live-menu
+xdotool key Down Return
+sleep 0.5
+timeout 5 xdotool windowfocus --sync "$frame" || fail "the main window does not take the focus"
+
+# An as-is image of the same file: Ctrl+wheel zooms it, the middle button drags it along.
+setup_item 2 Right Return  # Rendering Style > As is in file
+shot asis-before
+xdotool key --clearmodifiers ctrl+r
+asis_shown() {
+  shot asis-run
+  [ "$(differing asis-before asis-run)" -gt 2000 ]
+}
+wait_until 15 asis_shown || { keep asis-run; fail "Run showed no as-is image window"; }
+sleep 0.5
+shot asis-run
+keep asis-run
+read -r aw ah ax ay <<<"$(new_window_box asis-before asis-run)"
+[ -n "${aw:-}" ] || fail "the as-is window's place could not be found"
+# The image (360x180 at magnification 1) ends 2c left of the content's right edge.
+px=$((ax + aw - 30))
+py=$((ay + ah - 40))
+timeout 5 xdotool mousemove "$px" "$py" || fail "the pointer did not move"
+xdotool keydown ctrl click 4 click 4 click 4 keyup ctrl
+asis_zoomed() {
+  shot asis-zoomed
+  [ "$(differing asis-run asis-zoomed)" -gt 3000 ]
+}
+wait_until 10 asis_zoomed || { keep asis-zoomed; fail "Ctrl+wheel did not zoom the as-is image"; }
+sleep 0.5
+shot asis-zoomed
+keep asis-zoomed
+mouse_drag 2 "$px" "$py" $((px - 60)) $((py - 40))
+panned() {
+  shot asis-panned
+  [ "$(differing asis-zoomed asis-panned)" -gt 3000 ]
+}
+wait_until 10 panned || { keep asis-panned; fail "a middle-button drag did not pan the image"; }
+keep asis-panned
+
+xdotool key --clearmodifiers alt+f
+sleep 0.5
+xdotool key w
+wait_until 10 test -s "$work/bin/ZEPH.LOG" || fail "File > Write log wrote no ZEPH.LOG"
+grep -q "Use this view: centre " "$work/bin/ZEPH.LOG" ||
+  fail "the log does not name the view taken: $(cat "$work/bin/ZEPH.LOG")"
+exit_zeph
+echo "PASS: a Globe map of $(basename "$globe") turned and zoomed with the mouse, its view taken; an as-is image zoomed and panned"

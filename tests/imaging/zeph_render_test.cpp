@@ -14,7 +14,10 @@
 #include <sys/wait.h>
 #include <vector>
 
+#include "app/live_map.h"
+#include "app/map_view.h"
 #include "app/program_state.h"
+#include "app/window_image_request.h"
 #include "imaging/dataset.h"
 #include "imaging/image_document.h"
 #include "imaging/image_request.h"
@@ -180,6 +183,7 @@ TEST_F(ZephRender, BadCommandLinesExitWithTwo) {
       {Coads(), "--var", "SST", "-o", out, "--range", "5"},
       {Coads(), "--var", "SST", "-o", out, "--style", "globe"},
       {Coads(), "--var", "SST", "-o", out, "--map-size", "99x340"},
+      {Coads(), "--var", "SST", "-o", out, "--scale", "201"},
       {Coads(), "--var", "SST", "-o", out, "--bogus"},
       {Coads(), "--var", "SST", "-o", out, "--palette"},
   };
@@ -355,6 +359,56 @@ TEST_F(ZephRender, GlobeStyleDrawsTheMapWithItsOverlays) {
   EXPECT_GT(background, 0);
   EXPECT_GT(lines, 0);
   EXPECT_GT(data, 600 * 400 / 4);
+}
+
+// A Globe window turned with the mouse and zoomed past the dialog's scale: the exact map it
+// draws for its view is, byte for byte, what zeph-render writes for that centre and scale.
+TEST_F(ZephRender, TurnedWindowsExactMapIsZephRendersForThatView) {
+  RecordingPrompt prompt;
+  ProgramState state;
+  state.programFile = RenderProgram();  // COASTLINE.BIN lies beside it
+  ASSERT_EQ(OpenProgramDataset(state, Coads().c_str()), HVX_OK);
+  ViewSettings& vs = state.view;
+  vs.pseudocolorVariable = FindChoice(state.lists.pseudocolor, "SST");
+  vs.latitudeVariable = FindChoice(state.lists.latitude, "LAT");
+  vs.longitudeVariable = FindChoice(state.lists.longitude, "LON");
+  vs.renderingStyle = STYLE_GLOBE_WARP;
+  vs.mapWidth = 300;
+  vs.mapHeight = 240;
+  state.options.overlays = OVERLAY_COASTLINES | OVERLAY_FIDUCIAL_LINES;
+  ImageServices services{prompt};
+  const std::shared_ptr<ImageDocument> shown = RunImageRequest(state, services);
+  ASSERT_TRUE(shown);
+
+  MapView view(ViewpointOf(shown->settings), shown->projection.Type(), 300, 240);
+  view.BeginDrag({150.5, 120.5});
+  ASSERT_TRUE(view.DragTo({221.5, 80.5}));
+  view.EndDrag();
+  ASSERT_TRUE(view.ZoomAbout({200.0, 100.0}, 16.0));  // scale 16, beyond the dialog's 10
+  const MapViewpoint v = view.Current();
+  std::unique_ptr<LiveMapSource> source =
+      LiveMapSource::Read(WindowImageRequest(state, *shown, 0), *shown, prompt);
+  ASSERT_TRUE(source);
+  NeverCancel never;
+  LiveFrame frame = source->Draw(v, false, never);
+  ImageDocument turned = *shown;
+  turned.bitmap = std::move(frame.map);
+  turned.overlay = std::move(frame.overlay);
+  const Raster8 live = ComposeDisplayedImage(turned);
+  CloseProgramDataset(state);
+
+  char centre[80], scale[40];
+  std::snprintf(centre, sizeof centre, "%.17g,%.17g", v.centerLatitude, v.centerLongitude);
+  std::snprintf(scale, sizeof scale, "%.17g", v.scale);
+  const std::string out = dir.File("turned.bmp");
+  const Result r = RunRender(dir, {Coads(), "--var", "SST", "--style", "warp", "--lat", "LAT",
+                                   "--lon", "LON", "--centre", centre, "--scale", scale,
+                                   "--map-size", "300x240", "--coastlines", "--fiducials", "-o",
+                                   out});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const Bmp bmp = ReadBmp(out);
+  EXPECT_EQ(DifferentPixels(bmp, live), 0);
+  EXPECT_NE(DifferentPixels(bmp, ComposeDisplayedImage(*shown)), 0);
 }
 
 TEST_F(ZephRender, PngIsIndexedWithTheDevicePalette) {

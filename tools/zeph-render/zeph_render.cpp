@@ -12,6 +12,7 @@
 #include <tuple>
 #include <vector>
 
+#include "app/map_view.h"
 #include "app/program_path.h"
 #include "app/program_reporter.h"
 #include "app/program_state.h"
@@ -76,7 +77,7 @@ constexpr const char* kUsage =
     "  --lat NAME, --lon NAME    latitude and longitude variables (Globe styles)\n"
     "  --projection P            azimuthal, orthographic or mollweide (default orthographic)\n"
     "  --centre LAT,LON          projection centre in degrees (default 38,-78)\n"
-    "  --scale S                 projection scale, 1 to 10 (default 1)\n"
+    "  --scale S                 projection scale, 1 to 200 (default 1)\n"
     "  --map-size WxH            map size in pixels, 100 to 800 each (default 340x340)\n"
     "  --coastlines              draw coastlines (Globe styles)\n"
     "  --fiducials               draw latitude/longitude lines (Globe styles)\n"
@@ -293,8 +294,8 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
         return Usage("--centre takes LAT,LON within -90..90 and -180..180");
     } else if (arg == "--scale") {
       if (!value(v)) break;
-      if (!ParseDouble(v, o.scale) || o.scale < 1 || o.scale > 10)
-        return Usage("--scale takes a number from 1 to 10");
+      if (!ParseDouble(v, o.scale) || o.scale < kMinViewScale || o.scale > kMaxViewScale)
+        return Usage("--scale takes a number from 1 to 200");
     } else if (arg == "--map-size") {
       double w, h;
       if (!value(v)) break;
