@@ -87,5 +87,10 @@ double InvertBilinear(const BilinearPatch& patch, double u, double v) {
       t = t2;
     }
   }
+  // Where corners meet (a cell's outer corners closed at a pole), the point itself leaves one
+  // parameter free and the solution divides by zero: take the middle of the free parameter,
+  // which gives the value of that point, not a number that is none.
+  if (!std::isfinite(s)) s = 0.5;
+  if (!std::isfinite(t)) t = 0.5;
   return Evaluate(patch.value, s, t);
 }

@@ -489,6 +489,25 @@ TEST(Renderer, InvertBilinearRecoversPatchValues) {
   }
 }
 
+// A cell of the row next to a pole: its two outer corners meet at the pole's point. At that
+// point one parameter is free; the value there is that of the pole's corners, never a number
+// the corners do not hold (the pixel at the pole took the lowest colour).
+TEST(Renderer, InvertBilinearAtCornersThatMeet) {
+  const double u[4] = {0.5, 0.5, 1.0, 0.0};  // corners 0 and 1 at the pole (0.5, 1)
+  const double v[4] = {1.0, 1.0, 0.0, 0.0};
+  const double w[4] = {10, 20, 40, 80};
+  const BilinearPatch patch = MakeBilinearPatch(u, v, w);
+  const double atPole = InvertBilinear(patch, 0.5, 1.0);
+  EXPECT_TRUE(std::isfinite(atPole));
+  EXPECT_NEAR(atPole, 15.0, 1e-9);  // halfway between the two values held at the pole
+  // Inside the triangle the inversion is the bilinear one.
+  for (double t : {0.25, 0.5, 1.0}) {
+    const double s = 0.5;
+    auto f = [&](const PatchComponent& p) { return p.a + p.b * s + p.c * t + p.d * s * t; };
+    EXPECT_NEAR(InvertBilinear(patch, f(patch.u), f(patch.v)), f(patch.value), 1e-9) << t;
+  }
+}
+
 class CancelAtCheck : public DrawingCancel {
  public:
   std::int16_t CheckDrawingCancel() override {
