@@ -25,17 +25,17 @@ struct BenchFiles {
   std::string columnMajor;
   BenchFiles() {
     for (bool rows : {true, false}) {
-      hvx::test::FileSpec spec;
-      spec.rowMajor = rows;
-      hvx::test::VarSpec v;
+      hvx::test::FileLayout layout;
+      layout.rowMajor = rows;
+      hvx::test::VarLayout v;
       v.name = "FIELD";
       v.dimSizes = {kRows, kColumns};
-      v.records = {hvx::test::EncodeRamp(REAL4, spec.encoding, kRows * kColumns, -1000, 0.01)};
-      spec.zVars = {v};
-      spec.attrs = {{"SCALEMIN", VARIABLE_SCOPE, {}, {{0, REAL4, 1, hvx::test::EncodeValues(REAL4, spec.encoding, {-500})}}},
-                    {"SCALEMAX", VARIABLE_SCOPE, {}, {{0, REAL4, 1, hvx::test::EncodeValues(REAL4, spec.encoding, {9000})}}}};
+      v.records = {hvx::test::EncodeRamp(REAL4, layout.encoding, kRows * kColumns, -1000, 0.01)};
+      layout.zVars = {v};
+      layout.attrs = {{"SCALEMIN", VARIABLE_SCOPE, {}, {{0, REAL4, 1, hvx::test::EncodeValues(REAL4, layout.encoding, {-500})}}},
+                    {"SCALEMAX", VARIABLE_SCOPE, {}, {{0, REAL4, 1, hvx::test::EncodeValues(REAL4, layout.encoding, {9000})}}}};
       const std::string name = rows ? "rows" : "columns";
-      (rows ? rowMajor : columnMajor) = hvx::test::WriteHvxFile(dir.path(), name, spec).name;
+      (rows ? rowMajor : columnMajor) = hvx::test::WriteHvxFile(dir.path(), name, layout).name;
     }
   }
 };

@@ -27,23 +27,23 @@ struct BigFile {
 const BigFile& File() {
   static BigFile* f = [] {
     auto* b = new BigFile;
-    FileSpec spec;
-    spec.singleFile = false;  // no values in the main file: it holds descriptors only
+    FileLayout layout;
+    layout.singleFile = false;  // no values in the main file: it holds descriptors only
     for (int i = 0; i < VARIABLES; ++i) {
-      VarSpec v;
+      VarLayout v;
       v.name = "VAR" + std::to_string(i);
       v.dimSizes = {90, 180};
-      spec.zVars.push_back(v);
+      layout.zVars.push_back(v);
     }
     for (int a = 0; a < ATTRIBUTES; ++a) {
-      AttrSpec attr;
+      AttrLayout attr;
       attr.name = "ATTR" + std::to_string(a);
       attr.scope = VARIABLE_SCOPE;
       for (int e = 0; e < ENTRIES; ++e)
         attr.zEntries.push_back({e, REAL4, 1, EncodeValues(REAL4, IBMPC_ENCODING, {1.0 * e})});
-      spec.attrs.push_back(attr);
+      layout.attrs.push_back(attr);
     }
-    b->built = WriteHvxFile(b->dir.path(), "BIG", spec);
+    b->built = WriteHvxFile(b->dir.path(), "BIG", layout);
     b->descriptorBytes = static_cast<std::int64_t>(ReadFileBytes(b->built.mainPath).size());
     return b;
   }();

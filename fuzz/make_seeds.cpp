@@ -52,20 +52,20 @@ Bytes ReadOrEmpty(const std::string& path) {
   return b;
 }
 
-hvx::test::FileSpec Spec(HvxEncoding encoding, bool rowMajor, bool singleFile) {
+hvx::test::FileLayout SeedLayout(HvxEncoding encoding, bool rowMajor, bool singleFile) {
   using namespace hvx::test;
-  FileSpec s;
+  FileLayout s;
   s.encoding = encoding;
   s.rowMajor = rowMajor;
   s.singleFile = singleFile;
   s.rDimSizes = {3, 4};
-  VarSpec r;
+  VarLayout r;
   r.name = "RV";
   r.dataType = REAL4;
   for (int k = 0; k < 3; ++k) r.records.push_back(EncodeRamp(REAL4, encoding, 12, k * 100.0));
   if (singleFile) r.slots = {{0, 1}, {2, 2}};
   s.rVars.push_back(r);
-  VarSpec z;
+  VarLayout z;
   z.name = "ZV";
   z.dataType = INT2;
   z.dimSizes = {2, 5};
@@ -73,14 +73,14 @@ hvx::test::FileSpec Spec(HvxEncoding encoding, bool rowMajor, bool singleFile) {
   z.padValue = EncodeValues(INT2, encoding, {-7});
   for (int k = 0; k < 2; ++k) z.records.push_back(EncodeRamp(INT2, encoding, 2, k));
   s.zVars.push_back(z);
-  VarSpec e;
+  VarLayout e;
   e.name = "EPOCH";
   e.dataType = REAL8;
   e.recVary = false;
   e.records.push_back(EncodeValues(REAL8, encoding, {63e12}));
   s.zVars.push_back(e);
-  AttrSpec title{"TITLE", GLOBAL_SCOPE, {{0, CHAR, 5, {'H', 'e', 'l', 'l', 'o'}}}, {}};
-  AttrSpec units{"VALIDMIN", VARIABLE_SCOPE, {{0, REAL4, 1, EncodeValues(REAL4, encoding, {-1})}},
+  AttrLayout title{"TITLE", GLOBAL_SCOPE, {{0, CHAR, 5, {'H', 'e', 'l', 'l', 'o'}}}, {}};
+  AttrLayout units{"VALIDMIN", VARIABLE_SCOPE, {{0, REAL4, 1, EncodeValues(REAL4, encoding, {-1})}},
                  {{1, REAL8, 1, EncodeValues(REAL8, encoding, {2})}}};
   s.attrs = {title, units};
   return s;
@@ -89,29 +89,29 @@ hvx::test::FileSpec Spec(HvxEncoding encoding, bool rowMajor, bool singleFile) {
 
 // A grid file for the image pipeline: a data variable with a scale range, LAT and LON grids of
 // its shape, in the given form, with the values given (row-major, rows x columns).
-hvx::test::FileSpec GridSpec(HvxEncoding encoding, bool rowMajor, int rows, int columns,
+hvx::test::FileLayout GridLayout(HvxEncoding encoding, bool rowMajor, int rows, int columns,
                              const std::vector<double>& data, const std::vector<double>& lat,
                              const std::vector<double>& lon, int records) {
   using namespace hvx::test;
-  FileSpec s;
+  FileLayout s;
   s.encoding = encoding;
   s.rowMajor = rowMajor;
-  VarSpec v;
+  VarLayout v;
   v.name = "SST";
   v.dataType = REAL4;
   v.dimSizes = {rows, columns};
   v.padValue = EncodeValues(REAL4, encoding, {-1e31});
   for (int r = 0; r < records; ++r) v.records.push_back(EncodeValues(REAL4, encoding, data));
   if (records > 1) v.maxRec = records + 2;  // records past the last written: padded
-  VarSpec la{"LAT", REAL4, 1, false, {rows, columns}, {}, {}, {EncodeValues(REAL4, encoding, lat)}};
-  VarSpec lo{"LON", REAL4, 1, false, {rows, columns}, {}, {}, {EncodeValues(REAL4, encoding, lon)}};
-  VarSpec month{"MONTH", INT2, 1, true, {1}, {0}, {}, {}};
+  VarLayout la{"LAT", REAL4, 1, false, {rows, columns}, {}, {}, {EncodeValues(REAL4, encoding, lat)}};
+  VarLayout lo{"LON", REAL4, 1, false, {rows, columns}, {}, {}, {EncodeValues(REAL4, encoding, lon)}};
+  VarLayout month{"MONTH", INT2, 1, true, {1}, {0}, {}, {}};
   for (int r = 0; r < records; ++r) month.records.push_back(EncodeValues(INT2, encoding, {1.0 + r}));
   s.zVars = {v, la, lo, month};
-  s.attrs = {AttrSpec{"TITLE", GLOBAL_SCOPE, {{0, CHAR, 4, {'G', 'R', 'I', 'D'}}}, {}},
-             AttrSpec{"SCALEMIN", VARIABLE_SCOPE, {}, {{0, REAL4, 1, EncodeValues(REAL4, encoding, {-2})}}},
-             AttrSpec{"SCALEMAX", VARIABLE_SCOPE, {}, {{0, REAL4, 1, EncodeValues(REAL4, encoding, {30})}}},
-             AttrSpec{"FILLVAL", VARIABLE_SCOPE, {}, {{0, REAL4, 1, EncodeValues(REAL4, encoding, {-1e31})}}}};
+  s.attrs = {AttrLayout{"TITLE", GLOBAL_SCOPE, {{0, CHAR, 4, {'G', 'R', 'I', 'D'}}}, {}},
+             AttrLayout{"SCALEMIN", VARIABLE_SCOPE, {}, {{0, REAL4, 1, EncodeValues(REAL4, encoding, {-2})}}},
+             AttrLayout{"SCALEMAX", VARIABLE_SCOPE, {}, {{0, REAL4, 1, EncodeValues(REAL4, encoding, {30})}}},
+             AttrLayout{"FILLVAL", VARIABLE_SCOPE, {}, {{0, REAL4, 1, EncodeValues(REAL4, encoding, {-1e31})}}}};
   return s;
 }
 
@@ -202,9 +202,9 @@ int main(int argc, char** argv) {
                         {"multi_row_network", NETWORK_ENCODING, true, false},
                         {"multi_column_ibmpc", IBMPC_ENCODING, false, false}};
   for (const Form& f : forms) {
-    auto spec = Spec(f.encoding, f.row, f.single);
-    spec.release = f.encoding == VAX_ENCODING ? 0 : 4;  // release 0: retyping and EOF rules
-    const auto built = hvx::test::WriteHvxFile(dir.path(), f.name, spec);
+    auto layout = SeedLayout(f.encoding, f.row, f.single);
+    layout.release = f.encoding == VAX_ENCODING ? 0 : 4;  // release 0: retyping and EOF rules
+    const auto built = hvx::test::WriteHvxFile(dir.path(), f.name, layout);
     const Bytes value = f.single ? Bytes{} : hvx::test::ReadFileBytes(built.zValueFiles.at(0));
     save(std::string(f.name), Seed(hvx::test::ReadFileBytes(built.mainPath), value, {}));
   }
@@ -259,7 +259,7 @@ int main(int argc, char** argv) {
     };
     for (const Grid& g : grids) {
       const auto built = hvx::test::WriteHvxFile(
-          dir.path(), g.name, GridSpec(g.encoding, g.row, g.rows, g.columns, g.data, g.lat, g.lon, g.records));
+          dir.path(), g.name, GridLayout(g.encoding, g.row, g.rows, g.columns, g.data, g.lat, g.lon, g.records));
       Bytes seed = Seed(hvx::test::ReadFileBytes(built.mainPath), {}, {});
       seed.insert(seed.end(), choices.begin(), choices.end());
       save(g.name, seed);

@@ -72,10 +72,10 @@ Bytes Record(const Shape& s, int r) {
 }
 
 BuiltFile Build(const TempDir& dir, const std::string& name, const Shape& s) {
-  FileSpec f;
+  FileLayout f;
   f.rowMajor = s.rowMajor;
   f.singleFile = s.singleFile;
-  VarSpec v;
+  VarLayout v;
   v.name = "V";
   v.dimSizes = s.sizes;
   v.dimVarys = s.varys;
@@ -269,14 +269,14 @@ TEST(HyperRead, ColumnMajorityOrder) {
 }
 
 TEST(HyperRead, LimitsAndIndexChecks) {
-  FileSpec f;
-  VarSpec v;
+  FileLayout f;
+  VarLayout v;
   v.name = "BIG";
   v.dataType = INT2;
   v.dimSizes = {40000};
   v.records = {EncodeRamp(INT2, f.encoding, 40000, 0)};
   f.zVars = {v};
-  VarSpec small;
+  VarLayout small;
   small.name = "SMALL";
   small.dimSizes = {4, 5};
   small.records = {EncodeRamp(REAL4, f.encoding, 20, 0)};
@@ -366,10 +366,10 @@ TEST(ReadValue, ValuesAndPad) {
 }
 
 TEST(ReadValue, PadIsDeliveredInTheDecoding) {
-  FileSpec f;
+  FileLayout f;
   f.encoding = NETWORK_ENCODING;
   f.singleFile = false;
-  VarSpec v;
+  VarLayout v;
   v.name = "N";
   v.dataType = INT2;
   v.padValue = {0x00, 0x01};
@@ -396,15 +396,15 @@ TEST(ReadValue, VaxAndNetworkRealsArriveAsHostReals) {
   int n = 0;
   for (HvxEncoding encoding : {VAX_ENCODING, NETWORK_ENCODING, SUN_ENCODING, DECSTATION_ENCODING}) {
     for (bool single : {true, false}) {
-      FileSpec f;
+      FileLayout f;
       f.encoding = encoding;
       f.singleFile = single;
       f.rowMajor = encoding != VAX_ENCODING;
-      VarSpec r4;
+      VarLayout r4;
       r4.name = "R4";
       r4.dimSizes = {3};
       r4.records = {EncodeValues(REAL4, encoding, {1.5, -26.795, 1e-3})};
-      VarSpec r8 = r4;
+      VarLayout r8 = r4;
       r8.name = "R8";
       r8.dataType = REAL8;
       r8.records = {EncodeValues(REAL8, encoding, {1.5, -26.795, 1e-3})};
@@ -459,21 +459,21 @@ TEST(ReadSequential, WalksStoredValuesAndStopsAtTheEnd) {
 // ---- Whole records -----------------------------------------------------------------------------
 
 TEST(ReadRecords, PacksRecordsOfSeveralVariables) {
-  FileSpec f;
+  FileLayout f;
   f.rDimSizes = {3};
-  VarSpec a;
+  VarLayout a;
   a.name = "A";
   a.records = {EncodeRamp(REAL4, f.encoding, 3, 0), EncodeRamp(REAL4, f.encoding, 3, 10)};
-  VarSpec b = a;
+  VarLayout b = a;
   b.name = "B";
   b.dataType = INT2;
   b.records = {EncodeRamp(INT2, f.encoding, 3, 100)};
   f.rVars = {a, b};
-  VarSpec z;
+  VarLayout z;
   z.name = "Z";
   z.dimSizes = {2};
   z.records = {EncodeRamp(REAL4, f.encoding, 2, 50), EncodeRamp(REAL4, f.encoding, 2, 60)};
-  VarSpec big;
+  VarLayout big;
   big.name = "BIG";
   big.dataType = INT2;
   big.dimSizes = {32768};

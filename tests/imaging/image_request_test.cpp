@@ -24,9 +24,9 @@ using namespace hvx::test;
 
 constexpr HvxEncoding kEnc = IBMPC_ENCODING;
 
-EntrySpec Real4Entry(std::int32_t num, double v) { return {num, REAL4, 1, EncodeValues(REAL4, kEnc, {v})}; }
-EntrySpec Int2Entry(std::int32_t num, double v) { return {num, INT2, 1, EncodeValues(INT2, kEnc, {v})}; }
-EntrySpec TextEntry(std::int32_t num, const std::string& text) {
+EntryLayout Real4Entry(std::int32_t num, double v) { return {num, REAL4, 1, EncodeValues(REAL4, kEnc, {v})}; }
+EntryLayout Int2Entry(std::int32_t num, double v) { return {num, INT2, 1, EncodeValues(INT2, kEnc, {v})}; }
+EntryLayout TextEntry(std::int32_t num, const std::string& text) {
   return {num, CHAR, static_cast<std::int32_t>(text.size()), Bytes(text.begin(), text.end())};
 }
 
@@ -48,12 +48,12 @@ const std::vector<std::uint8_t> kT1Pixels = {128, 128, 128, 128, 128, 10, 10, 10
 enum Var : HvxLong { T, V, NOMIN, NOMAX, INV, FLAT, ONED, CUBE, LABEL, kVarCount };
 
 // A file of zVariables exercising every path of the request.
-FileSpec RequestSpec(bool rowMajor, bool withTitle = true) {
-  FileSpec s;
+FileLayout RequestLayout(bool rowMajor, bool withTitle = true) {
+  FileLayout s;
   s.rowMajor = rowMajor;
   auto grid = [&](const char* name, HvxDataType type, std::vector<std::int32_t> dims,
                   std::vector<std::vector<double>> records) {
-    VarSpec v;
+    VarLayout v;
     v.name = name;
     v.dataType = type;
     v.dimSizes = dims;
@@ -72,7 +72,7 @@ FileSpec RequestSpec(bool rowMajor, bool withTitle = true) {
   grid("ONED", REAL4, {4}, {{1, 2, 3, 4}});
   // CUBE (2 x 3 x 2), stored in the file's majority; value at (i, j, k) = (i * 3 + j) * 2 + k.
   {
-    VarSpec v;
+    VarLayout v;
     v.name = "CUBE";
     v.dimSizes = {2, 3, 2};
     std::vector<double> values;
@@ -87,7 +87,7 @@ FileSpec RequestSpec(bool rowMajor, bool withTitle = true) {
     s.zVars.push_back(v);
   }
   {
-    VarSpec v;
+    VarLayout v;
     v.name = "LABEL";
     v.dataType = INT2;
     v.dimSizes = {1};
@@ -95,16 +95,16 @@ FileSpec RequestSpec(bool rowMajor, bool withTitle = true) {
     v.records = {EncodeValues(INT2, kEnc, {1990}), EncodeValues(INT2, kEnc, {1991})};
     s.zVars.push_back(v);
   }
-  AttrSpec scaleMin{"SCALEMIN", VARIABLE_SCOPE, {},
+  AttrLayout scaleMin{"SCALEMIN", VARIABLE_SCOPE, {},
                     {Real4Entry(T, 0), Real4Entry(NOMAX, 0), Real4Entry(INV, 10), Real4Entry(FLAT, 5),
                      Real4Entry(ONED, 0), Real4Entry(CUBE, 0)}};
-  AttrSpec scaleMax{"SCALEMAX", VARIABLE_SCOPE, {},
+  AttrLayout scaleMax{"SCALEMAX", VARIABLE_SCOPE, {},
                     {Real4Entry(T, 10), Real4Entry(INV, 0), Real4Entry(FLAT, 5), Real4Entry(ONED, 1),
                      Real4Entry(CUBE, 10)}};
-  AttrSpec validMin{"VALIDMIN", VARIABLE_SCOPE, {}, {Int2Entry(V, -100)}};
-  AttrSpec validMax{"VALIDMAX", VARIABLE_SCOPE, {}, {Int2Entry(V, 100)}};
-  AttrSpec fieldName{"FIELDNAM", VARIABLE_SCOPE, {}, {TextEntry(T, "Temperature of the grid")}};
-  AttrSpec fillValue{"FILLVAL", VARIABLE_SCOPE, {}, {Real4Entry(T, 1e31)}};
+  AttrLayout validMin{"VALIDMIN", VARIABLE_SCOPE, {}, {Int2Entry(V, -100)}};
+  AttrLayout validMax{"VALIDMAX", VARIABLE_SCOPE, {}, {Int2Entry(V, 100)}};
+  AttrLayout fieldName{"FIELDNAM", VARIABLE_SCOPE, {}, {TextEntry(T, "Temperature of the grid")}};
+  AttrLayout fillValue{"FILLVAL", VARIABLE_SCOPE, {}, {Real4Entry(T, 1e31)}};
   s.attrs = {scaleMin, scaleMax, validMin, validMax, fieldName, fillValue};
   if (withTitle) s.attrs.push_back({"TITLE", GLOBAL_SCOPE, {TextEntry(0, "Request fixture")}, {}});
   return s;
@@ -128,8 +128,8 @@ class ImageRequestTest : public ::testing::Test {
     if (data.handleValid) CloseDataset();
   }
 
-  void Open(const FileSpec& spec, const char* name = "req") {
-    const BuiltFile built = WriteHvxFile(dir.path(), name, spec);
+  void Open(const FileLayout& layout, const char* name = "req") {
+    const BuiltFile built = WriteHvxFile(dir.path(), name, layout);
     ASSERT_EQ(OpenDataset((built.name + ".hvx").c_str()), HVX_OK);
   }
   HvxStatus OpenDataset(const char* path) { return OpenProgramDataset(state, path); }
@@ -182,7 +182,7 @@ class ImageRequestTest : public ::testing::Test {
 
 TEST_F(ImageRequestTest, AsIsPixelsFollowTheRangeInEitherMajorityAndRecord) {
   for (bool rowMajor : {true, false}) {
-    Open(RequestSpec(rowMajor), rowMajor ? "rows" : "cols");
+    Open(RequestLayout(rowMajor), rowMajor ? "rows" : "cols");
     for (int record : {0, 1}) {
       view.currentRecord = record;
       TestRun request;
@@ -204,9 +204,9 @@ TEST_F(ImageRequestTest, AsIsPixelsFollowTheRangeInEitherMajorityAndRecord) {
 }
 
 // Missing data shown as missing: exactly the cell holding the FILLVAL (1e31) takes the static
-// missing colour; the option off leaves the specified pixels.
+// missing colour; the option off leaves the pixels the values scale to.
 TEST_F(ImageRequestTest, MaskedFillValuesShowAsMissingInAsIsImages) {
-  Open(RequestSpec(true));
+  Open(RequestLayout(true));
   options.maskFill = 1;
   TestRun run;
   ASSERT_TRUE(Run(T, run));
@@ -220,7 +220,7 @@ TEST_F(ImageRequestTest, MaskedFillValuesShowAsMissingInAsIsImages) {
 }
 
 TEST_F(ImageRequestTest, IntegerTypeUsesValidRangeWhenScaleRangeIsMissing) {
-  Open(RequestSpec(true));
+  Open(RequestLayout(true));
   TestRun request;
   request.dataColorCount = 236;
   ASSERT_TRUE(Run(V, request));
@@ -230,7 +230,7 @@ TEST_F(ImageRequestTest, IntegerTypeUsesValidRangeWhenScaleRangeIsMissing) {
 }
 
 TEST_F(ImageRequestTest, UserRangeIsUsedAsTypedAndColourCountScales) {
-  Open(RequestSpec(true));
+  Open(RequestLayout(true));
   view.useDefaultRange = 0;
   view.scaleMin = 0;
   view.scaleMax = 200;
@@ -241,7 +241,7 @@ TEST_F(ImageRequestTest, UserRangeIsUsedAsTypedAndColourCountScales) {
 }
 
 TEST_F(ImageRequestTest, InvertedRangeWarnsExchangesAndGivesTheCorrectedImage) {
-  Open(RequestSpec(true));
+  Open(RequestLayout(true));
   TestRun request;
   request.dataColorCount = 236;
   ASSERT_TRUE(Run(INV, request));
@@ -254,7 +254,7 @@ TEST_F(ImageRequestTest, InvertedRangeWarnsExchangesAndGivesTheCorrectedImage) {
 }
 
 TEST_F(ImageRequestTest, EqualMinimumAndMaximumLogAndScaleByOne) {
-  Open(RequestSpec(true));
+  Open(RequestLayout(true));
   TestRun request;
   request.dataColorCount = 236;
   ASSERT_TRUE(Run(FLAT, request));
@@ -264,7 +264,7 @@ TEST_F(ImageRequestTest, EqualMinimumAndMaximumLogAndScaleByOne) {
 
 TEST_F(ImageRequestTest, ThreeDimensionalVariableAsksAndShowsIndexZeroOfTheThird) {
   for (bool rowMajor : {true, false}) {
-    Open(RequestSpec(rowMajor), rowMajor ? "rows" : "cols");
+    Open(RequestLayout(rowMajor), rowMajor ? "rows" : "cols");
     TestRun cancelled;
     view.pseudocolorVariable = CUBE;
     prompt.Clear();
@@ -294,7 +294,7 @@ TEST_F(ImageRequestTest, ThreeDimensionalVariableAsksAndShowsIndexZeroOfTheThird
 }
 
 TEST_F(ImageRequestTest, RefusalsShowTheirTexts) {
-  Open(RequestSpec(true));
+  Open(RequestLayout(true));
   struct Case {
     HvxLong variable;
     std::int16_t style;
@@ -347,9 +347,9 @@ TEST_F(ImageRequestTest, RefusalsShowTheirTexts) {
 
 TEST_F(ImageRequestTest, GridReadErrorIsReportedWithTheLibraryText) {
   // A value file cut short makes the read fail.
-  FileSpec spec = RequestSpec(true);
-  spec.singleFile = false;
-  const BuiltFile built = WriteHvxFile(dir.path(), "cut", spec);
+  FileLayout layout = RequestLayout(true);
+  layout.singleFile = false;
+  const BuiltFile built = WriteHvxFile(dir.path(), "cut", layout);
   TruncateFile(built.zValueFiles[T], 20);
   ASSERT_EQ(OpenDataset((built.name + ".hvx").c_str()), HVX_OK);
   TestRun request;
@@ -364,8 +364,8 @@ TEST_F(ImageRequestTest, GridReadErrorIsReportedWithTheLibraryText) {
 // A file may declare a grid that no memory holds (its records need not be written): the
 // request refuses it as an allocation failure instead of exhausting the machine.
 TEST_F(ImageRequestTest, HugeDeclaredGridIsRefusedAsAnAllocationFailure) {
-  FileSpec s;
-  VarSpec v;
+  FileLayout s;
+  VarLayout v;
   v.name = "HUGE";
   v.dimSizes = {20000, 20000};
   s.zVars = {v};
@@ -381,7 +381,7 @@ TEST_F(ImageRequestTest, HugeDeclaredGridIsRefusedAsAnAllocationFailure) {
 }
 
 TEST_F(ImageRequestTest, TitleAndAnnotationLines) {
-  Open(RequestSpec(true));
+  Open(RequestLayout(true));
   view.currentRecord = 1;
   TestRun request;
   ASSERT_TRUE(Run(T, request));
@@ -398,7 +398,7 @@ TEST_F(ImageRequestTest, TitleAndAnnotationLines) {
             "Title: Request fixture\nPseudocolor varible: V\nObservation: 1991");
   CloseDataset();
 
-  Open(RequestSpec(true, false), "untitled");
+  Open(RequestLayout(true, false), "untitled");
   TestRun untitled;
   ASSERT_TRUE(Run(T, untitled));
   EXPECT_EQ(untitled.document->annotation.substr(0, 12), "Title: none\n");
@@ -406,7 +406,7 @@ TEST_F(ImageRequestTest, TitleAndAnnotationLines) {
 }
 
 TEST_F(ImageRequestTest, MagnificationsShowTheBitmapStretchedByNearestNeighbour) {
-  Open(RequestSpec(true));
+  Open(RequestLayout(true));
   struct Case {
     std::int16_t code;
     int width;
@@ -438,9 +438,9 @@ TEST_F(ImageRequestTest, LargeGridsAreReadInPiecesInRowOrder) {
   std::vector<double> values;
   for (int i = 0; i < kRows * kColumns; ++i) values.push_back(i);
   for (bool rowMajor : {true, false}) {
-    FileSpec s;
+    FileLayout s;
     s.rowMajor = rowMajor;
-    VarSpec v;
+    VarLayout v;
     v.name = "BIG";
     v.dimSizes = {kRows, kColumns};
     v.records = {EncodeValues(REAL4, kEnc, rowMajor ? values : ColumnOrder(values, kRows, kColumns))};
@@ -487,7 +487,7 @@ HvxStatus FakeRender(ImageJob&, ImageDocument& d) {
 }
 
 TEST_F(ImageRequestTest, GlobeStylesGoThroughTheRendererSeam) {
-  Open(RequestSpec(true));
+  Open(RequestLayout(true));
   view.latitudeVariable = T;
   view.longitudeVariable = T;
   view.renderingStyle = STYLE_GLOBE_WARP;
@@ -543,11 +543,11 @@ TEST_F(ImageRequestTest, GlobeRenderReadsTheThreeGridsOfTheSameCells) {
     }
   std::vector<Raster8> maps;
   for (bool rowMajor : {true, false}) {
-    FileSpec s;
+    FileLayout s;
     s.rowMajor = rowMajor;
     int n = 0;
     for (const auto* grid : {&value, &lat, &lon}) {
-      VarSpec v;
+      VarLayout v;
       v.name = n == 0 ? "VALUE" : n == 1 ? "LAT" : "LON";
       v.dimSizes = {kSize, kSize};
       v.recVary = n == 0;

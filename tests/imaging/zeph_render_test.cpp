@@ -234,8 +234,8 @@ TEST_F(ZephRender, NoImageExitsWithOneAndShowsTheMessage) {
 }
 
 TEST_F(ZephRender, ThreeDimensionalQuestionIsAnsweredByYes) {
-  FileSpec s;
-  VarSpec v;
+  FileLayout s;
+  VarLayout v;
   v.name = "CUBE";
   v.dimSizes = {2, 3, 2};
   v.records = {EncodeRamp(REAL4, s.encoding, 12, 0)};
