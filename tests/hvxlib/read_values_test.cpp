@@ -192,6 +192,11 @@ TEST(HyperRead, MatchesTheDefinition) {
   add("non-varying dimensions only", shape({3, 4}, {0, 0}), {0, 3, 1, {1, 2}, {2, 2}, {}}, HVX_OK);
   add("innermost with an interval", shape({4, 5}), {2, 1, 1, {1, 0}, {2, 3}, {2, 2}}, HVX_OK);
   add("innermost run, rows apart", shape({4, 5}), {2, 2, 1, {0, 1}, {4, 3}, {1, 1}}, HVX_OK);
+  // Starts above 0 with an interval above 1 in the innermost dimension: the offset of value i
+  // is I + i x V, not (I + i) x V.
+  add("innermost from 1 every third", shape({4, 5}), {2, 1, 1, {1, 1}, {2, 2}, {2, 3}}, HVX_OK);
+  add("innermost from 2 every second, 3-D", shape({3, 4, 5}), {1, 2, 1, {0, 1, 2}, {2, 2, 2}, {1, 2, 2}},
+      HVX_OK);
   add("middle interval over whole rows", shape({3, 4, 5}), {1, 1, 1, {1, 1, 0}, {2, 2, 5}, {1, 2, 1}}, HVX_OK);
   add("whole inner planes, outer part", shape({3, 4, 5}), {0, 3, 1, {1, 0, 0}, {2, 4, 5}, {}}, HVX_OK);
   add("single value as a hyper read", shape({3, 4, 5}), {9, 1, 1, {2, 3, 4}, {1, 1, 1}, {}}, HVX_OK);
@@ -201,6 +206,12 @@ TEST(HyperRead, MatchesTheDefinition) {
     add("column majority, part of every dimension", s, {0, 2, 1, {0, 1, 2}, {3, 2, 2}, {}}, HVX_OK);
     add("column majority, whole records", s, {4, 3, 1, {}, {}, {}}, HVX_OK);
     add("column majority, interval in the last dimension", s, {4, 1, 1, {1, 0, 0}, {2, 2, 3}, {1, 3, 2}}, HVX_OK);
+  }
+  {
+    Shape s = shape({5, 4, 3});
+    s.rowMajor = false;
+    add("column majority, innermost (first) from 1 every third", s, {2, 2, 1, {1, 1, 0}, {2, 2, 3}, {3, 2, 1}},
+        HVX_OK);
   }
   {
     Shape s = shape({4, 3}, {-1, 0});
