@@ -54,8 +54,6 @@ class PolylinePen {
   // Appends the pixel of map position (u, v); a full piece is drawn at once.
   void AddPolylinePoint(double u, double v);
 
-  int PendingCount() const { return static_cast<int>(pending_.size()); }
-
  private:
   PolylineTarget& target_;
   int width_ = 0;

@@ -105,9 +105,7 @@ void RotateToCentre(const RotationMatrix& matrix, double lat, double lon, double
 
 MapProjection::MapProjection(double centerLatitude, double centerLongitude, double scale,
                              std::int16_t projectionType)
-    : centerLatitude_(centerLatitude),
-      centerLongitude_(centerLongitude),
-      scale_(scale),
+    : scale_(scale),
       type_(projectionType),
       rotation_(RotationMatrix::ForCentre(centerLatitude, centerLongitude)) {}
 

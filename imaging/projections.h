@@ -79,8 +79,6 @@ class MapProjection {
   MapProjection(double centerLatitude, double centerLongitude, double scale,
                 std::int16_t projectionType);
 
-  double CenterLatitude() const { return centerLatitude_; }
-  double CenterLongitude() const { return centerLongitude_; }
   double Scale() const { return scale_; }
   std::int16_t Type() const { return type_; }
   const RotationMatrix& Rotation() const { return rotation_; }
@@ -90,8 +88,6 @@ class MapProjection {
   }
 
  private:
-  double centerLatitude_;
-  double centerLongitude_;
   double scale_;
   std::int16_t type_;
   RotationMatrix rotation_;

@@ -13,11 +13,6 @@ constexpr RgbColor kStatic[STATIC_COLOR_COUNT] = {
 constexpr int kHighStaticStart = DEVICE_PALETTE_SIZE - STATIC_COLOR_COUNT / 2;  // 246
 }  // namespace
 
-bool IsStaticIndex(int deviceIndex) {
-  return (deviceIndex >= 0 && deviceIndex < STATIC_COLOR_COUNT / 2) ||
-         (deviceIndex >= kHighStaticStart && deviceIndex < DEVICE_PALETTE_SIZE);
-}
-
 RgbColor StaticColor(int deviceIndex) {
   if (deviceIndex >= 0 && deviceIndex < STATIC_COLOR_COUNT / 2) return kStatic[deviceIndex];
   if (deviceIndex >= kHighStaticStart && deviceIndex < DEVICE_PALETTE_SIZE)

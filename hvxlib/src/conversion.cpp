@@ -545,16 +545,6 @@ HvxStatus CheckWritableEncoding(HvxEncoding encoding) {
 
 // ---- Single routines ---------------------------------------------------------------------------
 
-HvxStatus Reverse2(void* buffer, std::int32_t count) {
-  return ReverseInPlace<std::uint16_t>(buffer, count);
-}
-HvxStatus Reverse4(void* buffer, std::int32_t count) {
-  return ReverseInPlace<std::uint32_t>(buffer, count);
-}
-HvxStatus Reverse8(void* buffer, std::int32_t count) {
-  return ReverseInPlace<std::uint64_t>(buffer, count);
-}
-
 HvxStatus IeeeSingleToVaxF(const void* src, void* dst, bool srcBigEndian, bool positiveZero) {
   std::uint32_t v = LoadRaw<std::uint32_t>(static_cast<const unsigned char*>(src));
   if (srcBigEndian) v = ByteSwap(v);
