@@ -58,14 +58,14 @@ std::string ReadDefaultPaletteName(const ProfileFile& profile) {
   return profile.GetString("Palette", "Default", "");
 }
 
-int ReadDrawDimensions(const ProfileFile& profile, int currentValue) {
-  return profile.GetInt("View", "DrawDims", currentValue);
+bool ReadDrawDimensions(const ProfileFile& profile, bool currentValue) {
+  return profile.GetInt("View", "DrawDims", currentValue ? 1 : 0) != 0;
 }
 
-int ReadMaskFill(const ProfileFile& profile, int currentValue) {
-  return profile.GetInt("View", "MaskFill", currentValue) != 0 ? 1 : 0;
+bool ReadMaskFill(const ProfileFile& profile, bool currentValue) {
+  return profile.GetInt("View", "MaskFill", currentValue ? 1 : 0) != 0;
 }
 
-bool WriteMaskFill(ProfileFile& profile, int value) {
-  return profile.WriteString("View", "MaskFill", value != 0 ? "1" : "0");
+bool WriteMaskFill(ProfileFile& profile, bool on) {
+  return profile.WriteString("View", "MaskFill", on ? "1" : "0");
 }

@@ -59,7 +59,7 @@ void ImageView::Layout(const WindowFont& font, const WindowFont& legendFont,
   in.bitmapWidth = document_->bitmap.Width();
   in.bitmapHeight = document_->bitmap.Height();
   in.magnification = document_->magnification;
-  in.fitToWindow = options.fitToWindow != 0;
+  in.fitToWindow = options.fitToWindow;
   in.client = client;
   in.frameHeight = frameHeight;
   layout_ = ComputeImageLayout(in);
@@ -237,7 +237,7 @@ AreaRequest ImageView::AreaRequestFor(const ProgramOptions& options) const {
   request.selection = selection_;
   request.imageRect = layout_.imageRect;
   request.magnification = document_->magnification;
-  request.fitToWindow = options.fitToWindow != 0;
+  request.fitToWindow = options.fitToWindow;
   request.flippedOrMirrored = viewFlags_ != 0;
   return request;
 }

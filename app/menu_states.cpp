@@ -52,10 +52,10 @@ MenuStates ComputeMenuStates(const ProgramState& state, int imageWindowCount) {
 
   s.commands[CM_COASTLINES].checked = (o.overlays & OVERLAY_COASTLINES) != 0;
   s.commands[CM_FIDUCIAL_LINES].checked = (o.overlays & OVERLAY_FIDUCIAL_LINES) != 0;
-  s.commands[CM_DRAW_DIMENSIONS].checked = o.drawDimensions != 0;
-  s.commands[CM_AUTO_RESIZE].checked = o.autoResize != 0;
-  s.commands[CM_FIT_TO_WINDOW].checked = o.fitToWindow != 0;
-  s.commands[CM_MASK_FILL].checked = o.maskFill != 0;
-  s.commands[CM_USE_DEFAULT_RANGE].checked = v.useDefaultRange != 0;
+  s.commands[CM_DRAW_DIMENSIONS].checked = o.drawDimensions;
+  s.commands[CM_AUTO_RESIZE].checked = o.autoResize;
+  s.commands[CM_FIT_TO_WINDOW].checked = o.fitToWindow;
+  s.commands[CM_MASK_FILL].checked = o.maskFill;
+  s.commands[CM_USE_DEFAULT_RANGE].checked = v.useDefaultRange;
   return s;
 }

@@ -92,10 +92,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     view.magnification = static_cast<std::int16_t>(in.Below(4));
     view.currentRecord = static_cast<std::int32_t>(in.Below(4));
     view.mapWidth = view.mapHeight = 100;
-    state.options.maskFill = flags & 1;
+    state.options.maskFill = (flags & 1) != 0;
     state.options.overlays = (flags & 2) ? OVERLAY_FIDUCIAL_LINES : 0;
     if (flags & 4) {
-      view.useDefaultRange = 0;
+      view.useDefaultRange = false;
       view.scaleMin = ChoiceFloat(in);
       view.scaleMax = ChoiceFloat(in);
     }
@@ -110,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     for (int v = 0; v < count && v < kVariables; ++v) {
       if (GridCells(state, v) > kMaxCells) continue;
-      const std::int16_t useDefault = view.useDefaultRange;
+      const bool useDefault = view.useDefaultRange;
       view.pseudocolorVariable = v;
       view.latitudeVariable = -1;
       view.longitudeVariable = -1;

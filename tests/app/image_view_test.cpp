@@ -70,7 +70,7 @@ TEST_F(ImageViewTest, LayoutOfSmallHalfSizeAndFittedImages) {
   EXPECT_EQ(half.CurrentLayout().content.width, 7 + 280);
 
   // Fit To Window follows the client area, the bar as high as the image.
-  options.fitToWindow = 1;
+  options.fitToWindow = true;
   ImageView fitted(MakeDocument(1));
   LayOut(fitted);
   EXPECT_EQ(fitted.CurrentLayout().imageRect, (AreaRect{126, 64, 500 - 7, 400 - 7}));
@@ -85,7 +85,7 @@ TEST_F(ImageViewTest, ScrollRangesAndSizeRules) {
   // Auto-resize: against the outer size; off: against the client and 26 more vertically.
   EXPECT_EQ(ComputeScrollRanges(view.CurrentLayout(), options, {300, 150}, {290, 120}),
             (ScrollRanges{40, 47}));
-  options.autoResize = 0;
+  options.autoResize = false;
   EXPECT_EQ(ComputeScrollRanges(view.CurrentLayout(), options, {300, 150}, {290, 120}),
             (ScrollRanges{50, 51}));
   EXPECT_EQ(ComputeScrollRanges(view.CurrentLayout(), options, {900, 900}, {890, 870}),
@@ -99,7 +99,7 @@ TEST_F(ImageViewTest, ScrollRangesAndSizeRules) {
   EXPECT_EQ(ActionForSizeChange(SizeChange::Minimized, on, true), SizeChangeAction::None);
   EXPECT_EQ(ActionForSizeChange(SizeChange::Other, on, true), SizeChangeAction::Refit);
   ProgramOptions fit;
-  fit.fitToWindow = 1;
+  fit.fitToWindow = true;
   EXPECT_FALSE(TrackingSizeFixed(fit, true));
   EXPECT_FALSE(NeedsResizeToContent(false, {340, 197}, view.CurrentLayout()));
   EXPECT_TRUE(NeedsResizeToContent(true, {340, 197}, view.CurrentLayout()));

@@ -210,7 +210,7 @@ class MainFrameTest : public QObject {
     ini.WriteString("Palette", "Default", File("inverted.pal"));
     MakeProgram();
     QVERIFY(!Checked(CM_DRAW_DIMENSIONS));
-    QCOMPARE(State().options.drawDimensions, 0);
+    QCOMPARE(State().options.drawDimensions, false);
     QCOMPARE(State().palette.Entries()[0].red, inverted.Entries()[0].red);
     QVERIFY(State().palette.Entries()[0].red != 0);
     QVERIFY(LogLines().empty());  // the default palette loads silently
@@ -279,7 +279,7 @@ class MainFrameTest : public QObject {
     // The next start takes it from ZEPH.INI; switched on again, it is kept on.
     MakeProgram();
     QVERIFY(!Checked(CM_MASK_FILL));
-    QCOMPARE(State().options.maskFill, 0);
+    QCOMPARE(State().options.maskFill, false);
     Choose(CM_MASK_FILL);
     QCOMPARE(ProfileFile(File("ZEPH.INI")).GetInt("View", "MaskFill", -1), 1);
     MakeProgram();
@@ -749,7 +749,7 @@ class MainFrameTest : public QObject {
     QCOMPARE(State().view.scaleMin, -2.0f);
     QCOMPARE(State().view.scaleMax, 30.0f);
     Choose(CM_USE_DEFAULT_RANGE);
-    QCOMPARE(State().view.useDefaultRange, 0);
+    QCOMPARE(State().view.useDefaultRange, false);
     QVERIFY(!Checked(CM_USE_DEFAULT_RANGE));
 
     // Adjust RGB: +100 % red saturates every red.

@@ -89,7 +89,7 @@ class DatasetTest : public ::testing::Test {
 
 TEST_F(DatasetTest, OpenReadsShapeCountsAndFillsEveryList) {
   const std::string name = Write(ListLayout());
-  view.useDefaultRange = 0;
+  view.useDefaultRange = false;
   view.pseudocolorVariable = 4;
   view.currentRecord = 3;
   ASSERT_EQ(OpenDataset((name + ".hvx").c_str()), HVX_OK);
@@ -104,7 +104,7 @@ TEST_F(DatasetTest, OpenReadsShapeCountsAndFillsEveryList) {
   EXPECT_EQ(d.lastRecord, 2);
   EXPECT_EQ(d.numVariables, 6);
   EXPECT_EQ(d.numAttributes, 5);
-  EXPECT_EQ(view.useDefaultRange, 1);
+  EXPECT_TRUE(view.useDefaultRange);
   EXPECT_EQ(view.pseudocolorVariable, -1);
   EXPECT_EQ(view.currentRecord, 0);
 

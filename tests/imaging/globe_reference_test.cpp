@@ -111,7 +111,7 @@ Raster8 MakeGlobeImage(const GlobeCase& c) {
   vs.scale = c.scale;
   vs.mapWidth = vs.mapHeight = kMapSize;
   state.options.overlays = OVERLAY_COASTLINES | OVERLAY_FIDUCIAL_LINES;
-  state.options.maskFill = 0;  // the references hold the bare pixels
+  state.options.maskFill = false;  // the references hold the bare pixels
 
   ImageServices services{prompt};
   Raster8 shown;

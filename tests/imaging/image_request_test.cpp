@@ -123,7 +123,7 @@ class ImageRequestTest : public ::testing::Test {
  protected:
   // These tests pin the bare pixels, fill values painted as data; a test that shows missing
   // values as missing turns masking on itself.
-  void SetUp() override { options.maskFill = 0; }
+  void SetUp() override { options.maskFill = false; }
   void TearDown() override {
     if (data.handleValid) CloseDataset();
   }
@@ -207,13 +207,13 @@ TEST_F(ImageRequestTest, AsIsPixelsFollowTheRangeInEitherMajorityAndRecord) {
 // missing colour; the option off leaves the pixels the values scale to.
 TEST_F(ImageRequestTest, MaskedFillValuesShowAsMissingInAsIsImages) {
   Open(RequestLayout(true));
-  options.maskFill = 1;
+  options.maskFill = true;
   TestRun run;
   ASSERT_TRUE(Run(T, run));
   std::vector<std::uint8_t> expected = kT0Pixels;
   expected[9] = DEVICE_INDEX_MISSING;
   EXPECT_EQ(Pixels(*run.document), expected);
-  options.maskFill = 0;
+  options.maskFill = false;
   TestRun plain;
   ASSERT_TRUE(Run(T, plain));
   EXPECT_EQ(Pixels(*plain.document), kT0Pixels);
@@ -231,7 +231,7 @@ TEST_F(ImageRequestTest, IntegerTypeUsesValidRangeWhenScaleRangeIsMissing) {
 
 TEST_F(ImageRequestTest, UserRangeIsUsedAsTypedAndColourCountScales) {
   Open(RequestLayout(true));
-  view.useDefaultRange = 0;
+  view.useDefaultRange = false;
   view.scaleMin = 0;
   view.scaleMax = 200;
   TestRun request;
@@ -604,7 +604,7 @@ TEST_P(RealDataImage, PixelsFollowValuesAndAttributes) {
   ASSERT_EQ(GetZVar(id, 0, ITEM_ZVAR_DIMSIZES, dims), HVX_OK);
   const float fill = EntryReal(id, "FILLVAL", 0);
   for (HvxLong record : {HvxLong{0}, data.lastRecord})
-  for (std::int16_t mask : {1, 0}) {
+  for (bool mask : {true, false}) {
     view.currentRecord = record;
     options.maskFill = mask;
     TestRun request;

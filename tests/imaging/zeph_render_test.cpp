@@ -135,14 +135,14 @@ Raster8 MakeInProcess(const std::string& file, const std::string& variable, int 
   RecordingPrompt prompt;
   ProgramState state;
   state.palette = palette;
-  state.options.maskFill = maskFill ? 1 : 0;
+  state.options.maskFill = maskFill;
   EXPECT_EQ(OpenProgramDataset(state, file.c_str()), HVX_OK);
   ViewSettings& vs = state.view;
   vs.pseudocolorVariable = FindChoice(state.lists.pseudocolor, variable);
   vs.currentRecord = record - 1;
   vs.magnification = magnification;
   if (range) {
-    vs.useDefaultRange = 0;
+    vs.useDefaultRange = false;
     vs.scaleMin = range[0];
     vs.scaleMax = range[1];
   }
