@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cached_file.h"
+#include "descriptors.h"
 #include "hvxlib/hvx.h"
 #include "support/hvx_builder.h"
 #include "support/temp_dir.h"
@@ -55,13 +56,12 @@ void BM_OpenClose1000Vars1000Attrs(benchmark::State& state) {
   std::int64_t read = 0, opens = 0;
   for (auto _ : state) {
     HvxId id = nullptr;
-    const std::int64_t before = hvx::CachedBytesFromStreams();
     if (HvxCall(OP_OPEN, ITEM_HVX, f.built.name.c_str(), &id, OP_END) != HVX_OK) {
       state.SkipWithError("open failed");
       return;
     }
+    read += hvx::CachedBytesFromStream(id->main);  // what the open took, counted by its handle
     HvxCall(OP_SELECT, ITEM_HVX, id, OP_CLOSE, ITEM_HVX, OP_END);
-    read += hvx::CachedBytesFromStreams() - before;
     ++opens;
   }
   state.counters["descriptor_bytes"] = static_cast<double>(f.descriptorBytes);
