@@ -253,7 +253,7 @@ HvxStatus FormatValue(HvxDataType type, const void* values, HvxLong n, std::stri
       const std::size_t count = std::min<std::size_t>(n > 0 ? static_cast<std::size_t>(n) : 0,
                                                       capacity);
       out.assign(p, count);
-      // Text ends at its first terminator, as the old buffer did.
+      // Text ends at its first NUL: what follows it is not part of the text.
       const std::size_t end = out.find('\0');
       if (end != std::string::npos) out.erase(end);
       return HVX_OK;

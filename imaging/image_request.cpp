@@ -63,7 +63,7 @@ bool VariesAlongOnly(const ImageJob& job, HvxLong variable, int along) {
   return varys[along] == VARY && varys[1 - along] == NOVARY;
 }
 
-// The text of an allocation failure (text 16) for bytes of what.
+// The text of an allocation failure (TEXT_ALLOCATION_ERROR) for bytes of what.
 Refusal AllocationRefusal(unsigned long long bytes, const char* what) {
   return TableRefusal(TEXT_ALLOCATION_ERROR,
                       FormatText(LoadText(TEXT_ALLOCATION_ERROR),

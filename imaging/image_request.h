@@ -102,7 +102,7 @@ const char* RenderingStyleName(int style);
 // job.refusals, or the user declined the question.
 bool ValidateRequest(ImageJob& job, std::string& name);
 
-// Refuses (text 10 with the role name) a variable of fewer than 2 dimensions; a failed
+// Refuses (TEXT_VARIABLE_DIMENSIONS with the role name) a variable of fewer than 2 dimensions; a failed
 // dimension request lets it pass.
 bool CheckRoleDimensions(ImageJob& job, HvxLong variable, const char* role);
 

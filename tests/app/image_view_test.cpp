@@ -319,7 +319,7 @@ TEST_F(ImageViewTest, ContrastWorksOnTheSelectedBitmapPixels) {
   // The largest value of the area takes the last data colour of the image's 236.
   EXPECT_EQ(after.At(54, 29), DATA_PIXEL_OFFSET + 235);
 
-  // Under a flipped view the selection is refused with text 7, the bitmap left alone.
+  // Under a flipped view the selection is refused with TEXT_EQUALIZE_FLIP_MIRROR, the bitmap left alone.
   view.ToggleFlip(reporter);
   const Raster8 kept = view.Document().bitmap;
   EXPECT_EQ(view.ApplyContrast(options, params, reporter), ContrastOutcome::Refused);

@@ -319,7 +319,8 @@ class ImageWindowTest : public QObject {
     QCOMPARE(Pixels(Equalize(*w, {0})), before);
     QCOMPARE(Pixels(Equalize(*w, {101, {}, {}, false})), before);
 
-    // Fit To Window with a selection: text 6; flipped: text 7. The image stays.
+    // Fit To Window with a selection: TEXT_EQUALIZE_FIT_TO_WINDOW; flipped:
+    // TEXT_EQUALIZE_FLIP_MIRROR. The image stays.
     state->options.fitToWindow = true;
     w->Refit();
     QCOMPARE(Pixels(Equalize(*w, {101})), before);
