@@ -7,20 +7,6 @@
 
 namespace {
 
-// Sets value where the mask is set; the mask's top-left pixel lies over (left, top).
-void StampMask(Raster8& raster, const OverlayMask& mask, int left, int top, std::uint8_t value) {
-  for (int my = 0; my < mask.Height(); ++my) {
-    const int y = my + top;
-    if (y < 0 || y >= raster.Height()) continue;
-    const std::uint8_t* bits = mask.Row(my);
-    std::uint8_t* row = raster.Row(y);
-    for (int mx = 0; mx < mask.Width(); ++mx) {
-      const int x = mx + left;
-      if (bits[mx] && x >= 0 && x < raster.Width()) row[x] = value;
-    }
-  }
-}
-
 // Copies source with its top-left pixel at (left, top), clipped.
 void Blit(Raster8& raster, const Raster8& source, int left, int top) {
   const int x0 = std::max(left, 0);
@@ -91,7 +77,7 @@ Raster8 ComposeWindowArea(const ImageView& view, const AreaRect& area, const Win
       const ViewSettings& s = document.settings;
       for (const LegendLabel& label :
            LegendLabels(s.scaleMin, s.scaleMax, layout.labelArea, paint.legendFont->LineHeight()))
-        StampMask(raster, paint.legendFont->RenderText(label.text), label.x + dx, label.y + dy,
+        StampOverlay(raster, paint.legendFont->RenderText(label.text), label.x + dx, label.y + dy,
                   DEVICE_INDEX_BLACK);
     }
   }
@@ -102,7 +88,7 @@ Raster8 ComposeWindowArea(const ImageView& view, const AreaRect& area, const Win
     const int c = paint.font->AverageCharWidth();
     int y = 0;
     for (const std::string& line : AnnotationLines(document.annotation)) {
-      StampMask(raster, paint.font->RenderText(line), c + dx, y + dy, DEVICE_INDEX_BLACK);
+      StampOverlay(raster, paint.font->RenderText(line), c + dx, y + dy, DEVICE_INDEX_BLACK);
       y += h;
     }
   }

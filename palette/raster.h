@@ -87,3 +87,5 @@ Raster8 ScaleNearest(const Raster8& source, int width, int height);
 // Exclusive-or of the overlay: where the mask is set, index i becomes 255 - i. The mask's
 // top-left pixel lies over (left, top) of the raster.
 void ApplyOverlayXor(Raster8& raster, const OverlayMask& mask, int left = 0, int top = 0);
+// Sets value where the mask is set; the mask's top-left pixel lies over (left, top).
+void StampOverlay(Raster8& raster, const OverlayMask& mask, int left, int top, std::uint8_t value);

@@ -22,6 +22,7 @@
 #include "gui/play_panel.h"
 #include "gui/play_panel_controls.h"
 #include "gui/program.h"
+#include "program_harness.h"
 #include "imaging/image_document.h"
 #include "report/recording_prompt.h"
 
@@ -52,23 +53,12 @@ int Differing(const Raster8& a, const Raster8& b) {
 
 }  // namespace
 
-class ProgramTest : public QObject {
+class ProgramTest : public QObject, private ProgramHarness {
   Q_OBJECT
 
  private:
-  std::unique_ptr<QTemporaryDir> dir;
-  std::unique_ptr<RecordingPrompt> prompt;
-  std::unique_ptr<Program> program;
-
-  MainFrame& Frame() { return program->Frame(); }
-  ProgramState& State() { return program->State(); }
   PlayPanel& Panel() { return *Frame().Panel(); }
-  QAction* Cmd(int id) { return CommandAction(&Frame(), id); }
-  void Choose(int id) {
-    QAction* action = Cmd(id);
-    QVERIFY2(action && action->isEnabled(), qPrintable(QString::number(id)));
-    action->trigger();
-  }
+  void Choose(int id) { ChooseEnabled(id); }
   // The menu item of a variable of the open file, by name.
   int VariableCommand(int none, const char* name) {
     const int index = FindChoice(State().lists.pseudocolor, name);
@@ -98,14 +88,6 @@ class ProgramTest : public QObject {
     const std::vector<ImageChild*> windows = Frame().ImageWindows();
     return windows.empty() ? nullptr : windows.back()->Document();
   }
-  std::vector<std::string> LogLines() const {
-    std::vector<std::string> lines;
-    const std::string& text = program->State().log.Text();
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
-      lines.push_back(text.substr(start, end - start));
-    return lines;
-  }
 
   // zeph-render's picture of the same choices, read back from its BMP file.
   QImage Render(const QStringList& args) {
@@ -121,24 +103,14 @@ class ProgramTest : public QObject {
 
  private slots:
   void init() {
-    dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir->isValid());
-    prompt = std::make_unique<RecordingPrompt>();
+    Begin();
     // The coastlines lie beside the program.
     QVERIFY(QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/COASTLINE.BIN"),
                         dir->filePath(QStringLiteral("COASTLINE.BIN"))));
-    program = std::make_unique<Program>(
-        *prompt, ProgramSetup{dir->filePath(QStringLiteral("zeph")).toStdString(),
-                              dir->filePath(QStringLiteral("ZEPH.INI")).toStdString(), QString()});
-    Frame().SetDialogRunner([](QDialog&) { return int(QDialog::Rejected); });
-    Frame().show();
-    QVERIFY(QTest::qWaitForWindowExposed(&Frame()));
+    MakeProgram();
+    ShowFrame();
   }
-  void cleanup() {
-    program.reset();
-    prompt.reset();
-    dir.reset();
-  }
+  void cleanup() { End(); }
 
   void everyStyleShowsWhatZephRenderMakes_data() {
     QTest::addColumn<QString>("file");

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <ranges>
 #include <string>
 #include <vector>
 
@@ -13,15 +14,9 @@ namespace converter_console {
 
 // "A,B,C" as its items (empty ones kept, so that they can be refused).
 inline std::vector<std::string> SplitList(const std::string& text) {
+  if (text.empty()) return {text};
   std::vector<std::string> items;
-  std::size_t start = 0;
-  while (start <= text.size()) {
-    const std::size_t comma = text.find(',', start);
-    const std::size_t end = comma == std::string::npos ? text.size() : comma;
-    items.push_back(text.substr(start, end - start));
-    if (comma == std::string::npos) break;
-    start = comma + 1;
-  }
+  for (const auto item : std::views::split(text, ',')) items.emplace_back(item.begin(), item.end());
   return items;
 }
 
