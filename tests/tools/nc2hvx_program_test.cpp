@@ -15,7 +15,7 @@
 
 #include <gtest/gtest.h>
 
-#include "convert_test_support.h"
+#include "convert/convert_test_support.h"
 #include "support/temp_dir.h"
 
 namespace zeph::convert::test {
