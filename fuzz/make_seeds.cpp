@@ -174,23 +174,25 @@ struct WriteScript {
   void FileItem(int what, int value) { Put({9, what, value}); }
 };
 
-}  // namespace
+// Where the seeds go: a corpus folder under the fuzz folder, and how many were written.
+struct Seeds {
+  std::string fuzz;
+  std::string folder;
+  int count = 0;
+  hvx::test::TempDir dir;  // for files written on the way
 
-int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: make_seeds FUZZ_FOLDER [DATA_FOLDER]\n");
-    return 2;
+  void Into(const std::string& corpus) { folder = fuzz + "/" + corpus; }
+  void Save(const std::string& name, const Bytes& seed) {
+    std::filesystem::create_directories(folder);
+    hvx::test::WriteFileBytes(folder + "/" + name, seed);
+    ++count;
   }
-  const std::string fuzz = argv[1];
-  std::string out = fuzz + "/corpus";
-  int n = 0;
-  auto save = [&](const std::string& name, const Bytes& seed) {
-    std::filesystem::create_directories(out);
-    hvx::test::WriteFileBytes(out + "/" + name, seed);
-    ++n;
-  };
+};
 
-  hvx::test::TempDir dir;
+// The library's inputs: files of every form and encoding, a version-1 set, and the descriptor
+// parts of the real files in the folder data (none when it is empty).
+void WriteFileSeeds(Seeds& seeds, const std::string& data) {
+  seeds.Into("corpus");
   struct Form {
     const char* name;
     HvxEncoding encoding;
@@ -204,9 +206,9 @@ int main(int argc, char** argv) {
   for (const Form& f : forms) {
     auto layout = SeedLayout(f.encoding, f.row, f.single);
     layout.release = f.encoding == VAX_ENCODING ? 0 : 4;  // release 0: retyping and EOF rules
-    const auto built = hvx::test::WriteHvxFile(dir.path(), f.name, layout);
+    const auto built = hvx::test::WriteHvxFile(seeds.dir.path(), f.name, layout);
     const Bytes value = f.single ? Bytes{} : hvx::test::ReadFileBytes(built.zValueFiles.at(0));
-    save(std::string(f.name), Seed(hvx::test::ReadFileBytes(built.mainPath), value, {}));
+    seeds.Save(std::string(f.name), Seed(hvx::test::ReadFileBytes(built.mainPath), value, {}));
   }
 
   // A version-1 set: main file, header file, the first value file.
@@ -220,143 +222,144 @@ int main(int argc, char** argv) {
     b.AddEntry(0, 0, {'W', 'I', 'N', 'D', 'S', ' ', ' ', ' '});
     Bytes value;
     for (int i = 0; i < 12; ++i) hvx::test::PutVaxF(value, 1.5f * i);
-    save("v1_set", Seed(b.MainFile(), value, b.HeaderFile()));
+    seeds.Save("v1_set", Seed(b.MainFile(), value, b.HeaderFile()));
   }
 
   // Descriptor parts of the real files (their value files are too large for seeds).
-  if (argc > 2) {
-    const std::string data = argv[2];
-    save("real_winds", Seed(ReadOrEmpty(data + "/winds.hvx"), ReadOrEmpty(data + "/winds.z4"), {}));
-    save("real_etopo60", Seed(ReadOrEmpty(data + "/etopo60.hvx"), {}, {}));
-    save("real_windsv1", Seed(ReadOrEmpty(data + "/windsv1.hvx"), ReadOrEmpty(data + "/windsv1.v04"),
-                              ReadOrEmpty(data + "/windsv1.vqb")));
+  if (!data.empty()) {
+    seeds.Save("real_winds", Seed(ReadOrEmpty(data + "/winds.hvx"), ReadOrEmpty(data + "/winds.z4"), {}));
+    seeds.Save("real_etopo60", Seed(ReadOrEmpty(data + "/etopo60.hvx"), {}, {}));
+    seeds.Save("real_windsv1", Seed(ReadOrEmpty(data + "/windsv1.hvx"), ReadOrEmpty(data + "/windsv1.v04"),
+                                    ReadOrEmpty(data + "/windsv1.vqb")));
   }
+}
 
-  // The image pipeline: grids with latitude and longitude, good and hostile.
-  out = fuzz + "/corpus-pipeline";
-  {
-    const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
-    const std::vector<double> lat6 = {-60, -60, -60, 60, 60, 60}, lon6 = {-120, 0, 120, -120, 0, 120};
-    // Display choices after the files: flags (mask fill, graticule), projection, style, centre,
-    // scale, magnification, record.
-    const Bytes choices = {0x03, 1, 0, 128, 128, 0, 1, 0};
-    struct Grid {
-      const char* name;
-      HvxEncoding encoding;
-      bool row;
-      int rows, columns, records;
-      std::vector<double> data, lat, lon;
-    };
-    const Grid grids[] = {
-        {"grid_row_ibmpc", IBMPC_ENCODING, true, 2, 3, 1, {1, 2, 3, 4, 5, 6}, lat6, lon6},
-        {"grid_column_network", NETWORK_ENCODING, false, 2, 3, 2, {1, -1e31, 3, 4, 5, 6}, lat6, lon6},
-        {"grid_hostile_latlon", IBMPC_ENCODING, true, 2, 3, 1, {1, 2, nan, 4, inf, -inf},
-         {nan, -90, 90, inf, 1e30, -1e31}, {-inf, 180, -180, 1e38, nan, 0}},
-        {"grid_huge_values", NETWORK_ENCODING, true, 3, 2, 3, {3e38, -3e38, 1e-45, 0, -0.0, 1e31},
-         {-90, -90, 0, 0, 90, 90}, {-180, 180, -180, 180, -180, 180}},
-        {"grid_one_column", IBMPC_ENCODING, true, 6, 1, 1, {1, 2, 3, 4, 5, 6}, {-75, -45, -15, 15, 45, 75},
-         {0, 0, 0, 0, 0, 0}},
-    };
-    for (const Grid& g : grids) {
-      const auto built = hvx::test::WriteHvxFile(
-          dir.path(), g.name, GridLayout(g.encoding, g.row, g.rows, g.columns, g.data, g.lat, g.lon, g.records));
-      Bytes seed = Seed(hvx::test::ReadFileBytes(built.mainPath), {}, {});
-      seed.insert(seed.end(), choices.begin(), choices.end());
-      save(g.name, seed);
-    }
+// The image pipeline: grids with latitude and longitude, good and hostile.
+void WritePipelineSeeds(Seeds& seeds) {
+  seeds.Into("corpus-pipeline");
+  const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
+  const std::vector<double> lat6 = {-60, -60, -60, 60, 60, 60}, lon6 = {-120, 0, 120, -120, 0, 120};
+  // Display choices after the files: flags (mask fill, graticule), projection, style, centre,
+  // scale, magnification, record.
+  const Bytes choices = {0x03, 1, 0, 128, 128, 0, 1, 0};
+  struct Grid {
+    const char* name;
+    HvxEncoding encoding;
+    bool row;
+    int rows, columns, records;
+    std::vector<double> data, lat, lon;
+  };
+  const Grid grids[] = {
+      {"grid_row_ibmpc", IBMPC_ENCODING, true, 2, 3, 1, {1, 2, 3, 4, 5, 6}, lat6, lon6},
+      {"grid_column_network", NETWORK_ENCODING, false, 2, 3, 2, {1, -1e31, 3, 4, 5, 6}, lat6, lon6},
+      {"grid_hostile_latlon", IBMPC_ENCODING, true, 2, 3, 1, {1, 2, nan, 4, inf, -inf},
+       {nan, -90, 90, inf, 1e30, -1e31}, {-inf, 180, -180, 1e38, nan, 0}},
+      {"grid_huge_values", NETWORK_ENCODING, true, 3, 2, 3, {3e38, -3e38, 1e-45, 0, -0.0, 1e31},
+       {-90, -90, 0, 0, 90, 90}, {-180, 180, -180, 180, -180, 180}},
+      {"grid_one_column", IBMPC_ENCODING, true, 6, 1, 1, {1, 2, 3, 4, 5, 6}, {-75, -45, -15, 15, 45, 75},
+       {0, 0, 0, 0, 0, 0}},
+  };
+  for (const Grid& g : grids) {
+    const auto built = hvx::test::WriteHvxFile(
+        seeds.dir.path(), g.name, GridLayout(g.encoding, g.row, g.rows, g.columns, g.data, g.lat, g.lon, g.records));
+    Bytes seed = Seed(hvx::test::ReadFileBytes(built.mainPath), {}, {});
+    seed.insert(seed.end(), choices.begin(), choices.end());
+    seeds.Save(g.name, seed);
   }
+}
 
-  // The write side: request sequences.
-  out = fuzz + "/corpus-write";
-  {
-    using W = WriteScript;
-    W a({3, 2});  // rVariables of 3 x 2
-    a.CreateZ(W::kReal4, true, {2, 3}, {1, 1});
-    a.CreateR(W::kInt2, true, {1, 0});
-    a.PutReal4(true, 0, 0, {1, 2}, 1.5f);
-    a.PutReal4(true, 0, 3, {0, 0}, -2.25f);
-    a.Pad(true, 0, -1e31f);
-    a.Attribute(0, true);
-    a.Entry(0, 0, 0, W::kChar, 4, {'T', 'E', 'S', 'T'});
-    a.Attribute(1, false);
-    a.Entry(1, 2, 0, W::kReal4, 1, {0, 0, 0xC0, 0x3F});
-    a.Hyper(false, 0, 1, 2, {3, 2});
-    save("single_file_both_kinds", a.b);
+// The write side: request sequences.
+void WriteWriteSeeds(Seeds& seeds) {
+  seeds.Into("corpus-write");
+  using W = WriteScript;
+  W a({3, 2});  // rVariables of 3 x 2
+  a.CreateZ(W::kReal4, true, {2, 3}, {1, 1});
+  a.CreateR(W::kInt2, true, {1, 0});
+  a.PutReal4(true, 0, 0, {1, 2}, 1.5f);
+  a.PutReal4(true, 0, 3, {0, 0}, -2.25f);
+  a.Pad(true, 0, -1e31f);
+  a.Attribute(0, true);
+  a.Entry(0, 0, 0, W::kChar, 4, {'T', 'E', 'S', 'T'});
+  a.Attribute(1, false);
+  a.Entry(1, 2, 0, W::kReal4, 1, {0, 0, 0xC0, 0x3F});
+  a.Hyper(false, 0, 1, 2, {3, 2});
+  seeds.Save("single_file_both_kinds", a.b);
 
-    W b({});
-    b.FileItem(2, 0);  // multi-file
-    b.FileItem(1, 0);  // column-major
-    b.FileItem(0, 1);  // network encoding
-    b.CreateZ(W::kReal8, true, {4}, {1});
-    b.CreateZ(W::kChar, false, {2}, {0});
-    b.Hyper(true, 0, 0, 3, {4});
-    b.PutReal4(true, 1, 0, {1}, 0);
-    b.Attribute(2, false);
-    b.Entry(0, 2, 1, W::kInt4, 2, {1, 2, 3, 4, 5, 6, 7, 8});
-    b.DeleteVariable(true, 0);
-    b.PutReal4(true, 0, 2, {0}, 0);
-    save("multi_file_column_network", b.b);
+  W b({});
+  b.FileItem(2, 0);  // multi-file
+  b.FileItem(1, 0);  // column-major
+  b.FileItem(0, 1);  // network encoding
+  b.CreateZ(W::kReal8, true, {4}, {1});
+  b.CreateZ(W::kChar, false, {2}, {0});
+  b.Hyper(true, 0, 0, 3, {4});
+  b.PutReal4(true, 1, 0, {1}, 0);
+  b.Attribute(2, false);
+  b.Entry(0, 2, 1, W::kInt4, 2, {1, 2, 3, 4, 5, 6, 7, 8});
+  b.DeleteVariable(true, 0);
+  b.PutReal4(true, 0, 2, {0}, 0);
+  seeds.Save("multi_file_column_network", b.b);
 
-    W c({2});
-    c.FileItem(0, 3);  // VAX encoding
-    c.CreateR(W::kFloat, true, {1});
-    c.CreateZ(W::kEpoch, true, {}, {});
-    c.PutReal4(false, 0, 5, {1}, 3.0f);
-    c.Attribute(3, true);
-    c.Entry(0, 0, 2, W::kDouble, 1, {0, 0, 0, 0, 0, 0, 0xF0, 0x3F});
-    c.DeleteEntry(0, 0, 2);
-    c.Entry(0, 0, 0, W::kUint2, 3, {1, 0, 2, 0, 3, 0});
-    save("vax_deletions", c.b);
+  W c({2});
+  c.FileItem(0, 3);  // VAX encoding
+  c.CreateR(W::kFloat, true, {1});
+  c.CreateZ(W::kEpoch, true, {}, {});
+  c.PutReal4(false, 0, 5, {1}, 3.0f);
+  c.Attribute(3, true);
+  c.Entry(0, 0, 2, W::kDouble, 1, {0, 0, 0, 0, 0, 0, 0xF0, 0x3F});
+  c.DeleteEntry(0, 0, 2);
+  c.Entry(0, 0, 0, W::kUint2, 3, {1, 0, 2, 0, 3, 0});
+  seeds.Save("vax_deletions", c.b);
+}
+
+// Palette files: binary colours and text colour lines, after the merge count.
+void WritePaletteSeeds(Seeds& seeds) {
+  seeds.Into("corpus-palette");
+  Bytes grey = {200};
+  for (int k = 0; k < 256; ++k) grey.insert(grey.end(), 3, static_cast<std::uint8_t>(k));
+  seeds.Save("binary_256_grey", grey);
+  seeds.Save("binary_short", {2, 255, 0, 0, 0, 255, 0, 0, 0, 255, 9});
+  const std::string text = "0 0 0\n255,128,64\n  12 -3 999\nnot a colour\n7\t8\t9\r\n1 2\n";
+  Bytes t = {16};
+  t.insert(t.end(), text.begin(), text.end());
+  seeds.Save("text_lines", t);
+}
+
+// Settings files: the key written and its value, then the file.
+void WriteSettingsSeeds(Seeds& seeds) {
+  seeds.Into("corpus-settings");
+  const std::string ini =
+      "[View]\r\nDrawDims=0\r\n\r\n[HVX]\r\nDirectory=\"/data/hvx/\"\r\nExtension=*.hvx\r\n"
+      "; comment\r\n[Palette]\r\nDefault = rainbow.pal \r\n";
+  Bytes s = {1, 2};
+  s.insert(s.end(), ini.begin(), ini.end());
+  seeds.Save("program_settings", s);
+  const std::string odd = "key=before any section\n[ view ]\ndrawdims=-12x\n[Window\nLeft=3\n[a]\nb";
+  Bytes o = {6, 5};
+  o.insert(o.end(), odd.begin(), odd.end());
+  seeds.Save("odd_lines", o);
+}
+
+// Coastline files: the first segments of the real file, after the projection choices.
+void WriteCoastlineSeeds(Seeds& seeds) {
+  seeds.Into("corpus-coastline");
+  const Bytes coast = ReadOrEmpty(seeds.fuzz + "/../resources/COASTLINE.BIN");
+  for (std::uint8_t projection = 0; projection < 3 && !coast.empty(); ++projection) {
+    Bytes seed = {projection, 128, 128, 0};
+    const std::size_t take = std::min<std::size_t>(coast.size(), 1200 + 400 * projection);
+    seed.insert(seed.end(), coast.begin(), coast.begin() + static_cast<std::ptrdiff_t>(take));
+    seeds.Save("coastline_head_" + std::to_string(projection), seed);
   }
-
-  // Palette files: binary colours and text colour lines, after the merge count.
-  out = fuzz + "/corpus-palette";
-  {
-    Bytes grey = {200};
-    for (int k = 0; k < 256; ++k) grey.insert(grey.end(), 3, static_cast<std::uint8_t>(k));
-    save("binary_256_grey", grey);
-    save("binary_short", {2, 255, 0, 0, 0, 255, 0, 0, 0, 255, 9});
-    const std::string text = "0 0 0\n255,128,64\n  12 -3 999\nnot a colour\n7\t8\t9\r\n1 2\n";
-    Bytes t = {16};
-    t.insert(t.end(), text.begin(), text.end());
-    save("text_lines", t);
-  }
-
-  // Settings files: the key written and its value, then the file.
-  out = fuzz + "/corpus-settings";
-  {
-    const std::string ini =
-        "[View]\r\nDrawDims=0\r\n\r\n[HVX]\r\nDirectory=\"/data/hvx/\"\r\nExtension=*.hvx\r\n"
-        "; comment\r\n[Palette]\r\nDefault = rainbow.pal \r\n";
-    Bytes s = {1, 2};
-    s.insert(s.end(), ini.begin(), ini.end());
-    save("program_settings", s);
-    const std::string odd = "key=before any section\n[ view ]\ndrawdims=-12x\n[Window\nLeft=3\n[a]\nb";
-    Bytes o = {6, 5};
-    o.insert(o.end(), odd.begin(), odd.end());
-    save("odd_lines", o);
-  }
-
-  // Coastline files: the first segments of the real file, after the projection choices.
-  out = fuzz + "/corpus-coastline";
-  {
-    const Bytes coast = ReadOrEmpty(fuzz + "/../resources/COASTLINE.BIN");
-    for (std::uint8_t projection = 0; projection < 3 && !coast.empty(); ++projection) {
-      Bytes seed = {projection, 128, 128, 0};
-      const std::size_t take = std::min<std::size_t>(coast.size(), 1200 + 400 * projection);
-      seed.insert(seed.end(), coast.begin(), coast.begin() + static_cast<std::ptrdiff_t>(take));
-      save("coastline_head_" + std::to_string(projection), seed);
-    }
-    save("coastline_hostile", {1, 90, 0, 9, 3, 0, 0, 0, 0xC0, 0x7F, 0, 0, 0x80, 0x7F, 0xFF, 0xFF, 0x7F, 0x7F,
-                               0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0xFF, 0x7F});
-  }
+  seeds.Save("coastline_hostile", {1, 90, 0, 9, 3, 0, 0, 0, 0xC0, 0x7F, 0, 0, 0x80, 0x7F, 0xFF, 0xFF, 0x7F, 0x7F,
+                             0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0xFF, 0x7F});
+}
 
 #ifdef ZEPH_NETCDF_SEEDS
-  // netCDF files written through the netCDF library: a classic grid with a time axis and a
-  // netCDF-4 file with packed values.
-  out = fuzz + "/corpus-netcdf";
+// netCDF files written through the netCDF library: a classic grid with a time axis and a
+// netCDF-4 file with packed values.
+void WriteNetcdfSeeds(Seeds& seeds) {
+  seeds.Into("corpus-netcdf");
   for (int format : {NC_CLASSIC_MODEL, NC_NETCDF4}) {
-    const std::string path = dir.path() + "/seed.nc";
+    const std::string path = seeds.dir.path() + "/seed.nc";
     int nc = 0, dTime, dLat, dLon, vTime, vLat, vLon, vSst;
     if (nc_create(path.c_str(), NC_CLOBBER | format, &nc) != NC_NOERR) continue;
     nc_def_dim(nc, "time", NC_UNLIMITED, &dTime);
@@ -402,10 +405,29 @@ int main(int argc, char** argv) {
     Bytes seed = {static_cast<std::uint8_t>(packed ? 3 : 0)};
     const Bytes file = ReadOrEmpty(path);
     seed.insert(seed.end(), file.begin(), file.end());
-    save(packed ? "netcdf4_packed" : "classic_time_grid", seed);
+    seeds.Save(packed ? "netcdf4_packed" : "classic_time_grid", seed);
   }
+}
 #endif
 
-  std::printf("%d seeds written under %s\n", n, fuzz.c_str());
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: make_seeds FUZZ_FOLDER [DATA_FOLDER]\n");
+    return 2;
+  }
+  Seeds seeds;
+  seeds.fuzz = argv[1];
+  WriteFileSeeds(seeds, argc > 2 ? argv[2] : "");
+  WritePipelineSeeds(seeds);
+  WriteWriteSeeds(seeds);
+  WritePaletteSeeds(seeds);
+  WriteSettingsSeeds(seeds);
+  WriteCoastlineSeeds(seeds);
+#ifdef ZEPH_NETCDF_SEEDS
+  WriteNetcdfSeeds(seeds);
+#endif
+  std::printf("%d seeds written under %s\n", seeds.count, seeds.fuzz.c_str());
   return 0;
 }
