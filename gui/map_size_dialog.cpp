@@ -16,12 +16,12 @@ constexpr int kHigh = 800;
 MapSizeDialog::MapSizeDialog(Prompt& prompt, const MapSizeValues& values, QWidget* parent)
     : QDialog(parent), prompt_(prompt), values_(values) {
   setObjectName(QStringLiteral("Map_Dlg"));
-  setWindowTitle(QStringLiteral("Edit Image Size"));
+  setWindowTitle(tr("Edit Image Size"));
   auto* form = new QFormLayout;
   QLineEdit* width = NumberedEdit(kWidthField, this);
   QLineEdit* height = NumberedEdit(kHeightField, this);
-  form->addRow(QStringLiteral("Map Width"), width);
-  form->addRow(QStringLiteral("Map Height"), height);
+  form->addRow(tr("Map Width"), width);
+  form->addRow(tr("Map Height"), height);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(form);
   layout->addWidget(OkCancelRow(this));

@@ -73,10 +73,10 @@ void PlotWindow::mouseMoveEvent(QMouseEvent* event) {
 QMenu* PlotWindow::ContextMenu() {
   if (menu_) return menu_;
   menu_ = new QMenu(this);
-  QAction* copy = menu_->addAction(QStringLiteral("&Copy"));
+  QAction* copy = menu_->addAction(tr("&Copy"));
   copy->setObjectName(QStringLiteral("plotCopy"));
   connect(copy, &QAction::triggered, this, &PlotWindow::CopyToClipboard);
-  QAction* save = menu_->addAction(QStringLiteral("Save &as..."));
+  QAction* save = menu_->addAction(tr("Save &as..."));
   save->setObjectName(QStringLiteral("plotSaveAs"));
   connect(save, &QAction::triggered, this, &PlotWindow::SaveAs);
   return menu_;

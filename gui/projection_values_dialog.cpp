@@ -17,9 +17,9 @@ struct Field {
 };
 
 constexpr Field kFields[] = {
-    {100, "Center Lat", -90.0, 90.0, &ProjectionValues::centerLatitude},
-    {101, "Center Lon", -180.0, 180.0, &ProjectionValues::centerLongitude},
-    {102, "Scale", 1.0, 10.0, &ProjectionValues::scale},
+    {100, QT_TRANSLATE_NOOP("ProjectionValuesDialog", "Center Lat"), -90.0, 90.0, &ProjectionValues::centerLatitude},
+    {101, QT_TRANSLATE_NOOP("ProjectionValuesDialog", "Center Lon"), -180.0, 180.0, &ProjectionValues::centerLongitude},
+    {102, QT_TRANSLATE_NOOP("ProjectionValuesDialog", "Scale"), 1.0, 10.0, &ProjectionValues::scale},
 };
 
 }  // namespace
@@ -28,12 +28,12 @@ ProjectionValuesDialog::ProjectionValuesDialog(Prompt& prompt, const ProjectionV
                                                QWidget* parent)
     : QDialog(parent), prompt_(prompt), values_(values) {
   setObjectName(QStringLiteral("Scale_Dlg"));
-  setWindowTitle(QStringLiteral("Edit Projection Values"));
+  setWindowTitle(tr("Edit Projection Values"));
   auto* form = new QFormLayout;
   for (const Field& f : kFields) {
     QLineEdit* edit = NumberedEdit(f.id, this);
     SetFieldText(edit, FormatText("% 7.2lf", values.*f.value));
-    form->addRow(QString::fromLatin1(f.label), edit);
+    form->addRow(tr(f.label), edit);
   }
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(form);

@@ -16,14 +16,14 @@ ScaleRangeDialog::ScaleRangeDialog(Prompt& prompt, const ScaleRangeValues& value
                                    QWidget* parent)
     : QDialog(parent), prompt_(prompt), values_(values) {
   setObjectName(QStringLiteral("Range_Dlg"));
-  setWindowTitle(QStringLiteral("Edit Scale Range"));
+  setWindowTitle(tr("Edit Scale Range"));
   QLineEdit* minimum = NumberedEdit(kMinimumField, this);
   QLineEdit* maximum = NumberedEdit(kMaximumField, this);
   SetFieldText(minimum, FormatText("% g", static_cast<double>(values.minimum)));
   SetFieldText(maximum, FormatText("% g", static_cast<double>(values.maximum)));
   auto* form = new QFormLayout;
-  form->addRow(QStringLiteral("Scale min"), minimum);
-  form->addRow(QStringLiteral("Scale max"), maximum);
+  form->addRow(tr("Scale min"), minimum);
+  form->addRow(tr("Scale max"), maximum);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(form);
   layout->addWidget(OkCancelRow(this));
