@@ -1,7 +1,7 @@
 #include "app/folder_settings.h"
 
 namespace {
-constexpr std::size_t kExtensionLength = 5;
+constexpr std::size_t EXTENSION_LENGTH = 5;
 }  // namespace
 
 const char* FolderSectionName(int section) {
@@ -26,7 +26,7 @@ FolderSettings ReadFolderSettings(const ProfileFile& profile, const char* defaul
   }
   s.folder = std::move(folder);
   s.pattern = profile.GetString(name, "Extension", defaultPattern ? defaultPattern : "*");
-  if (s.pattern.size() > kExtensionLength) s.pattern.resize(kExtensionLength);
+  if (s.pattern.size() > EXTENSION_LENGTH) s.pattern.resize(EXTENSION_LENGTH);
   s.defaultExtension = s.pattern.empty() ? std::string() : s.pattern.substr(1);
   return s;
 }

@@ -17,7 +17,7 @@
 namespace {
 
 constexpr int kRows = 720;
-constexpr int kColumns = 1440;
+constexpr int COLUMNS = 1440;
 
 struct BenchFiles {
   hvx::test::TempDir dir;
@@ -29,8 +29,8 @@ struct BenchFiles {
       layout.rowMajor = rows;
       hvx::test::VarLayout v;
       v.name = "FIELD";
-      v.dimSizes = {kRows, kColumns};
-      v.records = {hvx::test::EncodeRamp(REAL4, layout.encoding, kRows * kColumns, -1000, 0.01)};
+      v.dimSizes = {kRows, COLUMNS};
+      v.records = {hvx::test::EncodeRamp(REAL4, layout.encoding, kRows * COLUMNS, -1000, 0.01)};
       layout.zVars = {v};
       layout.attrs = {{"SCALEMIN", VARIABLE_SCOPE, {}, {{0, REAL4, 1, hvx::test::EncodeValues(REAL4, layout.encoding, {-500})}}},
                     {"SCALEMAX", VARIABLE_SCOPE, {}, {{0, REAL4, 1, hvx::test::EncodeValues(REAL4, layout.encoding, {9000})}}}};
@@ -76,15 +76,15 @@ void CreateImageOf(benchmark::State& state, const std::string& name) {
     }
     benchmark::DoNotOptimize(outcome.document->bitmap.Bytes().data());
   }
-  state.SetItemsProcessed(state.iterations() * kRows * kColumns);
+  state.SetItemsProcessed(state.iterations() * kRows * COLUMNS);
   CloseProgramDataset(program);
 }
 
 void ReadGridOf(benchmark::State& state, const std::string& name) {
   ProgramState program;
   if (!OpenFor(program, name, state)) return;
-  const GridShape shape{program.dataset.handle, program.dataset.majority, 2, {kRows, kColumns}};
-  std::vector<float> grid(static_cast<std::size_t>(kRows) * kColumns);
+  const GridShape shape{program.dataset.handle, program.dataset.majority, 2, {kRows, COLUMNS}};
+  std::vector<float> grid(static_cast<std::size_t>(kRows) * COLUMNS);
   const HvxLong zeros[HVX_MAX_DIMS] = {};
   HvxLong ones[HVX_MAX_DIMS];
   std::fill(ones, ones + HVX_MAX_DIMS, 1);
@@ -99,7 +99,7 @@ void ReadGridOf(benchmark::State& state, const std::string& name) {
     benchmark::DoNotOptimize(grid.data());
     state.counters["requests"] = static_cast<double>(reader.requestCount);
   }
-  state.SetItemsProcessed(state.iterations() * kRows * kColumns);
+  state.SetItemsProcessed(state.iterations() * kRows * COLUMNS);
   CloseProgramDataset(program);
 }
 
@@ -110,19 +110,19 @@ void BM_ReadGridColumnMajor(benchmark::State& state) { ReadGridOf(state, Files()
 
 // The scaling share: grid values to padded pixel rows.
 void BM_ScaleAsIs(benchmark::State& state) {
-  std::vector<float> grid(static_cast<std::size_t>(kRows) * kColumns);
+  std::vector<float> grid(static_cast<std::size_t>(kRows) * COLUMNS);
   for (std::size_t i = 0; i < grid.size(); ++i) grid[i] = -1000.0f + 0.01f * static_cast<float>(i);
   std::vector<std::uint8_t> pixels(grid.size() * 2);
   const float range = AsIsRange(-500, 9000);
   for (auto _ : state) {
     const float* v = grid.data();
     for (int r = 0; r < kRows; ++r) {
-      std::uint8_t* row = pixels.data() + static_cast<std::size_t>(r) * kColumns;
-      for (int c = 0; c < kColumns; ++c) row[c] = AsIsPixelValue(*v++, -500, range, 236);
+      std::uint8_t* row = pixels.data() + static_cast<std::size_t>(r) * COLUMNS;
+      for (int c = 0; c < COLUMNS; ++c) row[c] = AsIsPixelValue(*v++, -500, range, 236);
     }
     benchmark::DoNotOptimize(pixels.data());
   }
-  state.SetItemsProcessed(state.iterations() * kRows * kColumns);
+  state.SetItemsProcessed(state.iterations() * kRows * COLUMNS);
 }
 
 BENCHMARK(BM_CreateImageRowMajor)->Unit(benchmark::kMillisecond);

@@ -57,12 +57,12 @@ Axis AxisOf(const NetcdfFile& file, int var) {
   if (NetcdfTypeSize(file.VariableType(var)) == 0) return Axis::None;
   const std::string units = Lower(file.Text(var, "units").value_or(""));
   const std::string standard = Lower(file.Text(var, "standard_name").value_or(""));
-  static const char* const kNorth[] = {"degrees_north", "degree_north", "degrees_n", "degree_n", "degreesn", "degreen"};
-  static const char* const kEast[] = {"degrees_east", "degree_east", "degrees_e", "degree_e", "degreese", "degreee"};
-  for (const char* u : kNorth) {
+  static const char* const NORTH[] = {"degrees_north", "degree_north", "degrees_n", "degree_n", "degreesn", "degreen"};
+  static const char* const EAST[] = {"degrees_east", "degree_east", "degrees_e", "degree_e", "degreese", "degreee"};
+  for (const char* u : NORTH) {
     if (units == u) return Axis::Latitude;
   }
-  for (const char* u : kEast) {
+  for (const char* u : EAST) {
     if (units == u) return Axis::Longitude;
   }
   if (standard == "latitude") return Axis::Latitude;
@@ -145,7 +145,7 @@ std::optional<double> DefaultFill(int ncType) {
 }
 
 // The fill value a missing packed value becomes: far outside any unpacked data.
-constexpr double kPackedFill = -1e31;
+constexpr double PACKED_FILL = -1e31;
 
 // valueType differs from storedType for _Unsigned = "true": fill values, missing values and
 // valid limits of the signed stored type are then read as unsigned too.
@@ -173,18 +173,18 @@ ValueRule RuleFor(const NetcdfFile& file, int var, int storedType, int valueType
   }
   rule.fillDeclared = rule.fill || !rule.missing.empty();
   if (rule.packed) {
-    rule.outputFill = kPackedFill;
+    rule.outputFill = PACKED_FILL;
   } else if (rule.fill) {
     rule.outputFill = *rule.fill;
   } else if (!rule.missing.empty()) {
     rule.outputFill = rule.missing[0];
   } else {
-    rule.outputFill = rule.defaultFill.value_or(kPackedFill);
+    rule.outputFill = rule.defaultFill.value_or(PACKED_FILL);
   }
   // A NaN fill (the default of some writers for every real variable) marks missing cells as
   // well as any NaN does, but equals nothing, so the cells written for it would never read as
   // missing: they are written as a finite fill instead.
-  if (std::isnan(rule.outputFill)) rule.outputFill = kPackedFill;
+  if (std::isnan(rule.outputFill)) rule.outputFill = PACKED_FILL;
 
   // Valid limits are in stored units when they have the stored type, else already unpacked.
   auto unpack = [&](const char* name, double v) {

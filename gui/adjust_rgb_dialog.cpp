@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr int kLow = -100;
-constexpr int kHigh = 100;
+constexpr int LOW = -100;
+constexpr int HIGH = 100;
 
 struct Row {
   const char* label;
@@ -41,7 +41,7 @@ void AddRow(QDialog* dialog, QGridLayout* grid, int row, const Row& r) {
   edit->setText(QStringLiteral("0"));
   auto* bar = new QScrollBar(Qt::Horizontal, dialog);
   bar->setObjectName(QString::number(r.bar));
-  bar->setRange(kLow, kHigh);
+  bar->setRange(LOW, HIGH);
   bar->setSingleStep(1);
   bar->setPageStep(20);
   bar->setValue(0);
@@ -87,7 +87,7 @@ void AdjustRgbDialog::accept() {
   RgbPercentages read;
   for (const Row& r : kRows) {
     QLineEdit* edit = NumberedControl<QLineEdit>(this, r.edit);
-    if (!ReadIntField(prompt_, FieldText(edit), kLow, kHigh, read.*r.value, true)) {
+    if (!ReadIntField(prompt_, FieldText(edit), LOW, HIGH, read.*r.value, true)) {
       FocusField(edit);
       return;
     }

@@ -16,11 +16,11 @@
 
 namespace {
 
-constexpr int kFileRole = Qt::UserRole;
+constexpr int FILE_ROLE = Qt::UserRole;
 
 QListWidgetItem* TopicItem(const HelpTopic& topic) {
   auto* item = new QListWidgetItem(topic.title);
-  item->setData(kFileRole, topic.file);
+  item->setData(FILE_ROLE, topic.file);
   return item;
 }
 
@@ -111,7 +111,7 @@ QLayout* HelpWindow::BuildButtons() {
 
 void HelpWindow::ConnectLists() {
   auto open = [this](QListWidgetItem* item) {
-    if (item) ShowTopic(item->data(kFileRole).toString());
+    if (item) ShowTopic(item->data(FILE_ROLE).toString());
   };
   connect(contents_, &QListWidget::itemActivated, this, open);
   connect(contents_, &QListWidget::itemClicked, this, open);
@@ -160,7 +160,7 @@ bool HelpWindow::ShowTopic(const QString& file) {
   if (!topic) return false;
   browser_->setSource(QUrl::fromLocalFile(QDir(index_.Folder()).absoluteFilePath(file)));
   for (int row = 0; row < contents_->count(); ++row) {
-    if (contents_->item(row)->data(kFileRole).toString() == file) {
+    if (contents_->item(row)->data(FILE_ROLE).toString() == file) {
       const QSignalBlocker quiet(contents_);
       contents_->setCurrentRow(row);
     }

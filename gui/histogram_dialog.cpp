@@ -34,7 +34,7 @@ class DialogUnits {
   int y_;
 };
 
-constexpr const char* kFunctionNames[] = {
+constexpr const char* FUNCTION_NAMES[] = {
     QT_TRANSLATE_NOOP("HistogramDialog", "Linear Stretch"), QT_TRANSLATE_NOOP("HistogramDialog", "Uniform Equalize"),
     QT_TRANSLATE_NOOP("HistogramDialog", "Cubic Equalize"), QT_TRANSLATE_NOOP("HistogramDialog", "Logarithmic Equalize")};
 
@@ -104,7 +104,7 @@ HistogramDialog::HistogramDialog(HistogramParams& params, QWidget* parent, DataC
   auto* functions = Place(new QGroupBox(tr("Functions"), this), -1, du.Rect(7, 84, 114, 60));
   auto* group = new QButtonGroup(this);
   for (int i = 0; i < 4; ++i) {
-    auto* radio = Place(new QRadioButton(tr(kFunctionNames[i]), functions),
+    auto* radio = Place(new QRadioButton(tr(FUNCTION_NAMES[i]), functions),
                         100 + i, du.Rect(6, 11 + 11 * i, 104, 10));
     group->addButton(radio, 100 + i);
   }

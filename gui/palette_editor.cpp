@@ -13,11 +13,11 @@
 
 namespace {
 
-constexpr int kHelpContext = 27;
-constexpr const char* kMixerNames[] = {QT_TRANSLATE_NOOP("PaletteEditorDialog", "&Red"),
+constexpr int HELP_CONTEXT = 27;
+constexpr const char* MIXER_NAMES[] = {QT_TRANSLATE_NOOP("PaletteEditorDialog", "&Red"),
                                        QT_TRANSLATE_NOOP("PaletteEditorDialog", "&Green"),
                                        QT_TRANSLATE_NOOP("PaletteEditorDialog", "&Blue")};
-constexpr const char* kValueNames[] = {QT_TRANSLATE_NOOP("PaletteEditorDialog", "R"),
+constexpr const char* VALUE_NAMES[] = {QT_TRANSLATE_NOOP("PaletteEditorDialog", "R"),
                                        QT_TRANSLATE_NOOP("PaletteEditorDialog", "G"),
                                        QT_TRANSLATE_NOOP("PaletteEditorDialog", "B")};
 
@@ -158,7 +158,7 @@ QGroupBox* PaletteEditorDialog::BuildSample() {
     values_[i] = new QLabel(sampleGroup);
     values_[i]->setObjectName(QString::number(103 + i));
     values_[i]->setMinimumWidth(values_[i]->fontMetrics().horizontalAdvance(QStringLiteral("0000")));
-    valueGrid->addWidget(new QLabel(tr(kValueNames[i]), sampleGroup), i, 0);
+    valueGrid->addWidget(new QLabel(tr(VALUE_NAMES[i]), sampleGroup), i, 0);
     valueGrid->addWidget(values_[i], i, 1);
   }
   sampleLayout->addLayout(valueGrid);
@@ -175,7 +175,7 @@ QGroupBox* PaletteEditorDialog::BuildMixer() {
     bars_[i]->setSingleStep(1);
     bars_[i]->setPageStep(20);
     bars_[i]->setMinimumWidth(160);
-    auto* name = new QLabel(tr(kMixerNames[i]), mixerGroup);
+    auto* name = new QLabel(tr(MIXER_NAMES[i]), mixerGroup);
     name->setBuddy(bars_[i]);
     mixerLayout->addWidget(name, i, 0);
     mixerLayout->addWidget(bars_[i], i, 1);
@@ -202,7 +202,7 @@ QLayout* PaletteEditorDialog::BuildDialogButtons() {
   auto* help = NumberedButton(QStringLiteral("203"), tr("&Help"), this);
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-  connect(help, &QPushButton::clicked, this, [this] { emit helpRequested(kHelpContext); });
+  connect(help, &QPushButton::clicked, this, [this] { emit helpRequested(HELP_CONTEXT); });
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
   buttons->addWidget(ok);

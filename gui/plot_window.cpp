@@ -18,7 +18,7 @@
 namespace {
 
 // Pixels a click may lie beside a point's column and still choose it.
-constexpr int kClickReach = 8;
+constexpr int CLICK_REACH = 8;
 
 }  // namespace
 
@@ -55,14 +55,14 @@ void PlotWindow::mousePressEvent(QMouseEvent* event) {
   }
   const QPoint p = event->position().toPoint();
   const std::optional<std::size_t> point =
-      PointAt(plot_, PlotLayoutFor(plot_, size(), font()), p.x(), p.y(), kClickReach);
+      PointAt(plot_, PlotLayoutFor(plot_, size(), font()), p.x(), p.y(), CLICK_REACH);
   if (point && *point < plot_.records.size()) emit recordChosen(plot_.records[*point]);
 }
 
 void PlotWindow::mouseMoveEvent(QMouseEvent* event) {
   const QPoint p = event->position().toPoint();
   const std::optional<std::size_t> point =
-      PointAt(plot_, PlotLayoutFor(plot_, size(), font()), p.x(), p.y(), kClickReach);
+      PointAt(plot_, PlotLayoutFor(plot_, size(), font()), p.x(), p.y(), CLICK_REACH);
   if (point)
     QToolTip::showText(event->globalPosition().toPoint(),
                        QString::fromStdString(plot_.PointText(*point)), this);

@@ -16,7 +16,7 @@ struct Field {
   double ProjectionValues::*value;
 };
 
-constexpr Field kFields[] = {
+constexpr Field FIELDS[] = {
     {100, QT_TRANSLATE_NOOP("ProjectionValuesDialog", "Center Lat"), -90.0, 90.0, &ProjectionValues::centerLatitude},
     {101, QT_TRANSLATE_NOOP("ProjectionValuesDialog", "Center Lon"), -180.0, 180.0, &ProjectionValues::centerLongitude},
     {102, QT_TRANSLATE_NOOP("ProjectionValuesDialog", "Scale"), 1.0, 10.0, &ProjectionValues::scale},
@@ -30,7 +30,7 @@ ProjectionValuesDialog::ProjectionValuesDialog(Prompt& prompt, const ProjectionV
   setObjectName(QStringLiteral("Scale_Dlg"));
   setWindowTitle(tr("Edit Projection Values"));
   auto* form = new QFormLayout;
-  for (const Field& f : kFields) {
+  for (const Field& f : FIELDS) {
     QLineEdit* edit = NumberedEdit(f.id, this);
     SetFieldText(edit, FormatText("% 7.2lf", values.*f.value));
     form->addRow(tr(f.label), edit);
@@ -42,7 +42,7 @@ ProjectionValuesDialog::ProjectionValuesDialog(Prompt& prompt, const ProjectionV
 
 void ProjectionValuesDialog::accept() {
   ProjectionValues read;
-  for (const Field& f : kFields) {
+  for (const Field& f : FIELDS) {
     QLineEdit* edit = NumberedControl<QLineEdit>(this, f.id);
     if (!ReadRealField(prompt_, FieldText(edit), f.low, f.high, read.*f.value)) {
       FocusField(edit);

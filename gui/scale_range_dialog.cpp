@@ -8,8 +8,8 @@
 #include "report/format_text.h"
 
 namespace {
-constexpr int kMaximumField = 100;
-constexpr int kMinimumField = 101;
+constexpr int MAXIMUM_FIELD = 100;
+constexpr int MINIMUM_FIELD = 101;
 }  // namespace
 
 ScaleRangeDialog::ScaleRangeDialog(Prompt& prompt, const ScaleRangeValues& values,
@@ -17,8 +17,8 @@ ScaleRangeDialog::ScaleRangeDialog(Prompt& prompt, const ScaleRangeValues& value
     : QDialog(parent), prompt_(prompt), values_(values) {
   setObjectName(QStringLiteral("Range_Dlg"));
   setWindowTitle(tr("Edit Scale Range"));
-  QLineEdit* minimum = NumberedEdit(kMinimumField, this);
-  QLineEdit* maximum = NumberedEdit(kMaximumField, this);
+  QLineEdit* minimum = NumberedEdit(MINIMUM_FIELD, this);
+  QLineEdit* maximum = NumberedEdit(MAXIMUM_FIELD, this);
   SetFieldText(minimum, FormatText("% g", static_cast<double>(values.minimum)));
   SetFieldText(maximum, FormatText("% g", static_cast<double>(values.maximum)));
   auto* form = new QFormLayout;
@@ -31,9 +31,9 @@ ScaleRangeDialog::ScaleRangeDialog(Prompt& prompt, const ScaleRangeValues& value
 
 void ScaleRangeDialog::accept() {
   const std::string minimum =
-      FieldText(NumberedControl<QLineEdit>(this, kMinimumField)).substr(0, REAL_FIELD_LENGTH);
+      FieldText(NumberedControl<QLineEdit>(this, MINIMUM_FIELD)).substr(0, REAL_FIELD_LENGTH);
   const std::string maximum =
-      FieldText(NumberedControl<QLineEdit>(this, kMaximumField)).substr(0, REAL_FIELD_LENGTH);
+      FieldText(NumberedControl<QLineEdit>(this, MAXIMUM_FIELD)).substr(0, REAL_FIELD_LENGTH);
   if (minimum.empty() || maximum.empty()) {
     PromptMessage box;
     box.caption = "Error";

@@ -14,11 +14,11 @@
 
 namespace {
 
-constexpr std::size_t kAnnotationPieceMax = 80;
+constexpr std::size_t ANNOTATION_PIECE_MAX = 80;
 // The most cells one grid may have. A file may declare dimensions whose product no memory
 // holds (the values need not be stored: unwritten records read as pad values); such a grid is
 // refused like a failed allocation instead of exhausting the machine.
-constexpr unsigned long long kMaxGridCells = 1ull << 26;  // 256 MB of 32-bit reals
+constexpr unsigned long long MAX_GRID_CELLS = 1ull << 26;  // 256 MB of 32-bit reals
 
 bool IsGlobeStyle(int style) { return style >= STYLE_GLOBE_POINT && style <= STYLE_GLOBE_BILINEAR; }
 
@@ -35,7 +35,7 @@ bool ReadRangeEnd(const Dataset& d, const std::string& name, const char* first,
 }
 
 void AppendPiece(std::string& text, const std::string& piece, bool endsLine) {
-  text.append(piece, 0, std::min(piece.size(), kAnnotationPieceMax));
+  text.append(piece, 0, std::min(piece.size(), ANNOTATION_PIECE_MAX));
   if (endsLine) text += "\n";
 }
 
@@ -90,7 +90,7 @@ HvxStatus RenderDocumentGlobe(ImageJob& job, ImageDocument& document) {
                          VariesAlongOnly(job, vs.latitudeVariable, 0) &&
                          VariesAlongOnly(job, vs.longitudeVariable, 1);
   RenderGrids grids;
-  if (cells > kMaxGridCells || AllocateRenderGrids(rows, columns, grids, separable) != HVX_OK) {
+  if (cells > MAX_GRID_CELLS || AllocateRenderGrids(rows, columns, grids, separable) != HVX_OK) {
     job.refusals.push_back(AllocationRefusal(cells * sizeof(float), "image data"));
     return BAD_MALLOC;
   }
@@ -283,7 +283,7 @@ bool MakeAsIsImage(ImageJob& job, std::shared_ptr<ImageDocument>& made, bool& re
   const long long columns = job.dimSizes[1];
   const unsigned long long count = static_cast<unsigned long long>(rows * columns);
   std::unique_ptr<float[]> values;
-  if (count <= kMaxGridCells) values.reset(new (std::nothrow) float[count]());
+  if (count <= MAX_GRID_CELLS) values.reset(new (std::nothrow) float[count]());
   if (!values) {
     job.refusals.push_back(AllocationRefusal(count * 4, "data"));
     reported = true;

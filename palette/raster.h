@@ -62,10 +62,10 @@ class Raster8 : public ByteRaster {
 // Monochrome overlay mask: 1 where a line is drawn (white), 0 elsewhere (black).
 class OverlayMask : public ByteRaster {
  public:
-  static constexpr std::uint8_t kWhite = 1;
-  static constexpr std::uint8_t kBlack = 0;
+  static constexpr std::uint8_t WHITE = 1;
+  static constexpr std::uint8_t BLACK = 0;
   OverlayMask() = default;
-  OverlayMask(int width, int height) : ByteRaster(width, height, width, kBlack) {}
+  OverlayMask(int width, int height) : ByteRaster(width, height, width, BLACK) {}
 };
 
 // Fills left <= x < right, top <= y < bottom, clipped.

@@ -322,8 +322,8 @@ TEST(NetcdfConventions, CoordinatesAttributeGivesCurvilinearGrids) {
     const char* lat;
     const char* lon;
     bool units;
-  } kCases[] = {{"nav_lat", "nav_lon", true}, {"TLAT", "TLONG", false}, {"lat_rho", "lon_rho", true}};
-  for (const auto& names : kCases) {
+  } CASES[] = {{"nav_lat", "nav_lon", true}, {"TLAT", "TLONG", false}, {"lat_rho", "lon_rho", true}};
+  for (const auto& names : CASES) {
     SCOPED_TRACE(names.lat);
     hvx::test::TempDir dir;
     const std::string input = dir.File("curvilinear.nc");
@@ -373,8 +373,8 @@ TEST(NetcdfConventions, LongitudesBelowMinus180AreFolded) {
   const struct {
     double first, step;
     int columns;
-  } kCases[] = {{-200.0, 5.0, 72}, {-360.0, 2.5, 144}};
-  for (const auto& c : kCases) {
+  } CASES[] = {{-200.0, 5.0, 72}, {-360.0, 2.5, 144}};
+  for (const auto& c : CASES) {
     SCOPED_TRACE(c.first);
     hvx::test::TempDir dir;
     const std::string input = dir.File("west.nc");

@@ -81,7 +81,7 @@ class PaintCounter : public QObject {
   }
 };
 
-constexpr int kMapItems[] = {CM_MAP_SIZE, CM_PROJECTION_VALUES};
+constexpr int MAP_ITEMS[] = {CM_MAP_SIZE, CM_PROJECTION_VALUES};
 constexpr MenuKey kMapPopups[] = {MenuKey::Latitude, MenuKey::Longitude, MenuKey::ProjectionType,
                                   MenuKey::ViewParameters};
 
@@ -106,7 +106,7 @@ class MainFrameTest : public QObject, private ProgramHarness {
   bool MapItemsEnabled() {
     bool all = true;
     bool any = false;
-    for (int id : kMapItems) {
+    for (int id : MAP_ITEMS) {
       all = all && Enabled(id);
       any = any || Enabled(id);
     }

@@ -37,7 +37,7 @@ struct Style {
   int command;
   const char* renderName;
 };
-constexpr Style kStyles[] = {{CM_STYLE_AS_IS, "asis"},
+constexpr Style STYLES[] = {{CM_STYLE_AS_IS, "asis"},
                              {CM_STYLE_GLOBE_POINT, "point"},
                              {CM_STYLE_GLOBE_WARP, "warp"},
                              {CM_STYLE_GLOBE_SMOOTHED, "smooth"},
@@ -138,7 +138,7 @@ class ProgramTest : public QObject, private ProgramHarness {
     PanelControl<RecordScrollBar>(PP_RECORD_BAR)->setValue(record - 1);
     QCOMPARE(State().view.currentRecord, record - 1);
 
-    for (const Style& style : kStyles) {
+    for (const Style& style : STYLES) {
       Choose(style.command);
       Choose(CM_RUN);
       QVERIFY2(prompt->Messages().empty(), FirstMessage().c_str());
@@ -160,7 +160,7 @@ class ProgramTest : public QObject, private ProgramHarness {
                                            .arg(QLatin1String(style.renderName))
                                            .arg(differ)));
     }
-    QCOMPARE(Frame().ImageWindows().size(), std::size(kStyles));
+    QCOMPARE(Frame().ImageWindows().size(), std::size(STYLES));
   }
 
   // zeph FILE --var ... : the choices are made as the menus make them, and the image Run

@@ -17,7 +17,7 @@
 namespace hvx::test {
 namespace {
 
-constexpr float kPad = -1.0f;
+constexpr float PAD = -1.0f;
 
 // A zVariable of REAL4 values whose value at record r and indices x is r*1000 + x0*100 +
 // x1*10 + x2 (with x[d] = 0 for a dimension without variance, the one value the file holds).
@@ -80,7 +80,7 @@ BuiltFile Build(const TempDir& dir, const std::string& name, const Shape& s) {
   v.dimSizes = s.sizes;
   v.dimVarys = s.varys;
   v.recVary = s.recVary;
-  v.padValue = EncodeValues(REAL4, f.encoding, {kPad});
+  v.padValue = EncodeValues(REAL4, f.encoding, {PAD});
   for (int r = 0; r < s.records; ++r) v.records.push_back(Record(s, r));
   v.maxRec = s.maxRec;
   v.slots = s.slots;
@@ -113,7 +113,7 @@ std::vector<float> Expected(const Shape& s, const Sel& sel) {
     for (;;) {
       std::vector<std::int64_t> x(static_cast<std::size_t>(n));
       for (int d = 0; d < n; ++d) x[d] = sel.I[d] + c[d] * sel.V[d];
-      out.push_back(r > maxRec ? kPad : Value(r, s, x));
+      out.push_back(r > maxRec ? PAD : Value(r, s, x));
       int k2 = n - 1;  // innermost in majority order moves fastest
       for (; k2 >= 0; --k2) {
         const int d = order[static_cast<std::size_t>(k2)];
@@ -361,8 +361,8 @@ TEST(ReadValue, ValuesAndPad) {
     float value;
   } cases[] = {
       {0, 0, 0, HVX_OK, 0},        {6, 2, 3, HVX_OK, 6200},  // the index of a non-varying dimension is ignored
-      {3, 1, 1, HVX_OK, 3100},     {7, 0, 0, VIRTUAL_RECORD_DATA, kPad},
-      {INT_MAX, 2, 3, VIRTUAL_RECORD_DATA, kPad},
+      {3, 1, 1, HVX_OK, 3100},     {7, 0, 0, VIRTUAL_RECORD_DATA, PAD},
+      {INT_MAX, 2, 3, VIRTUAL_RECORD_DATA, PAD},
   };
   for (const auto& c : cases) {
     const HvxLong idx[] = {c.x0, c.x1};

@@ -26,12 +26,12 @@ namespace {
 using namespace hvx::test;
 
 constexpr int kRows = 45;     // 4-degree rows from -88
-constexpr int kColumns = 90;  // 4-degree columns
-constexpr int kMapSize = 160;
+constexpr int COLUMNS = 90;  // 4-degree columns
+constexpr int MAP_SIZE = 160;
 // Bilinear weights are worked out from the longitudes as the grid holds them, so where the two
 // grids have their edges (near the poles most of all) a few pixels may come out a palette
 // step or few apart; a column placed a turn away differs by far more, over far more pixels.
-constexpr int kBilinearSlack = 4;
+constexpr int BILINEAR_SLACK = 4;
 
 double Radians(double degrees) { return degrees * 3.14159265358979323846 / 180.0; }
 
@@ -47,7 +47,7 @@ double CellValue(double lat, double lon) {
 FileLayout GlobalGrid(double firstLon, bool separable) {
   std::vector<double> lats, lons;
   for (int r = 0; r < kRows; ++r) lats.push_back(-88.0 + 4.0 * r);
-  for (int c = 0; c < kColumns; ++c) {
+  for (int c = 0; c < COLUMNS; ++c) {
     const double lon = firstLon + 4.0 * c;
     lons.push_back(lon > 180.0 ? lon - 360.0 : lon);
   }
@@ -64,7 +64,7 @@ FileLayout GlobalGrid(double firstLon, bool separable) {
                             std::vector<std::int32_t> varys) {
     VarLayout v;
     v.name = name;
-    v.dimSizes = {kRows, kColumns};
+    v.dimSizes = {kRows, COLUMNS};
     v.dimVarys = std::move(varys);
     v.records = {EncodeValues(REAL4, layout.encoding, stored)};
     layout.zVars.push_back(v);
@@ -100,7 +100,7 @@ Raster8 Globe(const std::string& name, std::int16_t style, double centreLat, dou
   vs.projectionType = PROJECTION_ORTHOGRAPHIC;
   vs.centerLatitude = centreLat;
   vs.centerLongitude = centreLon;
-  vs.mapWidth = vs.mapHeight = kMapSize;
+  vs.mapWidth = vs.mapHeight = MAP_SIZE;
   state.options.overlays = 0;
   state.options.maskFill = false;
 
@@ -127,23 +127,23 @@ TEST(GlobeWrap, ColumnsMeetingAtTheDateLineDrawAsTheSameGridRotated) {
                                         << ", centre 10," << centreLon);
         const Raster8 a = Globe(seam.name, style, 10.0, centreLon);
         const Raster8 b = Globe(rotated.name, style, 10.0, centreLon);
-        ASSERT_EQ(a.Width(), kMapSize);
-        ASSERT_EQ(b.Width(), kMapSize);
+        ASSERT_EQ(a.Width(), MAP_SIZE);
+        ASSERT_EQ(b.Width(), MAP_SIZE);
         ASSERT_EQ(a.Height(), b.Height());
         int painted = 0, different = 0, farApart = 0;
         for (int y = 0; y < a.Height(); ++y) {
           for (int x = 0; x < a.Width(); ++x) {
             painted += b.At(x, y) != 255;
             different += a.At(x, y) != b.At(x, y);
-            farApart += std::abs(a.At(x, y) - b.At(x, y)) > kBilinearSlack;
+            farApart += std::abs(a.At(x, y) - b.At(x, y)) > BILINEAR_SLACK;
           }
         }
-        EXPECT_GT(painted, kMapSize * kMapSize / 2);
+        EXPECT_GT(painted, MAP_SIZE * MAP_SIZE / 2);
         if (style == STYLE_GLOBE_WARP) {
           EXPECT_EQ(different, 0);
         } else {
           EXPECT_EQ(farApart, 0);
-          EXPECT_LE(different, kMapSize * kMapSize / 1000);
+          EXPECT_LE(different, MAP_SIZE * MAP_SIZE / 1000);
         }
       }
     }

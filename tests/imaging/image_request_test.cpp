@@ -40,10 +40,10 @@ std::vector<double> ColumnOrder(const std::vector<double>& v, int rows, int colu
 
 // Grid T (3 x 5 REAL4, two records) with its hand-computed pixels for the range 0 ... 10 and
 // N = 236: k = trunc(236 v / 10), held to 0 ... 235; pixel = k + 10.
-const std::vector<double> kT0 = {-3, 0, 0.5, 1, 4.99, 5, 9.99, 10, 11, 1e31, -1e31, 2.5, 7.5, 0.04, 0.05};
-const std::vector<std::uint8_t> kT0Pixels = {10, 10, 21, 33, 127, 128, 245, 245, 245, 245, 10, 69, 187, 10, 11};
-const std::vector<double> kT1 = {5, 5, 5, 5, 5, 0, 0, 0, 0, 0, 10, 10, 10, 10, 10};
-const std::vector<std::uint8_t> kT1Pixels = {128, 128, 128, 128, 128, 10, 10, 10, 10, 10, 245, 245, 245, 245, 245};
+const std::vector<double> T0 = {-3, 0, 0.5, 1, 4.99, 5, 9.99, 10, 11, 1e31, -1e31, 2.5, 7.5, 0.04, 0.05};
+const std::vector<std::uint8_t> T0_PIXELS = {10, 10, 21, 33, 127, 128, 245, 245, 245, 245, 10, 69, 187, 10, 11};
+const std::vector<double> T1 = {5, 5, 5, 5, 5, 0, 0, 0, 0, 0, 10, 10, 10, 10, 10};
+const std::vector<std::uint8_t> T1_PIXELS = {128, 128, 128, 128, 128, 10, 10, 10, 10, 10, 245, 245, 245, 245, 245};
 
 enum Var : HvxLong { T, V, NOMIN, NOMAX, INV, FLAT, ONED, CUBE, LABEL, kVarCount };
 
@@ -63,11 +63,11 @@ FileLayout RequestLayout(bool rowMajor, bool withTitle = true) {
     }
     s.zVars.push_back(v);
   };
-  grid("T", REAL4, {3, 5}, {kT0, kT1});
+  grid("T", REAL4, {3, 5}, {T0, T1});
   grid("V", INT2, {2, 3}, {{-100, -50, 0, 50, 100, 101}});
   grid("NOMIN", REAL4, {2, 2}, {{1, 2, 3, 4}});
   grid("NOMAX", REAL4, {2, 2}, {{1, 2, 3, 4}});
-  grid("INV", REAL4, {3, 5}, {kT0});
+  grid("INV", REAL4, {3, 5}, {T0});
   grid("FLAT", REAL4, {1, 4}, {{4, 5, 5.5, 6}});
   grid("ONED", REAL4, {4}, {{1, 2, 3, 4}});
   // CUBE (2 x 3 x 2), stored in the file's majority; value at (i, j, k) = (i * 3 + j) * 2 + k.
@@ -193,7 +193,7 @@ TEST_F(ImageRequestTest, AsIsPixelsFollowTheRangeInEitherMajorityAndRecord) {
       EXPECT_EQ(d.bitmap.Height(), 3);
       EXPECT_EQ(d.bitmap.RowLength(), 6);  // odd rows padded to an even length with 0
       for (int y = 0; y < 3; ++y) EXPECT_EQ(d.bitmap.Row(y)[5], 0);
-      EXPECT_EQ(Pixels(d), record == 0 ? kT0Pixels : kT1Pixels) << rowMajor << record;
+      EXPECT_EQ(Pixels(d), record == 0 ? T0_PIXELS : T1_PIXELS) << rowMajor << record;
       EXPECT_FALSE(d.overlaysAllowed);
       EXPECT_EQ(d.settings.scaleMin, 0.0f);
       EXPECT_EQ(d.settings.scaleMax, 10.0f);
@@ -210,13 +210,13 @@ TEST_F(ImageRequestTest, MaskedFillValuesShowAsMissingInAsIsImages) {
   options.maskFill = true;
   TestRun run;
   ASSERT_TRUE(Run(T, run));
-  std::vector<std::uint8_t> expected = kT0Pixels;
+  std::vector<std::uint8_t> expected = T0_PIXELS;
   expected[9] = DEVICE_INDEX_MISSING;
   EXPECT_EQ(Pixels(*run.document), expected);
   options.maskFill = false;
   TestRun plain;
   ASSERT_TRUE(Run(T, plain));
-  EXPECT_EQ(Pixels(*plain.document), kT0Pixels);
+  EXPECT_EQ(Pixels(*plain.document), T0_PIXELS);
 }
 
 TEST_F(ImageRequestTest, IntegerTypeUsesValidRangeWhenScaleRangeIsMissing) {
@@ -250,7 +250,7 @@ TEST_F(ImageRequestTest, InvertedRangeWarnsExchangesAndGivesTheCorrectedImage) {
                                 "than its maximum value"}));
   EXPECT_EQ(view.scaleMin, 0.0f);
   EXPECT_EQ(view.scaleMax, 10.0f);
-  EXPECT_EQ(Pixels(*request.document), kT0Pixels);
+  EXPECT_EQ(Pixels(*request.document), T0_PIXELS);
 }
 
 TEST_F(ImageRequestTest, EqualMinimumAndMaximumLogAndScaleByOne) {
@@ -425,7 +425,7 @@ TEST_F(ImageRequestTest, MagnificationsShowTheBitmapStretchedByNearestNeighbour)
     ASSERT_EQ(shown.Height(), c.height);
     for (int y = 0; y < c.height; ++y)
       for (int x = 0; x < c.width; ++x)
-        EXPECT_EQ(shown.At(x, y), kT0Pixels[static_cast<std::size_t>((y * 3 / c.height) * 5 +
+        EXPECT_EQ(shown.At(x, y), T0_PIXELS[static_cast<std::size_t>((y * 3 / c.height) * 5 +
                                                                      x * 5 / c.width)])
             << c.code << " " << x << "," << y;
   }
@@ -434,31 +434,31 @@ TEST_F(ImageRequestTest, MagnificationsShowTheBitmapStretchedByNearestNeighbour)
 // Grids larger than one 64 KB request: row by row in a row-major file, value by value in a
 // column-major one; both come out in row order.
 TEST_F(ImageRequestTest, LargeGridsAreReadInPiecesInRowOrder) {
-  constexpr int kRows = 100, kColumns = 200;  // 80 000 bytes of REAL4
+  constexpr int kRows = 100, COLUMNS = 200;  // 80 000 bytes of REAL4
   std::vector<double> values;
-  for (int i = 0; i < kRows * kColumns; ++i) values.push_back(i);
+  for (int i = 0; i < kRows * COLUMNS; ++i) values.push_back(i);
   for (bool rowMajor : {true, false}) {
     FileLayout s;
     s.rowMajor = rowMajor;
     VarLayout v;
     v.name = "BIG";
-    v.dimSizes = {kRows, kColumns};
-    v.records = {EncodeValues(REAL4, kEnc, rowMajor ? values : ColumnOrder(values, kRows, kColumns))};
+    v.dimSizes = {kRows, COLUMNS};
+    v.records = {EncodeValues(REAL4, kEnc, rowMajor ? values : ColumnOrder(values, kRows, COLUMNS))};
     s.zVars = {v};
     s.attrs = {{"VALIDMIN", VARIABLE_SCOPE, {}, {Real4Entry(0, 0)}},
-               {"VALIDMAX", VARIABLE_SCOPE, {}, {Real4Entry(0, kRows * kColumns)}}};
+               {"VALIDMAX", VARIABLE_SCOPE, {}, {Real4Entry(0, kRows * COLUMNS)}}};
     Open(s, rowMajor ? "bigrows" : "bigcols");
     TestRun request;
     request.dataColorCount = 236;
     ASSERT_TRUE(Run(0, request));
     const ImageDocument& d = *request.document;
-    ASSERT_EQ(d.bitmap.Width(), kColumns);
+    ASSERT_EQ(d.bitmap.Width(), COLUMNS);
     ASSERT_EQ(d.bitmap.Height(), kRows);
     int wrong = 0;
     for (int y = 0; y < kRows; ++y)
-      for (int x = 0; x < kColumns; ++x) {
+      for (int x = 0; x < COLUMNS; ++x) {
         // k = trunc(236 v / 20000) for v = y * 200 + x.
-        const int expected = static_cast<int>(236LL * (y * kColumns + x) / (kRows * kColumns)) + 10;
+        const int expected = static_cast<int>(236LL * (y * COLUMNS + x) / (kRows * COLUMNS)) + 10;
         wrong += d.bitmap.At(x, y) != expected;
       }
     EXPECT_EQ(wrong, 0) << rowMajor;
@@ -533,13 +533,13 @@ TEST_F(ImageRequestTest, GlobeStylesGoThroughTheRendererSeam) {
 // a 21 x 21 grid around (0, 0), one degree apart, drawn as points on an orthographic map
 // centred there.
 TEST_F(ImageRequestTest, GlobeRenderReadsTheThreeGridsOfTheSameCells) {
-  constexpr int kSize = 21;
+  constexpr int SIZE = 21;
   std::vector<double> lat, lon, value;
-  for (int r = 0; r < kSize; ++r)
-    for (int c = 0; c < kSize; ++c) {
+  for (int r = 0; r < SIZE; ++r)
+    for (int c = 0; c < SIZE; ++c) {
       lat.push_back(r - 10);
       lon.push_back(c - 10);
-      value.push_back(r * kSize + c);
+      value.push_back(r * SIZE + c);
     }
   std::vector<Raster8> maps;
   for (bool rowMajor : {true, false}) {
@@ -549,14 +549,14 @@ TEST_F(ImageRequestTest, GlobeRenderReadsTheThreeGridsOfTheSameCells) {
     for (const auto* grid : {&value, &lat, &lon}) {
       VarLayout v;
       v.name = n == 0 ? "VALUE" : n == 1 ? "LAT" : "LON";
-      v.dimSizes = {kSize, kSize};
+      v.dimSizes = {SIZE, SIZE};
       v.recVary = n == 0;
-      v.records = {EncodeValues(REAL4, kEnc, rowMajor ? *grid : ColumnOrder(*grid, kSize, kSize))};
+      v.records = {EncodeValues(REAL4, kEnc, rowMajor ? *grid : ColumnOrder(*grid, SIZE, SIZE))};
       s.zVars.push_back(v);
       ++n;
     }
     s.attrs = {{"SCALEMIN", VARIABLE_SCOPE, {}, {Real4Entry(0, 0)}},
-               {"SCALEMAX", VARIABLE_SCOPE, {}, {Real4Entry(0, kSize * kSize)}}};
+               {"SCALEMAX", VARIABLE_SCOPE, {}, {Real4Entry(0, SIZE * SIZE)}}};
     Open(s, rowMajor ? "globerows" : "globecols");
     view.renderingStyle = STYLE_GLOBE_POINT;
     view.latitudeVariable = 1;

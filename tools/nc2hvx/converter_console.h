@@ -33,7 +33,7 @@ class ConsoleListener : public zeph::convert::ConversionListener {
     std::fprintf(stderr, "%s: warning: %s\n", program_, text.c_str());
   }
   void Progress(std::int64_t done, std::int64_t total) override {
-    if (quiet_ || !(large_ || total >= kManyRecords)) return;
+    if (quiet_ || !(large_ || total >= MANY_RECORDS)) return;
     const int percent = static_cast<int>(done * 100 / total);
     if (percent == lastPercent_ && done != total) return;
     lastPercent_ = percent;
@@ -48,7 +48,7 @@ class ConsoleListener : public zeph::convert::ConversionListener {
   }
 
  private:
-  static constexpr std::int64_t kManyRecords = 500;
+  static constexpr std::int64_t MANY_RECORDS = 500;
   const char* program_;
   bool quiet_, large_;
   bool lineOpen_ = false;
