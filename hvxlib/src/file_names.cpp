@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 
 #include <cstring>
-#include <ranges>
+#include <sstream>
 #include <vector>
 
 namespace hvx {
@@ -51,9 +51,10 @@ bool MatchEntry(const std::string& folder, const std::string& name, std::string&
 
 // The parts between the slashes, empty ones kept ("/a/" gives "", "a", "").
 std::vector<std::string> SplitPath(const std::string& path) {
-  if (path.empty()) return {path};
   std::vector<std::string> parts;
-  for (const auto part : std::views::split(path, '/')) parts.emplace_back(part.begin(), part.end());
+  std::istringstream in(path);
+  for (std::string part; std::getline(in, part, '/');) parts.push_back(part);
+  if (path.empty() || path.back() == '/') parts.emplace_back();  // getline drops a last empty part
   return parts;
 }
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <ranges>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,9 +14,10 @@ namespace converter_console {
 
 // "A,B,C" as its items (empty ones kept, so that they can be refused).
 inline std::vector<std::string> SplitList(const std::string& text) {
-  if (text.empty()) return {text};
   std::vector<std::string> items;
-  for (const auto item : std::views::split(text, ',')) items.emplace_back(item.begin(), item.end());
+  std::istringstream in(text);
+  for (std::string item; std::getline(in, item, ',');) items.push_back(item);
+  if (text.empty() || text.back() == ',') items.emplace_back();  // getline drops a last empty item
   return items;
 }
 
