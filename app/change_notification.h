@@ -31,17 +31,27 @@ inline constexpr ChangeKind CHANGE_RECORD_LABEL = 0x0800;
 inline constexpr ChangeKind CHANGE_RECORD = 0x1000;
 inline constexpr ChangeKind CHANGE_OVERLAYS = 0x2000;
 
-// What the play panel is told after a file was opened / closed.
-inline constexpr ChangeKind CHANGES_AFTER_OPEN = 0x0F64;
-inline constexpr ChangeKind CHANGES_AFTER_CLOSE = 0x0964;
+// What the play panel is told after a file was opened / closed: the palette, the centre and
+// the record label follow the new file; an opened one also brings its own lists.
+inline constexpr ChangeKind CHANGES_AFTER_CLOSE =
+    CHANGE_PSEUDOCOLOR | CHANGE_LATITUDE | CHANGE_LONGITUDE | CHANGE_DATASET | CHANGE_RECORD_LABEL;
+inline constexpr ChangeKind CHANGES_AFTER_OPEN =
+    CHANGES_AFTER_CLOSE | CHANGE_INFO_ATTRIBUTE | CHANGE_INFO_VARIABLE;
+static_assert(CHANGES_AFTER_OPEN == 0x0F64 && CHANGES_AFTER_CLOSE == 0x0964);
 
 // Window id bits, and the interest masks of the two windows.
 using WindowId = std::uint16_t;
 inline constexpr WindowId WINDOW_SENDER = 0;  // a short-lived sender such as a dialog
 inline constexpr WindowId WINDOW_MAIN_FRAME = 0x1;
 inline constexpr WindowId WINDOW_PLAY_PANEL = 0x2;
-inline constexpr ChangeKind MAIN_FRAME_MASK = 0x28FC;
+// The kinds the main frame is told of (those that change its image); the play panel is told
+// of every kind.
+inline constexpr ChangeKind MAIN_FRAME_MASK = CHANGE_PSEUDOCOLOR | CHANGE_MAGNIFICATION |
+                                              CHANGE_RENDERING_STYLE | CHANGE_LATITUDE |
+                                              CHANGE_LONGITUDE | CHANGE_PROJECTION_TYPE |
+                                              CHANGE_RECORD_LABEL | CHANGE_OVERLAYS;
 inline constexpr ChangeKind PLAY_PANEL_MASK = 0xFFFF;
+static_assert(MAIN_FRAME_MASK == 0x28FC);
 
 // Flags of NotifyChange.
 inline constexpr std::uint16_t NOTIFY_SELF = 0x0001;    // record in the observer and refresh

@@ -1,7 +1,7 @@
 #include "app/folder_settings.h"
 
 namespace {
-constexpr std::size_t kExtensionLength = 5;
+constexpr std::size_t EXTENSION_LENGTH = 5;
 }  // namespace
 
 const char* FolderSectionName(int section) {
@@ -26,7 +26,7 @@ FolderSettings ReadFolderSettings(const ProfileFile& profile, const char* defaul
   }
   s.folder = std::move(folder);
   s.pattern = profile.GetString(name, "Extension", defaultPattern ? defaultPattern : "*");
-  if (s.pattern.size() > kExtensionLength) s.pattern.resize(kExtensionLength);
+  if (s.pattern.size() > EXTENSION_LENGTH) s.pattern.resize(EXTENSION_LENGTH);
   s.defaultExtension = s.pattern.empty() ? std::string() : s.pattern.substr(1);
   return s;
 }
@@ -58,14 +58,14 @@ std::string ReadDefaultPaletteName(const ProfileFile& profile) {
   return profile.GetString("Palette", "Default", "");
 }
 
-int ReadDrawDimensions(const ProfileFile& profile, int currentValue) {
-  return profile.GetInt("View", "DrawDims", currentValue);
+bool ReadDrawDimensions(const ProfileFile& profile, bool currentValue) {
+  return profile.GetInt("View", "DrawDims", currentValue ? 1 : 0) != 0;
 }
 
-int ReadMaskFill(const ProfileFile& profile, int currentValue) {
-  return profile.GetInt("View", "MaskFill", currentValue) != 0 ? 1 : 0;
+bool ReadMaskFill(const ProfileFile& profile, bool currentValue) {
+  return profile.GetInt("View", "MaskFill", currentValue ? 1 : 0) != 0;
 }
 
-bool WriteMaskFill(ProfileFile& profile, int value) {
-  return profile.WriteString("View", "MaskFill", value != 0 ? "1" : "0");
+bool WriteMaskFill(ProfileFile& profile, bool on) {
+  return profile.WriteString("View", "MaskFill", on ? "1" : "0");
 }

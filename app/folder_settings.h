@@ -35,10 +35,11 @@ bool WriteFolderSettings(ProfileFile& profile, const std::string& path, int sect
 
 // "Palette"/"Default": the palette loaded at start-up when longer than one character.
 std::string ReadDefaultPaletteName(const ProfileFile& profile);
-// "View"/"DrawDims": the "Draw dimensions" option, currentValue when absent.
-int ReadDrawDimensions(const ProfileFile& profile, int currentValue);
+// "View"/"DrawDims": the "Draw dimensions" option (any number but 0 is on), currentValue when
+// absent.
+bool ReadDrawDimensions(const ProfileFile& profile, bool currentValue);
 
-// "View"/"MaskFill": show missing values (FILLVAL, NaN) as missing, 0 or 1; currentValue when
-// absent. Written back when the user changes the option.
-int ReadMaskFill(const ProfileFile& profile, int currentValue);
-bool WriteMaskFill(ProfileFile& profile, int value);
+// "View"/"MaskFill": show missing values (FILLVAL, NaN) as missing, stored as 0 or 1;
+// currentValue when absent. Written back when the user changes the option.
+bool ReadMaskFill(const ProfileFile& profile, bool currentValue);
+bool WriteMaskFill(ProfileFile& profile, bool on);

@@ -11,9 +11,9 @@
 
 namespace {
 
-constexpr MessageLevel kErrorStop = MSG_ERROR | MSG_STOP_ICON;
+constexpr MessageLevel ERROR_STOP = MSG_ERROR | MSG_STOP_ICON;
 // Each piece of the information text is at most this long.
-constexpr std::size_t kInformationPieceMax = 80;
+constexpr std::size_t INFORMATION_PIECE_MAX = 80;
 
 AreaRect Intersect(const AreaRect& a, const AreaRect& b) {
   return AreaRect{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
@@ -21,7 +21,7 @@ AreaRect Intersect(const AreaRect& a, const AreaRect& b) {
 }
 
 void AppendPiece(std::string& text, const std::string& piece) {
-  text.append(piece, 0, std::min(piece.size(), kInformationPieceMax));
+  text.append(piece, 0, std::min(piece.size(), INFORMATION_PIECE_MAX));
 }
 
 std::string Label(const char* name) { return FormatText("%-30s\t", name); }
@@ -61,7 +61,7 @@ void ImageView::Layout(const WindowFont& font, const WindowFont& legendFont,
   in.bitmapHeight = document_->bitmap.Height();
   in.magnification = document_->magnification;
   in.zoom = zoom_.Factor();
-  in.fitToWindow = options.fitToWindow != 0;
+  in.fitToWindow = options.fitToWindow;
   in.client = client;
   in.frameHeight = frameHeight;
   in.frameWidth = frameWidth;
@@ -123,7 +123,7 @@ void ImageView::ReportCopy(Reporter& reporter, bool copied, const AreaRect& area
     reporter.LogLine(FormatText("Copied %dx%d bitmap to clipboard", area.right - area.left,
                                 area.bottom - area.top));
   } else {
-    ShowMessage(reporter, "Unable to copy image to clipboard", kErrorStop);
+    ShowMessage(reporter, "Unable to copy image to clipboard", ERROR_STOP);
   }
 }
 
@@ -131,7 +131,7 @@ CropOutcome ImageView::Crop(Reporter& reporter, BusyCursor* busy) {
   const AreaRect& image = layout_.imageRect;
   const AreaRect clipped = Intersect(selection_, image);
   if (clipped.IsEmpty()) {
-    ShowRefusal(reporter, {TEXT_CROP_OUTSIDE_IMAGE, LoadText(TEXT_CROP_OUTSIDE_IMAGE), kErrorStop});
+    ShowRefusal(reporter, {TEXT_CROP_OUTSIDE_IMAGE, LoadText(TEXT_CROP_OUTSIDE_IMAGE), ERROR_STOP});
     return CropOutcome::Refused;
   }
   if (clipped.Width() == layout_.ImageWidth() && clipped.Height() == layout_.ImageHeight())
@@ -150,7 +150,7 @@ CropOutcome ImageView::Crop(Reporter& reporter, BusyCursor* busy) {
       std::copy(from, from + clipped.Width(), cropped.Row(y));
     }
   } catch (const std::bad_alloc&) {
-    ShowMessage(reporter, "Unable to crop image", kErrorStop);
+    ShowMessage(reporter, "Unable to crop image", ERROR_STOP);
     return CropOutcome::Failed;
   }
   reporter.LogLine(FormatText("Crop %dx%d image bitmap to %dx%d", d.bitmap.Height(),
@@ -255,7 +255,7 @@ AreaRequest ImageView::AreaRequestFor(const ProgramOptions& options) const {
                            unzoom(selection_.right, r.left), unzoom(selection_.bottom, r.top)};
   }
   request.magnification = document_->magnification;
-  request.fitToWindow = options.fitToWindow != 0;
+  request.fitToWindow = options.fitToWindow;
   request.flippedOrMirrored = viewFlags_ != 0;
   return request;
 }

@@ -32,7 +32,7 @@ std::vector<std::string> AnnotationLines(const std::string& annotation);
 enum class CropOutcome {
   Cropped,    // the bitmap is the selected part now; lay out and resize
   Unchanged,  // the selection covers the whole image
-  Refused,    // the selection misses the image (text 8 shown)
+  Refused,    // the selection misses the image (TEXT_CROP_OUTSIDE_IMAGE shown)
   Failed,     // no memory for the new bitmap ("Unable to crop image" shown)
 };
 
@@ -110,7 +110,7 @@ class ImageView {
   // The pixel values of the image's data colours, which contrast functions keep to.
   DataColors ImageDataColors() const;
   // Applies params.function to the contrast area of a copy of the bitmap, within the image's
-  // data colours; a refusal (texts 6, 7) is shown and nothing changes; when applied, the copy
+  // data colours; a refusal (TEXT_EQUALIZE_*) is shown and nothing changes; when applied, the copy
   // becomes the bitmap.
   ContrastOutcome ApplyContrast(const ProgramOptions& options, const HistogramParams& params,
                                 Reporter& reporter);

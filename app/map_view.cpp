@@ -33,7 +33,7 @@ bool DistanceAndBearing(std::int16_t type, double u, double v, double& distance,
     if (rho >= 1.0) return false;
     distance = std::asin(rho) * kRadiansToDegrees;
   } else if (type == PROJECTION_AZIMUTHAL) {
-    distance = rho * kAzimuthalRadiusDegrees;
+    distance = rho * AZIMUTHAL_RADIUS_DEGREES;
     if (distance > 180.0) return false;
   } else {
     return false;

@@ -2,13 +2,13 @@
 
 namespace {
 
-constexpr int kImageCommands[] = {CM_SAVE_AS,     CM_PRINT,       CM_COPY,
+constexpr int IMAGE_COMMANDS[] = {CM_SAVE_AS,     CM_PRINT,       CM_COPY,
                                   CM_CROP,        CM_REDRAW_ALL,  CM_HISTOGRAM,
                                   CM_REDRAW_IMAGE, CM_VIEW_NORMAL, CM_VIEW_MIRROR,
                                   CM_VIEW_FLIP,   CM_TILE,        CM_ARRANGE_ICONS,
                                   CM_CASCADE,     CM_CLOSE_ALL};
-constexpr int kFileCommands[] = {CM_SCALE_RANGE, CM_USE_DEFAULT_RANGE, CM_CLOSE_FILE};
-constexpr int kMapCommands[] = {CM_MAP_SIZE, CM_PROJECTION_VALUES};
+constexpr int FILE_COMMANDS[] = {CM_SCALE_RANGE, CM_USE_DEFAULT_RANGE, CM_CLOSE_FILE};
+constexpr int MAP_COMMANDS[] = {CM_MAP_SIZE, CM_PROJECTION_VALUES};
 
 // Marks the item of a variable role's pop-up whose command stands for the choice.
 void MarkVariableMenu(MenuStates& states, const std::vector<VariableMenuItem>& menu,
@@ -29,19 +29,19 @@ CommandState MenuStates::Of(int id) const {
   return it == commands.end() ? CommandState{} : it->second;
 }
 
-std::span<const int> ImageCommandIds() { return kImageCommands; }
-std::span<const int> FileCommandIds() { return kFileCommands; }
-std::span<const int> MapCommandIds() { return kMapCommands; }
+std::span<const int> ImageCommandIds() { return IMAGE_COMMANDS; }
+std::span<const int> FileCommandIds() { return FILE_COMMANDS; }
+std::span<const int> MapCommandIds() { return MAP_COMMANDS; }
 
 MenuStates ComputeMenuStates(const ProgramState& state, int imageWindowCount) {
   MenuStates s;
   const ViewSettings& v = state.view;
   const ProgramOptions& o = state.options;
 
-  for (int id : kImageCommands) s.commands[id].enabled = imageWindowCount > 0;
-  for (int id : kFileCommands) s.commands[id].enabled = state.dataset.ready;
+  for (int id : IMAGE_COMMANDS) s.commands[id].enabled = imageWindowCount > 0;
+  for (int id : FILE_COMMANDS) s.commands[id].enabled = state.dataset.ready;
   s.mapPopupsEnabled = v.renderingStyle > STYLE_AS_IS;
-  for (int id : kMapCommands) s.commands[id].enabled = s.mapPopupsEnabled;
+  for (int id : MAP_COMMANDS) s.commands[id].enabled = s.mapPopupsEnabled;
 
   MarkVariableMenu(s, state.lists.pseudocolorMenu, CM_PSEUDOCOLOR_NONE, v.pseudocolorVariable);
   MarkVariableMenu(s, state.lists.latitudeMenu, CM_LATITUDE_NONE, v.latitudeVariable);
@@ -52,10 +52,10 @@ MenuStates ComputeMenuStates(const ProgramState& state, int imageWindowCount) {
 
   s.commands[CM_COASTLINES].checked = (o.overlays & OVERLAY_COASTLINES) != 0;
   s.commands[CM_FIDUCIAL_LINES].checked = (o.overlays & OVERLAY_FIDUCIAL_LINES) != 0;
-  s.commands[CM_DRAW_DIMENSIONS].checked = o.drawDimensions != 0;
-  s.commands[CM_AUTO_RESIZE].checked = o.autoResize != 0;
-  s.commands[CM_FIT_TO_WINDOW].checked = o.fitToWindow != 0;
-  s.commands[CM_MASK_FILL].checked = o.maskFill != 0;
-  s.commands[CM_USE_DEFAULT_RANGE].checked = v.useDefaultRange != 0;
+  s.commands[CM_DRAW_DIMENSIONS].checked = o.drawDimensions;
+  s.commands[CM_AUTO_RESIZE].checked = o.autoResize;
+  s.commands[CM_FIT_TO_WINDOW].checked = o.fitToWindow;
+  s.commands[CM_MASK_FILL].checked = o.maskFill;
+  s.commands[CM_USE_DEFAULT_RANGE].checked = v.useDefaultRange;
   return s;
 }

@@ -20,8 +20,6 @@ class PaletteEditorState {
   int Columns() const { return columns_; }
   int CurrentCell() const { return current_; }
   bool JustApplied() const { return justApplied_; }
-  bool Modified() const { return modified_; }
-  const std::vector<PaletteEntry>& Backup() const { return backup_; }
   PaletteEntry Entry(int cell) const;
 
   // The mixer: red, green, blue (components 0, 1, 2), each 0...255.

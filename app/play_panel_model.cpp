@@ -9,13 +9,13 @@
 namespace {
 
 // Longest piece the summary takes from one formatted item (a path or a title).
-constexpr std::size_t kSummaryPieceMax = 80;
+constexpr std::size_t SUMMARY_PIECE_MAX = 80;
 // Longest value text of the record label, and of an attribute entry.
-constexpr std::size_t kRecordLabelMax = 31;
-constexpr std::size_t kAttributeTextMax = 255;
+constexpr std::size_t RECORD_LABEL_MAX = 31;
+constexpr std::size_t ATTRIBUTE_TEXT_MAX = 255;
 
 std::string Piece(std::string text) {
-  if (text.size() > kSummaryPieceMax) text.resize(kSummaryPieceMax);
+  if (text.size() > SUMMARY_PIECE_MAX) text.resize(SUMMARY_PIECE_MAX);
   return text;
 }
 
@@ -95,7 +95,7 @@ std::string RecordLabelText(const Dataset& d, const VariableLists& lists, const 
   const std::string name = EntryName(lists.recordLabel, v.recordLabelVariable + 1);
   if (name.empty() || !d.handleValid) return {};
   std::string text;
-  if (HvxIsError(ReadVariableValueText(d, name.c_str(), v.currentRecord, text, kRecordLabelMax)))
+  if (HvxIsError(ReadVariableValueText(d, name.c_str(), v.currentRecord, text, RECORD_LABEL_MAX)))
     return {};
   return text;
 }
@@ -106,7 +106,7 @@ std::string AttributeEntryText(const Dataset& d, const VariableLists& lists, int
   if (attribute.empty() || !d.handleValid) return {};
   std::string text;
   if (HvxIsError(ReadAttributeText(d, variableEntry - 1, attribute.c_str(), text,
-                                   kAttributeTextMax)))
+                                   ATTRIBUTE_TEXT_MAX)))
     return {};
   return text;
 }

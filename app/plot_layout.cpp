@@ -6,8 +6,8 @@
 namespace {
 
 // Pixels between tick labels, as a share of the axis.
-constexpr int kMinXTickSpacing = 90;
-constexpr int kMinYTickSpacing = 40;
+constexpr int MIN_X_TICK_SPACING = 90;
+constexpr int MIN_Y_TICK_SPACING = 40;
 
 }  // namespace
 
@@ -36,7 +36,7 @@ PlotLayout LayOutPlot(const PlotData& plot, int width, int height, int lineHeigh
 
   // The y ticks first: their labels' width sets the left margin.
   const int plotHeight = std::max(height - 5 * lineHeight, 1);
-  layout.yTicks = NiceTicks(yMin, yMax, std::max(2, plotHeight / kMinYTickSpacing + 1));
+  layout.yTicks = NiceTicks(yMin, yMax, std::max(2, plotHeight / MIN_Y_TICK_SPACING + 1));
   int labelWidth = 0;
   for (const std::string& label : layout.yTicks.labels)
     labelWidth = std::max(labelWidth, textWidth(label));
@@ -46,7 +46,7 @@ PlotLayout LayOutPlot(const PlotData& plot, int width, int height, int lineHeigh
   layout.frame.bottom = std::max(height - lineHeight * 3, layout.frame.top + 1);
 
   const int plotWidth = layout.frame.right - layout.frame.left;
-  const int xCount = std::max(2, plotWidth / kMinXTickSpacing + 1);
+  const int xCount = std::max(2, plotWidth / MIN_X_TICK_SPACING + 1);
   layout.xTicks = plot.xAxis == PlotAxis::Date ? DateTicks(xMin, xMax, xCount)
                                                : NiceTicks(xMin, xMax, xCount);
   return layout;

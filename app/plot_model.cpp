@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr std::size_t kTextMax = 255;
+constexpr std::size_t TEXT_MAX = 255;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 bool IsInteger(HvxDataType type) {
@@ -39,7 +39,7 @@ std::vector<double> WithGaps(std::vector<double> values, std::optional<float> fi
 
 std::string Text(const Dataset& d, std::int32_t v, const char* attribute) {
   std::string text;
-  if (HvxIsError(ReadAttributeText(d, v, attribute, text, kTextMax))) return {};
+  if (HvxIsError(ReadAttributeText(d, v, attribute, text, TEXT_MAX))) return {};
   return TrimTrailingBlanks(text);
 }
 

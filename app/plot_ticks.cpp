@@ -8,12 +8,12 @@
 
 namespace {
 
-constexpr double kSecond = 1000.0;
-constexpr double kMinute = 60 * kSecond;
-constexpr double kHour = 60 * kMinute;
-constexpr double kDay = 24 * kHour;
-constexpr double kMonth = 30.436875 * kDay;  // an average month, to choose a step
-constexpr double kYear = 365.2425 * kDay;
+constexpr double SECOND = 1000.0;
+constexpr double MINUTE = 60 * SECOND;
+constexpr double HOUR = 60 * MINUTE;
+constexpr double DAY = 24 * HOUR;
+constexpr double kMonth = 30.436875 * DAY;  // an average month, to choose a step
+constexpr double YEAR = 365.2425 * DAY;
 
 // A step of 1, 2 or 5 times a power of ten, at least raw.
 double NiceStep(double raw) {
@@ -32,15 +32,15 @@ struct DateStep {
 };
 
 // The calendar steps in increasing length; years go on by NiceStep.
-const DateStep kDateSteps[] = {
-    {Unit::Second, 1, kSecond},   {Unit::Second, 2, 2 * kSecond},  {Unit::Second, 5, 5 * kSecond},
-    {Unit::Second, 10, 10 * kSecond}, {Unit::Second, 15, 15 * kSecond},
-    {Unit::Second, 30, 30 * kSecond}, {Unit::Minute, 1, kMinute},  {Unit::Minute, 2, 2 * kMinute},
-    {Unit::Minute, 5, 5 * kMinute}, {Unit::Minute, 10, 10 * kMinute},
-    {Unit::Minute, 15, 15 * kMinute}, {Unit::Minute, 30, 30 * kMinute}, {Unit::Hour, 1, kHour},
-    {Unit::Hour, 3, 3 * kHour},   {Unit::Hour, 6, 6 * kHour},      {Unit::Hour, 12, 12 * kHour},
-    {Unit::Day, 1, kDay},         {Unit::Day, 2, 2 * kDay},        {Unit::Day, 7, 7 * kDay},
-    {Unit::Day, 14, 14 * kDay},   {Unit::Month, 1, kMonth},        {Unit::Month, 2, 2 * kMonth},
+const DateStep DATE_STEPS[] = {
+    {Unit::Second, 1, SECOND},   {Unit::Second, 2, 2 * SECOND},  {Unit::Second, 5, 5 * SECOND},
+    {Unit::Second, 10, 10 * SECOND}, {Unit::Second, 15, 15 * SECOND},
+    {Unit::Second, 30, 30 * SECOND}, {Unit::Minute, 1, MINUTE},  {Unit::Minute, 2, 2 * MINUTE},
+    {Unit::Minute, 5, 5 * MINUTE}, {Unit::Minute, 10, 10 * MINUTE},
+    {Unit::Minute, 15, 15 * MINUTE}, {Unit::Minute, 30, 30 * MINUTE}, {Unit::Hour, 1, HOUR},
+    {Unit::Hour, 3, 3 * HOUR},   {Unit::Hour, 6, 6 * HOUR},      {Unit::Hour, 12, 12 * HOUR},
+    {Unit::Day, 1, DAY},         {Unit::Day, 2, 2 * DAY},        {Unit::Day, 7, 7 * DAY},
+    {Unit::Day, 14, 14 * DAY},   {Unit::Month, 1, kMonth},        {Unit::Month, 2, 2 * kMonth},
     {Unit::Month, 3, 3 * kMonth}, {Unit::Month, 6, 6 * kMonth},
 };
 
@@ -85,7 +85,7 @@ double FirstDateTick(double ms, const DateStep& step) {
     case Unit::Day:
       // Whole days counted from the first day of the month for 1 and 2, from day 0 for weeks.
       tick = EpochOf(t.year, t.month, t.day);
-      if (step.count == 2 && (t.day - 1) % 2) tick -= kDay;
+      if (step.count == 2 && (t.day - 1) % 2) tick -= DAY;
       break;
     case Unit::Hour: tick = EpochOf(t.year, t.month, t.day, t.hour - t.hour % step.count); break;
     case Unit::Minute:
@@ -119,8 +119,8 @@ double EpochOf(long year, long month, long day, long hour, long minute, long sec
   const long long m = month + 12 * a - 3;
   const long long jdn = day + (153 * m + 2) / 5 + 365 * y + y / 4 - y / 100 + y / 400 - 32045;
   const long long days = jdn - 1721060;
-  return static_cast<double>(days) * kDay + static_cast<double>(hour) * kHour +
-         static_cast<double>(minute) * kMinute + static_cast<double>(second) * kSecond;
+  return static_cast<double>(days) * DAY + static_cast<double>(hour) * HOUR +
+         static_cast<double>(minute) * MINUTE + static_cast<double>(second) * SECOND;
 }
 
 std::string TickLabel(double value, double step) {
@@ -166,16 +166,16 @@ AxisTicks DateTicks(double min, double max, int maxCount) {
   if (!std::isfinite(min) || !std::isfinite(max)) return NiceTicks(min, max, maxCount);
   if (min > max) std::swap(min, max);
   if (min == max) {
-    min -= kDay;
-    max += kDay;
+    min -= DAY;
+    max += DAY;
   }
   maxCount = std::max(maxCount, 2);
   t.low = min;
   t.high = max;
   const double raw = (max - min) / (maxCount - 1);
-  DateStep step{Unit::Year, 1, kYear};
+  DateStep step{Unit::Year, 1, YEAR};
   bool found = false;
-  for (const DateStep& s : kDateSteps) {
+  for (const DateStep& s : DATE_STEPS) {
     if (s.length >= raw) {
       step = s;
       found = true;
@@ -183,8 +183,8 @@ AxisTicks DateTicks(double min, double max, int maxCount) {
     }
   }
   if (!found) {
-    const long years = std::max(1L, std::lround(NiceStep(raw / kYear)));
-    step = {Unit::Year, years, static_cast<double>(years) * kYear};
+    const long years = std::max(1L, std::lround(NiceStep(raw / YEAR)));
+    step = {Unit::Year, years, static_cast<double>(years) * YEAR};
   }
   t.step = step.length;
   for (double tick = FirstDateTick(min, step); tick <= max; tick = NextDateTick(tick, step)) {

@@ -1,7 +1,7 @@
-// A private profile file (ZEPH.INI): sections of "key=value" lines, read and written the way
-// the old profile functions did. Section and key names match without regard to case; values
-// lose surrounding blanks and one pair of surrounding double quotes. Lines starting with ';'
-// are comments. Writing keeps every other line of the file as it was.
+// A private profile file (ZEPH.INI): sections of "key=value" lines. Section and key names match
+// without regard to case; values lose surrounding blanks and one pair of surrounding double
+// quotes. Lines starting with ';' are comments. Writing keeps every other line of the file as
+// it was.
 #pragma once
 
 #include <optional>

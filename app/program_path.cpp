@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr std::string_view kStatusLogName = "ZEPH.LOG";
+constexpr std::string_view STATUS_LOG_NAME = "ZEPH.LOG";
 
 bool Exists(const std::string& path) {
   std::error_code ec;
@@ -58,11 +58,11 @@ bool FileWritable(const std::string& path) {
 std::string StatusLogPath(std::string_view programFile,
                           const std::function<bool(const std::string&)>& writable,
                           const std::string& stateFolder) {
-  std::string beside = ProgramFilePath(programFile, kStatusLogName);
+  std::string beside = ProgramFilePath(programFile, STATUS_LOG_NAME);
   if (stateFolder.empty() || writable(beside)) return beside;
   std::error_code ec;
   std::filesystem::create_directories(stateFolder, ec);
-  return stateFolder + "/" + std::string(kStatusLogName);
+  return stateFolder + "/" + std::string(STATUS_LOG_NAME);
 }
 
 std::string StatusLogPath(std::string_view programFile) {

@@ -6,7 +6,7 @@
 HvxStatus OpenProgramDataset(ProgramState& state, const char* path) {
   const HvxStatus status = OpenDataset(state.dataset, path);
   if (state.dataset.ready) {
-    state.view.useDefaultRange = 1;
+    state.view.useDefaultRange = true;
     BuildVariableLists(state.dataset, state.lists, state.view);
   }
   return status;
@@ -14,7 +14,7 @@ HvxStatus OpenProgramDataset(ProgramState& state, const char* path) {
 
 HvxStatus CloseProgramDataset(ProgramState& state) {
   const HvxStatus status = CloseDataset(state.dataset);
-  state.view.useDefaultRange = 1;
+  state.view.useDefaultRange = true;
   BuildVariableLists(state.dataset, state.lists, state.view);
   return status;
 }
@@ -23,7 +23,7 @@ ImageRequest MakeImageRequest(const ProgramState& state) {
   ImageRequest request;
   request.settings = state.view;
   request.overlays = state.options.overlays;
-  request.maskFill = state.options.maskFill != 0;
+  request.maskFill = state.options.maskFill;
   request.dataset = &state.dataset;
   request.dataColorCount = state.palette.ColorCount();
   request.recordLabelName = RecordLabelName(state.lists, state.view.recordLabelVariable);

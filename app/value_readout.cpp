@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr std::size_t kValueTextMax = 80;
+constexpr std::size_t VALUE_TEXT_MAX = 80;
 
 // One value of variable v at the record and (row, column), the other indices 0: its type and
 // bytes. False when the library refuses.
@@ -64,7 +64,7 @@ std::string ValueText(const Dataset& d, HvxLong variable, HvxDataType type,
   if (std::isnan(value) || (fill && static_cast<float>(value) == *fill)) return "missing";
   std::string text;
   if (!IsReal(type)) {
-    FormatValue(type, bytes.data(), 1, text, kValueTextMax);
+    FormatValue(type, bytes.data(), 1, text, VALUE_TEXT_MAX);
     return text;
   }
   return FormatText("%g", value);
@@ -123,13 +123,13 @@ std::optional<ValueReadout> ReadValueAt(const ImageView& view, const Dataset& da
   if (numElems == 1 && !text) {
     out.value = ValueText(dataset, s.pseudocolorVariable, type, bytes);
     if (out.value.empty()) return std::nullopt;
-  } else if (HvxIsError(FormatValue(type, bytes.data(), numElems, out.value, kValueTextMax))) {
+  } else if (HvxIsError(FormatValue(type, bytes.data(), numElems, out.value, VALUE_TEXT_MAX))) {
     return std::nullopt;
   }
   // A missing value has no units; a variable without units (or a damaged entry) shows its
   // value alone.
   if (out.value == "missing" ||
-      ReadAttributeText(dataset, s.pseudocolorVariable, "UNITS", out.units, kValueTextMax) < 0)
+      ReadAttributeText(dataset, s.pseudocolorVariable, "UNITS", out.units, VALUE_TEXT_MAX) < 0)
     out.units.clear();
   if (s.latitudeVariable >= 0 && s.longitudeVariable >= 0) {
     out.hasPosition =

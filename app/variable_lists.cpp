@@ -3,7 +3,7 @@
 namespace {
 
 // Name buffers hold the longest name the library returns and its terminator.
-constexpr std::size_t kNameBuffer = HVX_NAME_MAX + 1;
+constexpr std::size_t NAME_BUFFER = HVX_NAME_MAX + 1;
 
 void ResetList(std::vector<std::string>& list) { list.assign(1, "none"); }
 
@@ -38,12 +38,12 @@ void BuildVariableLists(const Dataset& d, VariableLists& lists, ViewSettings& vi
   for (HvxLong i = 0; i < d.numVariables; ++i) {
     HvxLong recVary = 0;
     HvxLong numDims = 0;
-    char name[kNameBuffer] = {};
+    char name[NAME_BUFFER] = {};
     HvxStatus status = HvxCall(OP_SELECT, ITEM_HVX, d.handle, ITEM_ZVAR, i, OP_GET,
                                ITEM_ZVAR_RECVARY, &recVary, ITEM_ZVAR_NUMDIMS, &numDims,
                                ITEM_ZVAR_NAME, name, OP_END);
     if (status < 0) continue;
-    name[kNameBuffer - 1] = '\0';
+    name[NAME_BUFFER - 1] = '\0';
     const std::string shown = TrimTrailingBlanks(name);
     for (auto* list : {&lists.pseudocolor, &lists.longitude, &lists.latitude,
                        &lists.infoVariable, &lists.variableChoice}) {
@@ -70,10 +70,10 @@ void BuildVariableLists(const Dataset& d, VariableLists& lists, ViewSettings& vi
   }
 
   for (HvxLong i = 0; i < d.numAttributes; ++i) {
-    char name[kNameBuffer] = {};
+    char name[NAME_BUFFER] = {};
     const HvxStatus status =
         HvxCall(OP_SELECT, ITEM_HVX, d.handle, ITEM_ATTR, i, OP_GET, ITEM_ATTR_NAME, name, OP_END);
-    name[kNameBuffer - 1] = '\0';
+    name[NAME_BUFFER - 1] = '\0';
     if (status >= 0) lists.attributes.push_back(TrimTrailingBlanks(name));
   }
 }

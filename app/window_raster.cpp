@@ -7,20 +7,6 @@
 
 namespace {
 
-// Sets value where the mask is set; the mask's top-left pixel lies over (left, top).
-void StampMask(Raster8& raster, const OverlayMask& mask, int left, int top, std::uint8_t value) {
-  for (int my = 0; my < mask.Height(); ++my) {
-    const int y = my + top;
-    if (y < 0 || y >= raster.Height()) continue;
-    const std::uint8_t* bits = mask.Row(my);
-    std::uint8_t* row = raster.Row(y);
-    for (int mx = 0; mx < mask.Width(); ++mx) {
-      const int x = mx + left;
-      if (bits[mx] && x >= 0 && x < raster.Width()) row[x] = value;
-    }
-  }
-}
-
 // Inverts (index i becomes 255 - i) left <= x < right, top <= y < bottom, clipped.
 void InvertRect(Raster8& raster, int left, int top, int right, int bottom) {
   left = std::max(left, 0);
@@ -117,7 +103,7 @@ Raster8 ComposeWindowArea(const ImageView& view, const AreaRect& area, const Win
       const ViewSettings& s = document.settings;
       for (const LegendLabel& label :
            LegendLabels(s.scaleMin, s.scaleMax, layout.labelArea, paint.legendFont->LineHeight()))
-        StampMask(raster, paint.legendFont->RenderText(label.text), label.x + dx, label.y + dy,
+        StampOverlay(raster, paint.legendFont->RenderText(label.text), label.x + dx, label.y + dy,
                   DEVICE_INDEX_BLACK);
     }
   }
@@ -135,7 +121,7 @@ Raster8 ComposeWindowArea(const ImageView& view, const AreaRect& area, const Win
     if (paint.legendFont) {
       const int lineHeight = paint.legendFont->LineHeight();
       // Set off from the swatch as the value labels are from the bar by their tick.
-      StampMask(raster, paint.legendFont->RenderText(LEGEND_MISSING_TEXT),
+      StampOverlay(raster, paint.legendFont->RenderText(LEGEND_MISSING_TEXT),
                 layout.labelArea.left + paint.legendFont->TextWidth("- ") + dx,
                 swatch.top + (swatch.Height() - lineHeight) / 2 + dy, DEVICE_INDEX_BLACK);
     }
@@ -147,7 +133,7 @@ Raster8 ComposeWindowArea(const ImageView& view, const AreaRect& area, const Win
     const int c = paint.font->AverageCharWidth();
     int y = 0;
     for (const std::string& line : AnnotationLines(document.annotation)) {
-      StampMask(raster, paint.font->RenderText(line), c + dx, y + dy, DEVICE_INDEX_BLACK);
+      StampOverlay(raster, paint.font->RenderText(line), c + dx, y + dy, DEVICE_INDEX_BLACK);
       y += h;
     }
   }

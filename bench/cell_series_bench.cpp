@@ -21,14 +21,14 @@ struct BenchFile {
   hvx::test::TempDir dir;
   hvx::test::BuiltFile built;
   BenchFile() {
-    hvx::test::FileSpec spec;
-    hvx::test::VarSpec v;
+    hvx::test::FileLayout layout;
+    hvx::test::VarLayout v;
     v.name = "FIELD";
     v.dimSizes = {ROWS, COLS};
     for (int r = 0; r < RECORDS; ++r)
-      v.records.push_back(hvx::test::EncodeRamp(REAL4, spec.encoding, ROWS * COLS, r));
-    spec.zVars = {v};
-    built = hvx::test::WriteHvxFile(dir.path(), "series", spec);
+      v.records.push_back(hvx::test::EncodeRamp(REAL4, layout.encoding, ROWS * COLS, r));
+    layout.zVars = {v};
+    built = hvx::test::WriteHvxFile(dir.path(), "series", layout);
   }
 };
 

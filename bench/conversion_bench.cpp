@@ -13,14 +13,14 @@
 
 namespace {
 
-constexpr std::size_t kBytes = 16u << 20;
+constexpr std::size_t BYTES = 16u << 20;
 
 // Values as they would lie in a file of the given encoding: random finite numbers over a wide
 // range of magnitudes, with some zeros among them.
 std::vector<unsigned char> StoredValues(HvxDataType type, HvxEncoding encoding) {
   const int size = hvx::ElementSize(type);
-  const std::int32_t count = static_cast<std::int32_t>(kBytes / static_cast<std::size_t>(size));
-  std::vector<unsigned char> bytes(kBytes);
+  const std::int32_t count = static_cast<std::int32_t>(BYTES / static_cast<std::size_t>(size));
+  std::vector<unsigned char> bytes(BYTES);
   std::mt19937_64 rng(42);
   std::uniform_real_distribution<double> mantissa(-1.0, 1.0);
   std::uniform_int_distribution<int> exponent(-60, 60);
@@ -43,31 +43,31 @@ std::vector<unsigned char> StoredValues(HvxDataType type, HvxEncoding encoding) 
 void RunConversion(benchmark::State& state, HvxDataType type, HvxEncoding encoding) {
   const std::vector<unsigned char> stored = StoredValues(type, encoding);
   std::vector<unsigned char> buffer = stored;
-  const std::int32_t count = static_cast<std::int32_t>(kBytes / hvx::ElementSize(type));
+  const std::int32_t count = static_cast<std::int32_t>(BYTES / hvx::ElementSize(type));
   hvx::ConversionTable table;
   hvx::BuildConversionTable(table, encoding, HOST_DECODING, 0);
   for (auto _ : state) {
     state.PauseTiming();
-    std::memcpy(buffer.data(), stored.data(), kBytes);
+    std::memcpy(buffer.data(), stored.data(), BYTES);
     state.ResumeTiming();
     hvx::ConvertValues(table, type, buffer.data(), count);
     benchmark::ClobberMemory();
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kBytes);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * BYTES);
 }
 
 void BM_Memcpy(benchmark::State& state) {
-  const std::vector<unsigned char> stored(kBytes, 0x5A);
+  const std::vector<unsigned char> stored(BYTES, 0x5A);
   std::vector<unsigned char> buffer = stored;
-  std::vector<unsigned char> target(kBytes);
+  std::vector<unsigned char> target(BYTES);
   for (auto _ : state) {
     state.PauseTiming();
-    std::memcpy(buffer.data(), stored.data(), kBytes);
+    std::memcpy(buffer.data(), stored.data(), BYTES);
     state.ResumeTiming();
-    std::memcpy(target.data(), buffer.data(), kBytes);
+    std::memcpy(target.data(), buffer.data(), BYTES);
     benchmark::ClobberMemory();
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kBytes);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * BYTES);
 }
 
 void BM_Real4NetworkToHost(benchmark::State& state) { RunConversion(state, REAL4, NETWORK_ENCODING); }

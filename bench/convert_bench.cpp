@@ -16,14 +16,14 @@
 
 namespace {
 
-const std::string kInput = std::string(ZEPH_FERRET_DATA) + "/etopo5.cdf";
+const std::string INPUT = std::string(ZEPH_FERRET_DATA) + "/etopo5.cdf";
 
 void BM_NetcdfReadEtopo5(benchmark::State& state) {
   std::vector<float> values;
   for (auto _ : state) {
     int nc = -1, var = -1, dims[2] = {};
     std::size_t rows = 0, cols = 0;
-    if (nc_open(kInput.c_str(), NC_NOWRITE, &nc) != NC_NOERR || nc_inq_varid(nc, "ROSE", &var) != NC_NOERR) {
+    if (nc_open(INPUT.c_str(), NC_NOWRITE, &nc) != NC_NOERR || nc_inq_varid(nc, "ROSE", &var) != NC_NOERR) {
       state.SkipWithError("cannot open etopo5.cdf");
       return;
     }
@@ -49,7 +49,7 @@ void BM_ConvertEtopo5(benchmark::State& state) {
   zeph::convert::ConversionOptions options;
   options.variables = {"ROSE"};
   for (auto _ : state) {
-    const zeph::convert::ConversionResult result = zeph::convert::ConvertNetcdfToHvx(kInput, output, options);
+    const zeph::convert::ConversionResult result = zeph::convert::ConvertNetcdfToHvx(INPUT, output, options);
     if (!result.ok) {
       state.SkipWithError(result.error.c_str());
       break;

@@ -22,7 +22,7 @@
 namespace {
 
 constexpr int kRows = 720;
-constexpr int kColumns = 1440;
+constexpr int COLUMNS = 1440;
 
 struct BenchFiles {
   hvx::test::TempDir dir;
@@ -30,17 +30,17 @@ struct BenchFiles {
   std::string columnMajor;
   BenchFiles() {
     for (bool rows : {true, false}) {
-      hvx::test::FileSpec spec;
-      spec.rowMajor = rows;
-      hvx::test::VarSpec v;
+      hvx::test::FileLayout layout;
+      layout.rowMajor = rows;
+      hvx::test::VarLayout v;
       v.name = "FIELD";
-      v.dimSizes = {kRows, kColumns};
-      v.records = {hvx::test::EncodeRamp(REAL4, spec.encoding, kRows * kColumns, -1000, 0.01)};
-      spec.zVars = {v};
-      spec.attrs = {{"SCALEMIN", VARIABLE_SCOPE, {}, {{0, REAL4, 1, hvx::test::EncodeValues(REAL4, spec.encoding, {-500})}}},
-                    {"SCALEMAX", VARIABLE_SCOPE, {}, {{0, REAL4, 1, hvx::test::EncodeValues(REAL4, spec.encoding, {9000})}}}};
+      v.dimSizes = {kRows, COLUMNS};
+      v.records = {hvx::test::EncodeRamp(REAL4, layout.encoding, kRows * COLUMNS, -1000, 0.01)};
+      layout.zVars = {v};
+      layout.attrs = {{"SCALEMIN", VARIABLE_SCOPE, {}, {{0, REAL4, 1, hvx::test::EncodeValues(REAL4, layout.encoding, {-500})}}},
+                    {"SCALEMAX", VARIABLE_SCOPE, {}, {{0, REAL4, 1, hvx::test::EncodeValues(REAL4, layout.encoding, {9000})}}}};
       const std::string name = rows ? "rows" : "columns";
-      (rows ? rowMajor : columnMajor) = hvx::test::WriteHvxFile(dir.path(), name, spec).name;
+      (rows ? rowMajor : columnMajor) = hvx::test::WriteHvxFile(dir.path(), name, layout).name;
     }
   }
 };
@@ -58,9 +58,9 @@ struct LongRowFile {
   std::string name;
   std::string valueFile;
   LongRowFile() {
-    hvx::test::FileSpec spec;
+    hvx::test::FileLayout spec;
     spec.singleFile = false;
-    hvx::test::VarSpec v;
+    hvx::test::VarLayout v;
     v.name = "FIELD";
     v.dimSizes = {kLongRows, kLongColumns};
     v.records = {hvx::test::EncodeRamp(REAL4, spec.encoding, kLongRows * kLongColumns, -1000, 0.0002)};
@@ -97,7 +97,7 @@ bool OpenFor(ProgramState& program, const std::string& name, benchmark::State& s
 }
 
 void CreateImageOf(benchmark::State& state, const std::string& name, int rows = kRows,
-                   int columns = kColumns) {
+                   int columns = COLUMNS) {
   ProgramState program;
   if (!OpenFor(program, name, state)) return;
   QuietReporter reporter;
@@ -115,7 +115,7 @@ void CreateImageOf(benchmark::State& state, const std::string& name, int rows = 
 }
 
 void ReadGridOf(benchmark::State& state, const std::string& name, int rows = kRows,
-                int columns = kColumns) {
+                int columns = COLUMNS) {
   ProgramState program;
   if (!OpenFor(program, name, state)) return;
   const GridShape shape{program.dataset.handle, program.dataset.majority, 2, {rows, columns}};
@@ -165,19 +165,19 @@ void BM_ReadFileLongRows(benchmark::State& state) {
 
 // The scaling share: grid values to padded pixel rows.
 void BM_ScaleAsIs(benchmark::State& state) {
-  std::vector<float> grid(static_cast<std::size_t>(kRows) * kColumns);
+  std::vector<float> grid(static_cast<std::size_t>(kRows) * COLUMNS);
   for (std::size_t i = 0; i < grid.size(); ++i) grid[i] = -1000.0f + 0.01f * static_cast<float>(i);
   std::vector<std::uint8_t> pixels(grid.size() * 2);
   const float range = AsIsRange(-500, 9000);
   for (auto _ : state) {
     const float* v = grid.data();
     for (int r = 0; r < kRows; ++r) {
-      std::uint8_t* row = pixels.data() + static_cast<std::size_t>(r) * kColumns;
-      for (int c = 0; c < kColumns; ++c) row[c] = AsIsPixelValue(*v++, -500, range, 236);
+      std::uint8_t* row = pixels.data() + static_cast<std::size_t>(r) * COLUMNS;
+      for (int c = 0; c < COLUMNS; ++c) row[c] = AsIsPixelValue(*v++, -500, range, 236);
     }
     benchmark::DoNotOptimize(pixels.data());
   }
-  state.SetItemsProcessed(state.iterations() * kRows * kColumns);
+  state.SetItemsProcessed(state.iterations() * kRows * COLUMNS);
 }
 
 BENCHMARK(BM_CreateImageRowMajor)->Unit(benchmark::kMillisecond);

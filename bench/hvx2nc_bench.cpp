@@ -17,7 +17,7 @@
 
 namespace {
 
-const std::string kInput = std::string(ZEPH_FERRET_DATA) + "/etopo5.cdf";
+const std::string INPUT = std::string(ZEPH_FERRET_DATA) + "/etopo5.cdf";
 
 // A folder holding etopo5.hvx, made once for all benchmarks.
 const std::string& Folder() {
@@ -26,7 +26,7 @@ const std::string& Folder() {
     if (!::mkdtemp(name)) return std::string();
     zeph::convert::ConversionOptions options;
     options.variables = {"ROSE"};
-    const auto result = zeph::convert::ConvertNetcdfToHvx(kInput, std::string(name) + "/etopo5.hvx", options);
+    const auto result = zeph::convert::ConvertNetcdfToHvx(INPUT, std::string(name) + "/etopo5.hvx", options);
     return result.ok ? std::string(name) : std::string();
   }();
   return folder;
@@ -41,7 +41,7 @@ void BM_NetcdfWriteEtopo5(benchmark::State& state) {
   std::size_t rows = 0, cols = 0;
   {
     int nc = -1, var = -1, dims[2] = {};
-    nc_open(kInput.c_str(), NC_NOWRITE, &nc);
+    nc_open(INPUT.c_str(), NC_NOWRITE, &nc);
     nc_inq_varid(nc, "ROSE", &var);
     nc_inq_vardimid(nc, var, dims);
     nc_inq_dimlen(nc, dims[0], &rows);
@@ -59,7 +59,7 @@ void BM_NetcdfWriteEtopo5(benchmark::State& state) {
     nc_def_var(nc, "ROSE", NC_FLOAT, 2, dims, &var);
     const std::size_t chunks[] = {rows, cols};
     nc_def_var_chunking(nc, var, NC_CHUNKED, chunks);
-    nc_def_var_deflate(nc, var, 1, 1, zeph::convert::kNetcdfDeflateLevel);
+    nc_def_var_deflate(nc, var, 1, 1, zeph::convert::NETCDF_DEFLATE_LEVEL);
     nc_enddef(nc);
     nc_put_var_float(nc, var, values.data());
     if (nc_close(nc) != NC_NOERR) state.SkipWithError("cannot write alone.nc");

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cached_file.h"
+#include "descriptors.h"
 #include "hvxlib/hvx.h"
 #include "support/hvx_builder.h"
 #include "support/temp_dir.h"
@@ -27,23 +28,23 @@ struct BigFile {
 const BigFile& File() {
   static BigFile* f = [] {
     auto* b = new BigFile;
-    FileSpec spec;
-    spec.singleFile = false;  // no values in the main file: it holds descriptors only
+    FileLayout layout;
+    layout.singleFile = false;  // no values in the main file: it holds descriptors only
     for (int i = 0; i < VARIABLES; ++i) {
-      VarSpec v;
+      VarLayout v;
       v.name = "VAR" + std::to_string(i);
       v.dimSizes = {90, 180};
-      spec.zVars.push_back(v);
+      layout.zVars.push_back(v);
     }
     for (int a = 0; a < ATTRIBUTES; ++a) {
-      AttrSpec attr;
+      AttrLayout attr;
       attr.name = "ATTR" + std::to_string(a);
       attr.scope = VARIABLE_SCOPE;
       for (int e = 0; e < ENTRIES; ++e)
         attr.zEntries.push_back({e, REAL4, 1, EncodeValues(REAL4, IBMPC_ENCODING, {1.0 * e})});
-      spec.attrs.push_back(attr);
+      layout.attrs.push_back(attr);
     }
-    b->built = WriteHvxFile(b->dir.path(), "BIG", spec);
+    b->built = WriteHvxFile(b->dir.path(), "BIG", layout);
     b->descriptorBytes = static_cast<std::int64_t>(ReadFileBytes(b->built.mainPath).size());
     return b;
   }();
@@ -55,13 +56,12 @@ void BM_OpenClose1000Vars1000Attrs(benchmark::State& state) {
   std::int64_t read = 0, opens = 0;
   for (auto _ : state) {
     HvxId id = nullptr;
-    const std::int64_t before = hvx::CachedBytesFromStreams();
     if (HvxCall(OP_OPEN, ITEM_HVX, f.built.name.c_str(), &id, OP_END) != HVX_OK) {
       state.SkipWithError("open failed");
       return;
     }
+    read += hvx::CachedBytesFromStream(id->main);  // what the open took, counted by its handle
     HvxCall(OP_SELECT, ITEM_HVX, id, OP_CLOSE, ITEM_HVX, OP_END);
-    read += hvx::CachedBytesFromStreams() - before;
     ++opens;
   }
   state.counters["descriptor_bytes"] = static_cast<double>(f.descriptorBytes);

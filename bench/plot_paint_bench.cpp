@@ -35,14 +35,14 @@ struct BenchFile {
   hvx::test::BuiltFile built;
   Dataset dataset;
   BenchFile() {
-    hvx::test::FileSpec spec;
-    hvx::test::VarSpec v;
+    hvx::test::FileLayout layout;
+    hvx::test::VarLayout v;
     v.name = "FIELD";
     v.dimSizes = {ROWS, COLS};
     for (int r = 0; r < RECORDS; ++r)
-      v.records.push_back(hvx::test::EncodeRamp(REAL4, spec.encoding, ROWS * COLS, r, 0.001));
-    spec.zVars = {v};
-    built = hvx::test::WriteHvxFile(dir.path(), "series", spec);
+      v.records.push_back(hvx::test::EncodeRamp(REAL4, layout.encoding, ROWS * COLS, r, 0.001));
+    layout.zVars = {v};
+    built = hvx::test::WriteHvxFile(dir.path(), "series", layout);
     OpenDataset(dataset, built.name.c_str());
   }
 };

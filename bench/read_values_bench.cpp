@@ -23,13 +23,13 @@ struct BenchFile {
   hvx::test::TempDir dir;
   hvx::test::BuiltFile built;
   BenchFile() {
-    hvx::test::FileSpec spec;
-    hvx::test::VarSpec v;
+    hvx::test::FileLayout layout;
+    hvx::test::VarLayout v;
     v.name = "FIELD";
     v.dimSizes = {ROWS, COLS};
-    for (int r = 0; r < RECORDS; ++r) v.records.push_back(hvx::test::EncodeRamp(REAL4, spec.encoding, ROWS * COLS, r));
-    spec.zVars = {v};
-    built = hvx::test::WriteHvxFile(dir.path(), "bench", spec);
+    for (int r = 0; r < RECORDS; ++r) v.records.push_back(hvx::test::EncodeRamp(REAL4, layout.encoding, ROWS * COLS, r));
+    layout.zVars = {v};
+    built = hvx::test::WriteHvxFile(dir.path(), "bench", layout);
   }
 };
 
@@ -87,14 +87,14 @@ struct ColumnMajorFile {
   hvx::test::TempDir dir;
   hvx::test::BuiltFile built;
   ColumnMajorFile() {
-    hvx::test::FileSpec spec;
-    spec.rowMajor = false;
-    hvx::test::VarSpec v;
+    hvx::test::FileLayout layout;
+    layout.rowMajor = false;
+    hvx::test::VarLayout v;
     v.name = "FIELD";
     v.dimSizes = {ROWS, COLS};
-    v.records.push_back(hvx::test::EncodeRamp(REAL4, spec.encoding, ROWS * COLS, 0));
-    spec.zVars = {v};
-    built = hvx::test::WriteHvxFile(dir.path(), "columns", spec);
+    v.records.push_back(hvx::test::EncodeRamp(REAL4, layout.encoding, ROWS * COLS, 0));
+    layout.zVars = {v};
+    built = hvx::test::WriteHvxFile(dir.path(), "columns", layout);
   }
 };
 

@@ -7,7 +7,7 @@
 namespace zeph::convert {
 namespace {
 
-constexpr double kDayMs = 86400000.0;
+constexpr double DAY_MS = 86400000.0;
 
 constexpr std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
   return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0);
@@ -33,8 +33,8 @@ constexpr std::int64_t JulianRawDays(std::int64_t y, int m, int d) {
 }
 
 // Julian 1582-10-05 is the day the Gregorian calendar calls 1582-10-15: the reform.
-constexpr std::int64_t kGregorianStart = GregorianDays(1582, 10, 15);
-constexpr std::int64_t kJulianShift = kGregorianStart - JulianRawDays(1582, 10, 5);
+constexpr std::int64_t GREGORIAN_START = GregorianDays(1582, 10, 15);
+constexpr std::int64_t JULIAN_SHIFT = GREGORIAN_START - JulianRawDays(1582, 10, 5);
 
 struct Date {
   std::int64_t year;
@@ -54,7 +54,7 @@ Date GregorianDate(std::int64_t z) {
 }
 
 Date JulianDate(std::int64_t z) {
-  z -= kJulianShift;
+  z -= JULIAN_SHIFT;
   const std::int64_t era = FloorDiv(z, 1461);
   const std::int64_t doe = z - era * 1461;
   const std::int64_t yoe = doe / 365 < 3 ? doe / 365 : 3;
@@ -68,11 +68,11 @@ Date JulianDate(std::int64_t z) {
 std::int64_t DaysOf(const Date& d, Calendar calendar) {
   const bool julian = calendar == Calendar::Standard &&
                       (d.year < 1582 || (d.year == 1582 && (d.month < 10 || (d.month == 10 && d.day < 15))));
-  return julian ? JulianRawDays(d.year, d.month, d.day) + kJulianShift : GregorianDays(d.year, d.month, d.day);
+  return julian ? JulianRawDays(d.year, d.month, d.day) + JULIAN_SHIFT : GregorianDays(d.year, d.month, d.day);
 }
 
 Date DateOf(std::int64_t days, Calendar calendar) {
-  return calendar == Calendar::Standard && days < kGregorianStart ? JulianDate(days) : GregorianDate(days);
+  return calendar == Calendar::Standard && days < GREGORIAN_START ? JulianDate(days) : GregorianDate(days);
 }
 
 std::string Lower(std::string s) {
@@ -96,8 +96,8 @@ double UnitMilliseconds(const std::string& word) {
       {{"seconds", "second", "secs", "sec", "s"}, 1000.0},
       {{"minutes", "minute", "mins", "min", nullptr}, 60000.0},
       {{"hours", "hour", "hrs", "hr", "h"}, 3600000.0},
-      {{"days", "day", "d", nullptr, nullptr}, kDayMs},
-      {{"weeks", "week", nullptr, nullptr, nullptr}, 7 * kDayMs},
+      {{"days", "day", "d", nullptr, nullptr}, DAY_MS},
+      {{"weeks", "week", nullptr, nullptr, nullptr}, 7 * DAY_MS},
   };
   for (const auto& u : kUnits) {
     for (const char* name : u.names) {
@@ -222,20 +222,20 @@ std::optional<TimeUnits> ParseTimeUnits(const std::string& units, Calendar calen
 
   const Date origin{year, static_cast<int>(month), static_cast<int>(day)};
   out.originMilliseconds =
-      static_cast<double>(DaysOf(origin, calendar)) * kDayMs + timeOfDay - zoneMinutes * 60000.0;
+      static_cast<double>(DaysOf(origin, calendar)) * DAY_MS + timeOfDay - zoneMinutes * 60000.0;
   return out;
 }
 
 std::optional<double> ToEpoch(const TimeUnits& units, double value) {
   if (!std::isfinite(value)) return std::nullopt;
   const double t = std::round(units.originMilliseconds + value * units.unitMilliseconds);
-  constexpr double kLimit = 100000.0 * 366 * kDayMs;  // about years -99999 ... 99999
-  if (!(std::fabs(t) < kLimit)) return std::nullopt;
-  const double dayCount = std::floor(t / kDayMs);
-  const double msOfDay = t - dayCount * kDayMs;
+  constexpr double LIMIT = 100000.0 * 366 * DAY_MS;  // about years -99999 ... 99999
+  if (!(std::fabs(t) < LIMIT)) return std::nullopt;
+  const double dayCount = std::floor(t / DAY_MS);
+  const double msOfDay = t - dayCount * DAY_MS;
   const Date date = DateOf(static_cast<std::int64_t>(dayCount), units.calendar);
   const std::int64_t epochDays = GregorianDays(date.year, date.month, date.day) - GregorianDays(0, 1, 1);
-  return static_cast<double>(epochDays) * kDayMs + msOfDay;
+  return static_cast<double>(epochDays) * DAY_MS + msOfDay;
 }
 
 }  // namespace zeph::convert

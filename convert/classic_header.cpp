@@ -88,13 +88,13 @@ int ReadDimension(HeaderStream& h, const Format& f) {
 }
 
 int ReadAttribute(HeaderStream& h, const Format& f) {
-  static constexpr int kSizes[] = {0, 1, 1, 2, 4, 4, 8, 1, 2, 4, 8, 8};
+  static constexpr int SIZES[] = {0, 1, 1, 2, 4, 4, 8, 1, 2, 4, 8, 8};
   std::uint64_t type = 0, values = 0;
   if (const int s = ReadName(h, f); s != NC_NOERR) return s;
   if (const int s = ReadType(h, f, type); s != NC_NOERR) return s;
   if (const int s = h.Number(f.countBytes, values); s != NC_NOERR) return s;
   if (values > h.FileSize()) return NC_ETRUNC;
-  if (const int s = h.Skip(values * static_cast<std::uint64_t>(kSizes[type])); s != NC_NOERR) return s;
+  if (const int s = h.Skip(values * static_cast<std::uint64_t>(SIZES[type])); s != NC_NOERR) return s;
   return h.Position() > h.FileSize() ? NC_ETRUNC : NC_NOERR;
 }
 

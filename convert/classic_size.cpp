@@ -7,10 +7,10 @@
 namespace zeph::convert {
 namespace {
 
-// Sizes are worked out with sums and products that stop at kUncountableSize: a damaged header
+// Sizes are worked out with sums and products that stop at UNCOUNTABLE_SIZE: a damaged header
 // can declare lengths whose product overflows, and a size that large only means that the
 // file cannot be complete.
-constexpr std::int64_t kHuge = kUncountableSize;
+constexpr std::int64_t kHuge = UNCOUNTABLE_SIZE;
 
 std::int64_t Add(std::int64_t a, std::int64_t b) {
   std::int64_t sum = 0;

@@ -16,7 +16,7 @@ namespace zeph::convert {
 
 // What ClassicMinimumSize gives for contents too large to count (a damaged header can declare
 // lengths whose product passes 64 bits): no file can be that long.
-inline constexpr std::int64_t kUncountableSize = std::numeric_limits<std::int64_t>::max();
+inline constexpr std::int64_t UNCOUNTABLE_SIZE = std::numeric_limits<std::int64_t>::max();
 
 // The least byte size of the complete file; nullopt for formats other than the classic ones
 // (netCDF-4 files are read through HDF5, which notices a short file itself).

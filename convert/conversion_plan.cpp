@@ -57,12 +57,12 @@ Axis AxisOf(const NetcdfFile& file, int var) {
   if (NetcdfTypeSize(file.VariableType(var)) == 0) return Axis::None;
   const std::string units = Lower(file.Text(var, "units").value_or(""));
   const std::string standard = Lower(file.Text(var, "standard_name").value_or(""));
-  static const char* const kNorth[] = {"degrees_north", "degree_north", "degrees_n", "degree_n", "degreesn", "degreen"};
-  static const char* const kEast[] = {"degrees_east", "degree_east", "degrees_e", "degree_e", "degreese", "degreee"};
-  for (const char* u : kNorth) {
+  static const char* const NORTH[] = {"degrees_north", "degree_north", "degrees_n", "degree_n", "degreesn", "degreen"};
+  static const char* const EAST[] = {"degrees_east", "degree_east", "degrees_e", "degree_e", "degreese", "degreee"};
+  for (const char* u : NORTH) {
     if (units == u) return Axis::Latitude;
   }
-  for (const char* u : kEast) {
+  for (const char* u : EAST) {
     if (units == u) return Axis::Longitude;
   }
   if (standard == "latitude") return Axis::Latitude;
@@ -145,7 +145,7 @@ std::optional<double> DefaultFill(int ncType) {
 }
 
 // The fill value a missing packed value becomes: far outside any unpacked data.
-constexpr double kPackedFill = -1e31;
+constexpr double PACKED_FILL = -1e31;
 
 // valueType differs from storedType for _Unsigned = "true": fill values, missing values and
 // valid limits of the signed stored type are then read as unsigned too.
@@ -173,18 +173,18 @@ ValueRule RuleFor(const NetcdfFile& file, int var, int storedType, int valueType
   }
   rule.fillDeclared = rule.fill || !rule.missing.empty();
   if (rule.packed) {
-    rule.outputFill = kPackedFill;
+    rule.outputFill = PACKED_FILL;
   } else if (rule.fill) {
     rule.outputFill = *rule.fill;
   } else if (!rule.missing.empty()) {
     rule.outputFill = rule.missing[0];
   } else {
-    rule.outputFill = rule.defaultFill.value_or(kPackedFill);
+    rule.outputFill = rule.defaultFill.value_or(PACKED_FILL);
   }
   // A NaN fill (the default of some writers for every real variable) marks missing cells as
   // well as any NaN does, but equals nothing, so the cells written for it would never read as
   // missing: they are written as a finite fill instead.
-  if (std::isnan(rule.outputFill)) rule.outputFill = kPackedFill;
+  if (std::isnan(rule.outputFill)) rule.outputFill = PACKED_FILL;
 
   // Valid limits are in stored units when they have the stored type, else already unpacked.
   auto unpack = [&](const char* name, double v) {
@@ -427,92 +427,93 @@ std::int64_t ConversionPlan::TotalRecords() const {
   return total;
 }
 
-ConversionPlan MakePlan(NetcdfFile& file, const std::vector<std::string>& chosen) {
-  ConversionPlan plan;
-  file.UseRootGroup();
-  plan.group = NetcdfFile::Group{file.id(), {}};
+namespace {
 
-  // The candidates, in file order (or in the order asked for).
-  std::vector<int> candidates;
-  if (!chosen.empty()) {
-    if (!ChosenVariables(file, chosen, plan, candidates)) return plan;
-  } else {
-    std::vector<std::string> reasons;
-    candidates = GridVariables(file, reasons);
-    // Nothing in the root group: the first group that holds grid variables.
-    std::vector<std::string> otherGroups;
-    if (candidates.empty()) {
-      for (const NetcdfFile::Group& group : file.Groups()) {
-        file.UseGroup(group);
-        std::vector<std::string> groupReasons;
-        std::vector<int> found = GridVariables(file, groupReasons);
-        if (!found.empty() && candidates.empty()) {
-          candidates = std::move(found);
-          plan.group = group;
-          reasons = std::move(groupReasons);
-        } else if (!found.empty()) {
-          otherGroups.push_back(group.path);
-        } else if (candidates.empty()) {
-          reasons.insert(reasons.end(), groupReasons.begin(), groupReasons.end());
-        }
+// The variables to convert, in file order (or in the order asked for); without a choice, those
+// of the root group, else of the first group that holds grid variables. False, with the
+// refusal in plan, when there are none.
+bool FindCandidates(NetcdfFile& file, const std::vector<std::string>& chosen, ConversionPlan& plan,
+                    std::vector<int>& candidates) {
+  if (!chosen.empty()) return ChosenVariables(file, chosen, plan, candidates);
+  std::vector<std::string> reasons;
+  candidates = GridVariables(file, reasons);
+  std::vector<std::string> otherGroups;
+  if (candidates.empty()) {
+    for (const NetcdfFile::Group& group : file.Groups()) {
+      file.UseGroup(group);
+      std::vector<std::string> groupReasons;
+      std::vector<int> found = GridVariables(file, groupReasons);
+      if (!found.empty() && candidates.empty()) {
+        candidates = std::move(found);
+        plan.group = group;
+        reasons = std::move(groupReasons);
+      } else if (!found.empty()) {
+        otherGroups.push_back(group.path);
+      } else if (candidates.empty()) {
+        reasons.insert(reasons.end(), groupReasons.begin(), groupReasons.end());
       }
-      file.UseGroup(plan.group);
     }
-    if (candidates.empty()) {
-      // Say why each variable that might have been converted is not.
-      std::string why;
-      for (const std::string& r : reasons) why += (why.empty() ? "" : "; ") + r;
-      plan.refusal = why.empty() ? "no variable of two or more dimensions to convert" : "nothing to convert: " + why;
-      return plan;
-    }
-    for (const std::string& r : reasons) plan.warnings.push_back(r + "; left out");
-    if (!otherGroups.empty()) {
-      std::string list;
-      for (const std::string& g : otherGroups) list += (list.empty() ? "" : ", ") + g;
-      plan.warnings.push_back("the root group holds no grid variable: those of group " + plan.group.path +
-                              " are converted; group" + (otherGroups.size() == 1 ? " " : "s ") + list +
-                              " hold others (choose them as GROUP/NAME)");
-    }
+    file.UseGroup(plan.group);
   }
+  if (candidates.empty()) {
+    // Say why each variable that might have been converted is not.
+    std::string why;
+    for (const std::string& r : reasons) why += (why.empty() ? "" : "; ") + r;
+    plan.refusal = why.empty() ? "no variable of two or more dimensions to convert" : "nothing to convert: " + why;
+    return false;
+  }
+  for (const std::string& r : reasons) plan.warnings.push_back(r + "; left out");
+  if (!otherGroups.empty()) {
+    std::string list;
+    for (const std::string& g : otherGroups) list += (list.empty() ? "" : ", ") + g;
+    plan.warnings.push_back("the root group holds no grid variable: those of group " + plan.group.path +
+                            " are converted; group" + (otherGroups.size() == 1 ? " " : "s ") + list +
+                            " hold others (choose them as GROUP/NAME)");
+  }
+  return true;
+}
 
-  // The grid: the last two dimensions of the first variable asked for, else of the largest.
-  int gridVar = candidates[0];
-  if (chosen.empty()) {
-    for (const int v : candidates) {
-      if (GridCells(file, v) > GridCells(file, gridVar)) gridVar = v;
-    }
-  }
+// Whether variable v lies on the plan's grid (its last two dimensions).
+bool OnGrid(NetcdfFile& file, const ConversionPlan& plan, int v) {
+  const std::vector<int> d = file.VariableDims(v);
+  return d[d.size() - 2] == plan.rowDim && d.back() == plan.colDim;
+}
+
+// The grid: the last two dimensions of gridVar; the record dimensions: those of the variable
+// on the grid with the most dimensions. False, with the refusal in plan, when the records are
+// too many.
+bool PlaceGrid(NetcdfFile& file, const std::vector<int>& candidates, int gridVar, ConversionPlan& plan) {
   const std::vector<int> gridDims = file.VariableDims(gridVar);
   plan.rowDim = gridDims[gridDims.size() - 2];
   plan.colDim = gridDims.back();
   plan.rows = static_cast<std::int64_t>(file.DimensionLength(plan.rowDim));
   plan.cols = static_cast<std::int64_t>(file.DimensionLength(plan.colDim));
-
-  // The record dimensions: those of the variable on the grid with the most dimensions.
-  auto onGrid = [&](int v) {
-    const std::vector<int> d = file.VariableDims(v);
-    return d[d.size() - 2] == plan.rowDim && d.back() == plan.colDim;
-  };
   for (const int v : candidates) {
     const std::vector<int> d = file.VariableDims(v);
-    if (onGrid(v) && d.size() - 2 > plan.recordDims.size()) plan.recordDims.assign(d.begin(), d.end() - 2);
+    if (OnGrid(file, plan, v) && d.size() - 2 > plan.recordDims.size())
+      plan.recordDims.assign(d.begin(), d.end() - 2);
   }
   for (const int d : plan.recordDims) plan.records *= static_cast<std::int64_t>(file.DimensionLength(d));
   if (plan.records > INT32_MAX) {
     plan.refusal = "too many records (" + std::to_string(plan.records) + ")";
-    return plan;
+    return false;
   }
+  return true;
+}
 
-  std::set<std::string> used;
+// The candidates on the grid with its record dimensions become the plan's data variables; one
+// that is not is left out with a warning, or refuses the plan when it was asked for.
+bool AddDataVariables(NetcdfFile& file, const std::vector<std::string>& chosen, const std::vector<int>& candidates,
+                      int gridVar, ConversionPlan& plan, std::set<std::string>& used) {
   const std::string gridName = file.QualifiedName(gridVar);
   for (const int v : candidates) {
     const std::vector<int> d = file.VariableDims(v);
     const std::vector<int> leading(d.begin(), d.end() - 2);
-    if (!onGrid(v) || (!leading.empty() && leading != plan.recordDims)) {
+    if (!OnGrid(file, plan, v) || (!leading.empty() && leading != plan.recordDims)) {
       const std::string why = file.QualifiedName(v) + " is not on the grid of " + gridName;
       if (!chosen.empty()) {
         plan.refusal = why;
-        return plan;
+        return false;
       }
       plan.warnings.push_back(why + "; left out");
       continue;
@@ -532,7 +533,29 @@ ConversionPlan MakePlan(NetcdfFile& file, const std::vector<std::string>& chosen
     dv.units = file.Text(v, "units");
     plan.variables.push_back(std::move(dv));
   }
+  return true;
+}
 
+}  // namespace
+
+ConversionPlan MakePlan(NetcdfFile& file, const std::vector<std::string>& chosen) {
+  ConversionPlan plan;
+  file.UseRootGroup();
+  plan.group = NetcdfFile::Group{file.id(), {}};
+  std::vector<int> candidates;
+  if (!FindCandidates(file, chosen, plan, candidates)) return plan;
+
+  // The grid is that of the first variable asked for, else of the largest.
+  int gridVar = candidates[0];
+  if (chosen.empty()) {
+    for (const int v : candidates) {
+      if (GridCells(file, v) > GridCells(file, gridVar)) gridVar = v;
+    }
+  }
+  if (!PlaceGrid(file, candidates, gridVar, plan)) return plan;
+
+  std::set<std::string> used;
+  if (!AddDataVariables(file, chosen, candidates, gridVar, plan, used)) return plan;
   AddCoordinateGrids(file, plan, used);
   AddRecordLabels(file, plan, used);
   return plan;

@@ -24,7 +24,7 @@ double Load(const void* bytes) {
 
 // Entry items follow their entry item in the same order for every kind: existence, data type,
 // number of elements, data specification, data.
-constexpr HvxLong kDataTypeOffset = 2, kNumElemsOffset = 3, kDataOffset = 5;
+constexpr HvxLong DATA_TYPE_OFFSET = 2, kNumElemsOffset = 3, kDataOffset = 5;
 
 }  // namespace
 
@@ -125,7 +125,7 @@ std::optional<HvxEntryValue> HvxSource::Entry(HvxLong attribute, HvxLong entryIt
   HvxEntryValue value;
   HvxLong count = 0;
   if (HvxIsError(HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_ATTR, attribute, entryItem, entry, OP_GET,
-                         entryItem + kDataTypeOffset, &value.type, entryItem + kNumElemsOffset, &count, OP_END)) ||
+                         entryItem + DATA_TYPE_OFFSET, &value.type, entryItem + kNumElemsOffset, &count, OP_END)) ||
       count <= 0)
     return std::nullopt;
   const int size = HvxElementSize(value.type);

@@ -25,8 +25,8 @@ namespace zeph::convert {
 namespace {
 
 // EPOCH milliseconds of 1970-01-01 and of 1582-10-15, the first day of the Gregorian calendar.
-constexpr double kEpoch1970 = 719528.0 * 86400000.0;
-constexpr double kGregorianStart = 577737.0 * 86400000.0;
+constexpr double EPOCH1970 = 719528.0 * 86400000.0;
+constexpr double GREGORIAN_START = 577737.0 * 86400000.0;
 
 std::string Lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -311,7 +311,7 @@ bool Conversion::DefineCoordinates() {
     text("long_name", latitude ? "Latitude" : "Longitude");
     text("units", latitude ? "degrees_north" : "degrees_east");
     if (oneDimensional_) text("axis", latitude ? "Y" : "X");
-    if (!oneDimensional_) nc_def_var_deflate(nc_, var, 1, 1, kNetcdfDeflateLevel);
+    if (!oneDimensional_) nc_def_var_deflate(nc_, var, 1, 1, NETCDF_DEFLATE_LEVEL);
   }
   return true;
 }
@@ -343,18 +343,18 @@ bool Conversion::DefineLabels() {
     if (o.time) {
       // The largest unit that holds every time exactly.
       static constexpr double kUnits[] = {86400000.0, 3600000.0, 60000.0, 1000.0, 1.0};
-      static constexpr const char* kUnitNames[] = {"days", "hours", "minutes", "seconds", "milliseconds"};
+      static constexpr const char* UNIT_NAMES[] = {"days", "hours", "minutes", "seconds", "milliseconds"};
       std::vector<unsigned char> value(8);
       bool early = false;
       std::size_t unit = 0;
       for (HvxLong r = 0; r <= o.source->maxRecord; ++r) {
         if (HvxIsError(LabelValue(*o.source, r, value.data()))) continue;
         const double e = DecodeHostValue(EPOCH, value.data());
-        early = early || e < kGregorianStart;
-        while (unit + 1 < std::size(kUnits) && std::fmod(e - kEpoch1970, kUnits[unit]) != 0) ++unit;
+        early = early || e < GREGORIAN_START;
+        while (unit + 1 < std::size(kUnits) && std::fmod(e - EPOCH1970, kUnits[unit]) != 0) ++unit;
       }
       timeUnit_ = kUnits[unit];
-      const char* unitName = kUnitNames[unit];
+      const char* unitName = UNIT_NAMES[unit];
       timeUnits_ = std::string(unitName) + " since 1970-01-01 00:00:00";
       calendar_ = early ? "proleptic_gregorian" : "standard";
       nc_put_att_text(nc_, o.id, "units", timeUnits_.size(), timeUnits_.c_str());
@@ -388,7 +388,7 @@ bool Conversion::DefineData() {
     if (!v.sizes.empty()) chunks.back() = static_cast<std::size_t>(v.Cols());
     if (!o.dims.empty()) {
       status = nc_def_var_chunking(nc_, o.id, NC_CHUNKED, chunks.data());
-      if (status == NC_NOERR) status = nc_def_var_deflate(nc_, o.id, 1, 1, kNetcdfDeflateLevel);
+      if (status == NC_NOERR) status = nc_def_var_deflate(nc_, o.id, 1, 1, NETCDF_DEFLATE_LEVEL);
       if (status != NC_NOERR) return NcFail(status, o.name);
     }
     PutAttributes(o);
@@ -405,7 +405,7 @@ bool Conversion::DefineData() {
 // The variable's attribute entries: FIELDNAM, UNITS, VALIDMIN, VALIDMAX and FILLVAL under their
 // CF names, the others under their own.
 void Conversion::PutAttributes(const OutVariable& o) {
-  static const std::map<std::string, std::string> kNames = {
+  static const std::map<std::string, std::string> NAMES = {
       {"FIELDNAM", "long_name"}, {"UNITS", "units"},       {"VALIDMIN", "valid_min"},
       {"VALIDMAX", "valid_max"}, {"FILLVAL", "_FillValue"}};
   std::set<std::string> used = {"coordinates", "standard_name", "axis", "calendar"};
@@ -413,10 +413,10 @@ void Conversion::PutAttributes(const OutVariable& o) {
     if (a.global) continue;
     const auto entry = source_.VariableEntry(a, o.source->number);
     if (!entry) continue;
-    const auto known = kNames.find(a.name);
+    const auto known = NAMES.find(a.name);
     if (o.time && (a.name == "UNITS" || a.name == "VALIDMIN" || a.name == "VALIDMAX" || a.name == "FILLVAL")) continue;
-    const std::string name = known != kNames.end() ? known->second : NetcdfName(a.name, used);
-    if (known != kNames.end() && used.count(name)) continue;
+    const std::string name = known != NAMES.end() ? known->second : NetcdfName(a.name, used);
+    if (known != NAMES.end() && used.count(name)) continue;
     used.insert(name);
     if (entry->IsText()) {
       nc_put_att_text(nc_, o.id, name.c_str(), entry->text.size(), entry->text.c_str());
@@ -431,15 +431,15 @@ void Conversion::PutAttributes(const OutVariable& o) {
 }
 
 void Conversion::PutGlobalAttributes() {
-  static const std::map<std::string, std::string> kNames = {
+  static const std::map<std::string, std::string> NAMES = {
       {"TITLE", "title"}, {"SOURCE", "source"}, {"HISTORY", "history"}};
   std::set<std::string> used;
   for (const HvxAttributeInfo& a : source_.Attributes()) {
     if (!a.global) continue;
     const std::vector<HvxEntryValue> entries = source_.GlobalEntries(a);
     if (entries.empty()) continue;
-    const auto known = kNames.find(a.name);
-    const std::string name = known != kNames.end() && !used.count(known->second) ? known->second : NetcdfName(a.name, used);
+    const auto known = NAMES.find(a.name);
+    const std::string name = known != NAMES.end() && !used.count(known->second) ? known->second : NetcdfName(a.name, used);
     used.insert(name);
     if (entries[0].IsText()) {
       // Text entries one per line.
@@ -488,7 +488,7 @@ bool Conversion::WriteLabels() {
       if (HvxIsError(s)) return Fail("cannot read " + o.source->name + " from " + input_ + ": " + HvxSource::StatusText(s));
       if (o.time) {
         double e = DecodeHostValue(EPOCH, &values[static_cast<std::size_t>(r * size)]);
-        e = (e - kEpoch1970) / timeUnit_;
+        e = (e - EPOCH1970) / timeUnit_;
         std::memcpy(&values[static_cast<std::size_t>(r * size)], &e, sizeof e);
       }
     }

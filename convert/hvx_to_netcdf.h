@@ -35,6 +35,6 @@ ConversionResult ConvertHvxToNetcdf(const std::string& input, const std::string&
                                     const HvxToNetcdfOptions& options, ConversionListener* listener = nullptr);
 
 // The compression of the grids written: shuffle and deflate at this level.
-inline constexpr int kNetcdfDeflateLevel = 1;
+inline constexpr int NETCDF_DEFLATE_LEVEL = 1;
 
 }  // namespace zeph::convert

@@ -24,7 +24,7 @@ int Store(double v, unsigned char out[8]) {
 
 // Text entries hold at most one transfer.
 std::string Cut(const std::string& text) {
-  return text.size() > kMaxEntryText ? text.substr(0, kMaxEntryText) : text;
+  return text.size() > MAX_ENTRY_TEXT ? text.substr(0, MAX_ENTRY_TEXT) : text;
 }
 
 }  // namespace
@@ -74,9 +74,9 @@ HvxLong HvxWriter::CreateLabel(const std::string& name, HvxDataType type) {
 
 void HvxWriter::WriteBox(HvxLong var, HvxLong record, HvxLong recordCount, const HvxLong* indices,
                          const HvxLong* counts, const void* values) {
-  static constexpr HvxLong kIntervals[] = {1, 1};
+  static constexpr HvxLong INTERVALS[] = {1, 1};
   Call(ITEM_ZVAR, var, ITEM_ZVAR_RECNUMBER, record, ITEM_ZVAR_RECCOUNT, recordCount, ITEM_ZVAR_RECINTERVAL, 1,
-       ITEM_ZVAR_DIMINDICES, indices, ITEM_ZVAR_DIMCOUNTS, counts, ITEM_ZVAR_DIMINTERVALS, kIntervals, OP_PUT,
+       ITEM_ZVAR_DIMINDICES, indices, ITEM_ZVAR_DIMCOUNTS, counts, ITEM_ZVAR_DIMINTERVALS, INTERVALS, OP_PUT,
        ITEM_ZVAR_HYPERDATA, values);
 }
 
@@ -120,11 +120,11 @@ void HvxWriter::WriteAxis(HvxLong var, bool alongRows, std::int64_t count, const
 void HvxWriter::WriteLabels(HvxLong var, std::int64_t first, std::int64_t count, const void* values, int valueSize) {
   const auto* bytes = static_cast<const unsigned char*>(values);
   const std::int64_t perTransfer = HVX_MAX_TRANSFER_BYTES / valueSize;
-  static constexpr HvxLong kIndices[] = {0};
+  static constexpr HvxLong INDICES[] = {0};
   static constexpr HvxLong kCounts[] = {1};
   for (std::int64_t done = 0; done < count && ok(); done += perTransfer) {
     const auto n = static_cast<HvxLong>(std::min(perTransfer, count - done));
-    WriteBox(var, static_cast<HvxLong>(first + done), n, kIndices, kCounts, bytes + done * valueSize);
+    WriteBox(var, static_cast<HvxLong>(first + done), n, INDICES, kCounts, bytes + done * valueSize);
   }
 }
 

@@ -13,7 +13,7 @@
 namespace zeph::convert {
 
 // The longest text an entry holds: one transfer. Longer texts are cut to it.
-inline constexpr std::size_t kMaxEntryText = HVX_MAX_TRANSFER_BYTES;
+inline constexpr std::size_t MAX_ENTRY_TEXT = HVX_MAX_TRANSFER_BYTES;
 
 class HvxWriter {
  public:

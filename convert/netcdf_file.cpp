@@ -157,10 +157,6 @@ std::optional<int> NetcdfFile::CoordinateVariable(int dim) const {
   return var;
 }
 
-bool NetcdfFile::HasAttribute(int var, const char* name) const {
-  return nc_inq_attid(group_, var, name, nullptr) == NC_NOERR;
-}
-
 int NetcdfFile::AttributeType(int var, const char* name) const {
   nc_type type = NC_NAT;
   return nc_inq_atttype(group_, var, name, &type) == NC_NOERR ? type : NC_NAT;

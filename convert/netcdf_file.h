@@ -24,7 +24,6 @@ class NetcdfFile {
   int Open(const std::string& path);
   // The group that the questions below are about: the root group after Open.
   int id() const { return group_; }
-  bool IsOpen() const { return open_; }
 
   // netCDF-4 groups. Every group below the root, depth first in file order, with its path
   // ("forecast/surface"); the root's path is empty.
@@ -57,7 +56,6 @@ class NetcdfFile {
   // Attributes of a variable (or NC_GLOBAL). Text: NC_CHAR, or the first string of NC_STRING;
   // nullopt when absent or not text. Numbers: any numeric type, as doubles; nullopt when absent,
   // empty or not numeric.
-  bool HasAttribute(int var, const char* name) const;
   int AttributeType(int var, const char* name) const;  // nc_type, 0 when absent
   std::optional<std::string> Text(int var, const char* name) const;
   std::optional<std::vector<double>> Numbers(int var, const char* name) const;

@@ -26,9 +26,9 @@ namespace {
 
 // Bytes read from the netCDF file at a time (whole rows, at least one): small enough that the
 // block and its converted copy stay in the processor's cache until they are written.
-constexpr std::int64_t kReadBytes = 256 << 10;
+constexpr std::int64_t READ_BYTES = 256 << 10;
 // The largest file offset of the format.
-constexpr std::int64_t kMaxFileBytes = std::numeric_limits<std::int32_t>::max();
+constexpr std::int64_t MAX_FILE_BYTES = std::numeric_limits<std::int32_t>::max();
 
 double FoldLongitude(double lon) {
   double folded = std::fmod(lon + 180.0, 360.0);
@@ -93,7 +93,7 @@ bool Conversion::CheckInput() {
   if (const auto least = ClassicMinimumSize(file_); least && *least > st.st_size) {
     return Fail(input_ + " is truncated: it holds " + std::to_string(st.st_size) +
                 " bytes, its contents need " +
-                (*least == kUncountableSize ? std::string("more than any file can hold")
+                (*least == UNCOUNTABLE_SIZE ? std::string("more than any file can hold")
                                             : "at least " + std::to_string(*least)));
   }
   return true;
@@ -125,13 +125,13 @@ bool Conversion::CheckSize() {
   for (const auto& v : plan_.variables) {
     const std::int64_t bytes =
         (v.recordVarying ? plan_.records : 1) * plan_.rows * plan_.cols * HvxElementSize(v.type);
-    if (!options_.singleFile && bytes >= kMaxFileBytes) {
+    if (!options_.singleFile && bytes >= MAX_FILE_BYTES) {
       return Fail(v.sourceName + " needs " + std::to_string(bytes) +
                   " bytes, more than one HVX value file can hold (2 GB)");
     }
     total += bytes;
   }
-  if (options_.singleFile && total >= kMaxFileBytes - (1 << 20)) {
+  if (options_.singleFile && total >= MAX_FILE_BYTES - (1 << 20)) {
     return Fail("the HVX file would need " + std::to_string(total) +
                 " bytes, more than one HVX file can hold (2 GB); choose fewer variables with --vars or the "
                 "multi-file form (--multi)");
@@ -223,7 +223,7 @@ bool Conversion::WriteData() {
     const auto inSize = static_cast<std::int64_t>(NetcdfTypeSize(v.sourceType));
     const std::int64_t outSize = HvxElementSize(v.type);
     const std::int64_t rowsPerRead =
-        std::clamp<std::int64_t>(kReadBytes / (plan_.cols * std::max(inSize, outSize)), 1, plan_.rows);
+        std::clamp<std::int64_t>(READ_BYTES / (plan_.cols * std::max(inSize, outSize)), 1, plan_.rows);
     in.resize(static_cast<std::size_t>(rowsPerRead * plan_.cols * inSize));
     out.resize(static_cast<std::size_t>(rowsPerRead * plan_.cols * outSize));
 
@@ -266,9 +266,9 @@ bool Conversion::WriteData() {
 
 // Says when a text is longer than an entry holds and will be cut.
 void Conversion::WarnIfCut(const std::string& text, const std::string& source, const std::string& entry) {
-  if (text.size() <= kMaxEntryText) return;
+  if (text.size() <= MAX_ENTRY_TEXT) return;
   listener_->Warning(source + " holds " + std::to_string(text.size()) + " characters; " + entry + " keeps the first " +
-                     std::to_string(kMaxEntryText));
+                     std::to_string(MAX_ENTRY_TEXT));
 }
 
 void Conversion::WriteAttributes() {

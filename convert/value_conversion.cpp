@@ -95,13 +95,13 @@ void RealLoop(const F* in, F* out, std::size_t n, const F (&marks)[4], F outFill
               std::size_t& missed) {
   using Vec = typename VectorOf<F>::Vec;
   using Mask = typename VectorOf<F>::Mask;
-  constexpr std::size_t kLanes = sizeof(Vec) / sizeof(F);
+  constexpr std::size_t LANES = sizeof(Vec) / sizeof(F);
   const Vec m0 = Vec{} + marks[0], m1 = Vec{} + marks[1], m2 = Vec{} + marks[2], m3 = Vec{} + marks[3];
   const Vec fill = Vec{} + outFill;
   Vec vlo = Vec{} + lo, vhi = Vec{} + hi;
   Mask counts = Mask{};
   std::size_t i = 0;
-  for (; i + kLanes <= n; i += kLanes) {
+  for (; i + LANES <= n; i += LANES) {
     Vec v;
     std::memcpy(&v, in + i, sizeof v);
     const Mask m = (v != v) | (v == m0) | (v == m1) | (v == m2) | (v == m3);
@@ -114,7 +114,7 @@ void RealLoop(const F* in, F* out, std::size_t n, const F (&marks)[4], F outFill
   }
   F l = lo, h = hi;
   std::size_t count = 0;
-  for (std::size_t k = 0; k < kLanes; ++k) {
+  for (std::size_t k = 0; k < LANES; ++k) {
     l = vlo[k] < l ? vlo[k] : l;
     h = vhi[k] > h ? vhi[k] : h;
     count += static_cast<std::size_t>(counts[k]);
@@ -147,40 +147,40 @@ template <class F>
 bool RealScan(const F* in, std::size_t n, const F (&marks)[4], int nMarks, F& lo, F& hi) {
   using Vec = typename VectorOf<F>::Vec;
   using Mask = typename VectorOf<F>::Mask;
-  constexpr std::size_t kLanes = sizeof(Vec) / sizeof(F);
-  constexpr int kQuarters = 4;
+  constexpr std::size_t LANES = sizeof(Vec) / sizeof(F);
+  constexpr int QUARTERS = 4;
   constexpr F inf = std::numeric_limits<F>::infinity();
-  Vec vlo[kQuarters], vhi[kQuarters];
-  Mask nan[kQuarters] = {};
-  for (int q = 0; q < kQuarters; ++q) {
+  Vec vlo[QUARTERS], vhi[QUARTERS];
+  Mask nan[QUARTERS] = {};
+  for (int q = 0; q < QUARTERS; ++q) {
     vlo[q] = Vec{} + (q == 0 ? lo : inf);
     vhi[q] = Vec{} + (q == 0 ? hi : -inf);
   }
   auto take = [&](int q, std::size_t vector) {
     Vec v;
-    std::memcpy(&v, in + vector * kLanes, sizeof v);
+    std::memcpy(&v, in + vector * LANES, sizeof v);
     nan[q] |= v != v;
     vlo[q] = v < vlo[q] ? v : vlo[q];
     vhi[q] = v > vhi[q] ? v : vhi[q];
   };
-  const std::size_t vectors = n / kLanes, quarter = vectors / kQuarters;
+  const std::size_t vectors = n / LANES, quarter = vectors / QUARTERS;
   for (std::size_t j = 0; j < quarter; ++j) {
-    for (int q = 0; q < kQuarters; ++q) take(q, q * quarter + j);
+    for (int q = 0; q < QUARTERS; ++q) take(q, q * quarter + j);
   }
   // The vectors left over continue the last quarter.
-  for (std::size_t j = kQuarters * quarter; j < vectors; ++j) take(kQuarters - 1, j);
-  for (int q = 1; q < kQuarters; ++q) {
+  for (std::size_t j = QUARTERS * quarter; j < vectors; ++j) take(QUARTERS - 1, j);
+  for (int q = 1; q < QUARTERS; ++q) {
     nan[0] |= nan[q];
     vlo[0] = vlo[q] < vlo[0] ? vlo[q] : vlo[0];
     vhi[0] = vhi[q] > vhi[0] ? vhi[q] : vhi[0];
   }
   F l = lo, h = hi;
-  for (std::size_t k = 0; k < kLanes; ++k) {
+  for (std::size_t k = 0; k < LANES; ++k) {
     if (nan[0][k] != 0) return false;
     l = vlo[0][k] < l ? vlo[0][k] : l;
     h = vhi[0][k] > h ? vhi[0][k] : h;
   }
-  for (std::size_t i = vectors * kLanes; i < n; ++i) {
+  for (std::size_t i = vectors * LANES; i < n; ++i) {
     const F v = in[i];
     if (v != v) return false;
     if (v < l) l = v;
@@ -244,10 +244,10 @@ const void* Kernel(const T* in, U* out, std::size_t n, const ValueRule& rule, Ex
 template <class T>
 std::optional<std::string> FirstInexact(const T* in, std::size_t n) {
   // 2^63 or 2^64: the first double beyond the type, which cannot be converted back.
-  constexpr double kBeyond = std::numeric_limits<T>::is_signed ? 9223372036854775808.0 : 18446744073709551616.0;
+  constexpr double BEYOND = std::numeric_limits<T>::is_signed ? 9223372036854775808.0 : 18446744073709551616.0;
   for (std::size_t i = 0; i < n; ++i) {
     const double d = static_cast<double>(in[i]);
-    if (d >= kBeyond || static_cast<T>(d) != in[i]) return std::to_string(in[i]);
+    if (d >= BEYOND || static_cast<T>(d) != in[i]) return std::to_string(in[i]);
   }
   return std::nullopt;
 }

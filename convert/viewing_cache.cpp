@@ -22,7 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Raised whenever the converter's output changes, so that older conversions are redone.
-constexpr std::uint64_t kConverterVersion = 2;
+constexpr std::uint64_t CONVERTER_VERSION = 2;
 
 bool HasSignature(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -126,7 +126,7 @@ ViewingConversion ConvertForViewing(const std::string& input, const std::string&
   struct timespec time = {};
   InputState(source, st, size, time);
   const std::string state = std::to_string(size) + "/" + std::to_string(time.tv_sec) + "." +
-                            std::to_string(time.tv_nsec) + "/" + std::to_string(kConverterVersion);
+                            std::to_string(time.tv_nsec) + "/" + std::to_string(CONVERTER_VERSION);
   const std::string prefix = Stem(key) + "-" + Hex8(Fnv1a(key));
   const std::string name = prefix + Hex8(Fnv1a(state, Fnv1a(key))) + ".hvx";
   const fs::path target = fs::path(cacheFolder) / name;

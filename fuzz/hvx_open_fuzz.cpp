@@ -17,7 +17,7 @@
 
 namespace {
 
-const char* const kFileNames[] = {"FUZZ.HVX", "FUZZ.Z0", "FUZZ.V0", "FUZZ.V01", "FUZZ.VQB"};
+const char* const FILE_NAMES[] = {"FUZZ.HVX", "FUZZ.Z0", "FUZZ.V0", "FUZZ.V01", "FUZZ.VQB"};
 
 std::string& WorkDirName() {
   static std::string dir;
@@ -28,7 +28,7 @@ std::string& WorkDirName() {
 void RemoveWorkDir() {
   const std::string& dir = WorkDirName();
   if (dir.empty()) return;
-  for (const char* name : kFileNames) std::remove((dir + "/" + name).c_str());
+  for (const char* name : FILE_NAMES) std::remove((dir + "/" + name).c_str());
   ::rmdir(dir.c_str());
 }
 

@@ -25,13 +25,13 @@ namespace {
 using zeph::fuzz::InputReader;
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr HvxDataType kTypes[] = {INT1, INT2, INT4, UINT1, UINT2, UINT4, REAL4,
+constexpr HvxDataType TYPES[] = {INT1, INT2, INT4, UINT1, UINT2, UINT4, REAL4,
                                   REAL8, EPOCH, BYTE, FLOAT, DOUBLE, CHAR, UCHAR};
-constexpr HvxEncoding kEncodings[] = {HOST_ENCODING, NETWORK_ENCODING, IBMPC_ENCODING, VAX_ENCODING,
+constexpr HvxEncoding ENCODINGS[] = {HOST_ENCODING, NETWORK_ENCODING, IBMPC_ENCODING, VAX_ENCODING,
                                       SUN_ENCODING, DECSTATION_ENCODING, SGi_ENCODING,
                                       IBMRS_ENCODING, HP_ENCODING, DECALPHA_ENCODING};
-constexpr int kMaxOps = 48;
-constexpr int kMaxDimSize = 4;
+constexpr int MAX_OPS = 48;
+constexpr int MAX_DIM_SIZE = 4;
 
 struct Variable {
   HvxDataType type = INT4;
@@ -88,7 +88,7 @@ Bytes TakeValue(InputReader& in, std::size_t n) {
   return v;
 }
 
-HvxLong PickType(InputReader& in) { return kTypes[in.Below(std::size(kTypes))]; }
+HvxLong PickType(InputReader& in) { return TYPES[in.Below(std::size(TYPES))]; }
 
 HvxLong ElementBytes(HvxDataType type, HvxLong numElems) { return HvxElementSize(type) * numElems; }
 
@@ -111,7 +111,7 @@ HvxStatus SelectValue(HvxId id, bool z, HvxLong n, HvxLong rec, std::vector<HvxL
 
 std::vector<HvxLong> PickIndices(InputReader& in, std::size_t n) {
   std::vector<HvxLong> indices(n);
-  for (auto& i : indices) i = static_cast<HvxLong>(in.Below(kMaxDimSize + 1));  // one past the end too
+  for (auto& i : indices) i = static_cast<HvxLong>(in.Below(MAX_DIM_SIZE + 1));  // one past the end too
   return indices;
 }
 
@@ -122,7 +122,7 @@ void CreateVariable(HvxId id, Model& m, InputReader& in, bool z) {
   v.recVary = in.Below(4) != 0;
   const std::size_t numDims = z ? in.Below(4) : m.rDims.size();
   if (z)
-    for (std::size_t k = 0; k < numDims; ++k) v.dims.push_back(1 + in.Below(kMaxDimSize));
+    for (std::size_t k = 0; k < numDims; ++k) v.dims.push_back(1 + in.Below(MAX_DIM_SIZE));
   else
     v.dims = m.rDims;
   for (std::size_t k = 0; k < numDims; ++k) v.varys.push_back(in.Below(4) ? VARY : NOVARY);
@@ -168,7 +168,7 @@ void PutHyper(HvxId id, Model& m, InputReader& in, bool z) {
   const std::size_t numDims = n < static_cast<HvxLong>(m.vars[z].size()) ? m.vars[z][n].dims.size() : 0;
   const HvxLong rec = in.Below(4), recCount = in.Below(4), recInterval = in.Below(3);
   std::vector<HvxLong> indices = PickIndices(in, numDims), counts(numDims), intervals(numDims);
-  for (auto& c : counts) c = static_cast<HvxLong>(in.Below(kMaxDimSize + 1));
+  for (auto& c : counts) c = static_cast<HvxLong>(in.Below(MAX_DIM_SIZE + 1));
   for (auto& i : intervals) i = static_cast<HvxLong>(in.Below(3));
   indices.push_back(0);
   counts.push_back(0);
@@ -301,7 +301,7 @@ void Delete(HvxId id, Model& m, InputReader& in) {
 void PutFileItem(HvxId id, Model& m, InputReader& in) {
   switch (in.Below(3)) {
     case 0: {
-      const HvxLong encoding = kEncodings[in.Below(std::size(kEncodings))];
+      const HvxLong encoding = ENCODINGS[in.Below(std::size(ENCODINGS))];
       const HvxStatus s = HvxCall(OP_SELECT, ITEM_HVX, id, OP_PUT, ITEM_HVX_ENCODING, encoding, OP_END);
       Trace("put encoding", encoding, 0, 0, s);
       if (!HvxIsError(s)) m.encoding = encoding;
@@ -404,7 +404,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   InputReader in(data, size);
   Model m;
   const std::size_t numRDims = in.Below(3);
-  for (std::size_t k = 0; k < numRDims; ++k) m.rDims.push_back(1 + in.Below(kMaxDimSize));
+  for (std::size_t k = 0; k < numRDims; ++k) m.rDims.push_back(1 + in.Below(MAX_DIM_SIZE));
   std::vector<HvxLong> dims = m.rDims;
   dims.push_back(0);
   HvxId id = nullptr;
@@ -415,7 +415,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   HvxCall(OP_SELECT, ITEM_HVX, id, OP_GET, ITEM_HVX_ENCODING, &m.encoding, OP_END);
 
-  for (int op = 0; op < kMaxOps && in.Left() > 0; ++op) {
+  for (int op = 0; op < MAX_OPS && in.Left() > 0; ++op) {
     switch (in.Below(10)) {
       case 0: CreateVariable(id, m, in, false); break;
       case 1: CreateVariable(id, m, in, true); break;

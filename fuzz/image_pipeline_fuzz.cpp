@@ -26,7 +26,7 @@ constexpr int kVariables = 4;  // images are made of this many variables at most
 // 2^26 cells) and works through them, which takes seconds and a gigabyte per input (a row too
 // long for one request is read value by value) and would starve the campaign; their size
 // checks are fuzzed on the smaller ones all the same (the real-data seeds, 180 x 360, fit).
-constexpr double kMaxCells = 1 << 16;
+constexpr double MAX_CELLS = 1 << 16;
 
 // The cells of variable v's grid (its first two dimensions), 0 when they cannot be had.
 double GridCells(const ProgramState& state, int v) {
@@ -92,10 +92,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     view.magnification = static_cast<std::int16_t>(in.Below(4));
     view.currentRecord = static_cast<std::int32_t>(in.Below(4));
     view.mapWidth = view.mapHeight = 100;
-    state.options.maskFill = flags & 1;
+    state.options.maskFill = (flags & 1) != 0;
     state.options.overlays = (flags & 2) ? OVERLAY_FIDUCIAL_LINES : 0;
     if (flags & 4) {
-      view.useDefaultRange = 0;
+      view.useDefaultRange = false;
       view.scaleMin = ChoiceFloat(in);
       view.scaleMax = ChoiceFloat(in);
     }
@@ -109,8 +109,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (longitude < 0 || (flags & 8)) longitude = lonChoice % count;
     }
     for (int v = 0; v < count && v < kVariables; ++v) {
-      if (GridCells(state, v) > kMaxCells) continue;
-      const std::int16_t useDefault = view.useDefaultRange;
+      if (GridCells(state, v) > MAX_CELLS) continue;
+      const bool useDefault = view.useDefaultRange;
       view.pseudocolorVariable = v;
       view.latitudeVariable = -1;
       view.longitudeVariable = -1;

@@ -52,20 +52,20 @@ Bytes ReadOrEmpty(const std::string& path) {
   return b;
 }
 
-hvx::test::FileSpec Spec(HvxEncoding encoding, bool rowMajor, bool singleFile) {
+hvx::test::FileLayout SeedLayout(HvxEncoding encoding, bool rowMajor, bool singleFile) {
   using namespace hvx::test;
-  FileSpec s;
+  FileLayout s;
   s.encoding = encoding;
   s.rowMajor = rowMajor;
   s.singleFile = singleFile;
   s.rDimSizes = {3, 4};
-  VarSpec r;
+  VarLayout r;
   r.name = "RV";
   r.dataType = REAL4;
   for (int k = 0; k < 3; ++k) r.records.push_back(EncodeRamp(REAL4, encoding, 12, k * 100.0));
   if (singleFile) r.slots = {{0, 1}, {2, 2}};
   s.rVars.push_back(r);
-  VarSpec z;
+  VarLayout z;
   z.name = "ZV";
   z.dataType = INT2;
   z.dimSizes = {2, 5};
@@ -73,14 +73,14 @@ hvx::test::FileSpec Spec(HvxEncoding encoding, bool rowMajor, bool singleFile) {
   z.padValue = EncodeValues(INT2, encoding, {-7});
   for (int k = 0; k < 2; ++k) z.records.push_back(EncodeRamp(INT2, encoding, 2, k));
   s.zVars.push_back(z);
-  VarSpec e;
+  VarLayout e;
   e.name = "EPOCH";
   e.dataType = REAL8;
   e.recVary = false;
   e.records.push_back(EncodeValues(REAL8, encoding, {63e12}));
   s.zVars.push_back(e);
-  AttrSpec title{"TITLE", GLOBAL_SCOPE, {{0, CHAR, 5, {'H', 'e', 'l', 'l', 'o'}}}, {}};
-  AttrSpec units{"VALIDMIN", VARIABLE_SCOPE, {{0, REAL4, 1, EncodeValues(REAL4, encoding, {-1})}},
+  AttrLayout title{"TITLE", GLOBAL_SCOPE, {{0, CHAR, 5, {'H', 'e', 'l', 'l', 'o'}}}, {}};
+  AttrLayout units{"VALIDMIN", VARIABLE_SCOPE, {{0, REAL4, 1, EncodeValues(REAL4, encoding, {-1})}},
                  {{1, REAL8, 1, EncodeValues(REAL8, encoding, {2})}}};
   s.attrs = {title, units};
   return s;
@@ -89,29 +89,29 @@ hvx::test::FileSpec Spec(HvxEncoding encoding, bool rowMajor, bool singleFile) {
 
 // A grid file for the image pipeline: a data variable with a scale range, LAT and LON grids of
 // its shape, in the given form, with the values given (row-major, rows x columns).
-hvx::test::FileSpec GridSpec(HvxEncoding encoding, bool rowMajor, int rows, int columns,
+hvx::test::FileLayout GridLayout(HvxEncoding encoding, bool rowMajor, int rows, int columns,
                              const std::vector<double>& data, const std::vector<double>& lat,
                              const std::vector<double>& lon, int records) {
   using namespace hvx::test;
-  FileSpec s;
+  FileLayout s;
   s.encoding = encoding;
   s.rowMajor = rowMajor;
-  VarSpec v;
+  VarLayout v;
   v.name = "SST";
   v.dataType = REAL4;
   v.dimSizes = {rows, columns};
   v.padValue = EncodeValues(REAL4, encoding, {-1e31});
   for (int r = 0; r < records; ++r) v.records.push_back(EncodeValues(REAL4, encoding, data));
   if (records > 1) v.maxRec = records + 2;  // records past the last written: padded
-  VarSpec la{"LAT", REAL4, 1, false, {rows, columns}, {}, {}, {EncodeValues(REAL4, encoding, lat)}};
-  VarSpec lo{"LON", REAL4, 1, false, {rows, columns}, {}, {}, {EncodeValues(REAL4, encoding, lon)}};
-  VarSpec month{"MONTH", INT2, 1, true, {1}, {0}, {}, {}};
+  VarLayout la{"LAT", REAL4, 1, false, {rows, columns}, {}, {}, {EncodeValues(REAL4, encoding, lat)}};
+  VarLayout lo{"LON", REAL4, 1, false, {rows, columns}, {}, {}, {EncodeValues(REAL4, encoding, lon)}};
+  VarLayout month{"MONTH", INT2, 1, true, {1}, {0}, {}, {}};
   for (int r = 0; r < records; ++r) month.records.push_back(EncodeValues(INT2, encoding, {1.0 + r}));
   s.zVars = {v, la, lo, month};
-  s.attrs = {AttrSpec{"TITLE", GLOBAL_SCOPE, {{0, CHAR, 4, {'G', 'R', 'I', 'D'}}}, {}},
-             AttrSpec{"SCALEMIN", VARIABLE_SCOPE, {}, {{0, REAL4, 1, EncodeValues(REAL4, encoding, {-2})}}},
-             AttrSpec{"SCALEMAX", VARIABLE_SCOPE, {}, {{0, REAL4, 1, EncodeValues(REAL4, encoding, {30})}}},
-             AttrSpec{"FILLVAL", VARIABLE_SCOPE, {}, {{0, REAL4, 1, EncodeValues(REAL4, encoding, {-1e31})}}}};
+  s.attrs = {AttrLayout{"TITLE", GLOBAL_SCOPE, {{0, CHAR, 4, {'G', 'R', 'I', 'D'}}}, {}},
+             AttrLayout{"SCALEMIN", VARIABLE_SCOPE, {}, {{0, REAL4, 1, EncodeValues(REAL4, encoding, {-2})}}},
+             AttrLayout{"SCALEMAX", VARIABLE_SCOPE, {}, {{0, REAL4, 1, EncodeValues(REAL4, encoding, {30})}}},
+             AttrLayout{"FILLVAL", VARIABLE_SCOPE, {}, {{0, REAL4, 1, EncodeValues(REAL4, encoding, {-1e31})}}}};
   return s;
 }
 
@@ -174,23 +174,25 @@ struct WriteScript {
   void FileItem(int what, int value) { Put({9, what, value}); }
 };
 
-}  // namespace
+// Where the seeds go: a corpus folder under the fuzz folder, and how many were written.
+struct Seeds {
+  std::string fuzz;
+  std::string folder;
+  int count = 0;
+  hvx::test::TempDir dir;  // for files written on the way
 
-int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: make_seeds FUZZ_FOLDER [DATA_FOLDER]\n");
-    return 2;
+  void Into(const std::string& corpus) { folder = fuzz + "/" + corpus; }
+  void Save(const std::string& name, const Bytes& seed) {
+    std::filesystem::create_directories(folder);
+    hvx::test::WriteFileBytes(folder + "/" + name, seed);
+    ++count;
   }
-  const std::string fuzz = argv[1];
-  std::string out = fuzz + "/corpus";
-  int n = 0;
-  auto save = [&](const std::string& name, const Bytes& seed) {
-    std::filesystem::create_directories(out);
-    hvx::test::WriteFileBytes(out + "/" + name, seed);
-    ++n;
-  };
+};
 
-  hvx::test::TempDir dir;
+// The library's inputs: files of every form and encoding, a version-1 set, and the descriptor
+// parts of the real files in the folder data (none when it is empty).
+void WriteFileSeeds(Seeds& seeds, const std::string& data) {
+  seeds.Into("corpus");
   struct Form {
     const char* name;
     HvxEncoding encoding;
@@ -202,11 +204,11 @@ int main(int argc, char** argv) {
                         {"multi_row_network", NETWORK_ENCODING, true, false},
                         {"multi_column_ibmpc", IBMPC_ENCODING, false, false}};
   for (const Form& f : forms) {
-    auto spec = Spec(f.encoding, f.row, f.single);
-    spec.release = f.encoding == VAX_ENCODING ? 0 : 4;  // release 0: retyping and EOF rules
-    const auto built = hvx::test::WriteHvxFile(dir.path(), f.name, spec);
+    auto layout = SeedLayout(f.encoding, f.row, f.single);
+    layout.release = f.encoding == VAX_ENCODING ? 0 : 4;  // release 0: retyping and EOF rules
+    const auto built = hvx::test::WriteHvxFile(seeds.dir.path(), f.name, layout);
     const Bytes value = f.single ? Bytes{} : hvx::test::ReadFileBytes(built.zValueFiles.at(0));
-    save(std::string(f.name), Seed(hvx::test::ReadFileBytes(built.mainPath), value, {}));
+    seeds.Save(std::string(f.name), Seed(hvx::test::ReadFileBytes(built.mainPath), value, {}));
   }
 
   // A version-1 set: main file, header file, the first value file.
@@ -220,143 +222,144 @@ int main(int argc, char** argv) {
     b.AddEntry(0, 0, {'W', 'I', 'N', 'D', 'S', ' ', ' ', ' '});
     Bytes value;
     for (int i = 0; i < 12; ++i) hvx::test::PutVaxF(value, 1.5f * i);
-    save("v1_set", Seed(b.MainFile(), value, b.HeaderFile()));
+    seeds.Save("v1_set", Seed(b.MainFile(), value, b.HeaderFile()));
   }
 
   // Descriptor parts of the real files (their value files are too large for seeds).
-  if (argc > 2) {
-    const std::string data = argv[2];
-    save("real_winds", Seed(ReadOrEmpty(data + "/winds.hvx"), ReadOrEmpty(data + "/winds.z4"), {}));
-    save("real_etopo60", Seed(ReadOrEmpty(data + "/etopo60.hvx"), {}, {}));
-    save("real_windsv1", Seed(ReadOrEmpty(data + "/windsv1.hvx"), ReadOrEmpty(data + "/windsv1.v04"),
-                              ReadOrEmpty(data + "/windsv1.vqb")));
+  if (!data.empty()) {
+    seeds.Save("real_winds", Seed(ReadOrEmpty(data + "/winds.hvx"), ReadOrEmpty(data + "/winds.z4"), {}));
+    seeds.Save("real_etopo60", Seed(ReadOrEmpty(data + "/etopo60.hvx"), {}, {}));
+    seeds.Save("real_windsv1", Seed(ReadOrEmpty(data + "/windsv1.hvx"), ReadOrEmpty(data + "/windsv1.v04"),
+                                    ReadOrEmpty(data + "/windsv1.vqb")));
   }
+}
 
-  // The image pipeline: grids with latitude and longitude, good and hostile.
-  out = fuzz + "/corpus-pipeline";
-  {
-    const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
-    const std::vector<double> lat6 = {-60, -60, -60, 60, 60, 60}, lon6 = {-120, 0, 120, -120, 0, 120};
-    // Display choices after the files: flags (mask fill, graticule), projection, style, centre,
-    // scale, magnification, record.
-    const Bytes choices = {0x03, 1, 0, 128, 128, 0, 1, 0};
-    struct Grid {
-      const char* name;
-      HvxEncoding encoding;
-      bool row;
-      int rows, columns, records;
-      std::vector<double> data, lat, lon;
-    };
-    const Grid grids[] = {
-        {"grid_row_ibmpc", IBMPC_ENCODING, true, 2, 3, 1, {1, 2, 3, 4, 5, 6}, lat6, lon6},
-        {"grid_column_network", NETWORK_ENCODING, false, 2, 3, 2, {1, -1e31, 3, 4, 5, 6}, lat6, lon6},
-        {"grid_hostile_latlon", IBMPC_ENCODING, true, 2, 3, 1, {1, 2, nan, 4, inf, -inf},
-         {nan, -90, 90, inf, 1e30, -1e31}, {-inf, 180, -180, 1e38, nan, 0}},
-        {"grid_huge_values", NETWORK_ENCODING, true, 3, 2, 3, {3e38, -3e38, 1e-45, 0, -0.0, 1e31},
-         {-90, -90, 0, 0, 90, 90}, {-180, 180, -180, 180, -180, 180}},
-        {"grid_one_column", IBMPC_ENCODING, true, 6, 1, 1, {1, 2, 3, 4, 5, 6}, {-75, -45, -15, 15, 45, 75},
-         {0, 0, 0, 0, 0, 0}},
-    };
-    for (const Grid& g : grids) {
-      const auto built = hvx::test::WriteHvxFile(
-          dir.path(), g.name, GridSpec(g.encoding, g.row, g.rows, g.columns, g.data, g.lat, g.lon, g.records));
-      Bytes seed = Seed(hvx::test::ReadFileBytes(built.mainPath), {}, {});
-      seed.insert(seed.end(), choices.begin(), choices.end());
-      save(g.name, seed);
-    }
+// The image pipeline: grids with latitude and longitude, good and hostile.
+void WritePipelineSeeds(Seeds& seeds) {
+  seeds.Into("corpus-pipeline");
+  const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
+  const std::vector<double> lat6 = {-60, -60, -60, 60, 60, 60}, lon6 = {-120, 0, 120, -120, 0, 120};
+  // Display choices after the files: flags (mask fill, graticule), projection, style, centre,
+  // scale, magnification, record.
+  const Bytes choices = {0x03, 1, 0, 128, 128, 0, 1, 0};
+  struct Grid {
+    const char* name;
+    HvxEncoding encoding;
+    bool row;
+    int rows, columns, records;
+    std::vector<double> data, lat, lon;
+  };
+  const Grid grids[] = {
+      {"grid_row_ibmpc", IBMPC_ENCODING, true, 2, 3, 1, {1, 2, 3, 4, 5, 6}, lat6, lon6},
+      {"grid_column_network", NETWORK_ENCODING, false, 2, 3, 2, {1, -1e31, 3, 4, 5, 6}, lat6, lon6},
+      {"grid_hostile_latlon", IBMPC_ENCODING, true, 2, 3, 1, {1, 2, nan, 4, inf, -inf},
+       {nan, -90, 90, inf, 1e30, -1e31}, {-inf, 180, -180, 1e38, nan, 0}},
+      {"grid_huge_values", NETWORK_ENCODING, true, 3, 2, 3, {3e38, -3e38, 1e-45, 0, -0.0, 1e31},
+       {-90, -90, 0, 0, 90, 90}, {-180, 180, -180, 180, -180, 180}},
+      {"grid_one_column", IBMPC_ENCODING, true, 6, 1, 1, {1, 2, 3, 4, 5, 6}, {-75, -45, -15, 15, 45, 75},
+       {0, 0, 0, 0, 0, 0}},
+  };
+  for (const Grid& g : grids) {
+    const auto built = hvx::test::WriteHvxFile(
+        seeds.dir.path(), g.name, GridLayout(g.encoding, g.row, g.rows, g.columns, g.data, g.lat, g.lon, g.records));
+    Bytes seed = Seed(hvx::test::ReadFileBytes(built.mainPath), {}, {});
+    seed.insert(seed.end(), choices.begin(), choices.end());
+    seeds.Save(g.name, seed);
   }
+}
 
-  // The write side: request sequences.
-  out = fuzz + "/corpus-write";
-  {
-    using W = WriteScript;
-    W a({3, 2});  // rVariables of 3 x 2
-    a.CreateZ(W::kReal4, true, {2, 3}, {1, 1});
-    a.CreateR(W::kInt2, true, {1, 0});
-    a.PutReal4(true, 0, 0, {1, 2}, 1.5f);
-    a.PutReal4(true, 0, 3, {0, 0}, -2.25f);
-    a.Pad(true, 0, -1e31f);
-    a.Attribute(0, true);
-    a.Entry(0, 0, 0, W::kChar, 4, {'T', 'E', 'S', 'T'});
-    a.Attribute(1, false);
-    a.Entry(1, 2, 0, W::kReal4, 1, {0, 0, 0xC0, 0x3F});
-    a.Hyper(false, 0, 1, 2, {3, 2});
-    save("single_file_both_kinds", a.b);
+// The write side: request sequences.
+void WriteWriteSeeds(Seeds& seeds) {
+  seeds.Into("corpus-write");
+  using W = WriteScript;
+  W a({3, 2});  // rVariables of 3 x 2
+  a.CreateZ(W::kReal4, true, {2, 3}, {1, 1});
+  a.CreateR(W::kInt2, true, {1, 0});
+  a.PutReal4(true, 0, 0, {1, 2}, 1.5f);
+  a.PutReal4(true, 0, 3, {0, 0}, -2.25f);
+  a.Pad(true, 0, -1e31f);
+  a.Attribute(0, true);
+  a.Entry(0, 0, 0, W::kChar, 4, {'T', 'E', 'S', 'T'});
+  a.Attribute(1, false);
+  a.Entry(1, 2, 0, W::kReal4, 1, {0, 0, 0xC0, 0x3F});
+  a.Hyper(false, 0, 1, 2, {3, 2});
+  seeds.Save("single_file_both_kinds", a.b);
 
-    W b({});
-    b.FileItem(2, 0);  // multi-file
-    b.FileItem(1, 0);  // column-major
-    b.FileItem(0, 1);  // network encoding
-    b.CreateZ(W::kReal8, true, {4}, {1});
-    b.CreateZ(W::kChar, false, {2}, {0});
-    b.Hyper(true, 0, 0, 3, {4});
-    b.PutReal4(true, 1, 0, {1}, 0);
-    b.Attribute(2, false);
-    b.Entry(0, 2, 1, W::kInt4, 2, {1, 2, 3, 4, 5, 6, 7, 8});
-    b.DeleteVariable(true, 0);
-    b.PutReal4(true, 0, 2, {0}, 0);
-    save("multi_file_column_network", b.b);
+  W b({});
+  b.FileItem(2, 0);  // multi-file
+  b.FileItem(1, 0);  // column-major
+  b.FileItem(0, 1);  // network encoding
+  b.CreateZ(W::kReal8, true, {4}, {1});
+  b.CreateZ(W::kChar, false, {2}, {0});
+  b.Hyper(true, 0, 0, 3, {4});
+  b.PutReal4(true, 1, 0, {1}, 0);
+  b.Attribute(2, false);
+  b.Entry(0, 2, 1, W::kInt4, 2, {1, 2, 3, 4, 5, 6, 7, 8});
+  b.DeleteVariable(true, 0);
+  b.PutReal4(true, 0, 2, {0}, 0);
+  seeds.Save("multi_file_column_network", b.b);
 
-    W c({2});
-    c.FileItem(0, 3);  // VAX encoding
-    c.CreateR(W::kFloat, true, {1});
-    c.CreateZ(W::kEpoch, true, {}, {});
-    c.PutReal4(false, 0, 5, {1}, 3.0f);
-    c.Attribute(3, true);
-    c.Entry(0, 0, 2, W::kDouble, 1, {0, 0, 0, 0, 0, 0, 0xF0, 0x3F});
-    c.DeleteEntry(0, 0, 2);
-    c.Entry(0, 0, 0, W::kUint2, 3, {1, 0, 2, 0, 3, 0});
-    save("vax_deletions", c.b);
+  W c({2});
+  c.FileItem(0, 3);  // VAX encoding
+  c.CreateR(W::kFloat, true, {1});
+  c.CreateZ(W::kEpoch, true, {}, {});
+  c.PutReal4(false, 0, 5, {1}, 3.0f);
+  c.Attribute(3, true);
+  c.Entry(0, 0, 2, W::kDouble, 1, {0, 0, 0, 0, 0, 0, 0xF0, 0x3F});
+  c.DeleteEntry(0, 0, 2);
+  c.Entry(0, 0, 0, W::kUint2, 3, {1, 0, 2, 0, 3, 0});
+  seeds.Save("vax_deletions", c.b);
+}
+
+// Palette files: binary colours and text colour lines, after the merge count.
+void WritePaletteSeeds(Seeds& seeds) {
+  seeds.Into("corpus-palette");
+  Bytes grey = {200};
+  for (int k = 0; k < 256; ++k) grey.insert(grey.end(), 3, static_cast<std::uint8_t>(k));
+  seeds.Save("binary_256_grey", grey);
+  seeds.Save("binary_short", {2, 255, 0, 0, 0, 255, 0, 0, 0, 255, 9});
+  const std::string text = "0 0 0\n255,128,64\n  12 -3 999\nnot a colour\n7\t8\t9\r\n1 2\n";
+  Bytes t = {16};
+  t.insert(t.end(), text.begin(), text.end());
+  seeds.Save("text_lines", t);
+}
+
+// Settings files: the key written and its value, then the file.
+void WriteSettingsSeeds(Seeds& seeds) {
+  seeds.Into("corpus-settings");
+  const std::string ini =
+      "[View]\r\nDrawDims=0\r\n\r\n[HVX]\r\nDirectory=\"/data/hvx/\"\r\nExtension=*.hvx\r\n"
+      "; comment\r\n[Palette]\r\nDefault = rainbow.pal \r\n";
+  Bytes s = {1, 2};
+  s.insert(s.end(), ini.begin(), ini.end());
+  seeds.Save("program_settings", s);
+  const std::string odd = "key=before any section\n[ view ]\ndrawdims=-12x\n[Window\nLeft=3\n[a]\nb";
+  Bytes o = {6, 5};
+  o.insert(o.end(), odd.begin(), odd.end());
+  seeds.Save("odd_lines", o);
+}
+
+// Coastline files: the first segments of the real file, after the projection choices.
+void WriteCoastlineSeeds(Seeds& seeds) {
+  seeds.Into("corpus-coastline");
+  const Bytes coast = ReadOrEmpty(seeds.fuzz + "/../resources/COASTLINE.BIN");
+  for (std::uint8_t projection = 0; projection < 3 && !coast.empty(); ++projection) {
+    Bytes seed = {projection, 128, 128, 0};
+    const std::size_t take = std::min<std::size_t>(coast.size(), 1200 + 400 * projection);
+    seed.insert(seed.end(), coast.begin(), coast.begin() + static_cast<std::ptrdiff_t>(take));
+    seeds.Save("coastline_head_" + std::to_string(projection), seed);
   }
-
-  // Palette files: binary colours and text colour lines, after the merge count.
-  out = fuzz + "/corpus-palette";
-  {
-    Bytes grey = {200};
-    for (int k = 0; k < 256; ++k) grey.insert(grey.end(), 3, static_cast<std::uint8_t>(k));
-    save("binary_256_grey", grey);
-    save("binary_short", {2, 255, 0, 0, 0, 255, 0, 0, 0, 255, 9});
-    const std::string text = "0 0 0\n255,128,64\n  12 -3 999\nnot a colour\n7\t8\t9\r\n1 2\n";
-    Bytes t = {16};
-    t.insert(t.end(), text.begin(), text.end());
-    save("text_lines", t);
-  }
-
-  // Settings files: the key written and its value, then the file.
-  out = fuzz + "/corpus-settings";
-  {
-    const std::string ini =
-        "[View]\r\nDrawDims=0\r\n\r\n[HVX]\r\nDirectory=\"/data/hvx/\"\r\nExtension=*.hvx\r\n"
-        "; comment\r\n[Palette]\r\nDefault = rainbow.pal \r\n";
-    Bytes s = {1, 2};
-    s.insert(s.end(), ini.begin(), ini.end());
-    save("program_settings", s);
-    const std::string odd = "key=before any section\n[ view ]\ndrawdims=-12x\n[Window\nLeft=3\n[a]\nb";
-    Bytes o = {6, 5};
-    o.insert(o.end(), odd.begin(), odd.end());
-    save("odd_lines", o);
-  }
-
-  // Coastline files: the first segments of the real file, after the projection choices.
-  out = fuzz + "/corpus-coastline";
-  {
-    const Bytes coast = ReadOrEmpty(fuzz + "/../resources/COASTLINE.BIN");
-    for (std::uint8_t projection = 0; projection < 3 && !coast.empty(); ++projection) {
-      Bytes seed = {projection, 128, 128, 0};
-      const std::size_t take = std::min<std::size_t>(coast.size(), 1200 + 400 * projection);
-      seed.insert(seed.end(), coast.begin(), coast.begin() + static_cast<std::ptrdiff_t>(take));
-      save("coastline_head_" + std::to_string(projection), seed);
-    }
-    save("coastline_hostile", {1, 90, 0, 9, 3, 0, 0, 0, 0xC0, 0x7F, 0, 0, 0x80, 0x7F, 0xFF, 0xFF, 0x7F, 0x7F,
-                               0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0xFF, 0x7F});
-  }
+  seeds.Save("coastline_hostile", {1, 90, 0, 9, 3, 0, 0, 0, 0xC0, 0x7F, 0, 0, 0x80, 0x7F, 0xFF, 0xFF, 0x7F, 0x7F,
+                             0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0xFF, 0x7F});
+}
 
 #ifdef ZEPH_NETCDF_SEEDS
-  // netCDF files written through the netCDF library: a classic grid with a time axis and a
-  // netCDF-4 file with packed values.
-  out = fuzz + "/corpus-netcdf";
+// netCDF files written through the netCDF library: a classic grid with a time axis and a
+// netCDF-4 file with packed values.
+void WriteNetcdfSeeds(Seeds& seeds) {
+  seeds.Into("corpus-netcdf");
   for (int format : {NC_CLASSIC_MODEL, NC_NETCDF4}) {
-    const std::string path = dir.path() + "/seed.nc";
+    const std::string path = seeds.dir.path() + "/seed.nc";
     int nc = 0, dTime, dLat, dLon, vTime, vLat, vLon, vSst;
     if (nc_create(path.c_str(), NC_CLOBBER | format, &nc) != NC_NOERR) continue;
     nc_def_dim(nc, "time", NC_UNLIMITED, &dTime);
@@ -402,10 +405,29 @@ int main(int argc, char** argv) {
     Bytes seed = {static_cast<std::uint8_t>(packed ? 3 : 0)};
     const Bytes file = ReadOrEmpty(path);
     seed.insert(seed.end(), file.begin(), file.end());
-    save(packed ? "netcdf4_packed" : "classic_time_grid", seed);
+    seeds.Save(packed ? "netcdf4_packed" : "classic_time_grid", seed);
   }
+}
 #endif
 
-  std::printf("%d seeds written under %s\n", n, fuzz.c_str());
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: make_seeds FUZZ_FOLDER [DATA_FOLDER]\n");
+    return 2;
+  }
+  Seeds seeds;
+  seeds.fuzz = argv[1];
+  WriteFileSeeds(seeds, argc > 2 ? argv[2] : "");
+  WritePipelineSeeds(seeds);
+  WriteWriteSeeds(seeds);
+  WritePaletteSeeds(seeds);
+  WriteSettingsSeeds(seeds);
+  WriteCoastlineSeeds(seeds);
+#ifdef ZEPH_NETCDF_SEEDS
+  WriteNetcdfSeeds(seeds);
+#endif
+  std::printf("%d seeds written under %s\n", seeds.count, seeds.fuzz.c_str());
   return 0;
 }

@@ -18,10 +18,10 @@ struct Key {
   const char* key;
 };
 // Keys the program reads, and a few that a damaged file may hold in odd forms.
-constexpr Key kKeys[] = {{"View", "DrawDims"}, {"Palette", "Default"}, {"HVX", "Directory"},
+constexpr Key KEYS[] = {{"View", "DrawDims"}, {"Palette", "Default"}, {"HVX", "Directory"},
                          {"HVX", "Extension"}, {"Palette", "Directory"}, {"Window", "Left"},
                          {"a", "b"},           {"", ""},                {"View", "x"}};
-constexpr const char* kValues[] = {"1", "", "/tmp/zeph data/", "*.hvx", "-2147483648", "x=y", "[View]", ";c"};
+constexpr const char* VALUES[] = {"1", "", "/tmp/zeph data/", "*.hvx", "-2147483648", "x=y", "[View]", ";c"};
 
 [[noreturn]] void Finding(const char* what, const Key& key) {
   std::fprintf(stderr, "settings_fuzz finding: %s [%s] %s\n", what, key.section, key.key);
@@ -32,8 +32,8 @@ constexpr const char* kValues[] = {"1", "", "/tmp/zeph data/", "*.hvx", "-214748
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   zeph::fuzz::InputReader in(data, size);
-  const Key& written = kKeys[in.Below(std::size(kKeys))];
-  const char* value = kValues[in.Below(std::size(kValues))];
+  const Key& written = KEYS[in.Below(std::size(KEYS))];
+  const char* value = VALUES[in.Below(std::size(VALUES))];
   const std::string path = zeph::fuzz::WorkPath("ZEPH.INI");
   zeph::fuzz::WriteBytes(path, in.Data(), in.Left());
 
@@ -42,10 +42,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ReadDefaultPaletteName(profile);
   ReadDrawDimensions(profile, 1);
 
-  std::optional<std::string> before[std::size(kKeys)];
-  for (std::size_t k = 0; k < std::size(kKeys); ++k) {
-    before[k] = profile.Find(kKeys[k].section, kKeys[k].key);
-    profile.GetInt(kKeys[k].section, kKeys[k].key, 7);
+  std::optional<std::string> before[std::size(KEYS)];
+  for (std::size_t k = 0; k < std::size(KEYS); ++k) {
+    before[k] = profile.Find(KEYS[k].section, KEYS[k].key);
+    profile.GetInt(KEYS[k].section, KEYS[k].key, 7);
   }
   if (!profile.WriteString(written.section, written.key, value)) {
     zeph::fuzz::ClearWorkDir();
@@ -53,11 +53,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const std::optional<std::string> after = profile.Find(written.section, written.key);
   if (!after || *after != value) Finding("the written value does not read back", written);
-  for (std::size_t k = 0; k < std::size(kKeys); ++k) {
-    const std::string_view section = kKeys[k].section;
+  for (std::size_t k = 0; k < std::size(KEYS); ++k) {
+    const std::string_view section = KEYS[k].section;
     if (section == written.section) continue;
-    if (profile.Find(kKeys[k].section, kKeys[k].key) != before[k])
-      Finding("writing another section changed this key", kKeys[k]);
+    if (profile.Find(KEYS[k].section, KEYS[k].key) != before[k])
+      Finding("writing another section changed this key", KEYS[k]);
   }
   zeph::fuzz::ClearWorkDir();
   return 0;

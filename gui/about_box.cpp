@@ -10,14 +10,14 @@
 
 AboutBox::AboutBox(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("AboutBox"));
-  setWindowTitle(QStringLiteral("About ZEPH"));
+  setWindowTitle(tr("About ZEPH"));
 
   auto* icon = new QLabel(this);
   icon->setObjectName(QStringLiteral("ZEPHicon"));
   icon->setPixmap(ProgramIconPixmap(48));
 
-  auto* format = new QLabel(QStringLiteral("Imaging of HVX scientific data files"), this);
-  auto* name = new QLabel(QStringLiteral("HVX Quick-Look Viewer (ZEPH)"), this);
+  auto* format = new QLabel(tr("Imaging of HVX scientific data files"), this);
+  auto* name = new QLabel(tr("HVX Quick-Look Viewer (ZEPH)"), this);
   auto* separator = new QFrame(this);
   separator->setFrameShape(QFrame::HLine);
   separator->setFrameShadow(QFrame::Sunken);

@@ -4,6 +4,8 @@
 #include <QDialog>
 
 class AboutBox : public QDialog {
+  Q_OBJECT
+
  public:
   explicit AboutBox(QWidget* parent = nullptr);
 };

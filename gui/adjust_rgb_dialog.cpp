@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr int kLow = -100;
-constexpr int kHigh = 100;
+constexpr int LOW = -100;
+constexpr int HIGH = 100;
 
 struct Row {
   const char* label;
@@ -23,9 +23,9 @@ struct Row {
 };
 
 constexpr Row kRows[] = {
-    {"&Red", 100, 110, &RgbPercentages::red},
-    {"&Green", 101, 111, &RgbPercentages::green},
-    {"&Blue", 102, 112, &RgbPercentages::blue},
+    {QT_TRANSLATE_NOOP("AdjustRgbDialog", "&Red"), 100, 110, &RgbPercentages::red},
+    {QT_TRANSLATE_NOOP("AdjustRgbDialog", "&Green"), 101, 111, &RgbPercentages::green},
+    {QT_TRANSLATE_NOOP("AdjustRgbDialog", "&Blue"), 102, 112, &RgbPercentages::blue},
 };
 
 // The edit's text as a signed integer, when it is one: an optional '-' and digits.
@@ -41,12 +41,12 @@ void AddRow(QDialog* dialog, QGridLayout* grid, int row, const Row& r) {
   edit->setText(QStringLiteral("0"));
   auto* bar = new QScrollBar(Qt::Horizontal, dialog);
   bar->setObjectName(QString::number(r.bar));
-  bar->setRange(kLow, kHigh);
+  bar->setRange(LOW, HIGH);
   bar->setSingleStep(1);
   bar->setPageStep(20);
   bar->setValue(0);
   bar->setMinimumWidth(160);
-  auto* name = new QLabel(QString::fromLatin1(r.label), dialog);
+  auto* name = new QLabel(AdjustRgbDialog::tr(r.label), dialog);
   name->setBuddy(edit);
   grid->addWidget(name, row, 0);
   grid->addWidget(edit, row, 1);
@@ -74,7 +74,7 @@ void AddRow(QDialog* dialog, QGridLayout* grid, int row, const Row& r) {
 AdjustRgbDialog::AdjustRgbDialog(Prompt& prompt, QWidget* parent)
     : QDialog(parent), prompt_(prompt) {
   setObjectName(QStringLiteral("AdjustRGB"));
-  setWindowTitle(QStringLiteral("Adjust RGB"));
+  setWindowTitle(tr("Adjust RGB"));
   auto* grid = new QGridLayout;
   int row = 0;
   for (const Row& r : kRows) AddRow(this, grid, row++, r);
@@ -87,7 +87,7 @@ void AdjustRgbDialog::accept() {
   RgbPercentages read;
   for (const Row& r : kRows) {
     QLineEdit* edit = NumberedControl<QLineEdit>(this, r.edit);
-    if (!ReadIntField(prompt_, FieldText(edit), kLow, kHigh, read.*r.value, true)) {
+    if (!ReadIntField(prompt_, FieldText(edit), LOW, HIGH, read.*r.value, true)) {
       FocusField(edit);
       return;
     }

@@ -18,6 +18,8 @@ struct RgbPercentages {
 // integer moves its bar. OK reads the edits as signed integers within -100..100; the first
 // one out of range shows the range message through prompt and keeps the dialog open.
 class AdjustRgbDialog : public QDialog {
+  Q_OBJECT
+
  public:
   explicit AdjustRgbDialog(Prompt& prompt, QWidget* parent = nullptr);
 

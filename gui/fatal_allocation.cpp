@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "app/math_errors.h"
+#include "app/fatal_allocation_message.h"
 
 namespace {
 

@@ -16,11 +16,11 @@
 
 namespace {
 
-constexpr int kFileRole = Qt::UserRole;
+constexpr int FILE_ROLE = Qt::UserRole;
 
 QListWidgetItem* TopicItem(const HelpTopic& topic) {
   auto* item = new QListWidgetItem(topic.title);
-  item->setData(kFileRole, topic.file);
+  item->setData(FILE_ROLE, topic.file);
   return item;
 }
 
@@ -36,49 +36,15 @@ HelpWindow::HelpWindow(const QString& folder, QWidget* parent)
       results_(new QListWidget(this)),
       browser_(new QTextBrowser(this)) {
   setObjectName(QStringLiteral("HelpWindow"));
-  setWindowTitle(QStringLiteral("ZEPH Help"));
+  setWindowTitle(tr("ZEPH Help"));
   setWindowIcon(ProgramIcon());
   resize(820, 560);
 
-  contents_->setObjectName(QStringLiteral("help-contents"));
-  for (const HelpTopic& topic : index_.Topics()) contents_->addItem(TopicItem(topic));
-
-  search_->setObjectName(QStringLiteral("help-search"));
-  search_->setPlaceholderText(QStringLiteral("Type a word"));
-  keywords_->setObjectName(QStringLiteral("help-keywords"));
-  results_->setObjectName(QStringLiteral("help-results"));
-  auto* searchPage = new QWidget(this);
-  auto* searchLayout = new QVBoxLayout(searchPage);
-  const auto addLabelled = [searchPage, searchLayout](const char* label, QWidget* field,
-                                                      int stretch) {
-    auto* name = new QLabel(QString::fromLatin1(label), searchPage);
-    name->setBuddy(field);
-    searchLayout->addWidget(name);
-    searchLayout->addWidget(field, stretch);
-  };
-  addLabelled("&Type a word:", search_, 0);
-  addLabelled("&Keywords:", keywords_, 2);
-  addLabelled("T&opics found:", results_, 1);
-
-  tabs_->setObjectName(QStringLiteral("help-tabs"));
-  tabs_->addTab(contents_, QStringLiteral("&Contents"));
-  tabs_->addTab(searchPage, QStringLiteral("&Search"));
-
+  BuildTabs();
   browser_->setObjectName(QStringLiteral("help-topic"));
   browser_->setSearchPaths({index_.Folder()});
   browser_->setOpenExternalLinks(false);
-
-  auto* home = new QPushButton(QStringLiteral("Co&ntents"), this);
-  auto* back = new QPushButton(QStringLiteral("&Back"), this);
-  auto* forward = new QPushButton(QStringLiteral("&Forward"), this);
-  back->setEnabled(false);
-  forward->setEnabled(false);
-  auto* buttons = new QHBoxLayout;
-  buttons->addWidget(home);
-  buttons->addWidget(back);
-  buttons->addWidget(forward);
-  buttons->addStretch(1);
-
+  QLayout* buttons = BuildButtons();
   auto* splitter = new QSplitter(this);
   splitter->addWidget(tabs_);
   splitter->addWidget(browser_);
@@ -87,14 +53,65 @@ HelpWindow::HelpWindow(const QString& folder, QWidget* parent)
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(buttons);
   layout->addWidget(splitter, 1);
+  ConnectLists();
 
+  UpdateSearch({});
+  if (index_.Empty()) {
+    browser_->setPlainText(
+        tr("The help pages were not found in %1.").arg(QDir::toNativeSeparators(folder)));
+  } else {
+    ShowTopic(QString::fromLatin1(HELP_CONTENTS_PAGE));
+  }
+}
+
+void HelpWindow::BuildTabs() {
+  contents_->setObjectName(QStringLiteral("help-contents"));
+  for (const HelpTopic& topic : index_.Topics()) contents_->addItem(TopicItem(topic));
+
+  search_->setObjectName(QStringLiteral("help-search"));
+  search_->setPlaceholderText(tr("Type a word"));
+  keywords_->setObjectName(QStringLiteral("help-keywords"));
+  results_->setObjectName(QStringLiteral("help-results"));
+  auto* searchPage = new QWidget(this);
+  auto* searchLayout = new QVBoxLayout(searchPage);
+  const auto addLabelled = [searchPage, searchLayout](const QString& label, QWidget* field,
+                                                      int stretch) {
+    auto* name = new QLabel(label, searchPage);
+    name->setBuddy(field);
+    searchLayout->addWidget(name);
+    searchLayout->addWidget(field, stretch);
+  };
+  addLabelled(tr("&Type a word:"), search_, 0);
+  addLabelled(tr("&Keywords:"), keywords_, 2);
+  addLabelled(tr("T&opics found:"), results_, 1);
+
+  tabs_->setObjectName(QStringLiteral("help-tabs"));
+  tabs_->addTab(contents_, tr("&Contents"));
+  tabs_->addTab(searchPage, tr("&Search"));
+}
+
+QLayout* HelpWindow::BuildButtons() {
+  auto* home = new QPushButton(tr("Co&ntents"), this);
+  auto* back = new QPushButton(tr("&Back"), this);
+  auto* forward = new QPushButton(tr("&Forward"), this);
+  back->setEnabled(false);
+  forward->setEnabled(false);
   connect(home, &QPushButton::clicked, this, [this] { ShowContents(); });
   connect(back, &QPushButton::clicked, browser_, &QTextBrowser::backward);
   connect(forward, &QPushButton::clicked, browser_, &QTextBrowser::forward);
   connect(browser_, &QTextBrowser::backwardAvailable, back, &QPushButton::setEnabled);
   connect(browser_, &QTextBrowser::forwardAvailable, forward, &QPushButton::setEnabled);
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(home);
+  buttons->addWidget(back);
+  buttons->addWidget(forward);
+  buttons->addStretch(1);
+  return buttons;
+}
+
+void HelpWindow::ConnectLists() {
   auto open = [this](QListWidgetItem* item) {
-    if (item) ShowTopic(item->data(kFileRole).toString());
+    if (item) ShowTopic(item->data(FILE_ROLE).toString());
   };
   connect(contents_, &QListWidget::itemActivated, this, open);
   connect(contents_, &QListWidget::itemClicked, this, open);
@@ -105,14 +122,6 @@ HelpWindow::HelpWindow(const QString& folder, QWidget* parent)
   connect(keywords_, &QListWidget::currentTextChanged, this, [this](const QString& keyword) {
     if (!keyword.isEmpty()) ListTopics(index_.TopicsFor(keyword));
   });
-
-  UpdateSearch({});
-  if (index_.Empty()) {
-    browser_->setPlainText(QStringLiteral("The help pages were not found in %1.")
-                               .arg(QDir::toNativeSeparators(folder)));
-  } else {
-    ShowTopic(QString::fromLatin1(HELP_CONTENTS_PAGE));
-  }
 }
 
 void HelpWindow::ShowContents() {
@@ -151,7 +160,7 @@ bool HelpWindow::ShowTopic(const QString& file) {
   if (!topic) return false;
   browser_->setSource(QUrl::fromLocalFile(QDir(index_.Folder()).absoluteFilePath(file)));
   for (int row = 0; row < contents_->count(); ++row) {
-    if (contents_->item(row)->data(kFileRole).toString() == file) {
+    if (contents_->item(row)->data(FILE_ROLE).toString() == file) {
       const QSignalBlocker quiet(contents_);
       contents_->setCurrentRow(row);
     }

@@ -8,12 +8,15 @@
 
 #include "gui/help_index.h"
 
+class QLayout;
 class QLineEdit;
 class QListWidget;
 class QTabWidget;
 class QTextBrowser;
 
 class HelpWindow : public QWidget {
+  Q_OBJECT
+
  public:
   // folder: where the topics are; parent: the main frame, which owns the window.
   explicit HelpWindow(const QString& folder = DefaultHelpFolder(), QWidget* parent = nullptr);
@@ -34,6 +37,12 @@ class HelpWindow : public QWidget {
   const HelpIndex& Index() const { return index_; }
 
  private:
+  // The contents and search tabs.
+  void BuildTabs();
+  // Contents, Back and Forward, tied to the topic browser.
+  QLayout* BuildButtons();
+  // Choosing a topic in a list, typing a word and choosing a keyword.
+  void ConnectLists();
   void Present();
   void UpdateSearch(const QString& word);
   void ListTopics(const QList<const HelpTopic*>& topics);

@@ -34,8 +34,9 @@ class DialogUnits {
   int y_;
 };
 
-constexpr const char* kFunctionNames[] = {"Linear Stretch", "Uniform Equalize", "Cubic Equalize",
-                                          "Logarithmic Equalize"};
+constexpr const char* FUNCTION_NAMES[] = {
+    QT_TRANSLATE_NOOP("HistogramDialog", "Linear Stretch"), QT_TRANSLATE_NOOP("HistogramDialog", "Uniform Equalize"),
+    QT_TRANSLATE_NOOP("HistogramDialog", "Cubic Equalize"), QT_TRANSLATE_NOOP("HistogramDialog", "Logarithmic Equalize")};
 
 template <class Control>
 Control* Place(Control* control, int id, const QRect& where) {
@@ -80,7 +81,7 @@ void HistogramPlot::paintEvent(QPaintEvent* event) {
 HistogramDialog::HistogramDialog(HistogramParams& params, QWidget* parent, DataColors colors)
     : QDialog(parent), params_(params), colors_(colors) {
   setObjectName(QStringLiteral("HISTOGRAM"));
-  setWindowTitle(QStringLiteral("Histogram"));
+  setWindowTitle(tr("Histogram"));
   const DialogUnits du(font());
 
   frame_ = Place(new QFrame(this), 105, du.Rect(0, 0, 179, 79));
@@ -92,26 +93,26 @@ HistogramDialog::HistogramDialog(HistogramParams& params, QWidget* parent, DataC
   auto* top = Place(new QLabel(QStringLiteral("255"), this), -1, du.Rect(103, 62, 20, 8));
   top->setAlignment(Qt::AlignRight);
 
-  auto* ok = Place(new QPushButton(QStringLiteral("&Ok"), this), 1, du.Rect(130, 6, 46, 14));
+  auto* ok = Place(new QPushButton(tr("&Ok"), this), 1, du.Rect(130, 6, 46, 14));
   ok->setDefault(true);
-  auto* cancel = Place(new QPushButton(QStringLiteral("&Cancel"), this), 2, du.Rect(130, 24, 46, 14));
-  auto* modify = Place(new QPushButton(QStringLiteral("Modify >>"), this), 104, du.Rect(130, 58, 46, 14));
+  auto* cancel = Place(new QPushButton(tr("&Cancel"), this), 2, du.Rect(130, 24, 46, 14));
+  auto* modify = Place(new QPushButton(tr("Modify >>"), this), 104, du.Rect(130, 58, 46, 14));
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(modify, &QPushButton::clicked, this, &HistogramDialog::Modify);
 
-  auto* functions = Place(new QGroupBox(QStringLiteral("Functions"), this), -1, du.Rect(7, 84, 114, 60));
+  auto* functions = Place(new QGroupBox(tr("Functions"), this), -1, du.Rect(7, 84, 114, 60));
   auto* group = new QButtonGroup(this);
   for (int i = 0; i < 4; ++i) {
-    auto* radio = Place(new QRadioButton(QString::fromLatin1(kFunctionNames[i]), functions),
+    auto* radio = Place(new QRadioButton(tr(FUNCTION_NAMES[i]), functions),
                         100 + i, du.Rect(6, 11 + 11 * i, 104, 10));
     group->addButton(radio, 100 + i);
   }
   connect(group, &QButtonGroup::idClicked, this, &HistogramDialog::ChooseFunction);
 
-  Place(new QLabel(QStringLiteral("Low DN"), this), 109, du.Rect(127, 88, 48, 8));
+  Place(new QLabel(tr("Low DN"), this), 109, du.Rect(127, 88, 48, 8));
   Place(NumberedEdit(107, this), 107, du.Rect(127, 98, 48, 12));
-  Place(new QLabel(QStringLiteral("High DN"), this), 110, du.Rect(127, 116, 48, 8));
+  Place(new QLabel(tr("High DN"), this), 110, du.Rect(127, 116, 48, 8));
   Place(NumberedEdit(108, this), 108, du.Rect(127, 126, 48, 12));
 
   const QRect whole = du.Rect(0, 0, 182, 150);

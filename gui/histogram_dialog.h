@@ -32,6 +32,8 @@ class HistogramPlot : public QFrame {
 // and last pixel value a data colour takes) into Low DN and High DN, so that OK at once changes
 // nothing.
 class HistogramDialog : public QDialog {
+  Q_OBJECT
+
  public:
   HistogramDialog(HistogramParams& params, QWidget* parent = nullptr, DataColors colors = {});
 

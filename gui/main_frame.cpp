@@ -92,7 +92,7 @@ QString MenuText(const std::string& text) {
   return QString::fromStdString(text).replace(u'&', QStringLiteral("&&"));
 }
 
-void Flip(std::int16_t& flag) { flag = flag ? 0 : 1; }
+void Flip(bool& flag) { flag = !flag; }
 
 // Open lists HVX and netCDF files together (netCDF files go by several extensions), unless the
 // user last chose files of another kind.

@@ -7,21 +7,21 @@
 #include "gui/dialog_controls.h"
 
 namespace {
-constexpr int kWidthField = 100;
-constexpr int kHeightField = 101;
-constexpr int kLow = 100;
-constexpr int kHigh = 800;
+constexpr int WIDTH_FIELD = 100;
+constexpr int HEIGHT_FIELD = 101;
+constexpr int LOW = 100;
+constexpr int HIGH = 800;
 }  // namespace
 
 MapSizeDialog::MapSizeDialog(Prompt& prompt, const MapSizeValues& values, QWidget* parent)
     : QDialog(parent), prompt_(prompt), values_(values) {
   setObjectName(QStringLiteral("Map_Dlg"));
-  setWindowTitle(QStringLiteral("Edit Image Size"));
+  setWindowTitle(tr("Edit Image Size"));
   auto* form = new QFormLayout;
-  QLineEdit* width = NumberedEdit(kWidthField, this);
-  QLineEdit* height = NumberedEdit(kHeightField, this);
-  form->addRow(QStringLiteral("Map Width"), width);
-  form->addRow(QStringLiteral("Map Height"), height);
+  QLineEdit* width = NumberedEdit(WIDTH_FIELD, this);
+  QLineEdit* height = NumberedEdit(HEIGHT_FIELD, this);
+  form->addRow(tr("Map Width"), width);
+  form->addRow(tr("Map Height"), height);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(form);
   layout->addWidget(OkCancelRow(this));
@@ -31,13 +31,13 @@ MapSizeDialog::MapSizeDialog(Prompt& prompt, const MapSizeValues& values, QWidge
 
 void MapSizeDialog::accept() {
   MapSizeValues read;
-  QLineEdit* width = NumberedControl<QLineEdit>(this, kWidthField);
-  if (!ReadIntField(prompt_, FieldText(width), kLow, kHigh, read.width, false)) {
+  QLineEdit* width = NumberedControl<QLineEdit>(this, WIDTH_FIELD);
+  if (!ReadIntField(prompt_, FieldText(width), LOW, HIGH, read.width, false)) {
     FocusField(width);
     return;
   }
-  QLineEdit* height = NumberedControl<QLineEdit>(this, kHeightField);
-  if (!ReadIntField(prompt_, FieldText(height), kLow, kHigh, read.height, false)) {
+  QLineEdit* height = NumberedControl<QLineEdit>(this, HEIGHT_FIELD);
+  if (!ReadIntField(prompt_, FieldText(height), LOW, HIGH, read.height, false)) {
     FocusField(height);
     return;
   }

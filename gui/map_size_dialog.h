@@ -14,6 +14,8 @@ struct MapSizeValues {
 // 100..800; the first one out of range shows the range message through prompt and keeps the
 // dialog open.
 class MapSizeDialog : public QDialog {
+  Q_OBJECT
+
  public:
   MapSizeDialog(Prompt& prompt, const MapSizeValues& values, QWidget* parent = nullptr);
 

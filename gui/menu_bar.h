@@ -13,8 +13,7 @@
 
 // Builds the menu bar of the table as a child of window; the commands without a menu item are
 // added to window itself. The actions belong to window. Their keys work in every window of
-// the program that is not blocked by a modal dialog, as the old accelerator table did; a
-// grayed command's key does nothing.
+// the program that is not blocked by a modal dialog; a grayed command's key does nothing.
 //
 // A command with a check mark does not change its mark when chosen: onCommand runs and the
 // program sets the marks from its state.

@@ -13,16 +13,20 @@
 
 namespace {
 
-constexpr int kHelpContext = 27;
-constexpr const char* kMixerNames[] = {"&Red", "&Green", "&Blue"};
-constexpr const char* kValueNames[] = {"R", "G", "B"};
+constexpr int HELP_CONTEXT = 27;
+constexpr const char* MIXER_NAMES[] = {QT_TRANSLATE_NOOP("PaletteEditorDialog", "&Red"),
+                                       QT_TRANSLATE_NOOP("PaletteEditorDialog", "&Green"),
+                                       QT_TRANSLATE_NOOP("PaletteEditorDialog", "&Blue")};
+constexpr const char* VALUE_NAMES[] = {QT_TRANSLATE_NOOP("PaletteEditorDialog", "R"),
+                                       QT_TRANSLATE_NOOP("PaletteEditorDialog", "G"),
+                                       QT_TRANSLATE_NOOP("PaletteEditorDialog", "B")};
 
 QColor ToQColor(RgbColor c) { return QColor(c.red, c.green, c.blue); }
 
 std::uint8_t Component(RgbColor c, int i) { return i == 0 ? c.red : i == 1 ? c.green : c.blue; }
 
-QPushButton* NumberedButton(const QString& name, const char* text, QWidget* parent) {
-  auto* button = new QPushButton(QString::fromLatin1(text), parent);
+QPushButton* NumberedButton(const QString& name, const QString& text, QWidget* parent) {
+  auto* button = new QPushButton(text, parent);
   button->setObjectName(name);
   button->setAutoDefault(false);
   return button;
@@ -117,73 +121,22 @@ PaletteEditorDialog::PaletteEditorDialog(ImagePalette& palette, QWidget* parent)
       palette_(palette),
       state_(palette.Platform(), palette.ColorCount()) {
   setObjectName(QStringLiteral("ChooseColor"));
-  setWindowTitle(QStringLiteral("Color"));
+  setWindowTitle(tr("Color"));
 
   grid_ = new PaletteGrid(state_, this);
   connect(grid_, &PaletteGrid::takeColor, this, &PaletteEditorDialog::TakeColor);
   auto* left = new QVBoxLayout;
-  auto* gridLabel = new QLabel(QStringLiteral("Color palette:"), this);
+  auto* gridLabel = new QLabel(tr("Color palette:"), this);
   gridLabel->setBuddy(grid_);
   left->addWidget(gridLabel);
   left->addWidget(grid_, 1);
 
-  auto* sampleGroup = new QGroupBox(QStringLiteral("Color Sample"), this);
-  auto* sampleLayout = new QHBoxLayout(sampleGroup);
-  sample_ = new ColorSample(sampleGroup);
-  sampleLayout->addWidget(sample_, 1);
-  auto* valueGrid = new QGridLayout;
-  for (int i = 0; i < 3; ++i) {
-    values_[i] = new QLabel(sampleGroup);
-    values_[i]->setObjectName(QString::number(103 + i));
-    values_[i]->setMinimumWidth(values_[i]->fontMetrics().horizontalAdvance(QStringLiteral("0000")));
-    valueGrid->addWidget(new QLabel(QString::fromLatin1(kValueNames[i]), sampleGroup), i, 0);
-    valueGrid->addWidget(values_[i], i, 1);
-  }
-  sampleLayout->addLayout(valueGrid);
-
-  auto* mixerGroup = new QGroupBox(QStringLiteral("Color Mixture"), this);
-  auto* mixerLayout = new QGridLayout(mixerGroup);
-  for (int i = 0; i < 3; ++i) {
-    bars_[i] = new QScrollBar(Qt::Horizontal, mixerGroup);
-    bars_[i]->setObjectName(QString::number(110 + i));
-    bars_[i]->setRange(0, 255);
-    bars_[i]->setSingleStep(1);
-    bars_[i]->setPageStep(20);
-    bars_[i]->setMinimumWidth(160);
-    auto* name = new QLabel(QString::fromLatin1(kMixerNames[i]), mixerGroup);
-    name->setBuddy(bars_[i]);
-    mixerLayout->addWidget(name, i, 0);
-    mixerLayout->addWidget(bars_[i], i, 1);
-    connect(bars_[i], &QScrollBar::valueChanged, this, [this, i](int value) { MixerMoved(i, value); });
-  }
-
-  auto* apply = NumberedButton(QStringLiteral("202"), "&Apply to Selected Color", this);
-  auto* undo = NumberedButton(QStringLiteral("207"), "&Undo", this);
-  connect(apply, &QPushButton::clicked, this, &PaletteEditorDialog::ApplyColor);
-  connect(undo, &QPushButton::clicked, this, &PaletteEditorDialog::UndoColor);
-  auto* editRow = new QHBoxLayout;
-  editRow->addWidget(apply);
-  editRow->addWidget(undo);
-
-  auto* ok = NumberedButton(QStringLiteral("IDOK"), "&OK", this);
-  ok->setDefault(true);
-  auto* cancel = NumberedButton(QStringLiteral("IDCANCEL"), "&Cancel", this);
-  auto* help = NumberedButton(QStringLiteral("203"), "&Help", this);
-  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-  connect(help, &QPushButton::clicked, this, [this] { emit helpRequested(kHelpContext); });
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
-  buttons->addWidget(help);
-
   auto* right = new QVBoxLayout;
-  right->addWidget(sampleGroup);
-  right->addWidget(mixerGroup);
-  right->addLayout(editRow);
+  right->addWidget(BuildSample());
+  right->addWidget(BuildMixer());
+  right->addLayout(BuildEditButtons());
   right->addStretch(1);
-  right->addLayout(buttons);
+  right->addLayout(BuildDialogButtons());
 
   auto* layout = new QHBoxLayout(this);
   layout->addLayout(left, 1);
@@ -193,6 +146,69 @@ PaletteEditorDialog::PaletteEditorDialog(ImagePalette& palette, QWidget* parent)
   sample_->SetColor(state_.Mixer());
   ShowMixer();
   grid_->setFocus(Qt::OtherFocusReason);
+}
+
+QGroupBox* PaletteEditorDialog::BuildSample() {
+  auto* sampleGroup = new QGroupBox(tr("Color Sample"), this);
+  auto* sampleLayout = new QHBoxLayout(sampleGroup);
+  sample_ = new ColorSample(sampleGroup);
+  sampleLayout->addWidget(sample_, 1);
+  auto* valueGrid = new QGridLayout;
+  for (int i = 0; i < 3; ++i) {
+    values_[i] = new QLabel(sampleGroup);
+    values_[i]->setObjectName(QString::number(103 + i));
+    values_[i]->setMinimumWidth(values_[i]->fontMetrics().horizontalAdvance(QStringLiteral("0000")));
+    valueGrid->addWidget(new QLabel(tr(VALUE_NAMES[i]), sampleGroup), i, 0);
+    valueGrid->addWidget(values_[i], i, 1);
+  }
+  sampleLayout->addLayout(valueGrid);
+  return sampleGroup;
+}
+
+QGroupBox* PaletteEditorDialog::BuildMixer() {
+  auto* mixerGroup = new QGroupBox(tr("Color Mixture"), this);
+  auto* mixerLayout = new QGridLayout(mixerGroup);
+  for (int i = 0; i < 3; ++i) {
+    bars_[i] = new QScrollBar(Qt::Horizontal, mixerGroup);
+    bars_[i]->setObjectName(QString::number(110 + i));
+    bars_[i]->setRange(0, 255);
+    bars_[i]->setSingleStep(1);
+    bars_[i]->setPageStep(20);
+    bars_[i]->setMinimumWidth(160);
+    auto* name = new QLabel(tr(MIXER_NAMES[i]), mixerGroup);
+    name->setBuddy(bars_[i]);
+    mixerLayout->addWidget(name, i, 0);
+    mixerLayout->addWidget(bars_[i], i, 1);
+    connect(bars_[i], &QScrollBar::valueChanged, this, [this, i](int value) { MixerMoved(i, value); });
+  }
+  return mixerGroup;
+}
+
+QLayout* PaletteEditorDialog::BuildEditButtons() {
+  auto* apply = NumberedButton(QStringLiteral("202"), tr("&Apply to Selected Color"), this);
+  auto* undo = NumberedButton(QStringLiteral("207"), tr("&Undo"), this);
+  connect(apply, &QPushButton::clicked, this, &PaletteEditorDialog::ApplyColor);
+  connect(undo, &QPushButton::clicked, this, &PaletteEditorDialog::UndoColor);
+  auto* editRow = new QHBoxLayout;
+  editRow->addWidget(apply);
+  editRow->addWidget(undo);
+  return editRow;
+}
+
+QLayout* PaletteEditorDialog::BuildDialogButtons() {
+  auto* ok = NumberedButton(QStringLiteral("IDOK"), tr("&OK"), this);
+  ok->setDefault(true);
+  auto* cancel = NumberedButton(QStringLiteral("IDCANCEL"), tr("&Cancel"), this);
+  auto* help = NumberedButton(QStringLiteral("203"), tr("&Help"), this);
+  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(help, &QPushButton::clicked, this, [this] { emit helpRequested(HELP_CONTEXT); });
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(ok);
+  buttons->addWidget(cancel);
+  buttons->addWidget(help);
+  return buttons;
 }
 
 void PaletteEditorDialog::ShowMixer() {

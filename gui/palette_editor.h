@@ -11,7 +11,9 @@
 #include "app/palette_editor_state.h"
 #include "palette/image_palette.h"
 
+class QGroupBox;
 class QLabel;
+class QLayout;
 class QScrollBar;
 
 // Control 200: the cells, the current one framed with a hatched highlight. A click selects a
@@ -78,6 +80,12 @@ class PaletteEditorDialog : public QDialog {
   void helpRequested(int context);
 
  private:
+  // The parts beside the palette grid, from the top: the colour sample with its values, the
+  // mixer's scroll bars, Apply and Undo, and OK, Cancel and Help.
+  QGroupBox* BuildSample();
+  QGroupBox* BuildMixer();
+  QLayout* BuildEditButtons();
+  QLayout* BuildDialogButtons();
   void TakeColor();
   void ShowMixer();
   void MixerMoved(int component, int value);

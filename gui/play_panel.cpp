@@ -58,7 +58,7 @@ PlayPanel::PlayPanel(ProgramState& state, SettingsWindows& windows, Prompt& prom
       prompt_(prompt),
       model_(state, windows, [this](const PlayPanelUpdate& u) { Show(u); }) {
   setObjectName(QStringLiteral("PlayPanel"));
-  setWindowTitle(QStringLiteral("Play Panel"));
+  setWindowTitle(tr("Play Panel"));
   setModal(false);
   BuildControls();
   for (const auto& [id, entries] : PlayPanelModel::FixedEntries()) {
@@ -91,97 +91,107 @@ QComboBox* PlayPanel::ChoiceBox(int id, ChangeKind kind, int textLimit) {
 }
 
 void PlayPanel::BuildControls() {
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(BuildSummaryRow());
+  layout->addLayout(BuildDisplayChoices());
+  layout->addLayout(BuildRecordRow());
+  layout->addWidget(BuildPlayground(), 1);
+}
+
+FramedArea* PlayPanel::CaptionedValues(int areaId, const QString& toolTip,
+                                       std::initializer_list<CaptionedValue> rows) {
+  auto* area = Numbered(areaId, new FramedArea(this));
+  area->setToolTip(toolTip);
+  auto* grid = new QGridLayout(area);
+  int row = 0;
+  for (const auto& [caption, id] : rows) {
+    auto* name = new QLabel(caption, area);
+    QLabel* value = Numbered(id, new QLabel(area));
+    value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    area->Hold(name);
+    area->Hold(value);
+    grid->addWidget(name, row, 0);
+    grid->addWidget(value, row, 1);
+    ++row;
+  }
+  return area;
+}
+
+QLayout* PlayPanel::BuildSummaryRow() {
   // The file summary, and the two framed areas that open the map dialogs.
   QLabel* summary = Numbered(PP_FILE_SUMMARY, new QLabel(this));
   summary->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   summary->setMinimumSize(DialogUnits(this, 175, 49));
   summary->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
-  auto* projection = Numbered(PP_PROJECTION_AREA, new FramedArea(this));
-  projection->setToolTip(QStringLiteral("Edit the projection values"));
-  auto* projectionGrid = new QGridLayout(projection);
-  const std::pair<const char*, int> projectionTexts[] = {
-      {"Center Lat:", PP_CENTER_LATITUDE}, {"Center Lon:", PP_CENTER_LONGITUDE},
-      {"Scale:", PP_SCALE}};
-  int row = 0;
-  for (const auto& [caption, id] : projectionTexts) {
-    auto* name = new QLabel(QString::fromLatin1(caption), projection);
-    QLabel* value = Numbered(id, new QLabel(projection));
-    value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    projection->Hold(name);
-    projection->Hold(value);
-    projectionGrid->addWidget(name, row, 0);
-    projectionGrid->addWidget(value, row, 1);
-    ++row;
-  }
+  FramedArea* projection = CaptionedValues(PP_PROJECTION_AREA, tr("Edit the projection values"),
+                                           {{tr("Center Lat:"), PP_CENTER_LATITUDE},
+                                            {tr("Center Lon:"), PP_CENTER_LONGITUDE},
+                                            {tr("Scale:"), PP_SCALE}});
   connect(projection, &QAbstractButton::clicked, this, [this] { EditProjectionValues(); });
 
-  auto* mapSize = Numbered(PP_MAP_SIZE_AREA, new FramedArea(this));
-  mapSize->setToolTip(QStringLiteral("Edit the map size"));
-  auto* mapGrid = new QGridLayout(mapSize);
-  const std::pair<const char*, int> mapTexts[] = {{"Map Width:", PP_MAP_WIDTH},
-                                                  {"Map Height:", PP_MAP_HEIGHT}};
-  row = 0;
-  for (const auto& [caption, id] : mapTexts) {
-    auto* name = new QLabel(QString::fromLatin1(caption), mapSize);
-    QLabel* value = Numbered(id, new QLabel(mapSize));
-    value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    mapSize->Hold(name);
-    mapSize->Hold(value);
-    mapGrid->addWidget(name, row, 0);
-    mapGrid->addWidget(value, row, 1);
-    ++row;
-  }
-  mapGrid->setRowStretch(row, 1);
+  FramedArea* mapSize =
+      CaptionedValues(PP_MAP_SIZE_AREA, tr("Edit the map size"),
+                      {{tr("Map Width:"), PP_MAP_WIDTH}, {tr("Map Height:"), PP_MAP_HEIGHT}});
+  // The two rows keep to the top of the area.
+  static_cast<QGridLayout*>(mapSize->layout())->setRowStretch(2, 1);
   connect(mapSize, &QAbstractButton::clicked, this, [this] { EditMapSize(); });
 
   auto* top = new QHBoxLayout;
   top->addWidget(summary, 1);
   top->addWidget(projection, 0, Qt::AlignTop);
   top->addWidget(mapSize, 0, Qt::AlignTop);
+  return top;
+}
 
-  // The display choices: the image's on the left, the map's on the right.
+QLayout* PlayPanel::BuildDisplayChoices() {
+  // The image's choices on the left, the map's on the right.
   QComboBox* pseudocolor = ChoiceBox(PP_PSEUDOCOLOR, CHANGE_PSEUDOCOLOR, 13);
   QComboBox* magnification = ChoiceBox(PP_MAGNIFICATION, CHANGE_MAGNIFICATION, 4);
   QComboBox* style = ChoiceBox(PP_RENDERING_STYLE, CHANGE_RENDERING_STYLE, 25);
   QComboBox* latitude = ChoiceBox(PP_LATITUDE, CHANGE_LATITUDE, 13);
   QComboBox* longitude = ChoiceBox(PP_LONGITUDE, CHANGE_LONGITUDE, 13);
   QComboBox* projectionType = ChoiceBox(PP_PROJECTION_TYPE, CHANGE_PROJECTION_TYPE, 13);
-  auto* coastlines = Numbered(PP_COASTLINES, new QCheckBox(QStringLiteral("Coastlines"), this));
-  auto* fiducial =
-      Numbered(PP_FIDUCIAL_LINES, new QCheckBox(QStringLiteral("Fiducial lines"), this));
+
+  auto* choices = new QGridLayout;
+  choices->addWidget(BoxLabel(this, tr("Pseudocolor"), pseudocolor), 0, 0);
+  choices->addWidget(pseudocolor, 0, 1);
+  choices->addWidget(BoxLabel(this, tr("Magnification"), magnification), 1, 0);
+  choices->addWidget(magnification, 1, 1, Qt::AlignLeft);
+  choices->addWidget(BoxLabel(this, tr("Rendering Style"), style), 2, 0);
+  choices->addWidget(style, 2, 1);
+  const std::tuple<int, QString, QComboBox*> mapBoxes[] = {
+      {PP_LATITUDE_LABEL, tr("Latitude"), latitude},
+      {PP_LONGITUDE_LABEL, tr("Longitude"), longitude},
+      {PP_PROJECTION_LABEL, tr("Projection"), projectionType}};
+  int row = 0;
+  for (const auto& [id, caption, box] : mapBoxes) {
+    choices->addWidget(Numbered(id, BoxLabel(this, caption, box)), row, 3);
+    choices->addWidget(box, row, 4);
+    ++row;
+  }
+  choices->addLayout(BuildOverlayChecks(), 3, 3, 1, 2);
+  choices->setColumnMinimumWidth(2, DialogUnits(this, 8, 0).width());
+  choices->setColumnStretch(1, 1);
+  choices->setColumnStretch(4, 1);
+  return choices;
+}
+
+QLayout* PlayPanel::BuildOverlayChecks() {
+  auto* coastlines = Numbered(PP_COASTLINES, new QCheckBox(tr("Coastlines"), this));
+  auto* fiducial = Numbered(PP_FIDUCIAL_LINES, new QCheckBox(tr("Fiducial lines"), this));
   connect(coastlines, &QCheckBox::clicked, this,
           [this] { model_.ToggleOverlay(OVERLAY_COASTLINES); });
   connect(fiducial, &QCheckBox::clicked, this,
           [this] { model_.ToggleOverlay(OVERLAY_FIDUCIAL_LINES); });
-
-  auto* choices = new QGridLayout;
-  choices->addWidget(BoxLabel(this, QStringLiteral("Pseudocolor"), pseudocolor), 0, 0);
-  choices->addWidget(pseudocolor, 0, 1);
-  choices->addWidget(BoxLabel(this, QStringLiteral("Magnification"), magnification), 1, 0);
-  choices->addWidget(magnification, 1, 1, Qt::AlignLeft);
-  choices->addWidget(BoxLabel(this, QStringLiteral("Rendering Style"), style), 2, 0);
-  choices->addWidget(style, 2, 1);
-  const std::tuple<int, const char*, QComboBox*> mapBoxes[] = {
-      {PP_LATITUDE_LABEL, "Latitude", latitude},
-      {PP_LONGITUDE_LABEL, "Longitude", longitude},
-      {PP_PROJECTION_LABEL, "Projection", projectionType}};
-  row = 0;
-  for (const auto& [id, caption, box] : mapBoxes) {
-    choices->addWidget(Numbered(id, BoxLabel(this, QString::fromLatin1(caption), box)), row, 3);
-    choices->addWidget(box, row, 4);
-    ++row;
-  }
   auto* overlays = new QHBoxLayout;
   overlays->addWidget(coastlines);
   overlays->addWidget(fiducial);
   overlays->addStretch(1);
-  choices->addLayout(overlays, 3, 3, 1, 2);
-  choices->setColumnMinimumWidth(2, DialogUnits(this, 8, 0).width());
-  choices->setColumnStretch(1, 1);
-  choices->setColumnStretch(4, 1);
+  return overlays;
+}
 
-  // The records.
+QLayout* PlayPanel::BuildRecordRow() {
   QComboBox* recordLabel = ChoiceBox(PP_RECORD_LABEL_BOX, CHANGE_RECORD_LABEL, 13);
   auto* bar = Numbered(PP_RECORD_BAR, new RecordScrollBar(this));
   bar->SetOnEnd([this](int position) { model_.Choose(CHANGE_RECORD, position); });
@@ -189,14 +199,17 @@ void PlayPanel::BuildControls() {
   label->setMinimumWidth(DialogUnits(this, 90, 0).width());
   label->setTextInteractionFlags(Qt::TextSelectableByMouse);
   auto* records = new QGridLayout;
-  records->addWidget(BoxLabel(this, QStringLiteral("Select record using:"), recordLabel), 0, 0);
+  records->addWidget(BoxLabel(this, tr("Select record using:"), recordLabel), 0, 0);
   records->addWidget(recordLabel, 0, 1);
   records->addWidget(label, 0, 2);
   records->addWidget(bar, 1, 0, 1, 3);
   records->setColumnStretch(2, 1);
+  return records;
+}
 
+QGroupBox* PlayPanel::BuildPlayground() {
   // The attribute browser.
-  auto* playground = Numbered(PP_PLAYGROUND, new QGroupBox(QStringLiteral("Playground"), this));
+  auto* playground = Numbered(PP_PLAYGROUND, new QGroupBox(tr("Playground"), this));
   auto* infoVariable = ChoiceBox(PP_INFO_VARIABLE, CHANGE_INFO_VARIABLE, 25);
   auto* infoAttribute = ChoiceBox(PP_INFO_ATTRIBUTE, CHANGE_INFO_ATTRIBUTE, 25);
   QLabel* entry = Numbered(PP_ATTRIBUTE_TEXT, new QLabel(playground));
@@ -205,19 +218,14 @@ void PlayPanel::BuildControls() {
   entry->setMinimumHeight(DialogUnits(this, 0, 8 * 3).height());
   entry->setTextInteractionFlags(Qt::TextSelectableByMouse);
   auto* browser = new QGridLayout(playground);
-  browser->addWidget(BoxLabel(playground, QStringLiteral("HVX Var."), infoVariable), 0, 0);
+  browser->addWidget(BoxLabel(playground, tr("HVX Var."), infoVariable), 0, 0);
   browser->addWidget(infoVariable, 0, 1);
-  browser->addWidget(BoxLabel(playground, QStringLiteral("HVX Attr."), infoAttribute), 0, 2);
+  browser->addWidget(BoxLabel(playground, tr("HVX Attr."), infoAttribute), 0, 2);
   browser->addWidget(infoAttribute, 0, 3);
   browser->addWidget(entry, 1, 0, 1, 4);
   browser->setColumnStretch(1, 1);
   browser->setColumnStretch(3, 1);
-
-  auto* layout = new QVBoxLayout(this);
-  layout->addLayout(top);
-  layout->addLayout(choices);
-  layout->addLayout(records);
-  layout->addWidget(playground, 1);
+  return playground;
 }
 
 void PlayPanel::Show(const PlayPanelUpdate& u) {

@@ -11,17 +11,24 @@
 #pragma once
 
 #include <QDialog>
+#include <QString>
 #include <functional>
+#include <initializer_list>
 #include <map>
 
 #include "app/change_notification.h"
 #include "app/play_panel_model.h"
 
+class FramedArea;
 class QComboBox;
+class QGroupBox;
+class QLayout;
 struct ProgramState;
 class Prompt;
 
 class PlayPanel : public QDialog, public SettingsWindow {
+  Q_OBJECT
+
  public:
   // prompt shows the range messages of the projection values and map size dialogs. state,
   // windows and prompt must outlive the panel.
@@ -52,7 +59,23 @@ class PlayPanel : public QDialog, public SettingsWindow {
   void hideEvent(QHideEvent* event) override;
 
  private:
+  // The controls, from the top: the summary row, the display choices, the record row and
+  // the playground.
   void BuildControls();
+  // The file summary beside the projection values and map size areas.
+  QLayout* BuildSummaryRow();
+  QLayout* BuildDisplayChoices();
+  QLayout* BuildOverlayChecks();
+  QLayout* BuildRecordRow();
+  // The attribute browser.
+  QGroupBox* BuildPlayground();
+  // A framed area that opens a dialog: per row a caption and the numbered label of a value.
+  struct CaptionedValue {
+    QString caption;
+    int id;
+  };
+  FramedArea* CaptionedValues(int areaId, const QString& toolTip,
+                              std::initializer_list<CaptionedValue> rows);
   // Names control by its number and keeps it for the refresh.
   template <class Control>
   Control* Numbered(int id, Control* control);

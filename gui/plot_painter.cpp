@@ -9,12 +9,12 @@
 namespace {
 
 // Line colours, one per cell in the order they were added.
-const QColor kLineColors[] = {QColor(31, 119, 180), QColor(214, 39, 40),  QColor(44, 160, 44),
+const QColor LINE_COLORS[] = {QColor(31, 119, 180), QColor(214, 39, 40),  QColor(44, 160, 44),
                               QColor(148, 103, 189), QColor(255, 127, 14), QColor(140, 86, 75),
                               QColor(227, 119, 194), QColor(23, 190, 207)};
 
 QColor LineColor(std::size_t i) {
-  return kLineColors[i % (sizeof kLineColors / sizeof kLineColors[0])];
+  return LINE_COLORS[i % (sizeof LINE_COLORS / sizeof LINE_COLORS[0])];
 }
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }

@@ -18,7 +18,7 @@
 namespace {
 
 // Pixels a click may lie beside a point's column and still choose it.
-constexpr int kClickReach = 8;
+constexpr int CLICK_REACH = 8;
 
 }  // namespace
 
@@ -55,14 +55,14 @@ void PlotWindow::mousePressEvent(QMouseEvent* event) {
   }
   const QPoint p = event->position().toPoint();
   const std::optional<std::size_t> point =
-      PointAt(plot_, PlotLayoutFor(plot_, size(), font()), p.x(), p.y(), kClickReach);
+      PointAt(plot_, PlotLayoutFor(plot_, size(), font()), p.x(), p.y(), CLICK_REACH);
   if (point && *point < plot_.records.size()) emit recordChosen(plot_.records[*point]);
 }
 
 void PlotWindow::mouseMoveEvent(QMouseEvent* event) {
   const QPoint p = event->position().toPoint();
   const std::optional<std::size_t> point =
-      PointAt(plot_, PlotLayoutFor(plot_, size(), font()), p.x(), p.y(), kClickReach);
+      PointAt(plot_, PlotLayoutFor(plot_, size(), font()), p.x(), p.y(), CLICK_REACH);
   if (point)
     QToolTip::showText(event->globalPosition().toPoint(),
                        QString::fromStdString(plot_.PointText(*point)), this);
@@ -73,10 +73,10 @@ void PlotWindow::mouseMoveEvent(QMouseEvent* event) {
 QMenu* PlotWindow::ContextMenu() {
   if (menu_) return menu_;
   menu_ = new QMenu(this);
-  QAction* copy = menu_->addAction(QStringLiteral("&Copy"));
+  QAction* copy = menu_->addAction(tr("&Copy"));
   copy->setObjectName(QStringLiteral("plotCopy"));
   connect(copy, &QAction::triggered, this, &PlotWindow::CopyToClipboard);
-  QAction* save = menu_->addAction(QStringLiteral("Save &as..."));
+  QAction* save = menu_->addAction(tr("Save &as..."));
   save->setObjectName(QStringLiteral("plotSaveAs"));
   connect(save, &QAction::triggered, this, &PlotWindow::SaveAs);
   return menu_;

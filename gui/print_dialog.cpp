@@ -12,14 +12,14 @@
 
 namespace {
 
-QRadioButton* NumberedRadio(int id, const char* text, QWidget* parent) {
-  auto* radio = new QRadioButton(QString::fromLatin1(text), parent);
+QRadioButton* NumberedRadio(int id, const QString& text, QWidget* parent) {
+  auto* radio = new QRadioButton(text, parent);
   radio->setObjectName(QString::number(id));
   return radio;
 }
 
-QLabel* NumberedLabel(int id, const char* text, QWidget* parent) {
-  auto* label = new QLabel(QString::fromLatin1(text), parent);
+QLabel* NumberedLabel(int id, const QString& text, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
   label->setObjectName(QString::number(id));
   return label;
 }
@@ -29,36 +29,36 @@ QLabel* NumberedLabel(int id, const char* text, QWidget* parent) {
 PrintDialog::PrintDialog(Prompt& prompt, const PrintOptions& options, QWidget* parent)
     : QDialog(parent), prompt_(prompt), options_(options) {
   setObjectName(QStringLiteral("Print_Dlg"));
-  setWindowTitle(QStringLiteral("Print"));
+  setWindowTitle(tr("Print"));
 
-  auto* window = new QGroupBox(QStringLiteral("Window"), this);
+  auto* window = new QGroupBox(tr("Window"), this);
   auto* windowLayout = new QVBoxLayout(window);
-  QRadioButton* whole = NumberedRadio(101, "Whole", window);
-  QRadioButton* partial = NumberedRadio(102, "Partial", window);
+  QRadioButton* whole = NumberedRadio(101, tr("Whole"), window);
+  QRadioButton* partial = NumberedRadio(102, tr("Partial"), window);
   windowLayout->addWidget(whole);
   windowLayout->addWidget(partial);
   (options.area == PRINT_WHOLE_WINDOW ? whole : partial)->setChecked(true);
 
-  auto* fit = new QGroupBox(QStringLiteral("Options"), this);
+  auto* fit = new QGroupBox(tr("Options"), this);
   auto* fitLayout = new QVBoxLayout(fit);
-  QRadioButton* best = NumberedRadio(105, "Best-fit", fit);
-  QRadioButton* stretch = NumberedRadio(106, "Stretch to page", fit);
-  QRadioButton* scale = NumberedRadio(107, "Scale", fit);
+  QRadioButton* best = NumberedRadio(105, tr("Best-fit"), fit);
+  QRadioButton* stretch = NumberedRadio(106, tr("Stretch to page"), fit);
+  QRadioButton* scale = NumberedRadio(107, tr("Scale"), fit);
   fitLayout->addWidget(best);
   fitLayout->addWidget(stretch);
   fitLayout->addWidget(scale);
   (options.fit == PRINT_SCALE ? scale : options.fit == PRINT_STRETCH_TO_PAGE ? stretch : best)
       ->setChecked(true);
 
-  auto* factors = new QGroupBox(QStringLiteral("Scaling factor"), this);
+  auto* factors = new QGroupBox(tr("Scaling factor"), this);
   auto* factorLayout = new QGridLayout(factors);
   QLineEdit* x = NumberedEdit(112, factors);
   QLineEdit* y = NumberedEdit(114, factors);
   x->setText(QString::number(options.xFactor));
   y->setText(QString::number(options.yFactor));
-  factorLayout->addWidget(NumberedLabel(111, "x-axis", factors), 0, 0);
+  factorLayout->addWidget(NumberedLabel(111, tr("x-axis"), factors), 0, 0);
   factorLayout->addWidget(x, 0, 1);
-  factorLayout->addWidget(NumberedLabel(113, "y-axis", factors), 1, 0);
+  factorLayout->addWidget(NumberedLabel(113, tr("y-axis"), factors), 1, 0);
   factorLayout->addWidget(y, 1, 1);
 
   auto* groups = new QHBoxLayout;

@@ -14,6 +14,8 @@
 // range shows the range message through prompt and keeps the dialog open); other options keep
 // the stored factors.
 class PrintDialog : public QDialog {
+  Q_OBJECT
+
  public:
   PrintDialog(Prompt& prompt, const PrintOptions& options, QWidget* parent = nullptr);
 

@@ -16,10 +16,10 @@ struct Field {
   double ProjectionValues::*value;
 };
 
-constexpr Field kFields[] = {
-    {100, "Center Lat", -90.0, 90.0, &ProjectionValues::centerLatitude},
-    {101, "Center Lon", -180.0, 180.0, &ProjectionValues::centerLongitude},
-    {102, "Scale", 1.0, 10.0, &ProjectionValues::scale},
+constexpr Field FIELDS[] = {
+    {100, QT_TRANSLATE_NOOP("ProjectionValuesDialog", "Center Lat"), -90.0, 90.0, &ProjectionValues::centerLatitude},
+    {101, QT_TRANSLATE_NOOP("ProjectionValuesDialog", "Center Lon"), -180.0, 180.0, &ProjectionValues::centerLongitude},
+    {102, QT_TRANSLATE_NOOP("ProjectionValuesDialog", "Scale"), 1.0, 10.0, &ProjectionValues::scale},
 };
 
 }  // namespace
@@ -28,12 +28,12 @@ ProjectionValuesDialog::ProjectionValuesDialog(Prompt& prompt, const ProjectionV
                                                QWidget* parent)
     : QDialog(parent), prompt_(prompt), values_(values) {
   setObjectName(QStringLiteral("Scale_Dlg"));
-  setWindowTitle(QStringLiteral("Edit Projection Values"));
+  setWindowTitle(tr("Edit Projection Values"));
   auto* form = new QFormLayout;
-  for (const Field& f : kFields) {
+  for (const Field& f : FIELDS) {
     QLineEdit* edit = NumberedEdit(f.id, this);
     SetFieldText(edit, FormatText("% 7.2lf", values.*f.value));
-    form->addRow(QString::fromLatin1(f.label), edit);
+    form->addRow(tr(f.label), edit);
   }
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(form);
@@ -42,7 +42,7 @@ ProjectionValuesDialog::ProjectionValuesDialog(Prompt& prompt, const ProjectionV
 
 void ProjectionValuesDialog::accept() {
   ProjectionValues read;
-  for (const Field& f : kFields) {
+  for (const Field& f : FIELDS) {
     QLineEdit* edit = NumberedControl<QLineEdit>(this, f.id);
     if (!ReadRealField(prompt_, FieldText(edit), f.low, f.high, read.*f.value)) {
       FocusField(edit);

@@ -15,6 +15,8 @@ struct ProjectionValues {
 // them as reals within -90..90, -180..180 and 1..10; the first one out of range shows the
 // range message through prompt and keeps the dialog open.
 class ProjectionValuesDialog : public QDialog {
+  Q_OBJECT
+
  public:
   ProjectionValuesDialog(Prompt& prompt, const ProjectionValues& values,
                          QWidget* parent = nullptr);

@@ -8,22 +8,22 @@
 #include "report/format_text.h"
 
 namespace {
-constexpr int kMaximumField = 100;
-constexpr int kMinimumField = 101;
+constexpr int MAXIMUM_FIELD = 100;
+constexpr int MINIMUM_FIELD = 101;
 }  // namespace
 
 ScaleRangeDialog::ScaleRangeDialog(Prompt& prompt, const ScaleRangeValues& values,
                                    QWidget* parent)
     : QDialog(parent), prompt_(prompt), values_(values) {
   setObjectName(QStringLiteral("Range_Dlg"));
-  setWindowTitle(QStringLiteral("Edit Scale Range"));
-  QLineEdit* minimum = NumberedEdit(kMinimumField, this);
-  QLineEdit* maximum = NumberedEdit(kMaximumField, this);
+  setWindowTitle(tr("Edit Scale Range"));
+  QLineEdit* minimum = NumberedEdit(MINIMUM_FIELD, this);
+  QLineEdit* maximum = NumberedEdit(MAXIMUM_FIELD, this);
   SetFieldText(minimum, FormatText("% g", static_cast<double>(values.minimum)));
   SetFieldText(maximum, FormatText("% g", static_cast<double>(values.maximum)));
   auto* form = new QFormLayout;
-  form->addRow(QStringLiteral("Scale min"), minimum);
-  form->addRow(QStringLiteral("Scale max"), maximum);
+  form->addRow(tr("Scale min"), minimum);
+  form->addRow(tr("Scale max"), maximum);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(form);
   layout->addWidget(OkCancelRow(this));
@@ -31,9 +31,9 @@ ScaleRangeDialog::ScaleRangeDialog(Prompt& prompt, const ScaleRangeValues& value
 
 void ScaleRangeDialog::accept() {
   const std::string minimum =
-      FieldText(NumberedControl<QLineEdit>(this, kMinimumField)).substr(0, REAL_FIELD_LENGTH);
+      FieldText(NumberedControl<QLineEdit>(this, MINIMUM_FIELD)).substr(0, REAL_FIELD_LENGTH);
   const std::string maximum =
-      FieldText(NumberedControl<QLineEdit>(this, kMaximumField)).substr(0, REAL_FIELD_LENGTH);
+      FieldText(NumberedControl<QLineEdit>(this, MAXIMUM_FIELD)).substr(0, REAL_FIELD_LENGTH);
   if (minimum.empty() || maximum.empty()) {
     PromptMessage box;
     box.caption = "Error";

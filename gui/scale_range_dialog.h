@@ -15,6 +15,8 @@ struct ScaleRangeValues {
 // is not a number gives 0), otherwise the box "Range size is invalid!" (caption "Error") is
 // shown through prompt and the dialog stays open. The order of the two is not checked.
 class ScaleRangeDialog : public QDialog {
+  Q_OBJECT
+
  public:
   ScaleRangeDialog(Prompt& prompt, const ScaleRangeValues& values, QWidget* parent = nullptr);
 

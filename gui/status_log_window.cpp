@@ -83,7 +83,7 @@ int ClientHeight(const QWidget* frame) {
 StatusLogWindow::StatusLogWindow(StatusLog& log, QWidget* frame)
     : QWidget(frame, Qt::Window), log_(log), frame_(frame), edit_(new QPlainTextEdit(this)) {
   setObjectName(QStringLiteral("StatusLogWindow"));
-  setWindowTitle(QStringLiteral("ZEPH Status Log"));
+  setWindowTitle(tr("ZEPH Status Log"));
   edit_->setObjectName(QStringLiteral("4084"));
   edit_->setReadOnly(true);
   edit_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);

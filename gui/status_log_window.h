@@ -15,6 +15,8 @@
 #include "app/status_log.h"
 
 class StatusLogWindow : public QWidget, private StatusLogListener {
+  Q_OBJECT
+
  public:
   // frame: the main frame, which owns the window and by which it is placed.
   StatusLogWindow(StatusLog& log, QWidget* frame);

@@ -12,7 +12,7 @@ VariableListDialog::VariableListDialog(const std::string& role,
                                        QWidget* parent)
     : QDialog(parent), list_(new QListWidget(this)) {
   setObjectName(QStringLiteral("Var_Dialog"));
-  setWindowTitle(QStringLiteral("Select HVX %1 variable").arg(QString::fromStdString(role)));
+  setWindowTitle(tr("Select HVX %1 variable").arg(QString::fromStdString(role)));
   list_->setObjectName(QStringLiteral("100"));
   list_->setSelectionMode(QAbstractItemView::SingleSelection);
   for (const std::string& entry : entries) list_->addItem(QString::fromStdString(entry));

@@ -13,6 +13,8 @@ class QListWidget;
 // (left at a half, top at a third of the room left) when it opens. Double-clicking an entry
 // acts as OK.
 class VariableListDialog : public QDialog {
+  Q_OBJECT
+
  public:
   // role: "Pseudocolor", "Latitude" or "Longitude".
   VariableListDialog(const std::string& role, const std::vector<std::string>& entries,

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr std::size_t kRenderedTexts = 64;
+constexpr std::size_t RENDERED_TEXTS = 64;
 
 QString ToQString(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -44,10 +44,10 @@ OverlayMask QtWindowFont::RenderText(std::string_view text) const {
     for (int y = 0; y < height; ++y) {
       const uchar* row = ink.constScanLine(y);
       for (int x = 0; x < width; ++x)
-        if (row[x] >= 128) mask.Row(y)[x] = OverlayMask::kWhite;
+        if (row[x] >= 128) mask.Row(y)[x] = OverlayMask::WHITE;
     }
   }
-  if (rendered_.size() >= kRenderedTexts) rendered_.clear();
+  if (rendered_.size() >= RENDERED_TEXTS) rendered_.clear();
   rendered_.emplace(key, mask);
   return mask;
 }

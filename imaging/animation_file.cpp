@@ -42,11 +42,11 @@ AnimationFile::AnimationFile(const std::string& path, int width, int height,
   ColorMapObject* map = GifMakeMapObject(DEVICE_PALETTE_SIZE, colors.data());
   EGifSetGifVersion(gif_->file, true);
   // Loop for ever: the NETSCAPE2.0 application extension with a loop count of 0.
-  static const GifByteType kLoop[3] = {1, 0, 0};
+  static const GifByteType LOOP[3] = {1, 0, 0};
   const bool ok = map && EGifPutScreenDesc(gif_->file, width, height, 8, 0, map) == GIF_OK &&
                   EGifPutExtensionLeader(gif_->file, APPLICATION_EXT_FUNC_CODE) == GIF_OK &&
                   EGifPutExtensionBlock(gif_->file, 11, "NETSCAPE2.0") == GIF_OK &&
-                  EGifPutExtensionBlock(gif_->file, 3, kLoop) == GIF_OK &&
+                  EGifPutExtensionBlock(gif_->file, 3, LOOP) == GIF_OK &&
                   EGifPutExtensionTrailer(gif_->file) == GIF_OK;
   GifFreeMapObject(map);
   if (!ok) error_ = GifError(gif_->file->Error);

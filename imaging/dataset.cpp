@@ -12,9 +12,9 @@
 namespace {
 
 // Name buffers hold the longest name the library returns and its terminator.
-constexpr std::size_t kNameBuffer = HVX_NAME_MAX + 1;
+constexpr std::size_t NAME_BUFFER = HVX_NAME_MAX + 1;
 // Any element of any data type fits in this many bytes.
-constexpr std::size_t kLargestElement = 8;
+constexpr std::size_t LARGEST_ELEMENT = 8;
 
 struct FreeDeleter {
   void operator()(void* p) const { std::free(p); }
@@ -26,7 +26,7 @@ using Block = std::unique_ptr<unsigned char, FreeDeleter>;
 Block AllocateElements(HvxLong n, std::size_t extra = 0) {
   if (n < 0) return nullptr;
   const std::size_t count = n > 0 ? static_cast<std::size_t>(n) : 1;
-  return Block(static_cast<unsigned char*>(std::calloc(count * kLargestElement + extra, 1)));
+  return Block(static_cast<unsigned char*>(std::calloc(count * LARGEST_ELEMENT + extra, 1)));
 }
 
 // The entry of attribute for variable v: entry 0 of a global attribute, entry v otherwise.
@@ -135,10 +135,10 @@ HvxStatus CloseDataset(Dataset& d) {
 }
 
 HvxStatus ReadVariableName(const Dataset& d, HvxLong v, std::string& name) {
-  char buffer[kNameBuffer] = {};
+  char buffer[NAME_BUFFER] = {};
   const HvxStatus status = HvxCall(OP_SELECT, ITEM_HVX, d.handle, ITEM_ZVAR, v, OP_GET,
                                    ITEM_ZVAR_NAME, buffer, OP_END);
-  buffer[kNameBuffer - 1] = '\0';
+  buffer[NAME_BUFFER - 1] = '\0';
   name = TrimTrailingBlanks(buffer);
   return status;
 }
@@ -253,7 +253,7 @@ HvxStatus FormatValue(HvxDataType type, const void* values, HvxLong n, std::stri
       const std::size_t count = std::min<std::size_t>(n > 0 ? static_cast<std::size_t>(n) : 0,
                                                       capacity);
       out.assign(p, count);
-      // Text ends at its first terminator, as the old buffer did.
+      // Text ends at its first NUL: what follows it is not part of the text.
       const std::size_t end = out.find('\0');
       if (end != std::string::npos) out.erase(end);
       return HVX_OK;

@@ -10,7 +10,8 @@
 
 #include "hvxlib/hvx.h"
 
-// Longest path the dataset keeps (the old record held 256 bytes with its terminator).
+// Longest path (a longer one is refused) and title (a longer one is cut) a dataset keeps, in
+// bytes.
 inline constexpr std::size_t DATASET_PATH_MAX = 255;
 inline constexpr std::size_t DATASET_TITLE_MAX = 255;
 

@@ -16,11 +16,11 @@
 
 namespace {
 
-constexpr std::size_t kAnnotationPieceMax = 80;
+constexpr std::size_t ANNOTATION_PIECE_MAX = 80;
 // The most cells one grid may have. A file may declare dimensions whose product no memory
 // holds (the values need not be stored: unwritten records read as pad values); such a grid is
 // refused like a failed allocation instead of exhausting the machine.
-constexpr unsigned long long kMaxGridCells = 1ull << 26;  // 256 MB of 32-bit reals
+constexpr unsigned long long MAX_GRID_CELLS = 1ull << 26;  // 256 MB of 32-bit reals
 
 bool IsGlobeStyle(int style) { return style >= STYLE_GLOBE_POINT && style <= STYLE_GLOBE_BILINEAR; }
 
@@ -37,7 +37,7 @@ bool ReadRangeEnd(const Dataset& d, const std::string& name, const char* first,
 }
 
 void AppendPiece(std::string& text, const std::string& piece, bool endsLine) {
-  text.append(piece, 0, std::min(piece.size(), kAnnotationPieceMax));
+  text.append(piece, 0, std::min(piece.size(), ANNOTATION_PIECE_MAX));
   if (endsLine) text += "\n";
 }
 
@@ -65,7 +65,7 @@ bool VariesAlongOnly(const ImageJob& job, HvxLong variable, int along) {
   return varys[along] == VARY && varys[1 - along] == NOVARY;
 }
 
-// The text of an allocation failure (text 16) for bytes of what.
+// The text of an allocation failure (TEXT_ALLOCATION_ERROR) for bytes of what.
 Refusal AllocationRefusal(unsigned long long bytes, const char* what) {
   return TableRefusal(TEXT_ALLOCATION_ERROR,
                       FormatText(LoadText(TEXT_ALLOCATION_ERROR),
@@ -106,7 +106,7 @@ HvxStatus ReadGlobeSource(ImageJob& job, const ImageDocument& document, GlobeSou
   grids.longitudeFill = FillValueOf(d, vs.longitudeVariable);
   GridReader reader = MakeReader(job);
   const HvxStatus status =
-      cells > kMaxGridCells
+      cells > MAX_GRID_CELLS
           ? BAD_MALLOC
           : ReadGlobeGrids(reader,
                            {vs.latitudeVariable, vs.longitudeVariable, vs.pseudocolorVariable,
@@ -278,7 +278,7 @@ bool MakeAsIsImage(ImageJob& job, std::shared_ptr<ImageDocument>& made, bool& re
   const long long columns = job.dimSizes[1];
   const unsigned long long count = static_cast<unsigned long long>(rows * columns);
   std::unique_ptr<float[]> values;
-  if (count <= kMaxGridCells) values.reset(new (std::nothrow) float[count]());
+  if (count <= MAX_GRID_CELLS) values.reset(new (std::nothrow) float[count]());
   if (!values) {
     job.refusals.push_back(AllocationRefusal(count * 4, "data"));
     reported = true;

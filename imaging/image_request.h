@@ -116,7 +116,7 @@ bool ValidateRequest(ImageJob& job, std::string& name);
 // Reads the pseudocolour variable's own shape into the job (its dimensions and their sizes).
 void ReadRequestShape(ImageJob& job);
 
-// Refuses (text 10 with the role name) a variable of fewer than 2 dimensions; a failed
+// Refuses (TEXT_VARIABLE_DIMENSIONS with the role name) a variable of fewer than 2 dimensions; a failed
 // dimension request lets it pass.
 bool CheckRoleDimensions(ImageJob& job, HvxLong variable, const char* role);
 

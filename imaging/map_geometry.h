@@ -4,13 +4,13 @@
 
 #include "palette/raster.h"
 
-inline constexpr int kMapPixelLimit = 1000000;
+inline constexpr int MAP_PIXEL_LIMIT = 1000000;
 
 // Truncated toward zero; values far off the map (and values that are not numbers) saturate
-// at +-kMapPixelLimit, so that drawing them stays cheap and well-defined.
+// at +-MAP_PIXEL_LIMIT, so that drawing them stays cheap and well-defined.
 inline int TruncateToPixel(double value) {
-  if (!(value > -kMapPixelLimit)) return -kMapPixelLimit;  // also a NaN
-  if (value > kMapPixelLimit) return kMapPixelLimit;
+  if (!(value > -MAP_PIXEL_LIMIT)) return -MAP_PIXEL_LIMIT;  // also a NaN
+  if (value > MAP_PIXEL_LIMIT) return MAP_PIXEL_LIMIT;
   return static_cast<int>(value);
 }
 // x = W (u + 1) / 2, y = H - H (v + 1) / 2, each truncated toward zero. Inline: the renderer

@@ -19,7 +19,7 @@ void PolylinePen::FlushPolyline(bool begin) {
 
 void PolylinePen::AddPolylinePoint(double u, double v) {
   pending_.push_back(MapToPixel(u, v, width_, height_));
-  if (static_cast<int>(pending_.size()) == kMaxPending) {
+  if (static_cast<int>(pending_.size()) == MAX_PENDING) {
     const PixelPoint last = pending_.back();
     FlushPolyline(false);
     pending_.push_back(last);
@@ -28,10 +28,10 @@ void PolylinePen::AddPolylinePoint(double u, double v) {
 
 namespace {
 
-constexpr double kRadiansToDegrees = 1.0 / kDegreesToRadians;
+constexpr double RADIANS_TO_DEGREES = 1.0 / kDegreesToRadians;
 // A Mollweide longitude this close to 180 on the negative side of the seam is put at -180,
 // so a line that reaches the seam from the west ends on the western rim.
-constexpr double kSeamLongitude = 179.99999;
+constexpr double SEAM_LONGITUDE = 179.99999;
 
 // Places overlay points one after another, breaking the line where points become invisible
 // and, when the seam test is on, where a line jumps across the map's 180 degree seam.
@@ -40,7 +40,7 @@ class PointPlacer {
   PointPlacer(PolylinePen& pen, const MapProjection& projection)
       : pen_(pen), projection_(projection) {}
 
-  void ForgetSide() { side_ = kUnknown; }
+  void ForgetSide() { side_ = UNKNOWN; }
 
   void Place(double lat, double lon, bool seamTest) {
     double latR = 0.0, lonR = 0.0;
@@ -49,25 +49,25 @@ class PointPlacer {
     std::int16_t code = PROJECT_INVISIBLE;
     if (projection_.Type() == PROJECTION_MOLLWEIDE) {
       double lambda = std::atan2(std::sin(lonR * kDegreesToRadians),
-                                 std::cos(lonR * kDegreesToRadians)) * kRadiansToDegrees;
-      if (lambda > kSeamLongitude && lonR < 0.0) lambda = -180.0;
+                                 std::cos(lonR * kDegreesToRadians)) * RADIANS_TO_DEGREES;
+      if (lambda > SEAM_LONGITUDE && lonR < 0.0) lambda = -180.0;
       code = ProjectMollweide(latR, lambda, u, v);
       lonR = lambda;
     } else {
       code = ProjectRotated(projection_.Type(), latR, lonR, u, v);
     }
 
-    const int side = lonR < 0.0 ? kNegative : kPositive;
+    const int side = lonR < 0.0 ? NEGATIVE : POSITIVE;
     const bool seamJump =
-        seamTest && side_ != kUnknown && side != side_ && std::fabs(lonR - previousLon_) > 200.0;
+        seamTest && side_ != UNKNOWN && side != side_ && std::fabs(lonR - previousLon_) > 200.0;
     // Near the antipode the azimuthal map puts neighbouring points on distant parts of the rim;
     // the line is broken there instead of being drawn across the disc.
-    const bool rimJump = projection_.Type() == PROJECTION_AZIMUTHAL && side_ != kUnknown &&
+    const bool rimJump = projection_.Type() == PROJECTION_AZIMUTHAL && side_ != UNKNOWN &&
                          latR + previousLat_ < 0.0 &&
                          LongitudeDifference(lonR, previousLon_) > kAzimuthalArcLimit;
     if (code != PROJECT_VISIBLE) {
       pen_.FlushPolyline(false);
-      side_ = kUnknown;
+      side_ = UNKNOWN;
     } else {
       if (seamJump || rimJump) pen_.FlushPolyline(false);
       pen_.AddPolylinePoint(projection_.Scale() * u, projection_.Scale() * v);
@@ -78,12 +78,12 @@ class PointPlacer {
   }
 
  private:
-  static constexpr int kUnknown = -1;
-  static constexpr int kPositive = 0;
-  static constexpr int kNegative = 1;
+  static constexpr int UNKNOWN = -1;
+  static constexpr int POSITIVE = 0;
+  static constexpr int NEGATIVE = 1;
   PolylinePen& pen_;
   const MapProjection& projection_;
-  int side_ = kUnknown;
+  int side_ = UNKNOWN;
   double previousLon_ = 0.0;
   double previousLat_ = 0.0;
 };

@@ -33,7 +33,7 @@ class MaskPolylineTarget : public PolylineTarget {
   int MapWidth() const override { return mask_.Width(); }
   int MapHeight() const override { return mask_.Height(); }
   void DrawPolyline(const PixelPoint* points, int count) override {
-    ::DrawPolyline(mask_, points, count, OverlayMask::kWhite);
+    ::DrawPolyline(mask_, points, count, OverlayMask::WHITE);
   }
 
  private:
@@ -45,7 +45,7 @@ class MaskPolylineTarget : public PolylineTarget {
 // one before, so a long line has no gaps.
 class PolylinePen {
  public:
-  static constexpr int kMaxPending = 48;
+  static constexpr int MAX_PENDING = 48;
   explicit PolylinePen(PolylineTarget& target) : target_(target) { FlushPolyline(true); }
 
   // begin: take the map size from the target and drop the pending points. Otherwise draw the
@@ -53,8 +53,6 @@ class PolylinePen {
   void FlushPolyline(bool begin);
   // Appends the pixel of map position (u, v); a full piece is drawn at once.
   void AddPolylinePoint(double u, double v);
-
-  int PendingCount() const { return static_cast<int>(pending_.size()); }
 
  private:
   PolylineTarget& target_;

@@ -6,8 +6,8 @@
 
 namespace {
 
-constexpr double kRadiansToDegrees = 1.0 / kDegreesToRadians;
-constexpr double kPi = 3.141592653589793;
+constexpr double RADIANS_TO_DEGREES = 1.0 / kDegreesToRadians;
+constexpr double PI = 3.141592653589793;
 
 void Identity(double m[4][4]) {
   for (int i = 0; i < 4; ++i) {
@@ -46,15 +46,15 @@ Vector3 SphereToVector(double lat, double lon) {
 void VectorToSphere(const Vector3& p, double& lat, double& lon) {
   // Near the x = 0 plane the longitude is pinned to the axis; the negative side reads
   // -89.99 rather than -90, as the maps were always drawn.
-  if (std::fabs(p.x) < kAxisPlaneTolerance) {
-    lon = p.y < 0.0 ? kNegativeAxisLongitude : 90.0;
+  if (std::fabs(p.x) < AXIS_PLANE_TOLERANCE) {
+    lon = p.y < 0.0 ? NEGATIVE_AXIS_LONGITUDE : 90.0;
   } else {
-    lon = std::atan2(p.y, p.x) * kRadiansToDegrees;
+    lon = std::atan2(p.y, p.x) * RADIANS_TO_DEGREES;
   }
-  if (std::fabs(p.x) < kAxisPlaneTolerance && std::fabs(p.y) < kAxisPlaneTolerance) {
+  if (std::fabs(p.x) < AXIS_PLANE_TOLERANCE && std::fabs(p.y) < AXIS_PLANE_TOLERANCE) {
     lat = p.z < 0.0 ? -90.0 : 90.0;
   } else {
-    lat = std::asin(p.z / std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z)) * kRadiansToDegrees;
+    lat = std::asin(p.z / std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z)) * RADIANS_TO_DEGREES;
   }
 }
 
@@ -105,9 +105,7 @@ void RotateToCentre(const RotationMatrix& matrix, double lat, double lon, double
 
 MapProjection::MapProjection(double centerLatitude, double centerLongitude, double scale,
                              std::int16_t projectionType)
-    : centerLatitude_(centerLatitude),
-      centerLongitude_(centerLongitude),
-      scale_(scale),
+    : scale_(scale),
       type_(projectionType),
       rotation_(RotationMatrix::ForCentre(centerLatitude, centerLongitude)) {}
 
@@ -115,10 +113,10 @@ MapProjection::MapProjection(double centerLatitude, double centerLongitude, doub
 // invisible rather than hand NaN coordinates on.
 std::int16_t ProjectAzimuthal(double latRotated, double lonRotated, double& u, double& v) {
   const double d = 90.0 - latRotated;
-  if (!std::isfinite(d) || !std::isfinite(lonRotated) || d > kAzimuthalRadiusDegrees) {
+  if (!std::isfinite(d) || !std::isfinite(lonRotated) || d > AZIMUTHAL_RADIUS_DEGREES) {
     return PROJECT_INVISIBLE;
   }
-  const double rho = d / kAzimuthalRadiusDegrees;
+  const double rho = d / AZIMUTHAL_RADIUS_DEGREES;
   const double lambda = lonRotated * kDegreesToRadians;
   u = rho * std::sin(lambda);
   v = -rho * std::cos(lambda);
@@ -140,16 +138,16 @@ std::int16_t ProjectOrthographic(double latRotated, double lonRotated, double& u
 std::int16_t ProjectMollweide(double latRotated, double lambda, double& u, double& v) {
   if (!std::isfinite(latRotated) || !std::isfinite(lambda)) return PROJECT_INVISIBLE;
   double theta = latRotated * kDegreesToRadians;
-  if (latRotated > -kMollweidePoleLatitude && latRotated < kMollweidePoleLatitude) {
+  if (latRotated > -MOLLWEIDE_POLE_LATITUDE && latRotated < MOLLWEIDE_POLE_LATITUDE) {
     // Newton's method for 2 theta + sin 2 theta = pi sin phi, from theta = phi.
-    const double target = kPi * std::sin(theta);
+    const double target = PI * std::sin(theta);
     bool converged = false;
     for (int step = 0; step < 10; ++step) {
       const double next = theta + (target - 2.0 * theta - std::sin(2.0 * theta)) /
                                       (2.0 * std::cos(2.0 * theta) + 2.0);
       const double change = std::fabs(next - theta);
       theta = next;
-      if (change < kMollweideNewtonStep) {
+      if (change < MOLLWEIDE_NEWTON_STEP) {
         converged = true;
         break;
       }
@@ -200,7 +198,7 @@ bool OrthographicPixel(const Vector3& rotated, double scale, int width, int heig
   // and any vector that is not of unit length to rounding.
   const double tolerance = 1e-7 * (1.0 + std::fabs(scale) * (width + height));
   const double squared = r.x * r.x + r.y * r.y + r.z * r.z;
-  if (std::fabs(squared - 1.0) < 1e-12 && std::fabs(r.x) > 2.0 * kAxisPlaneTolerance &&
+  if (std::fabs(squared - 1.0) < 1e-12 && std::fabs(r.x) > 2.0 * AXIS_PLANE_TOLERANCE &&
       r.z > 1e-6) {
     const double x = width * (r.y * scale + 1.0) / 2.0;
     const double y = height - height * (-r.x * scale + 1.0) / 2.0;

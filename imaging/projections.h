@@ -17,18 +17,18 @@ inline constexpr std::int16_t PROJECTION_MOLLWEIDE = 2;
 // Tolerances of the projection formulas, each kept as the maps were always drawn with it:
 // - |x| below this counts as on the x = 0 plane when a vector is turned into a longitude
 //   (atan2 is left alone there; the longitude is pinned to the axis).
-inline constexpr double kAxisPlaneTolerance = 0.0001;
+inline constexpr double AXIS_PLANE_TOLERANCE = 0.0001;
 // - the longitude VectorToSphere gives on the negative side of that plane (not -90: the
 //   drawing always read -89.99 there).
-inline constexpr double kNegativeAxisLongitude = -89.99;
+inline constexpr double NEGATIVE_AXIS_LONGITUDE = -89.99;
 // - the azimuthal map's radius in degrees of distance from the centre; a hair over 180 so the
 //   antipode itself still lies inside the disc.
-inline constexpr double kAzimuthalRadiusDegrees = 180.00001;
+inline constexpr double AZIMUTHAL_RADIUS_DEGREES = 180.00001;
 // - Mollweide: latitudes within this of a pole skip Newton's iteration (it does not converge
 //   at the pole, where theta = phi already).
-inline constexpr double kMollweidePoleLatitude = 89.999;
+inline constexpr double MOLLWEIDE_POLE_LATITUDE = 89.999;
 // - Mollweide: Newton's iteration stops when a step changes theta by less than this (radians).
-inline constexpr double kMollweideNewtonStep = 0.00001;
+inline constexpr double MOLLWEIDE_NEWTON_STEP = 0.00001;
 
 // Return codes of the three projections.
 inline constexpr std::int16_t PROJECT_VISIBLE = 0;
@@ -79,8 +79,6 @@ class MapProjection {
   MapProjection(double centerLatitude, double centerLongitude, double scale,
                 std::int16_t projectionType);
 
-  double CenterLatitude() const { return centerLatitude_; }
-  double CenterLongitude() const { return centerLongitude_; }
   double Scale() const { return scale_; }
   std::int16_t Type() const { return type_; }
   const RotationMatrix& Rotation() const { return rotation_; }
@@ -90,8 +88,6 @@ class MapProjection {
   }
 
  private:
-  double centerLatitude_;
-  double centerLongitude_;
   double scale_;
   std::int16_t type_;
   RotationMatrix rotation_;

@@ -16,7 +16,7 @@ struct ViewSettings {
   float scaleMax = 0.0f;                    // user scale range
   float scaleMin = 0.0f;
   std::int32_t currentRecord = 0;           // zero-based
-  std::int16_t useDefaultRange = 1;         // scale range from the variable's attributes
+  bool useDefaultRange = true;              // scale range from the variable's attributes
   double centerLatitude = 38.0;             // degrees, -90..90
   double centerLongitude = -78.0;           // degrees, -180..180
   double scale = 1.0;                       // 1..10
@@ -36,11 +36,12 @@ inline constexpr std::int16_t STYLE_GLOBE_BILINEAR = 4;
 inline constexpr std::uint16_t OVERLAY_COASTLINES = 0x1;
 inline constexpr std::uint16_t OVERLAY_FIDUCIAL_LINES = 0x2;
 
-// The options beside the record, each 0/1, toggled from the View menu, and the overlay word.
+// The options beside the record, each on or off, toggled from the View menu, and the overlay
+// word.
 struct ProgramOptions {
-  std::int16_t drawDimensions = 1;  // size label in the selection; "View"/"DrawDims"
-  std::int16_t autoResize = 1;
-  std::int16_t fitToWindow = 0;
-  std::uint16_t overlays = 0;       // OVERLAY_* bits
-  std::int16_t maskFill = 1;        // show missing values as missing; "View"/"MaskFill"
+  bool drawDimensions = true;  // size label in the selection; "View"/"DrawDims"
+  bool autoResize = true;
+  bool fitToWindow = false;
+  std::uint16_t overlays = 0;  // OVERLAY_* bits
+  bool maskFill = true;        // show missing values as missing; "View"/"MaskFill"
 };

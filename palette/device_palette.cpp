@@ -4,24 +4,19 @@
 
 namespace {
 // Device indices 0-9, then 246-255.
-constexpr RgbColor kStatic[STATIC_COLOR_COUNT] = {
+constexpr RgbColor STATIC[STATIC_COLOR_COUNT] = {
     {0, 0, 0},       {128, 0, 0},     {0, 128, 0},     {128, 128, 0},   {0, 0, 128},
     {128, 0, 128},   {0, 128, 128},   {192, 192, 192}, {192, 220, 192}, {166, 202, 240},
     {255, 251, 240}, {160, 160, 164}, {128, 128, 128}, {255, 0, 0},     {0, 255, 0},
     {255, 255, 0},   {0, 0, 255},     {255, 0, 255},   {0, 255, 255},   {255, 255, 255},
 };
-constexpr int kHighStaticStart = DEVICE_PALETTE_SIZE - STATIC_COLOR_COUNT / 2;  // 246
+constexpr int HIGH_STATIC_START = DEVICE_PALETTE_SIZE - STATIC_COLOR_COUNT / 2;  // 246
 }  // namespace
 
-bool IsStaticIndex(int deviceIndex) {
-  return (deviceIndex >= 0 && deviceIndex < STATIC_COLOR_COUNT / 2) ||
-         (deviceIndex >= kHighStaticStart && deviceIndex < DEVICE_PALETTE_SIZE);
-}
-
 RgbColor StaticColor(int deviceIndex) {
-  if (deviceIndex >= 0 && deviceIndex < STATIC_COLOR_COUNT / 2) return kStatic[deviceIndex];
-  if (deviceIndex >= kHighStaticStart && deviceIndex < DEVICE_PALETTE_SIZE)
-    return kStatic[deviceIndex - kHighStaticStart + STATIC_COLOR_COUNT / 2];
+  if (deviceIndex >= 0 && deviceIndex < STATIC_COLOR_COUNT / 2) return STATIC[deviceIndex];
+  if (deviceIndex >= HIGH_STATIC_START && deviceIndex < DEVICE_PALETTE_SIZE)
+    return STATIC[deviceIndex - HIGH_STATIC_START + STATIC_COLOR_COUNT / 2];
   return {};
 }
 

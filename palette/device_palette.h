@@ -23,7 +23,6 @@ using DevicePalette = std::array<RgbColor, DEVICE_PALETTE_SIZE>;
 
 // The static colour at device index (0-9, 246-255); black for any other index.
 RgbColor StaticColor(int deviceIndex);
-bool IsStaticIndex(int deviceIndex);
 
 // The device palette with entries 0..count-1 realised at indices 10..10+count-1; indices from
 // 10 + count to 245 show black. count is limited to 0..236.

@@ -110,7 +110,7 @@ bool EqualizeArea(const AreaRect& area, Raster8& bitmap, int function, DataColor
 enum class ContrastOutcome {
   Applied,        // the area's pixels were rewritten; copy the block back into the bitmap
   NotApplied,     // unknown function, invalid limits or empty area: nothing changed
-  Refused,        // a selected area under "Fit To Window" or flip/mirror (text 6 or 7)
+  Refused,        // a selected area under "Fit To Window" or flip/mirror (TEXT_EQUALIZE_FIT_TO_WINDOW or TEXT_EQUALIZE_FLIP_MIRROR)
 };
 
 // Works out the contrast area and applies params.function: 100 LinearStretch, 101 ... 103

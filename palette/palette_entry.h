@@ -1,4 +1,4 @@
-// One colour, and one entry of a palette as the old platform laid it out.
+// One colour, and one entry of a palette: red, green, blue and a flags byte.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,6 @@
-// The palette object images are drawn through (the old platform palette): a fixed number of
-// entries, read and written in ranges. The image palette copies its entries into it; the
-// palette editor writes into it directly.
+// The palette object images are drawn through: a fixed number of entries, read and written in
+// ranges. The image palette copies its entries into it; the palette editor writes into it
+// directly.
 #pragma once
 
 #include <vector>

@@ -121,7 +121,12 @@ Raster8 ScaleNearest(const Raster8& source, int width, int height) {
   return result;
 }
 
-void ApplyOverlayXor(Raster8& raster, const OverlayMask& mask, int left, int top) {
+namespace {
+
+// Calls change(pixel) for every raster pixel under a set pixel of the mask, whose top-left
+// pixel lies over (left, top); the parts outside the raster are skipped.
+template <typename Change>
+void ChangeUnderMask(Raster8& raster, const OverlayMask& mask, int left, int top, Change change) {
   for (int my = 0; my < mask.Height(); ++my) {
     const int y = my + top;
     if (y < 0 || y >= raster.Height()) continue;
@@ -129,7 +134,18 @@ void ApplyOverlayXor(Raster8& raster, const OverlayMask& mask, int left, int top
     std::uint8_t* row = raster.Row(y);
     for (int mx = 0; mx < mask.Width(); ++mx) {
       const int x = mx + left;
-      if (bits[mx] && x >= 0 && x < raster.Width()) row[x] = static_cast<std::uint8_t>(255 - row[x]);
+      if (bits[mx] && x >= 0 && x < raster.Width()) change(row[x]);
     }
   }
+}
+
+}  // namespace
+
+void ApplyOverlayXor(Raster8& raster, const OverlayMask& mask, int left, int top) {
+  ChangeUnderMask(raster, mask, left, top,
+                  [](std::uint8_t& pixel) { pixel = static_cast<std::uint8_t>(255 - pixel); });
+}
+
+void StampOverlay(Raster8& raster, const OverlayMask& mask, int left, int top, std::uint8_t value) {
+  ChangeUnderMask(raster, mask, left, top, [value](std::uint8_t& pixel) { pixel = value; });
 }

@@ -62,10 +62,10 @@ class Raster8 : public ByteRaster {
 // Monochrome overlay mask: 1 where a line is drawn (white), 0 elsewhere (black).
 class OverlayMask : public ByteRaster {
  public:
-  static constexpr std::uint8_t kWhite = 1;
-  static constexpr std::uint8_t kBlack = 0;
+  static constexpr std::uint8_t WHITE = 1;
+  static constexpr std::uint8_t BLACK = 0;
   OverlayMask() = default;
-  OverlayMask(int width, int height) : ByteRaster(width, height, width, kBlack) {}
+  OverlayMask(int width, int height) : ByteRaster(width, height, width, BLACK) {}
 };
 
 // Fills left <= x < right, top <= y < bottom, clipped.
@@ -87,3 +87,5 @@ Raster8 ScaleNearest(const Raster8& source, int width, int height);
 // Exclusive-or of the overlay: where the mask is set, index i becomes 255 - i. The mask's
 // top-left pixel lies over (left, top) of the raster.
 void ApplyOverlayXor(Raster8& raster, const OverlayMask& mask, int left = 0, int top = 0);
+// Sets value where the mask is set; the mask's top-left pixel lies over (left, top).
+void StampOverlay(Raster8& raster, const OverlayMask& mask, int left, int top, std::uint8_t value);

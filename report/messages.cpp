@@ -33,11 +33,11 @@ int ShowMessage(Reporter& reporter, const std::string& text, MessageLevel level)
 namespace {
 // Room for the longest status text the library delivers (the 251-character banner) with room
 // to spare; the library writes at most that much.
-constexpr std::size_t kStatusTextBuffer = 272;
+constexpr std::size_t STATUS_TEXT_BUFFER = 272;
 }  // namespace
 
 std::string HvxStatusText(HvxStatus status) {
-  char text[kStatusTextBuffer] = {};
+  char text[STATUS_TEXT_BUFFER] = {};
   HvxCall(OP_SELECT, ITEM_STATUS, status, OP_GET, ITEM_STATUS_TEXT, text, OP_END);
   text[sizeof text - 1] = '\0';
   return text;

@@ -11,7 +11,7 @@
 enum class PromptButtons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class PromptIcon { None, Information, Question, Exclamation, Stop };
 
-// Answers carry the numbers the message boxes of the old platform returned.
+// The answer to a prompt. The numbers are fixed: recorded answers compare by them.
 enum PromptAnswer : int {
   ANSWER_NONE = 0,
   ANSWER_OK = 1,

@@ -3,7 +3,7 @@
 
 namespace {
 
-const char* const kStrings[TEXT_COUNT] = {
+const char* const STRINGS[TEXT_COUNT] = {
     "argument domain error",
     "argument singularity ",
     "overflow range error ",
@@ -38,5 +38,5 @@ const char* const kStrings[TEXT_COUNT] = {
 
 const char* LoadText(int id) {
   if (id < 0 || id >= TEXT_COUNT) return nullptr;
-  return kStrings[id];
+  return STRINGS[id];
 }

@@ -13,7 +13,7 @@
 namespace hvx {
 namespace {
 
-constexpr std::int64_t kMaxOffset = std::numeric_limits<std::int32_t>::max();
+constexpr std::int64_t MAX_OFFSET = std::numeric_limits<std::int32_t>::max();
 
 // Writes `records` records of pad values starting at pos. A pad value of zero bytes goes as
 // one zero write: the part past the end of the stream is not stored until data after it is
@@ -26,7 +26,7 @@ bool WritePadPass(CachedFile* file, const HvxVariable& v, std::int64_t pos, std:
   if (valueSize <= 0 || values <= 0) return true;
   if (std::all_of(v.padValue.begin(), v.padValue.end(), [](std::uint8_t b) { return b == 0; })) {
     const std::int64_t bytes = values * valueSize;
-    if (pos < 0 || pos + bytes > kMaxOffset) return false;
+    if (pos < 0 || pos + bytes > MAX_OFFSET) return false;
     return CachedSeek(file, static_cast<std::int32_t>(pos), 0) == 0 &&
            CachedWriteZeros(static_cast<std::size_t>(bytes), file) == static_cast<std::size_t>(bytes);
   }
@@ -77,7 +77,7 @@ IndexRecord NewIndexRecord(std::int64_t first, std::int64_t last, std::int32_t v
 // Places a ValuesRecord for n records at EOF and writes its header.
 bool PlaceValuesRecord(HvxFile& f, std::int64_t n, std::int64_t bpr, std::int32_t& offset) {
   const std::int64_t size = 8 + n * bpr;
-  if (size > kMaxOffset || !AppendAtEof(f, size, offset)) return false;
+  if (size > MAX_OFFSET || !AppendAtEof(f, size, offset)) return false;
   return WriteRecordHeader(f.main, offset, static_cast<std::int32_t>(size), VALUES_RECORD);
 }
 
@@ -95,14 +95,14 @@ bool PlaceIndexRecord(HvxFile& f, HvxVariable& v, const IndexRecord& ir) {
 }  // namespace
 
 bool WriteAt(CachedFile* file, std::int64_t pos, const void* src, std::int64_t n) {
-  if (!file || pos < 0 || pos + n > kMaxOffset || n <= 0 || n > HVX_MAX_TRANSFER_BYTES) return false;
+  if (!file || pos < 0 || pos + n > MAX_OFFSET || n <= 0 || n > HVX_MAX_TRANSFER_BYTES) return false;
   if (CachedSeek(file, static_cast<std::int32_t>(pos), 0) != 0) return false;
   return CachedWrite(src, 1, static_cast<std::size_t>(n), file) == static_cast<std::size_t>(n);
 }
 
 bool AppendAtEof(HvxFile& f, std::int64_t size, std::int32_t& offset) {
   const std::int64_t eof = f.global.eof;
-  if (size < 0 || eof < 0 || eof + size > kMaxOffset) return false;
+  if (size < 0 || eof < 0 || eof + size > MAX_OFFSET) return false;
   offset = static_cast<std::int32_t>(eof);
   f.global.eof = static_cast<std::int32_t>(eof + size);
   return true;
@@ -113,11 +113,11 @@ HvxStatus ResizeDescriptorRecord(HvxFile& f, std::int32_t& offset, std::int32_t 
   const std::int64_t eof = f.global.eof;
   if (std::int64_t{offset} + oldSize == eof) {
     const std::int64_t grown = eof - oldSize + newSize;
-    if (grown > kMaxOffset) return HVX_WRITE_ERROR;
+    if (grown > MAX_OFFSET) return HVX_WRITE_ERROR;
     f.global.eof = static_cast<std::int32_t>(grown);
     return HVX_OK;
   }
-  if (eof + newSize > kMaxOffset) return HVX_WRITE_ERROR;
+  if (eof + newSize > MAX_OFFSET) return HVX_WRITE_ERROR;
   if (!WriteRecordHeader(f.main, offset, oldSize, ABANDONED_RECORD)) return HVX_WRITE_ERROR;
   std::int32_t moved = 0;
   AppendAtEof(f, newSize, moved);
@@ -139,18 +139,18 @@ HvxStatus AllocateRecords(HvxFile& f, HvxVariable& v, std::int64_t r, bool exact
   last = A;
   if (r <= A) return HVX_OK;
   const std::int64_t bpr = v.view.bytesPerPhysRecord;
-  if (bpr <= 0 || r > kMaxOffset) return VAR_WRITE_ERROR;
+  if (bpr <= 0 || r > MAX_OFFSET) return VAR_WRITE_ERROR;
   std::int64_t n = r - A;
   if (!exact) {
     const std::int64_t extension = v.rec.extendRecs > 0 ? v.rec.extendRecs : v.view.defaultExtendRecs;
     // An extension that cannot fit in the file falls back to what is needed.
-    if (extension > n && A + extension <= kMaxOffset && 8 + extension * bpr + f.global.eof <= kMaxOffset)
+    if (extension > n && A + extension <= MAX_OFFSET && 8 + extension * bpr + f.global.eof <= MAX_OFFSET)
       n = extension;
   }
 
   if (v.index.empty()) {
     // The IndexRecord first, then the ValuesRecord, both at EOF.
-    if (std::int64_t{f.global.eof} + 20 + 12 * INDEX_SLOTS + 8 + n * bpr > kMaxOffset) return VAR_WRITE_ERROR;
+    if (std::int64_t{f.global.eof} + 20 + 12 * INDEX_SLOTS + 8 + n * bpr > MAX_OFFSET) return VAR_WRITE_ERROR;
     std::int32_t indexOffset = 0;
     if (!AppendAtEof(f, 20 + 12 * INDEX_SLOTS, indexOffset)) return VAR_WRITE_ERROR;
     std::int32_t valuesOffset = 0;
@@ -172,7 +172,7 @@ HvxStatus AllocateRecords(HvxFile& f, HvxVariable& v, std::int64_t r, bool exact
       const std::int64_t held = std::int64_t{tail.last[s]} - tail.first[s] + 1 + n;
       const std::int64_t size = 8 + held * bpr;
       std::int32_t unused = 0;
-      if (size > kMaxOffset || !AppendAtEof(f, n * bpr, unused)) return VAR_WRITE_ERROR;
+      if (size > MAX_OFFSET || !AppendAtEof(f, n * bpr, unused)) return VAR_WRITE_ERROR;
       tail.last[s] = static_cast<std::int32_t>(A + n);
       if (CachedSeek(f.main, tail.offset[s], 0) != 0 ||
           !WriteInt32BE(f.main, static_cast<std::int32_t>(size))) {
@@ -221,7 +221,7 @@ HvxStatus BringIntoExistence(HvxFile& f, HvxVariable& v, std::int64_t upTo, bool
   first = std::int64_t{v.rec.maxRec} + 1;
   last = upTo;
   // Every record must lie inside the value file's 32-bit offsets.
-  if ((upTo + 1) * v.view.bytesPerPhysRecord > kMaxOffset) return VAR_WRITE_ERROR;
+  if ((upTo + 1) * v.view.bytesPerPhysRecord > MAX_OFFSET) return VAR_WRITE_ERROR;
   return HVX_OK;
 }
 

@@ -56,6 +56,7 @@ struct CachedFile {
   std::int64_t useCounter = 1;
   bool writeFailed = false;  // a physical write failed: written data may be missing
   bool mapped = false;       // the stream shows its bytes in place (a mapped file)
+  std::int64_t bytesFromStream = 0;  // read, or shown in place, since the handle was opened
 
   // Bookkeeping that keeps finding a block and choosing a victim independent of the pool
   // size; it never changes which slot is found or chosen.
@@ -172,12 +173,9 @@ std::int64_t BlockStart(std::int32_t b) { return static_cast<std::int64_t>(b) * 
 
 // One physical transfer at an absolute position, with up to five attempts. Any failure sets
 // the error flag.
-// Bytes taken from streams (read, or shown in place) since the program started.
-std::int64_t g_bytesFromStreams = 0;
-
 bool PhysicalRead(CachedFile* f, std::int64_t at, void* dst, std::size_t count) {
   if (count == 0) return true;
-  g_bytesFromStreams += static_cast<std::int64_t>(count);
+  f->bytesFromStream += static_cast<std::int64_t>(count);
   for (int attempt = 0; attempt < TRANSFER_ATTEMPTS; ++attempt) {
     if (!f->stream->Seek(at)) {
       f->error = true;
@@ -363,7 +361,7 @@ int LoadBlock(CachedFile* f, std::int32_t b) {
   const std::uint8_t* view =
       count == HVX_CACHE_BLOCK_SIZE ? f->stream->View(BlockStart(b), HVX_CACHE_BLOCK_SIZE) : nullptr;
   if (view != nullptr) {
-    g_bytesFromStreams += HVX_CACHE_BLOCK_SIZE;
+    f->bytesFromStream += HVX_CACHE_BLOCK_SIZE;
     s.data = view;
   } else {
     std::uint8_t* buffer = s.buffer.get();
@@ -628,8 +626,6 @@ std::size_t WriteUnguarded(const void* src, std::size_t elemSize, std::size_t co
 
 }  // namespace
 
-std::int64_t CachedBytesFromStreams() { return g_bytesFromStreams; }
-
 // On a mapped file every transfer runs under the bus-error guard: a page that vanished because
 // another program shortened the file fails the transfer and poisons the handle, as any failed
 // transfer does.
@@ -693,5 +689,7 @@ int CachedClose(CachedFile* f) {
 std::int32_t CachedEndOfData(const CachedFile* f) { return Valid(f) ? f->endOfData : -1; }
 
 bool CachedFailed(const CachedFile* f) { return !Valid(f) || f->error; }
+
+std::int64_t CachedBytesFromStream(const CachedFile* f) { return Valid(f) ? f->bytesFromStream : 0; }
 
 }  // namespace hvx

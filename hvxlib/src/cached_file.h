@@ -40,8 +40,8 @@ int CachedClose(CachedFile* f);                                   // 0, or -1; t
 // Inspection, for the library's own checks and for tests.
 std::int32_t CachedEndOfData(const CachedFile* f);
 bool CachedFailed(const CachedFile* f);
-// Bytes all handles have taken from their streams (read, or shown in place by a mapped file)
-// since the program started: what the pool could not serve from memory. For measurements.
-std::int64_t CachedBytesFromStreams();
+// Bytes the handle has taken from its stream (read, or shown in place by a mapped file) since
+// it was opened: what the pool could not serve from memory. For measurements.
+std::int64_t CachedBytesFromStream(const CachedFile* f);
 
 }  // namespace hvx

@@ -53,12 +53,12 @@ inline std::uint64_t ReverseWords(std::uint64_t x) {
 
 // ---- Value conversions on natural bit layouts --------------------------------------------------
 
-constexpr std::uint32_t kSign32 = 0x80000000u;
-constexpr std::uint64_t kSign64 = 0x8000000000000000ull;
+constexpr std::uint32_t SIGN32 = 0x80000000u;
+constexpr std::uint64_t SIGN64 = 0x8000000000000000ull;
 
 // IEEE single bits -> VAX F bits.
 inline std::uint32_t VaxFFromIeee(std::uint32_t v, bool positiveZero) {
-  const std::uint32_t s = v & kSign32;
+  const std::uint32_t s = v & SIGN32;
   const std::uint32_t e = (v >> 23) & 0xFFu;
   const std::uint32_t m = v & 0x7FFFFFu;
   std::uint32_t r = v + 0x01000000u;                  // exponent e + 2, same fraction and sign
@@ -75,7 +75,7 @@ inline std::uint32_t VaxFFromIeee(std::uint32_t v, bool positiveZero) {
 
 // VAX F bits -> IEEE single bits.
 inline std::uint32_t IeeeFromVaxF(std::uint32_t x, bool positiveZero) {
-  const std::uint32_t s = x & kSign32;
+  const std::uint32_t s = x & SIGN32;
   const std::uint32_t e = (x >> 23) & 0xFFu;
   const std::uint32_t full = (x & 0x7FFFFFu) | 0x800000u;  // fraction with the hidden bit
   std::uint32_t r = x - 0x01000000u;                       // exponent E - 2
@@ -87,18 +87,18 @@ inline std::uint32_t IeeeFromVaxF(std::uint32_t x, bool positiveZero) {
 
 // IEEE double bits -> VAX D bits.
 inline std::uint64_t VaxDFromIeee(std::uint64_t v, bool positiveZero) {
-  const std::uint64_t s = v & kSign64;
-  const std::uint64_t rest = v & ~kSign64;
+  const std::uint64_t s = v & SIGN64;
+  const std::uint64_t rest = v & ~SIGN64;
   if (rest == 0) return positiveZero ? 0 : s;
   const int exponent = static_cast<int>(rest >> 52) - 894;
-  if (exponent >= 256) return s | ~kSign64;          // largest magnitude
+  if (exponent >= 256) return s | ~SIGN64;          // largest magnitude
   if (exponent <= 0) return s | (1ull << 55);        // smallest magnitude, 2^-128
   return s | (static_cast<std::uint64_t>(exponent) << 55) | ((rest & 0xFFFFFFFFFFFFFull) << 3);
 }
 
 // VAX D bits -> IEEE double bits; the low 3 fraction bits are dropped.
 inline std::uint64_t IeeeFromVaxD(std::uint64_t x, bool positiveZero) {
-  const std::uint64_t s = x & kSign64;
+  const std::uint64_t s = x & SIGN64;
   const std::uint64_t e = (x >> 55) & 0xFFu;
   const std::uint64_t r = s | ((e + 894) << 52) | ((x & 0x7FFFFFFFFFFFFFull) >> 3);
   return e == 0 ? (positiveZero ? 0 : s) : r;
@@ -143,7 +143,7 @@ inline __m128i ReverseWordsVector(__m128i v) {
 
 // The value conversions of VaxFFromIeee ... IeeeFromVaxD, on natural layouts.
 inline __m128i VaxFFromIeeeVector(__m128i v, bool positiveZero) {
-  const __m128i s = _mm_and_si128(v, Splat32(kSign32));
+  const __m128i s = _mm_and_si128(v, Splat32(SIGN32));
   const __m128i e = _mm_and_si128(v, Splat32(0x7F800000u));
   const __m128i m = _mm_and_si128(v, Splat32(0x007FFFFFu));
   const __m128i huge = _mm_cmpgt_epi32(e, Splat32(0x7E800000u));  // exponent 254 or 255
@@ -160,7 +160,7 @@ inline __m128i VaxFFromIeeeVector(__m128i v, bool positiveZero) {
 }
 
 inline __m128i IeeeFromVaxFVector(__m128i x, bool positiveZero) {
-  const __m128i s = _mm_and_si128(x, Splat32(kSign32));
+  const __m128i s = _mm_and_si128(x, Splat32(SIGN32));
   const __m128i e = _mm_and_si128(x, Splat32(0x7F800000u));
   const __m128i is0 = _mm_cmpeq_epi32(e, _mm_setzero_si128());
   const __m128i small = _mm_cmpgt_epi32(Splat32(0x01800000u), e);  // exponent 0, 1 or 2
@@ -178,7 +178,7 @@ inline __m128i IeeeFromVaxFVector(__m128i x, bool positiveZero) {
 }
 
 inline __m128i VaxDFromIeeeVector(__m128i v, bool positiveZero) {
-  const __m128i sign = Splat64(kSign64);
+  const __m128i sign = Splat64(SIGN64);
   const __m128i s = _mm_and_si128(v, sign);
   const __m128i rest = _mm_andnot_si128(sign, v);
   // Exponent V = e - 894 moves to bits 62-55, the fraction to the top of 55 bits.
@@ -186,14 +186,14 @@ inline __m128i VaxDFromIeeeVector(__m128i v, bool positiveZero) {
   const __m128i e = _mm_srli_epi32(rest, 20);  // the exponent, in the high half of each lane
   const __m128i huge = HighHalfToLane(_mm_cmpgt_epi32(e, Splat32(894 + 255)));
   const __m128i tiny = HighHalfToLane(_mm_cmpgt_epi32(Splat32(894 + 1), e));
-  r = Select(huge, _mm_or_si128(s, Splat64(~kSign64)), r);
+  r = Select(huge, _mm_or_si128(s, Splat64(~SIGN64)), r);
   r = Select(tiny, _mm_or_si128(s, Splat64(1ull << 55)), r);
   const __m128i zero = Equal64(rest, _mm_setzero_si128());
   return Select(zero, positiveZero ? _mm_setzero_si128() : s, r);
 }
 
 inline __m128i IeeeFromVaxDVector(__m128i x, bool positiveZero) {
-  const __m128i sign = Splat64(kSign64);
+  const __m128i sign = Splat64(SIGN64);
   const __m128i s = _mm_and_si128(x, sign);
   // Exponent E + 894 at bits 62-52 and the fraction's top 52 bits below it.
   const __m128i r =
@@ -230,9 +230,9 @@ struct IeeeZeroFix {
   static Word Do(Word x) { return x == NegativeZeroRaw<Word, BigEndian>() ? Word{0} : x; }
 #if defined(__SSE2__)
   static __m128i Vec(__m128i v) {
-    constexpr Word kPattern = NegativeZeroRaw<Word, BigEndian>();
-    const __m128i hit = sizeof(Word) == 4 ? _mm_cmpeq_epi32(v, Splat32(kPattern))
-                                          : Equal64(v, Splat64(kPattern));
+    constexpr Word PATTERN = NegativeZeroRaw<Word, BigEndian>();
+    const __m128i hit = sizeof(Word) == 4 ? _mm_cmpeq_epi32(v, Splat32(PATTERN))
+                                          : Equal64(v, Splat64(PATTERN));
     return _mm_andnot_si128(hit, v);
   }
 #endif
@@ -364,7 +364,7 @@ HvxStatus ReverseInPlace(void* buffer, std::int32_t count) {
 template <class Word>
 ConvertFn FloatEntry(FloatClass from, FloatClass to, bool zero) {
   using FC = FloatClass;
-  constexpr bool kSingle = sizeof(Word) == 4;
+  constexpr bool SINGLE = sizeof(Word) == 4;
   if (from == to) {
     if (!zero) return nullptr;
     switch (from) {
@@ -382,7 +382,7 @@ ConvertFn FloatEntry(FloatClass from, FloatClass to, bool zero) {
   }
   if (to == FC::Vax) {
     const bool big = from == FC::IeeeBig;
-    if constexpr (kSingle) {
+    if constexpr (SINGLE) {
       if (big) return zero ? ApplyInPlace<Word, SingleToVax<true, true>>
                            : ApplyInPlace<Word, SingleToVax<true, false>>;
       return zero ? ApplyInPlace<Word, SingleToVax<false, true>>
@@ -395,7 +395,7 @@ ConvertFn FloatEntry(FloatClass from, FloatClass to, bool zero) {
     }
   }
   const bool big = to == FC::IeeeBig;
-  if constexpr (kSingle) {
+  if constexpr (SINGLE) {
     if (big) return zero ? ApplyInPlace<Word, VaxToSingle<true, true>>
                          : ApplyInPlace<Word, VaxToSingle<true, false>>;
     return zero ? ApplyInPlace<Word, VaxToSingle<false, true>>
@@ -544,16 +544,6 @@ HvxStatus CheckWritableEncoding(HvxEncoding encoding) {
 }
 
 // ---- Single routines ---------------------------------------------------------------------------
-
-HvxStatus Reverse2(void* buffer, std::int32_t count) {
-  return ReverseInPlace<std::uint16_t>(buffer, count);
-}
-HvxStatus Reverse4(void* buffer, std::int32_t count) {
-  return ReverseInPlace<std::uint32_t>(buffer, count);
-}
-HvxStatus Reverse8(void* buffer, std::int32_t count) {
-  return ReverseInPlace<std::uint64_t>(buffer, count);
-}
 
 HvxStatus IeeeSingleToVaxF(const void* src, void* dst, bool srcBigEndian, bool positiveZero) {
   std::uint32_t v = LoadRaw<std::uint32_t>(static_cast<const unsigned char*>(src));

@@ -52,9 +52,6 @@ HvxStatus WritableEncoding(HvxLong code, HvxEncoding* result);
 HvxStatus CheckWritableEncoding(HvxEncoding encoding);
 
 // The individual routines, exposed for tests and benchmarks.
-HvxStatus Reverse2(void* buffer, std::int32_t count);
-HvxStatus Reverse4(void* buffer, std::int32_t count);
-HvxStatus Reverse8(void* buffer, std::int32_t count);
 HvxStatus IeeeSingleToVaxF(const void* src, void* dst, bool srcBigEndian, bool positiveZero);
 HvxStatus VaxFToIeeeSingle(const void* src, void* dst, bool dstBigEndian, bool positiveZero);
 HvxStatus IeeeDoubleToVaxD(const void* src, void* dst, bool srcBigEndian, bool positiveZero);

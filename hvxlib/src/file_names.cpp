@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <sstream>
 #include <vector>
 
 namespace hvx {
@@ -48,16 +49,12 @@ bool MatchEntry(const std::string& folder, const std::string& name, std::string&
   return found;
 }
 
+// The parts between the slashes, empty ones kept ("/a/" gives "", "a", "").
 std::vector<std::string> SplitPath(const std::string& path) {
   std::vector<std::string> parts;
-  std::size_t start = 0;
-  while (start <= path.size()) {
-    const std::size_t slash = path.find('/', start);
-    const std::size_t end = slash == std::string::npos ? path.size() : slash;
-    parts.push_back(path.substr(start, end - start));
-    if (slash == std::string::npos) break;
-    start = slash + 1;
-  }
+  std::istringstream in(path);
+  for (std::string part; std::getline(in, part, '/');) parts.push_back(part);
+  if (path.empty() || path.back() == '/') parts.emplace_back();  // getline drops a last empty part
   return parts;
 }
 

@@ -103,7 +103,7 @@ class MappedStream final : public Stream {
     const auto moved = static_cast<std::size_t>(
         std::min<std::int64_t>(static_cast<std::int64_t>(n), size_ - position_));
     std::memcpy(dst, base_ + position_, moved);
-    if (moved >= kReleaseAfter) ReleasePages(position_, moved);
+    if (moved >= RELEASE_AFTER) ReleasePages(position_, moved);
     position_ += static_cast<std::int64_t>(moved);
     return moved;
   }
@@ -130,12 +130,12 @@ class MappedStream final : public Stream {
   // file's cache. A fault maps the cached pages around it as well (at least 64 KB), so what is
   // handed back is the copy widened to such windows: otherwise the next row's first fault would
   // map the end of this one again, for good.
-  static constexpr std::size_t kReleaseAfter = 8 * 1024;
-  static constexpr std::int64_t kFaultWindow = 64 * 1024;
+  static constexpr std::size_t RELEASE_AFTER = 8 * 1024;
+  static constexpr std::int64_t FAULT_WINDOW = 64 * 1024;
   void ReleasePages(std::int64_t at, std::size_t n) {
-    const std::int64_t first = at / kFaultWindow * kFaultWindow;
+    const std::int64_t first = at / FAULT_WINDOW * FAULT_WINDOW;
     const std::int64_t end = std::min<std::int64_t>(
-        (at + static_cast<std::int64_t>(n) + kFaultWindow - 1) / kFaultWindow * kFaultWindow,
+        (at + static_cast<std::int64_t>(n) + FAULT_WINDOW - 1) / FAULT_WINDOW * FAULT_WINDOW,
         size_);
     ::madvise(const_cast<std::uint8_t*>(base_) + first, static_cast<std::size_t>(end - first),
               MADV_DONTNEED);

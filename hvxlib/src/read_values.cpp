@@ -12,12 +12,12 @@
 namespace hvx {
 namespace {
 
-constexpr std::int64_t kMaxOffset = 0x7FFFFFFF;
+constexpr std::int64_t MAX_OFFSET = 0x7FFFFFFF;
 
 // One read of n bytes at an absolute position. Fails for a position outside the file's
 // 32-bit offsets, a read of more than 65535 bytes, and a read the cached file refuses.
 bool ReadAt(CachedFile* file, std::int64_t pos, void* dst, std::int64_t n) {
-  if (!file || pos < 0 || pos > kMaxOffset || n <= 0 || n > HVX_MAX_TRANSFER_BYTES) return false;
+  if (!file || pos < 0 || pos > MAX_OFFSET || n <= 0 || n > HVX_MAX_TRANSFER_BYTES) return false;
   if (CachedSeek(file, static_cast<std::int32_t>(pos), 0) != 0) return false;
   return CachedRead(dst, 1, static_cast<std::size_t>(n), file) == static_cast<std::size_t>(n);
 }
@@ -148,16 +148,16 @@ bool RecordPosition(const HvxFile& f, const HvxVariable& v, std::int64_t r, std:
   if (r < 0) return false;
   if (!f.SingleFile()) {
     pos = r * bpr;
-    return pos <= kMaxOffset;
+    return pos <= MAX_OFFSET;
   }
   for (const IndexRecord& ir : v.index) {
     if (ir.nUsed <= 0 || ir.last[ir.nUsed - 1] < r) continue;
     for (int i = 0; i < ir.nUsed; ++i) {
       if (ir.last[i] < r) continue;
       // A slot that starts after r means the record is held nowhere: a damaged index.
-      if (r < ir.first[i] || r - ir.first[i] > kMaxOffset) return false;
+      if (r < ir.first[i] || r - ir.first[i] > MAX_OFFSET) return false;
       pos = std::int64_t{ir.offset[i]} + 8 + (r - ir.first[i]) * bpr;
-      return ir.offset[i] >= 0 && pos <= kMaxOffset;
+      return ir.offset[i] >= 0 && pos <= MAX_OFFSET;
     }
   }
   return false;

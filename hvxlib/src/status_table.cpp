@@ -11,7 +11,7 @@ struct StatusEntry {
 };
 
 // Every status with a text. -2024 and -2069 are returned by the library but have none.
-constexpr StatusEntry kStatusTable[] = {
+constexpr StatusEntry STATUS_TABLE[] = {
     {0, "HVX_OK: Function completed successfully."},
     {1001, "VIRTUAL_RECORD_DATA: One or more of the records are virtual."},
     {1002, "VERSION_1_HVX: This is a Version 1 HVX - restrictions apply."},
@@ -105,12 +105,12 @@ constexpr StatusEntry kStatusTable[] = {
     {-2081, "BAD_NEGtoPOSfp0_MODE: Illegal negative to positive floating point zero mode."},
 };
 
-static_assert(sizeof(kStatusTable) / sizeof(kStatusTable[0]) == 91);
+static_assert(sizeof(STATUS_TABLE) / sizeof(STATUS_TABLE[0]) == 91);
 
-constexpr const char kUnknownStatus[] = "Text not found (unknown HVX status code).";
+constexpr const char UNKNOWN_STATUS[] = "Text not found (unknown HVX status code).";
 
 // Seven lines, each followed by a newline, with a newline before the first: 251 characters.
-constexpr const char kLibraryBanner[] =
+constexpr const char LIBRARY_BANNER[] =
     "\n"
     "HVX data library 2.4.0*\n"
     "Reads and writes HVX files of format versions 1 and 2,\n"
@@ -120,21 +120,21 @@ constexpr const char kLibraryBanner[] =
     "All rights reserved.\n"
     "HVX format 2.4\n";
 
-static_assert(sizeof(kLibraryBanner) - 1 == LIB_BANNER_LEN);
+static_assert(sizeof(LIBRARY_BANNER) - 1 == LIB_BANNER_LEN);
 
 }  // namespace
 
 HvxStatus StatusText(HvxStatus code, char* buffer) {
-  for (const StatusEntry& e : kStatusTable) {
+  for (const StatusEntry& e : STATUS_TABLE) {
     if (e.code == code) {
       std::memcpy(buffer, e.text, std::strlen(e.text) + 1);
       return HVX_OK;
     }
   }
-  std::memcpy(buffer, kUnknownStatus, sizeof(kUnknownStatus));
+  std::memcpy(buffer, UNKNOWN_STATUS, sizeof(UNKNOWN_STATUS));
   return BAD_HVXSTATUS;
 }
 
-const char* LibraryBanner() { return kLibraryBanner; }
+const char* LibraryBanner() { return LIBRARY_BANNER; }
 
 }  // namespace hvx

@@ -11,11 +11,11 @@ HvxDataType V1DataType(const char* typeName) {
     const char* name;
     HvxDataType type;
   };
-  static constexpr TypeName kTypes[] = {
+  static constexpr TypeName TYPES[] = {
       {"INT*4   ", INT4}, {"REAL*8  ", REAL8}, {"REAL*4  ", REAL4},
       {"STRING  ", CHAR}, {"INT*2   ", INT2},  {"BYTE    ", BYTE},
   };
-  for (const TypeName& t : kTypes) {
+  for (const TypeName& t : TYPES) {
     if (std::memcmp(typeName, t.name, V1_NAME_WIDTH) == 0) return t.type;
   }
   return 0;

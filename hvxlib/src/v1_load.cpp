@@ -29,7 +29,7 @@ namespace hvx {
 namespace {
 
 constexpr std::int64_t kInt32Max = std::numeric_limits<std::int32_t>::max();
-constexpr int kHeaderFileBuffers = 10;
+constexpr int HEADER_FILE_BUFFERS = 10;
 
 std::int32_t Le32(const std::uint8_t* p) {
   const std::uint32_t u = std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8) |
@@ -292,7 +292,7 @@ HvxStatus LoadHeaderFile(HvxFile& f) {
     return VQB_OPEN_ERROR;
   CachedFile* vqb = CachedOpen(path.c_str(), "rb");
   if (!vqb) return VQB_OPEN_ERROR;
-  if (CachedSetBuffers(vqb, kHeaderFileBuffers) != 0) {
+  if (CachedSetBuffers(vqb, HEADER_FILE_BUFFERS) != 0) {
     CachedClose(vqb);
     return VQB_OPEN_ERROR;
   }

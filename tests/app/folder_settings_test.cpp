@@ -48,7 +48,7 @@ TEST_F(Settings, DefaultsWhenTheFileIsMissing) {
     EXPECT_EQ(s.defaultExtension, c.pattern + 1);
   }
   EXPECT_EQ(ReadDefaultPaletteName(profile), "");
-  EXPECT_EQ(ReadDrawDimensions(profile, 1), 1);
+  EXPECT_TRUE(ReadDrawDimensions(profile, true));
   EXPECT_FALSE(std::filesystem::exists(folder.File("conf/ZEPH.INI")));
 }
 
@@ -89,21 +89,21 @@ TEST_F(Settings, WriteThenReadRoundTrips) {
 }
 
 TEST_F(Settings, MaskFillOptionRoundTrips) {
-  EXPECT_EQ(ReadMaskFill(profile, 0), 0);  // absent: the current value
-  EXPECT_EQ(ReadMaskFill(profile, 1), 1);
+  EXPECT_FALSE(ReadMaskFill(profile, false));  // absent: the current value
+  EXPECT_TRUE(ReadMaskFill(profile, true));
   Write("[View]\nDrawDims=0\n");
-  ASSERT_TRUE(WriteMaskFill(profile, 1));
-  EXPECT_EQ(ReadMaskFill(profile, 0), 1);
-  EXPECT_EQ(ReadDrawDimensions(profile, 1), 0);
-  ASSERT_TRUE(WriteMaskFill(profile, 0));
-  EXPECT_EQ(ReadMaskFill(profile, 1), 0);
+  ASSERT_TRUE(WriteMaskFill(profile, true));
+  EXPECT_TRUE(ReadMaskFill(profile, false));
+  EXPECT_FALSE(ReadDrawDimensions(profile, true));
+  ASSERT_TRUE(WriteMaskFill(profile, false));
+  EXPECT_FALSE(ReadMaskFill(profile, true));
   EXPECT_EQ(Ini(), "[View]\r\nDrawDims=0\r\nMaskFill=0\r\n");
 }
 
 TEST_F(Settings, WritingKeepsOtherLinesAndMatchesNamesWithoutCase) {
   Write("; my settings\n[palette]\nDEFAULT = /p/rainbow.pal\ndirectory=/old/\n\n[View]\nDrawDims=0\n");
   EXPECT_EQ(ReadDefaultPaletteName(profile), "/p/rainbow.pal");
-  EXPECT_EQ(ReadDrawDimensions(profile, 1), 0);
+  EXPECT_FALSE(ReadDrawDimensions(profile, true));
   ASSERT_TRUE(WriteFolderSettings(profile, "/new/x.pal", SECTION_PALETTE));
   EXPECT_EQ(Ini(),
             "; my settings\r\n[palette]\r\nDEFAULT = /p/rainbow.pal\r\nDirectory=/new/\r\n"

@@ -71,7 +71,7 @@ TEST_F(ImageViewTest, LayoutOfSmallHalfSizeAndFittedImages) {
 
   // Fit To Window fills the client area at the image's aspect ratio (100 x 50: the width
   // decides here), the bar as high as the image.
-  options.fitToWindow = 1;
+  options.fitToWindow = true;
   ImageView fitted(MakeDocument(1));
   LayOut(fitted);
   EXPECT_EQ(fitted.CurrentLayout().imageRect, (AreaRect{126, 64, 500 - 7, 64 + 367 / 2}));
@@ -111,7 +111,7 @@ TEST_F(ImageViewTest, AnyWindowAreaShowsThePixelsOfTheWholeShownImage) {
   // overlaid, flipped and mirrored holds there.
   auto document = MakeDocument(2);
   document->overlay = OverlayMask(37, 23);
-  for (int i = 0; i < 37; ++i) document->overlay.SetPixel(i, (i * 7) % 23, OverlayMask::kWhite);
+  for (int i = 0; i < 37; ++i) document->overlay.SetPixel(i, (i * 7) % 23, OverlayMask::WHITE);
   document->overlayFlags = OVERLAY_COASTLINES;
   ImageView view(document);
   view.Zoom().Step(1);
@@ -150,7 +150,7 @@ TEST_F(ImageViewTest, ScrollRangesAndSizeRules) {
   // Auto-resize: against the outer size; off: against the client and 26 more vertically.
   EXPECT_EQ(ComputeScrollRanges(view.CurrentLayout(), options, {300, 150}, {290, 120}),
             (ScrollRanges{40, 47}));
-  options.autoResize = 0;
+  options.autoResize = false;
   EXPECT_EQ(ComputeScrollRanges(view.CurrentLayout(), options, {300, 150}, {290, 120}),
             (ScrollRanges{50, 51}));
   EXPECT_EQ(ComputeScrollRanges(view.CurrentLayout(), options, {900, 900}, {890, 870}),
@@ -164,7 +164,7 @@ TEST_F(ImageViewTest, ScrollRangesAndSizeRules) {
   EXPECT_EQ(ActionForSizeChange(SizeChange::Minimized, on, true), SizeChangeAction::None);
   EXPECT_EQ(ActionForSizeChange(SizeChange::Other, on, true), SizeChangeAction::Refit);
   ProgramOptions fit;
-  fit.fitToWindow = 1;
+  fit.fitToWindow = true;
   EXPECT_FALSE(TrackingSizeFixed(fit, true));
   EXPECT_FALSE(NeedsResizeToContent(false, {340, 197}, view.CurrentLayout()));
   EXPECT_TRUE(NeedsResizeToContent(true, {340, 197}, view.CurrentLayout()));
@@ -384,7 +384,7 @@ TEST_F(ImageViewTest, ContrastWorksOnTheSelectedBitmapPixels) {
   // The largest value of the area takes the last data colour of the image's 236.
   EXPECT_EQ(after.At(54, 29), DATA_PIXEL_OFFSET + 235);
 
-  // Under a flipped view the selection is refused with text 7, the bitmap left alone.
+  // Under a flipped view the selection is refused with TEXT_EQUALIZE_FLIP_MIRROR, the bitmap left alone.
   view.ToggleFlip(reporter);
   const Raster8 kept = view.Document().bitmap;
   EXPECT_EQ(view.ApplyContrast(options, params, reporter), ContrastOutcome::Refused);

@@ -44,7 +44,7 @@ TEST(MenuStates, MarksShowTheChoicesAndOptions) {
   state.view.magnification = 0;
   state.view.renderingStyle = STYLE_GLOBE_POINT;
   state.view.projectionType = PROJECTION_MOLLWEIDE;
-  state.view.useDefaultRange = 0;
+  state.view.useDefaultRange = false;
   state.options = {0, 1, 1, OVERLAY_FIDUCIAL_LINES};
 
   const MenuStates s = ComputeMenuStates(state, 0);

@@ -62,7 +62,7 @@ TEST(ViewSettings, StartValues) {
   EXPECT_EQ(v.scaleMax, 0.0f);
   EXPECT_EQ(v.scaleMin, 0.0f);
   EXPECT_EQ(v.currentRecord, 0);
-  EXPECT_EQ(v.useDefaultRange, 1);
+  EXPECT_TRUE(v.useDefaultRange);
   EXPECT_EQ(v.centerLatitude, 38.0);
   EXPECT_EQ(v.centerLongitude, -78.0);
   EXPECT_EQ(v.scale, 1.0);
@@ -71,9 +71,9 @@ TEST(ViewSettings, StartValues) {
   EXPECT_EQ(v.mapHeight, 340);
   EXPECT_EQ(v.renderingStyle, STYLE_AS_IS);
   const ProgramOptions o;
-  EXPECT_EQ(o.drawDimensions, 1);
-  EXPECT_EQ(o.autoResize, 1);
-  EXPECT_EQ(o.fitToWindow, 0);
+  EXPECT_TRUE(o.drawDimensions);
+  EXPECT_TRUE(o.autoResize);
+  EXPECT_FALSE(o.fitToWindow);
   EXPECT_EQ(o.overlays, 0);
 }
 

@@ -22,7 +22,7 @@ class FixedFont : public WindowFont {
     OverlayMask mask(TextWidth(text), lineHeight_);
     if (ink_)
       for (std::size_t i = 0; i < text.size(); ++i)
-        mask.SetPixel(static_cast<int>(i) * charWidth_, 0, OverlayMask::kWhite);
+        mask.SetPixel(static_cast<int>(i) * charWidth_, 0, OverlayMask::WHITE);
     return mask;
   }
 

@@ -322,8 +322,8 @@ TEST(NetcdfConventions, CoordinatesAttributeGivesCurvilinearGrids) {
     const char* lat;
     const char* lon;
     bool units;
-  } kCases[] = {{"nav_lat", "nav_lon", true}, {"TLAT", "TLONG", false}, {"lat_rho", "lon_rho", true}};
-  for (const auto& names : kCases) {
+  } CASES[] = {{"nav_lat", "nav_lon", true}, {"TLAT", "TLONG", false}, {"lat_rho", "lon_rho", true}};
+  for (const auto& names : CASES) {
     SCOPED_TRACE(names.lat);
     hvx::test::TempDir dir;
     const std::string input = dir.File("curvilinear.nc");
@@ -362,6 +362,52 @@ TEST(NetcdfConventions, CoordinatesAttributeGivesCurvilinearGrids) {
     for (int k = 0; k < kRows * kCols; ++k) {
       EXPECT_EQ(lat[k], latAt(k)) << k;
       EXPECT_EQ(lon[k], lonAt(k) > 180 ? lonAt(k) - 360 : lonAt(k)) << k;
+    }
+  }
+}
+
+// Longitudes below -180 are folded into -180 ... 180 as those above 180 are: a grid from -200
+// to 155 degrees, and one from -360 to -2.5, keep their columns with every longitude on the
+// globe (a longitude left below -180 could never be drawn).
+TEST(NetcdfConventions, LongitudesBelowMinus180AreFolded) {
+  const struct {
+    double first, step;
+    int columns;
+  } CASES[] = {{-200.0, 5.0, 72}, {-360.0, 2.5, 144}};
+  for (const auto& c : CASES) {
+    SCOPED_TRACE(c.first);
+    hvx::test::TempDir dir;
+    const std::string input = dir.File("west.nc");
+    int nc = -1, latDim = -1, lonDim = -1, lat = -1, lon = -1, sst = -1;
+    NC_CHECK(nc_create(input.c_str(), NC_CLOBBER, &nc));
+    NC_CHECK(nc_def_dim(nc, "lat", kRows, &latDim));
+    NC_CHECK(nc_def_dim(nc, "lon", c.columns, &lonDim));
+    NC_CHECK(nc_def_var(nc, "lat", NC_DOUBLE, 1, &latDim, &lat));
+    NC_CHECK(PutText(nc, lat, "units", "degrees_north"));
+    NC_CHECK(nc_def_var(nc, "lon", NC_DOUBLE, 1, &lonDim, &lon));
+    NC_CHECK(PutText(nc, lon, "units", "degrees_east"));
+    const int dims[] = {latDim, lonDim};
+    NC_CHECK(nc_def_var(nc, "sst", NC_FLOAT, 2, dims, &sst));
+    NC_CHECK(nc_enddef(nc));
+    const double lats[kRows] = {-30, 0, 30};
+    std::vector<double> lons;
+    for (int k = 0; k < c.columns; ++k) lons.push_back(c.first + c.step * k);
+    const std::vector<float> values(static_cast<std::size_t>(kRows * c.columns), 15.0f);
+    NC_CHECK(nc_put_var_double(nc, lat, lats));
+    NC_CHECK(nc_put_var_double(nc, lon, lons.data()));
+    NC_CHECK(nc_put_var_float(nc, sst, values.data()));
+    NC_CHECK(nc_close(nc));
+
+    const Converted converted = Convert(input, dir.File("west.hvx"));
+    ASSERT_TRUE(converted.result.ok) << converted.result.error;
+    OpenHvx file(dir.File("west.hvx"));
+    ASSERT_TRUE(file.ok());
+    const std::vector<float> grid = file.Grid(file.Var("LON"), 0);
+    ASSERT_EQ(grid.size(), static_cast<std::size_t>(kRows * c.columns));
+    for (int k = 0; k < c.columns; ++k) {
+      const double folded = lons[k] < -180.0 ? lons[k] + 360.0 : lons[k];
+      EXPECT_EQ(grid[static_cast<std::size_t>(k)], static_cast<float>(folded)) << lons[k];
+      EXPECT_EQ(grid[static_cast<std::size_t>((kRows - 1) * c.columns + k)], static_cast<float>(folded)) << lons[k];
     }
   }
 }

@@ -1,20 +1,17 @@
 // HVX files written out as CF netCDF-4 (hvx2nc): every file of tests/data read back through the
 // netCDF library holds every value exactly with its CF attributes and coordinates; nc2hvx, then
 // hvx2nc, then nc2hvx gives the same HVX values for the ferret-datasets files; curvilinear grids
-// and group names come out valid; the program's exit codes and messages.
+// and group names come out valid. (The program itself is tested in tests/tools/.)
 //
 // (The Python netCDF4 module is not installed where these tests run, so no test reads the
 // output with it.)
 #include <netcdf.h>
-#include <sys/wait.h>
 
 #include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -295,61 +292,6 @@ TEST(Hvx2nc, CurvilinearGridsAndNamesAreValidCf) {
   EXPECT_EQ(Values(c, c.Var("LAT"), 0), Values(a, a.Var("LAT"), 0));
   EXPECT_EQ(Values(c, c.Var("LON"), 0), Values(a, a.Var("LON"), 0));
   EXPECT_EQ(Values(c, c.Var("OCEAN_SST"), 0), Values(a, a.Var("OCEAN/SST"), 0));
-}
-
-// The program: exit 0 and one line, 1 with a message and nothing left behind, 2 with the usage.
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-struct ProgramRun {
-  int status = -1;
-  std::string out, err;
-};
-
-ProgramRun RunHvx2nc(const std::vector<std::string>& args, const hvx::test::TempDir& logs) {
-  std::string command = HVX2NC_PATH;
-  for (const std::string& a : args) command += " '" + a + "'";
-  command += " >" + logs.File("out.txt") + " 2>" + logs.File("err.txt");
-  const int raw = std::system(command.c_str());
-  return ProgramRun{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadAll(logs.File("out.txt")), ReadAll(logs.File("err.txt"))};
-}
-
-TEST(Hvx2ncProgram, ExitCodesAndMessages) {
-  hvx::test::TempDir out, logs;
-  const std::string winds = ReferenceFile("winds.hvx");
-  ProgramRun run = RunHvx2nc({winds, out.File("winds.nc")}, logs);
-  EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.out, "hvx2nc: wrote " + out.File("winds.nc") + ": 2 variables (UWND, VWND), 132 records\n");
-  run = RunHvx2nc({winds, out.File("v.nc"), "--vars", "VWND", "--quiet"}, logs);
-  EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.out + run.err, "");
-
-  const struct {
-    std::vector<std::string> args;
-    int status;
-    const char* message;
-  } kFailures[] = {
-      {{out.File("missing.hvx"), out.File("x.nc")}, 1, "hvx2nc: cannot read"},
-      {{winds, out.File("x.nc"), "--vars", "WIND"}, 1, "hvx2nc: " },
-      {{winds, out.File("x.nc"), "--vars", "LAT"}, 1, "LAT is a coordinate or record label"},
-      {{winds, out.File("no/such/folder/x.nc")}, 1, "cannot write into"},
-      {{winds}, 2, "usage: hvx2nc IN.hvx OUT.nc"},
-      {{winds, out.File("x.nc"), "--frobnicate"}, 2, "unknown option --frobnicate"},
-      {{winds, out.File("x.nc"), "--vars", "A,,B"}, 2, "an empty variable name"},
-  };
-  const std::set<std::string> before = {"winds.nc", "v.nc"};
-  for (const auto& f : kFailures) {
-    run = RunHvx2nc(f.args, logs);
-    EXPECT_EQ(run.status, f.status) << f.args.back();
-    EXPECT_NE(run.err.find(f.message), std::string::npos) << run.err;
-    std::set<std::string> now;
-    for (const auto& e : fs::directory_iterator(out.path())) now.insert(e.path().filename().string());
-    EXPECT_EQ(now, before) << f.args.back();
-  }
-  EXPECT_NE(RunHvx2nc({winds, out.File("x.nc"), "--vars", "WIND"}, logs).err.find("no variable named WIND"),
-            std::string::npos);
 }
 
 }  // namespace

@@ -18,8 +18,8 @@ namespace zeph::convert::test {
 namespace {
 
 constexpr int kRecords = 3, kRows = 4, kCols = 5;
-constexpr double kScale = 0.01, kOffset = 273.15;
-constexpr short kFill = -32767;
+constexpr double SCALE = 0.01, kOffset = 273.15;
+constexpr short FILL = -32767;
 
 short Packed(int r, int i, int j) { return static_cast<short>((r * 100 + i * 10 + j) * 37 - 2000); }
 bool IsFillCell(int r, int i, int j) { return (r + i + 2 * j) % 7 == 0; }
@@ -43,10 +43,10 @@ void WriteFile(const std::string& path) {
   const int dims[] = {time, lat, lon};
   NC_CHECK(nc_def_var(nc, "t2m", NC_SHORT, 3, dims, &t2m));
   NC_CHECK(nc_def_var_deflate(nc, t2m, 1, 1, 4));
-  const double scale = kScale, offset = kOffset;
+  const double scale = SCALE, offset = kOffset;
   NC_CHECK(nc_put_att_double(nc, t2m, "scale_factor", NC_DOUBLE, 1, &scale));
   NC_CHECK(nc_put_att_double(nc, t2m, "add_offset", NC_DOUBLE, 1, &offset));
-  NC_CHECK(nc_def_var_fill(nc, t2m, 0, &kFill));
+  NC_CHECK(nc_def_var_fill(nc, t2m, 0, &FILL));
   const short range[] = {-5000, 5000};
   NC_CHECK(nc_put_att_short(nc, t2m, "valid_range", NC_SHORT, 2, range));
   NC_CHECK(PutText(nc, t2m, "long_name", "2 metre temperature"));
@@ -66,7 +66,7 @@ void WriteFile(const std::string& path) {
   for (int r = 0; r < kRecords; ++r) {
     for (int i = 0; i < kRows; ++i) {
       for (int j = 0; j < kCols; ++j) {
-        packed.push_back(IsFillCell(r, i, j) ? kFill : Packed(r, i, j));
+        packed.push_back(IsFillCell(r, i, j) ? FILL : Packed(r, i, j));
         rainValues.push_back(j == 0 ? NAN : (j == 1 ? NC_FILL_FLOAT : static_cast<float>(r + i + j)));
       }
     }
@@ -104,15 +104,15 @@ TEST(PackedNetcdf4, UnpacksIntoRealsWithFillCellsAtFillval) {
     for (int i = 0; i < kRows; ++i) {
       for (int j = 0; j < kCols; ++j) {
         const float expected =
-            IsFillCell(r, i, j) ? fill : static_cast<float>(Packed(r, i, j) * kScale + kOffset);
+            IsFillCell(r, i, j) ? fill : static_cast<float>(Packed(r, i, j) * SCALE + kOffset);
         EXPECT_EQ(grid[i * kCols + j], expected) << r << " " << i << " " << j;
       }
     }
   }
   // The valid range was given in packed units.
-  EXPECT_FLOAT_EQ(file.Number("VALIDMIN", t2m), -5000 * kScale + kOffset);
-  EXPECT_FLOAT_EQ(file.Number("VALIDMAX", t2m), 5000 * kScale + kOffset);
-  EXPECT_FLOAT_EQ(file.Number("SCALEMIN", t2m), -5000 * kScale + kOffset);
+  EXPECT_FLOAT_EQ(file.Number("VALIDMIN", t2m), -5000 * SCALE + kOffset);
+  EXPECT_FLOAT_EQ(file.Number("VALIDMAX", t2m), 5000 * SCALE + kOffset);
+  EXPECT_FLOAT_EQ(file.Number("SCALEMIN", t2m), -5000 * SCALE + kOffset);
 
   // No fill attribute: NaN and the default fill mark missing cells; the extremes come from the
   // other cells.

@@ -25,7 +25,7 @@ struct RealFile {
   const char* referenceLabel;          // the reference's record label that ours must equal
 };
 
-const RealFile kFiles[] = {
+const RealFile FILES[] = {
     {"coads_climatology.cdf", {"SST", "AIRT", "SPEH", "WSPD", "UWND", "VWND", "SLP"}, 12, "coads.hvx",
      {"SST", "AIRT", "SLP"}, nullptr},
     {"etopo60.cdf", {"ROSE"}, 1, "etopo60.hvx", {"ROSE"}, nullptr},
@@ -37,7 +37,7 @@ const RealFile kFiles[] = {
 
 std::vector<RealFile> WithReference() {
   std::vector<RealFile> files;
-  for (const RealFile& f : kFiles) {
+  for (const RealFile& f : FILES) {
     if (f.reference) files.push_back(f);
   }
   return files;
@@ -157,7 +157,7 @@ TEST_P(ReferenceTest, AgreesWithTheReferenceFile) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Ferret, RealFileTest, ::testing::ValuesIn(kFiles), CaseName);
+INSTANTIATE_TEST_SUITE_P(Ferret, RealFileTest, ::testing::ValuesIn(FILES), CaseName);
 INSTANTIATE_TEST_SUITE_P(Ferret, ReferenceTest, ::testing::ValuesIn(WithReference()), CaseName);
 
 }  // namespace

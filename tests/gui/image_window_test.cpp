@@ -324,11 +324,12 @@ class ImageWindowTest : public QObject {
     QCOMPARE(Pixels(Equalize(*w, {0})), before);
     QCOMPARE(Pixels(Equalize(*w, {101, {}, {}, false})), before);
 
-    // Fit To Window with a selection: text 6; flipped: text 7. The image stays.
-    state->options.fitToWindow = 1;
+    // Fit To Window with a selection: TEXT_EQUALIZE_FIT_TO_WINDOW; flipped:
+    // TEXT_EQUALIZE_FLIP_MIRROR. The image stays.
+    state->options.fitToWindow = true;
     w->Refit();
     QCOMPARE(Pixels(Equalize(*w, {101})), before);
-    state->options.fitToWindow = 0;
+    state->options.fitToWindow = false;
     w->Refit();
     w->ImageCommand(CM_VIEW_FLIP);
     QCOMPARE(Pixels(Equalize(*w, {103})), before);
@@ -383,7 +384,7 @@ class ImageWindowTest : public QObject {
     QCOMPARE(sub->size(), contentSize());
 
     // Without Auto-resize a smaller window scrolls over its content.
-    state->options.autoResize = 0;
+    state->options.autoResize = false;
     sub->resize(250, 180);
     settle();
     QCOMPARE(sub->size(), QSize(250, 180));
@@ -397,7 +398,7 @@ class ImageWindowTest : public QObject {
   }
 
   void fitToWindowFollowsTheClientArea() {
-    state->options.fitToWindow = 1;
+    state->options.fitToWindow = true;
     auto w = Show(Document(20, 10, 1, {30}));
     w->resize(500, 400);
     w->grab();

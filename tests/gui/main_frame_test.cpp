@@ -28,6 +28,7 @@
 #include "gui/menu_bar.h"
 #include "gui/palette_editor.h"
 #include "gui/program.h"
+#include "program_harness.h"
 #include "gui/status_log_window.h"
 #include "gui/variable_list_dialog.h"
 #include "palette/device_palette.h"
@@ -80,28 +81,21 @@ class PaintCounter : public QObject {
   }
 };
 
-constexpr int kMapItems[] = {CM_MAP_SIZE, CM_PROJECTION_VALUES};
+constexpr int MAP_ITEMS[] = {CM_MAP_SIZE, CM_PROJECTION_VALUES};
 constexpr MenuKey kMapPopups[] = {MenuKey::Latitude, MenuKey::Longitude, MenuKey::ProjectionType,
                                   MenuKey::ViewParameters};
 
 }  // namespace
 
-class MainFrameTest : public QObject {
+class MainFrameTest : public QObject, private ProgramHarness {
   Q_OBJECT
 
  private:
-  std::unique_ptr<QTemporaryDir> dir;
-  std::unique_ptr<RecordingPrompt> prompt;
-  std::unique_ptr<Program> program;
   PlayPanelSpy panel;
   // What the dialogs the frame runs are answered with; unset: Cancel.
   std::function<void(QDialog&)> fillDialog;
   std::vector<QString> dialogsRun;
 
-  std::string File(const char* name) const { return dir->filePath(name).toStdString(); }
-  MainFrame& Frame() { return program->Frame(); }
-  ProgramState& State() { return program->State(); }
-  QAction* Cmd(int id) { return CommandAction(&Frame(), id); }
   bool Enabled(int id) { return Cmd(id) && Cmd(id)->isEnabled(); }
   bool Checked(int id) { return Cmd(id) && Cmd(id)->isChecked(); }
   void Choose(int id) {
@@ -112,7 +106,7 @@ class MainFrameTest : public QObject {
   bool MapItemsEnabled() {
     bool all = true;
     bool any = false;
-    for (int id : kMapItems) {
+    for (int id : MAP_ITEMS) {
       all = all && Enabled(id);
       any = any || Enabled(id);
     }
@@ -130,18 +124,11 @@ class MainFrameTest : public QObject {
     if (on != 0 && on != static_cast<int>(ids.size())) qWarning("group disagrees");
     return on == static_cast<int>(ids.size());
   }
-  std::vector<std::string> LogLines() const {
-    std::vector<std::string> lines;
-    const std::string& text = program->State().log.Text();
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
-      lines.push_back(text.substr(start, end - start));
-    return lines;
-  }
-  void MakeProgram() {
+  // The program with the spy as its play panel, and the dialogs the frame runs answered by
+  // fillDialog.
+  void MakeSpiedProgram() {
     panel.changed.clear();
-    program = std::make_unique<Program>(
-        *prompt, ProgramSetup{File("zeph"), File("ZEPH.INI"), QString()});
+    MakeProgram();
     program->Windows().Register(WINDOW_PLAY_PANEL, &panel);
     Frame().SetDialogRunner([this](QDialog& d) {
       dialogsRun.push_back(d.objectName());
@@ -169,18 +156,12 @@ class MainFrameTest : public QObject {
 
  private slots:
   void init() {
-    dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir->isValid());
-    prompt = std::make_unique<RecordingPrompt>();
+    Begin();
     fillDialog = nullptr;
     dialogsRun.clear();
-    MakeProgram();
+    MakeSpiedProgram();
   }
-  void cleanup() {
-    program.reset();
-    prompt.reset();
-    dir.reset();
-  }
+  void cleanup() { End(); }
 
   void startsWithTheStatesOfItsSetUp() {
     QCOMPARE(Frame().windowTitle(), QStringLiteral("ZEPH"));
@@ -208,16 +189,16 @@ class MainFrameTest : public QObject {
     ProfileFile ini(File("ZEPH.INI"));
     ini.WriteString("View", "DrawDims", "0");
     ini.WriteString("Palette", "Default", File("inverted.pal"));
-    MakeProgram();
+    MakeSpiedProgram();
     QVERIFY(!Checked(CM_DRAW_DIMENSIONS));
-    QCOMPARE(State().options.drawDimensions, 0);
+    QCOMPARE(State().options.drawDimensions, false);
     QCOMPARE(State().palette.Entries()[0].red, inverted.Entries()[0].red);
     QVERIFY(State().palette.Entries()[0].red != 0);
     QVERIFY(LogLines().empty());  // the default palette loads silently
 
     // A palette that cannot be read leaves the grey ramp, silently.
     ini.WriteString("Palette", "Default", File("missing.pal"));
-    MakeProgram();
+    MakeSpiedProgram();
     QCOMPARE(State().palette.Entries()[0].red, 0);
     QVERIFY(prompt->Messages().empty());
   }
@@ -230,7 +211,7 @@ class MainFrameTest : public QObject {
     QVERIFY(files.contains(QStringLiteral("viridis.pal")));
     for (const QString& f : files)
       QVERIFY(QFile::copy(shipped.filePath(f), QString::fromStdString(File("palettes") + "/" + f.toStdString())));
-    MakeProgram();
+    MakeSpiedProgram();
     ImagePalette viridis;
     QVERIFY(viridis.LoadPaletteFile(nullptr, File("palettes/viridis.pal")));
     QCOMPARE(State().palette.Entries()[0].red, viridis.Entries()[0].red);
@@ -277,12 +258,12 @@ class MainFrameTest : public QObject {
     QVERIFY(differ > 1000 && differ < plain.Width() * plain.Height() / 2);
 
     // The next start takes it from ZEPH.INI; switched on again, it is kept on.
-    MakeProgram();
+    MakeSpiedProgram();
     QVERIFY(!Checked(CM_MASK_FILL));
-    QCOMPARE(State().options.maskFill, 0);
+    QCOMPARE(State().options.maskFill, false);
     Choose(CM_MASK_FILL);
     QCOMPARE(ProfileFile(File("ZEPH.INI")).GetInt("View", "MaskFill", -1), 1);
-    MakeProgram();
+    MakeSpiedProgram();
     QVERIFY(Checked(CM_MASK_FILL));
   }
 
@@ -749,7 +730,7 @@ class MainFrameTest : public QObject {
     QCOMPARE(State().view.scaleMin, -2.0f);
     QCOMPARE(State().view.scaleMax, 30.0f);
     Choose(CM_USE_DEFAULT_RANGE);
-    QCOMPARE(State().view.useDefaultRange, 0);
+    QCOMPARE(State().view.useDefaultRange, false);
     QVERIFY(!Checked(CM_USE_DEFAULT_RANGE));
 
     // Adjust RGB: +100 % red saturates every red.
@@ -796,7 +777,7 @@ class MainFrameTest : public QObject {
     QCOMPARE(request.pattern, std::string("*.PAL"));
 
     // A new run of the program reads them back.
-    MakeProgram();
+    MakeSpiedProgram();
     prompt->QueueFileName(std::nullopt);
     Choose(CM_OPEN);
     request = LastFileRequest();

@@ -21,31 +21,14 @@
 #include "gui/plot_window.h"
 #include "gui/plot_windows.h"
 #include "gui/program.h"
+#include "program_harness.h"
 #include "report/recording_prompt.h"
 
-class PlotWindowTest : public QObject {
+class PlotWindowTest : public QObject, private ProgramHarness {
   Q_OBJECT
 
  private:
-  std::unique_ptr<QTemporaryDir> dir;
-  std::unique_ptr<RecordingPrompt> prompt;
-  std::unique_ptr<Program> program;
-
-  MainFrame& Frame() { return program->Frame(); }
-  ProgramState& State() { return program->State(); }
-  void Choose(int id) {
-    QAction* action = CommandAction(&Frame(), id);
-    QVERIFY2(action && action->isEnabled(), qPrintable(QString::number(id)));
-    action->trigger();
-  }
-  std::vector<std::string> LogLines() const {
-    std::vector<std::string> lines;
-    const std::string& text = program->State().log.Text();
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
-      lines.push_back(text.substr(start, end - start));
-    return lines;
-  }
+  void Choose(int id) { ChooseEnabled(id); }
   // An as-is image of coads SST, and where cell (row, column) shows in its viewport.
   ImageWindow* RunSst() {
     prompt->QueueFileName(std::string(ZEPH_TEST_DATA) + "/coads.hvx");
@@ -63,22 +46,12 @@ class PlotWindowTest : public QObject {
 
  private slots:
   void init() {
-    dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir->isValid());
-    prompt = std::make_unique<RecordingPrompt>();
-    program = std::make_unique<Program>(
-        *prompt, ProgramSetup{dir->filePath(QStringLiteral("zeph")).toStdString(),
-                              dir->filePath(QStringLiteral("ZEPH.INI")).toStdString(), QString()});
-    Frame().SetDialogRunner([](QDialog&) { return int(QDialog::Rejected); });
+    Begin();
+    MakeProgram();
     Frame().resize(1100, 800);
-    Frame().show();
-    QVERIFY(QTest::qWaitForWindowExposed(&Frame()));
+    ShowFrame();
   }
-  void cleanup() {
-    program.reset();
-    prompt.reset();
-    dir.reset();
-  }
+  void cleanup() { End(); }
 
   void shiftClickPlotsTheCellAndAClickedPointShowsItsRecord() {
     ImageWindow* image = RunSst();

@@ -22,6 +22,7 @@
 #include "gui/play_panel.h"
 #include "gui/play_panel_controls.h"
 #include "gui/program.h"
+#include "program_harness.h"
 #include "imaging/image_document.h"
 #include "report/recording_prompt.h"
 
@@ -36,7 +37,7 @@ struct Style {
   int command;
   const char* renderName;
 };
-constexpr Style kStyles[] = {{CM_STYLE_AS_IS, "asis"},
+constexpr Style STYLES[] = {{CM_STYLE_AS_IS, "asis"},
                              {CM_STYLE_GLOBE_POINT, "point"},
                              {CM_STYLE_GLOBE_WARP, "warp"},
                              {CM_STYLE_GLOBE_SMOOTHED, "smooth"},
@@ -52,23 +53,12 @@ int Differing(const Raster8& a, const Raster8& b) {
 
 }  // namespace
 
-class ProgramTest : public QObject {
+class ProgramTest : public QObject, private ProgramHarness {
   Q_OBJECT
 
  private:
-  std::unique_ptr<QTemporaryDir> dir;
-  std::unique_ptr<RecordingPrompt> prompt;
-  std::unique_ptr<Program> program;
-
-  MainFrame& Frame() { return program->Frame(); }
-  ProgramState& State() { return program->State(); }
   PlayPanel& Panel() { return *Frame().Panel(); }
-  QAction* Cmd(int id) { return CommandAction(&Frame(), id); }
-  void Choose(int id) {
-    QAction* action = Cmd(id);
-    QVERIFY2(action && action->isEnabled(), qPrintable(QString::number(id)));
-    action->trigger();
-  }
+  void Choose(int id) { ChooseEnabled(id); }
   // The menu item of a variable of the open file, by name.
   int VariableCommand(int none, const char* name) {
     const int index = FindChoice(State().lists.pseudocolor, name);
@@ -98,14 +88,6 @@ class ProgramTest : public QObject {
     const std::vector<ImageChild*> windows = Frame().ImageWindows();
     return windows.empty() ? nullptr : windows.back()->Document();
   }
-  std::vector<std::string> LogLines() const {
-    std::vector<std::string> lines;
-    const std::string& text = program->State().log.Text();
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
-      lines.push_back(text.substr(start, end - start));
-    return lines;
-  }
 
   // zeph-render's picture of the same choices, read back from its BMP file.
   QImage Render(const QStringList& args) {
@@ -121,24 +103,14 @@ class ProgramTest : public QObject {
 
  private slots:
   void init() {
-    dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir->isValid());
-    prompt = std::make_unique<RecordingPrompt>();
+    Begin();
     // The coastlines lie beside the program.
     QVERIFY(QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/COASTLINE.BIN"),
                         dir->filePath(QStringLiteral("COASTLINE.BIN"))));
-    program = std::make_unique<Program>(
-        *prompt, ProgramSetup{dir->filePath(QStringLiteral("zeph")).toStdString(),
-                              dir->filePath(QStringLiteral("ZEPH.INI")).toStdString(), QString()});
-    Frame().SetDialogRunner([](QDialog&) { return int(QDialog::Rejected); });
-    Frame().show();
-    QVERIFY(QTest::qWaitForWindowExposed(&Frame()));
+    MakeProgram();
+    ShowFrame();
   }
-  void cleanup() {
-    program.reset();
-    prompt.reset();
-    dir.reset();
-  }
+  void cleanup() { End(); }
 
   void everyStyleShowsWhatZephRenderMakes_data() {
     QTest::addColumn<QString>("file");
@@ -166,7 +138,7 @@ class ProgramTest : public QObject {
     PanelControl<RecordScrollBar>(PP_RECORD_BAR)->setValue(record - 1);
     QCOMPARE(State().view.currentRecord, record - 1);
 
-    for (const Style& style : kStyles) {
+    for (const Style& style : STYLES) {
       Choose(style.command);
       Choose(CM_RUN);
       QVERIFY2(prompt->Messages().empty(), FirstMessage().c_str());
@@ -188,7 +160,7 @@ class ProgramTest : public QObject {
                                            .arg(QLatin1String(style.renderName))
                                            .arg(differ)));
     }
-    QCOMPARE(Frame().ImageWindows().size(), std::size(kStyles));
+    QCOMPARE(Frame().ImageWindows().size(), std::size(STYLES));
   }
 
   // zeph FILE --var ... : the choices are made as the menus make them, and the image Run

@@ -1,5 +1,5 @@
 // The program's prompt: the boxes and file dialogs it makes from the core's requests. They are
-// built and inspected, never run.
+// built and looked at, never run.
 #include <QAbstractButton>
 #include <QtTest>
 

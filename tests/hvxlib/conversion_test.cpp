@@ -16,10 +16,10 @@ namespace {
 using Bytes = std::vector<unsigned char>;
 using Types = std::vector<HvxDataType>;
 
-const Types kOneByte = {INT1, UINT1, BYTE, CHAR, UCHAR};
-const Types kTwoByte = {INT2, UINT2};
-const Types kFourByteInt = {INT4, UINT4};
-const Types kSingle = {REAL4, FLOAT};
+const Types ONE_BYTE = {INT1, UINT1, BYTE, CHAR, UCHAR};
+const Types TWO_BYTE = {INT2, UINT2};
+const Types FOUR_BYTE_INT = {INT4, UINT4};
+const Types SINGLE = {REAL4, FLOAT};
 const Types kDouble = {REAL8, EPOCH, DOUBLE};
 
 std::string Hex(const unsigned char* p, std::size_t n) {
@@ -44,84 +44,84 @@ struct Case {
 };
 
 // Every conversion example, as the bytes of one value in the file and as delivered.
-const Case kCases[] = {
+const Case CASES[] = {
     // A network file read with the host decoding.
-    {"network INT2", 1, 58, 0, kTwoByte, {0x01, 0x02}, {0x02, 0x01}},
-    {"network INT4", 1, 58, 0, kFourByteInt, {0x01, 0x02, 0x03, 0x04}, {0x04, 0x03, 0x02, 0x01}},
-    {"network 1.0f", 1, 58, 0, kSingle, {0x3F, 0x80, 0, 0}, {0, 0, 0x80, 0x3F}},
+    {"network INT2", 1, 58, 0, TWO_BYTE, {0x01, 0x02}, {0x02, 0x01}},
+    {"network INT4", 1, 58, 0, FOUR_BYTE_INT, {0x01, 0x02, 0x03, 0x04}, {0x04, 0x03, 0x02, 0x01}},
+    {"network 1.0f", 1, 58, 0, SINGLE, {0x3F, 0x80, 0, 0}, {0, 0, 0x80, 0x3F}},
     {"network 1.0", 1, 58, 0, kDouble, {0x3F, 0xF0, 0, 0, 0, 0, 0, 0},
      {0, 0, 0, 0, 0, 0, 0xF0, 0x3F}},
-    {"network 1-byte", 1, 58, 0, kOneByte, {0xAB}, {0xAB}},
-    {"network -0.0f, zero mode off", 1, 56, 0, kSingle, {0x80, 0, 0, 0}, {0, 0, 0, 0x80}},
-    {"network -0.0f, zero mode on", 1, 56, -1, kSingle, {0x80, 0, 0, 0}, {0, 0, 0, 0}},
+    {"network 1-byte", 1, 58, 0, ONE_BYTE, {0xAB}, {0xAB}},
+    {"network -0.0f, zero mode off", 1, 56, 0, SINGLE, {0x80, 0, 0, 0}, {0, 0, 0, 0x80}},
+    {"network -0.0f, zero mode on", 1, 56, -1, SINGLE, {0x80, 0, 0, 0}, {0, 0, 0, 0}},
     {"network -0.0, zero mode on", 1, 56, -1, kDouble, {0x80, 0, 0, 0, 0, 0, 0, 0}, Bytes(8, 0)},
-    {"network negative denormal kept", 1, 56, -1, kSingle, {0x80, 0, 0, 1}, {1, 0, 0, 0x80}},
+    {"network negative denormal kept", 1, 56, -1, SINGLE, {0x80, 0, 0, 1}, {1, 0, 0, 0x80}},
     // The host's own encoding.
-    {"host -0.0f, zero mode off", 6, 58, 0, kSingle, {0, 0, 0, 0x80}, {0, 0, 0, 0x80}},
-    {"host -0.0f, zero mode on", 6, 58, -1, kSingle, {0, 0, 0, 0x80}, {0, 0, 0, 0}},
+    {"host -0.0f, zero mode off", 6, 58, 0, SINGLE, {0, 0, 0, 0x80}, {0, 0, 0, 0x80}},
+    {"host -0.0f, zero mode on", 6, 58, -1, SINGLE, {0, 0, 0, 0x80}, {0, 0, 0, 0}},
     {"host -0.0, zero mode on", 6, 58, -1, kDouble, {0, 0, 0, 0, 0, 0, 0, 0x80}, Bytes(8, 0)},
-    {"host negative denormal kept", 6, 58, -1, kSingle, {1, 0, 0, 0x80}, {1, 0, 0, 0x80}},
-    {"host 2-byte, zero mode on", 6, 58, -1, kTwoByte, {0, 0x80}, {0, 0x80}},
-    {"host 1.0f to network", 6, 51, 0, kSingle, {0, 0, 0x80, 0x3F}, {0x3F, 0x80, 0, 0}},
-    {"host -0.0f to network, zero mode on", 6, 51, -1, kSingle, {0, 0, 0, 0x80}, {0, 0, 0, 0}},
+    {"host negative denormal kept", 6, 58, -1, SINGLE, {1, 0, 0, 0x80}, {1, 0, 0, 0x80}},
+    {"host 2-byte, zero mode on", 6, 58, -1, TWO_BYTE, {0, 0x80}, {0, 0x80}},
+    {"host 1.0f to network", 6, 51, 0, SINGLE, {0, 0, 0x80, 0x3F}, {0x3F, 0x80, 0, 0}},
+    {"host -0.0f to network, zero mode on", 6, 51, -1, SINGLE, {0, 0, 0, 0x80}, {0, 0, 0, 0}},
     {"host -0.0 to network, zero mode on", 6, 51, -1, kDouble, {0, 0, 0, 0, 0, 0, 0, 0x80},
      Bytes(8, 0)},
     // Big-endian IEEE on both sides: only the zero fix, in big-endian order.
-    {"SUN -0.0f to network, zero mode on", 2, 51, -1, kSingle, {0x80, 0, 0, 0}, {0, 0, 0, 0}},
-    {"SUN small positive kept, zero mode on", 2, 51, -1, kSingle, {0, 0, 0, 0x80},
+    {"SUN -0.0f to network, zero mode on", 2, 51, -1, SINGLE, {0x80, 0, 0, 0}, {0, 0, 0, 0}},
+    {"SUN small positive kept, zero mode on", 2, 51, -1, SINGLE, {0, 0, 0, 0x80},
      {0, 0, 0, 0x80}},
     {"SUN -0.0 to network, zero mode on", 2, 51, -1, kDouble, {0x80, 0, 0, 0, 0, 0, 0, 0},
      Bytes(8, 0)},
     // VAX F to the host.
-    {"VAX F 1.0", 3, 58, 0, kSingle, {0x80, 0x40, 0, 0}, {0, 0, 0x80, 0x3F}},
-    {"VAX F -2.5", 3, 58, 0, kSingle, {0x20, 0xC1, 0, 0}, {0, 0, 0x20, 0xC0}},
-    {"VAX F reserved operand, zero mode off", 3, 58, 0, kSingle, {0x12, 0x80, 0x34, 0x56},
+    {"VAX F 1.0", 3, 58, 0, SINGLE, {0x80, 0x40, 0, 0}, {0, 0, 0x80, 0x3F}},
+    {"VAX F -2.5", 3, 58, 0, SINGLE, {0x20, 0xC1, 0, 0}, {0, 0, 0x20, 0xC0}},
+    {"VAX F reserved operand, zero mode off", 3, 58, 0, SINGLE, {0x12, 0x80, 0x34, 0x56},
      {0, 0, 0, 0x80}},
-    {"VAX F reserved operand, zero mode on", 3, 58, -1, kSingle, {0x12, 0x80, 0x34, 0x56},
+    {"VAX F reserved operand, zero mode on", 3, 58, -1, SINGLE, {0x12, 0x80, 0x34, 0x56},
      {0, 0, 0, 0}},
-    {"VAX F zero with fraction", 3, 58, 0, kSingle, {0x12, 0x00, 0x34, 0x56}, {0, 0, 0, 0}},
-    {"VAX F exponent 1, full fraction", 3, 58, 0, kSingle, {0xFF, 0x00, 0xFF, 0xFF},
+    {"VAX F zero with fraction", 3, 58, 0, SINGLE, {0x12, 0x00, 0x34, 0x56}, {0, 0, 0, 0}},
+    {"VAX F exponent 1, full fraction", 3, 58, 0, SINGLE, {0xFF, 0x00, 0xFF, 0xFF},
      {0xFF, 0xFF, 0x3F, 0x00}},
-    {"VAX F exponent 1, negative", 3, 58, 0, kSingle, {0x80, 0x80, 0x07, 0x00},
+    {"VAX F exponent 1, negative", 3, 58, 0, SINGLE, {0x80, 0x80, 0x07, 0x00},
      {0x01, 0x00, 0x20, 0x80}},
-    {"VAX F exponent 2, odd fraction truncated", 3, 58, 0, kSingle, {0x00, 0x01, 0x03, 0x00},
+    {"VAX F exponent 2, odd fraction truncated", 3, 58, 0, SINGLE, {0x00, 0x01, 0x03, 0x00},
      {0x01, 0x00, 0x40, 0x00}},
-    {"VAX F largest", 3, 58, 0, kSingle, {0xFF, 0x7F, 0xFF, 0xFF}, {0xFF, 0xFF, 0xFF, 0x7E}},
-    {"VAX F 1.0 to network", 3, 51, 0, kSingle, {0x80, 0x40, 0, 0}, {0x3F, 0x80, 0, 0}},
-    {"VAX F reserved operand to network", 3, 51, 0, kSingle, {0x00, 0x80, 0, 1},
+    {"VAX F largest", 3, 58, 0, SINGLE, {0xFF, 0x7F, 0xFF, 0xFF}, {0xFF, 0xFF, 0xFF, 0x7E}},
+    {"VAX F 1.0 to network", 3, 51, 0, SINGLE, {0x80, 0x40, 0, 0}, {0x3F, 0x80, 0, 0}},
+    {"VAX F reserved operand to network", 3, 51, 0, SINGLE, {0x00, 0x80, 0, 1},
      {0x80, 0, 0, 0}},
-    {"VAX F exponent 1 to network, zero mode on", 3, 51, -1, kSingle, {0xFF, 0x00, 0xFF, 0xFF},
+    {"VAX F exponent 1 to network, zero mode on", 3, 51, -1, SINGLE, {0xFF, 0x00, 0xFF, 0xFF},
      {0x00, 0x3F, 0xFF, 0xFF}},
     // VAX read with the VAX decoding: only the zero fix.
-    {"VAX F to VAX, zero mode off", 3, 53, 0, kSingle, {0x12, 0x80, 0x34, 0x56},
+    {"VAX F to VAX, zero mode off", 3, 53, 0, SINGLE, {0x12, 0x80, 0x34, 0x56},
      {0x12, 0x80, 0x34, 0x56}},
-    {"VAX F to VAX, zero mode on", 3, 53, -1, kSingle, {0x12, 0x80, 0x34, 0x56}, {0, 0, 0, 0}},
-    {"VAX F tiny positive kept", 3, 53, -1, kSingle, {0x80, 0x00, 0, 0}, {0x80, 0x00, 0, 0}},
+    {"VAX F to VAX, zero mode on", 3, 53, -1, SINGLE, {0x12, 0x80, 0x34, 0x56}, {0, 0, 0, 0}},
+    {"VAX F tiny positive kept", 3, 53, -1, SINGLE, {0x80, 0x00, 0, 0}, {0x80, 0x00, 0, 0}},
     {"VAX D to VAX, zero mode on", 3, 53, -1, kDouble, {0x7F, 0x80, 1, 2, 3, 4, 5, 6},
      Bytes(8, 0)},
-    {"VAX INT4 to host", 3, 56, 0, kFourByteInt, {1, 2, 3, 4}, {1, 2, 3, 4}},
-    {"VAX INT4 to network", 3, 51, 0, kFourByteInt, {1, 2, 3, 4}, {4, 3, 2, 1}},
+    {"VAX INT4 to host", 3, 56, 0, FOUR_BYTE_INT, {1, 2, 3, 4}, {1, 2, 3, 4}},
+    {"VAX INT4 to network", 3, 51, 0, FOUR_BYTE_INT, {1, 2, 3, 4}, {4, 3, 2, 1}},
     // IEEE single to VAX F.
-    {"network 2^-127 to VAX", 1, 53, 0, kSingle, {0x00, 0x40, 0, 0}, {0x00, 0x01, 0, 0}},
-    {"network smallest denormal to VAX", 1, 53, 0, kSingle, {0, 0, 0, 1}, {0x80, 0x01, 0, 0}},
-    {"network negative small denormal to VAX", 1, 53, 0, kSingle, {0x80, 0x1F, 0xFF, 0xFF},
+    {"network 2^-127 to VAX", 1, 53, 0, SINGLE, {0x00, 0x40, 0, 0}, {0x00, 0x01, 0, 0}},
+    {"network smallest denormal to VAX", 1, 53, 0, SINGLE, {0, 0, 0, 1}, {0x80, 0x01, 0, 0}},
+    {"network negative small denormal to VAX", 1, 53, 0, SINGLE, {0x80, 0x1F, 0xFF, 0xFF},
      {0x80, 0x81, 0, 0}},
-    {"network denormal 2^21+1 to VAX", 1, 53, 0, kSingle, {0x00, 0x20, 0x00, 0x01},
+    {"network denormal 2^21+1 to VAX", 1, 53, 0, SINGLE, {0x00, 0x20, 0x00, 0x01},
      {0x80, 0x00, 0x04, 0x00}},
-    {"network largest denormal to VAX", 1, 53, 0, kSingle, {0x00, 0x7F, 0xFF, 0xFF},
+    {"network largest denormal to VAX", 1, 53, 0, SINGLE, {0x00, 0x7F, 0xFF, 0xFF},
      {0x7F, 0x01, 0xFE, 0xFF}},
-    {"network infinity to VAX", 1, 53, 0, kSingle, {0x7F, 0x80, 0, 0}, {0xFF, 0x7F, 0xFF, 0xFF}},
-    {"network -infinity to VAX", 1, 53, 0, kSingle, {0xFF, 0x80, 0, 0}, {0xFF, 0xFF, 0xFF, 0xFF}},
-    {"network NaN to VAX", 1, 53, 0, kSingle, {0x7F, 0xC0, 0, 0}, {0xFF, 0x7F, 0xFF, 0xFF}},
-    {"network 2^127 to VAX", 1, 53, 0, kSingle, {0x7F, 0x00, 0, 0}, {0xFF, 0x7F, 0xFF, 0xFF}},
-    {"network 2^126 to VAX", 1, 53, 0, kSingle, {0x7E, 0x80, 0, 0}, {0x80, 0x7F, 0, 0}},
-    {"network 1.0f to VAX", 1, 53, 0, kSingle, {0x3F, 0x80, 0, 0}, {0x80, 0x40, 0, 0}},
-    {"network -0.0f to VAX, zero mode off", 1, 53, 0, kSingle, {0x80, 0, 0, 0}, {0, 0x80, 0, 0}},
-    {"network -0.0f to VAX, zero mode on", 1, 53, -1, kSingle, {0x80, 0, 0, 0}, {0, 0, 0, 0}},
-    {"network -denormal to VAX, zero mode on", 1, 53, -1, kSingle, {0x80, 0, 0, 1},
+    {"network infinity to VAX", 1, 53, 0, SINGLE, {0x7F, 0x80, 0, 0}, {0xFF, 0x7F, 0xFF, 0xFF}},
+    {"network -infinity to VAX", 1, 53, 0, SINGLE, {0xFF, 0x80, 0, 0}, {0xFF, 0xFF, 0xFF, 0xFF}},
+    {"network NaN to VAX", 1, 53, 0, SINGLE, {0x7F, 0xC0, 0, 0}, {0xFF, 0x7F, 0xFF, 0xFF}},
+    {"network 2^127 to VAX", 1, 53, 0, SINGLE, {0x7F, 0x00, 0, 0}, {0xFF, 0x7F, 0xFF, 0xFF}},
+    {"network 2^126 to VAX", 1, 53, 0, SINGLE, {0x7E, 0x80, 0, 0}, {0x80, 0x7F, 0, 0}},
+    {"network 1.0f to VAX", 1, 53, 0, SINGLE, {0x3F, 0x80, 0, 0}, {0x80, 0x40, 0, 0}},
+    {"network -0.0f to VAX, zero mode off", 1, 53, 0, SINGLE, {0x80, 0, 0, 0}, {0, 0x80, 0, 0}},
+    {"network -0.0f to VAX, zero mode on", 1, 53, -1, SINGLE, {0x80, 0, 0, 0}, {0, 0, 0, 0}},
+    {"network -denormal to VAX, zero mode on", 1, 53, -1, SINGLE, {0x80, 0, 0, 1},
      {0x80, 0x81, 0, 0}},
-    {"host 1.0f to VAX", 6, 53, 0, kSingle, {0, 0, 0x80, 0x3F}, {0x80, 0x40, 0, 0}},
-    {"host 2^-127 to VAX", 6, 53, 0, kSingle, {0, 0, 0x40, 0x00}, {0x00, 0x01, 0, 0}},
+    {"host 1.0f to VAX", 6, 53, 0, SINGLE, {0, 0, 0x80, 0x3F}, {0x80, 0x40, 0, 0}},
+    {"host 2^-127 to VAX", 6, 53, 0, SINGLE, {0, 0, 0x40, 0x00}, {0x00, 0x01, 0, 0}},
     // IEEE double to VAX D.
     {"network pi to VAX D", 1, 53, 0, kDouble, {0x40, 0x09, 0x21, 0xFB, 0x54, 0x44, 0x2D, 0x18},
      {0x49, 0x41, 0xDA, 0x0F, 0x21, 0xA2, 0xC0, 0x68}},
@@ -166,7 +166,7 @@ const Case kCases[] = {
 // Runs the table entry of every type of the case on one value, and on many copies of it at an
 // odd offset so that the vector blocks and the element-wise tail both see it.
 TEST(ConversionTable, ConvertsEveryExampleByteForByte) {
-  for (const Case& c : kCases) {
+  for (const Case& c : CASES) {
     for (HvxDataType type : c.types) {
       SCOPED_TRACE(std::string(c.what) + ", type " + std::to_string(type));
       ASSERT_EQ(c.in.size(), static_cast<std::size_t>(hvx::ElementSize(type)));
@@ -193,8 +193,8 @@ TEST(ConversionTable, ConvertsEveryExampleByteForByte) {
 
 // ---- Building the table ------------------------------------------------------------------------
 
-const HvxEncoding kEncodings[] = {1, 2, 3, 4, 5, 6, 7, 11, 12, 13};
-const HvxEncoding kDecodings[] = {51, 52, 53, 54, 55, 56, 57, 58, 61, 62, 63};
+const HvxEncoding ENCODINGS[] = {1, 2, 3, 4, 5, 6, 7, 11, 12, 13};
+const HvxEncoding DECODINGS[] = {51, 52, 53, 54, 55, 56, 57, 58, 61, 62, 63};
 
 TEST(ConversionTable, EntriesFollowTheClassesOfEncodingAndDecoding) {
   // Encodings grouped by how their values lie: big-endian IEEE, little-endian IEEE, VAX.
@@ -204,8 +204,8 @@ TEST(ConversionTable, EntriesFollowTheClassesOfEncodingAndDecoding) {
     if (e == 4 || e == 6 || e == 8 || e == 13) return 1;
     return 0;
   };
-  for (HvxEncoding e : kEncodings) {
-    for (HvxEncoding d : kDecodings) {
+  for (HvxEncoding e : ENCODINGS) {
+    for (HvxEncoding d : DECODINGS) {
       for (HvxLong zero : {0, -1}) {
         SCOPED_TRACE(std::to_string(e) + " -> " + std::to_string(d) + ", zero mode " +
                      std::to_string(zero));
@@ -462,7 +462,7 @@ Bytes PatternBytes(std::size_t n, std::uint64_t seed) {
   return b;
 }
 
-const VaxWidth kVaxWidths[] = {
+const VaxWidth VAX_WIDTHS[] = {
     {"VAX F", REAL4, 4, 1, PatternBytes<std::uint32_t>, 7, hvx::IeeeSingleToVaxF, hvx::VaxFToIeeeSingle},
     {"VAX D", DOUBLE, 8, 5, PatternBytes<std::uint64_t>, 17, hvx::IeeeDoubleToVaxD, hvx::VaxDToIeeeDouble},
 };
@@ -476,7 +476,7 @@ TEST(VaxConversion, BufferRoutinesAgreeWithSingleValueRoutines) {
       hvx::ConversionTable toVax, fromVax;
       hvx::BuildConversionTable(toVax, ieee, VAX_DECODING, zero);
       hvx::BuildConversionTable(fromVax, VAX_ENCODING, ieee + 50, zero);
-      for (const VaxWidth& w : kVaxWidths) {
+      for (const VaxWidth& w : VAX_WIDTHS) {
         for (int dir = 0; dir < 2; ++dir) {
           SCOPED_TRACE(std::string(dir == 0 ? "to " : "from ") + w.name + (big ? ", big" : ", little") +
                        (pz ? ", zero mode on" : ""));
@@ -532,7 +532,7 @@ struct VaxTrip {
   std::uint64_t (*kept)(std::uint64_t natural);
 };
 
-const VaxTrip kVaxTrips[] = {
+const VaxTrip VAX_TRIPS[] = {
     {"VAX F", REAL4, 4, IBMPC_ENCODING, 4099,
      [](std::size_t n) { return PatternBytes<std::uint32_t>(n, 11); },
      [](const unsigned char* p) -> std::uint64_t { return VaxFBits(p); },
@@ -561,7 +561,7 @@ const VaxTrip kVaxTrips[] = {
 };
 
 TEST(VaxConversion, VaxToIeeeAndBackLosesOnlyWhatIeeeCannotHold) {
-  for (const VaxTrip& t : kVaxTrips) {
+  for (const VaxTrip& t : VAX_TRIPS) {
     SCOPED_TRACE(t.name);
     hvx::ConversionTable toVax, fromVax;
     hvx::BuildConversionTable(toVax, t.ieee, VAX_DECODING, 0);

@@ -258,14 +258,14 @@ TEST(DeleteFile, RemovesTheMainFileAndEveryValueFile) {
 
 TEST(VersionOne, NeverWrittenNorDeleted) {
   TempFolder dir;
-  V1Builder spec;
-  spec.dimSizes = {4};
-  spec.recordCount = 1;
+  V1Builder layout;
+  layout.dimSizes = {4};
+  layout.recordCount = 1;
   V1Variable var;
   var.name = "V";
   var.dimVarys = {1};
-  spec.variables.push_back(var);
-  const std::string name = spec.Write(dir, "OLD");
+  layout.variables.push_back(var);
+  const std::string name = layout.Write(dir, "OLD");
   std::vector<Bytes> before;
   std::vector<std::string> files;
   for (const auto& e : fs::directory_iterator(dir.path())) {
@@ -291,15 +291,15 @@ TEST(WriteAccess, UnwritableEncodingsRefuseBeforeAnythingChanges) {
   for (const auto& [encoding, status] : {std::pair{SUN_ENCODING, SUN_ENCODING_UNSUPPORTED},
                                          std::pair{ENCODING12, ENCODING12_UNSUPPORTED},
                                          std::pair{DECALPHA_ENCODING, DECALPHA_ENCODING_UNSUPPORTED}}) {
-    FileSpec spec;
-    spec.encoding = encoding;
-    VarSpec v;
+    FileLayout layout;
+    layout.encoding = encoding;
+    VarLayout v;
     v.name = "Z";
     v.dimSizes = {2};
     v.records = {EncodeValues(REAL4, encoding, {1, 2})};
-    spec.zVars.push_back(v);
+    layout.zVars.push_back(v);
     const std::string base = "ENC" + std::to_string(encoding);
-    const BuiltFile built = WriteHvxFile(dir.path(), base, spec);
+    const BuiltFile built = WriteHvxFile(dir.path(), base, layout);
     const Bytes before = ReadFileBytes(built.mainPath);
     HvxId id = nullptr;
     ASSERT_EQ(OpenHvx(built.name, &id), HVX_OK);

@@ -16,7 +16,7 @@ std::tuple<long, long, long, long, long, long, long> Parts(double ms) {
 
 TEST(EpochBreakdown, CalendarDatesAndTimes) {
   // 2000-01-01 is day 730485 after 0000-01-01; year 0 is a leap year in the proleptic calendar.
-  constexpr double kY2000 = 730485.0 * 86400000.0;
+  constexpr double Y2000 = 730485.0 * 86400000.0;
   constexpr double kLast = 315569519999999.0;
   const double inf = std::numeric_limits<double>::infinity();
   const struct {
@@ -26,10 +26,10 @@ TEST(EpochBreakdown, CalendarDatesAndTimes) {
       {0.0, {0, 1, 1, 0, 0, 0, 0}},
       {59.0 * 86400000.0, {0, 2, 29, 0, 0, 0, 0}},
       {60.0 * 86400000.0, {0, 3, 1, 0, 0, 0, 0}},
-      {kY2000, {2000, 1, 1, 0, 0, 0, 0}},
-      {kY2000 + 45296789.0, {2000, 1, 1, 12, 34, 56, 789}},
-      {kY2000 - 1.0, {1999, 12, 31, 23, 59, 59, 999}},
-      {-(kY2000 + 45296789.0), {2000, 1, 1, 12, 34, 56, 789}},  // the magnitude counts
+      {Y2000, {2000, 1, 1, 0, 0, 0, 0}},
+      {Y2000 + 45296789.0, {2000, 1, 1, 12, 34, 56, 789}},
+      {Y2000 - 1.0, {1999, 12, 31, 23, 59, 59, 999}},
+      {-(Y2000 + 45296789.0), {2000, 1, 1, 12, 34, 56, 789}},  // the magnitude counts
       {kLast, {9999, 12, 31, 23, 59, 59, 999}},
       {kLast + 1.0, {9999, 12, 31, 23, 59, 59, 999}},  // clamped
       {1e300, {9999, 12, 31, 23, 59, 59, 999}},

@@ -15,8 +15,8 @@ namespace {
 // A network-encoded, column-majority, multi-file file of release 3: three rVariables of
 // (4, 5, 6) with variances (-1, 0, -1), two zVariables, a global attribute and a variable
 // attribute with r-entries 0 and 2 and z-entry 1.
-FileSpec InfoSpec() {
-  FileSpec s;
+FileLayout InfoLayout() {
+  FileLayout s;
   s.encoding = NETWORK_ENCODING;
   s.rowMajor = false;
   s.singleFile = false;
@@ -24,18 +24,18 @@ FileSpec InfoSpec() {
   s.increment = 7;
   s.rDimSizes = {4, 5, 6};
   for (int m = 0; m < 3; ++m) {
-    VarSpec v;
+    VarLayout v;
     v.name = "R" + std::to_string(m);
     v.dimVarys = {-1, 0, -1};
     v.extendRecs = 5 + m;
     for (int k = 0; k <= m; ++k) v.records.push_back(EncodeRamp(REAL4, s.encoding, 24, k));
     s.rVars.push_back(v);
   }
-  VarSpec text;
+  VarLayout text;
   text.name = "TEXT";
   text.dataType = CHAR;
   text.numElems = 8;
-  VarSpec padded;
+  VarLayout padded;
   padded.name = "PADDED  ";
   padded.dataType = INT2;
   padded.dimSizes = {3};
@@ -56,7 +56,7 @@ FileSpec InfoSpec() {
 class GetTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    built_ = WriteHvxFile(dir_.path(), "info", InfoSpec());
+    built_ = WriteHvxFile(dir_.path(), "info", InfoLayout());
     ASSERT_EQ(OpenHvx(built_.name, &id_), HVX_OK);
   }
   void TearDown() override {
@@ -113,7 +113,7 @@ TEST_F(GetTest, FileItems) {
 TEST_F(GetTest, ZVarsMaxRecInZModeCoversRVariables) {
   // rVariable 2 has 3 records, the zVariables 5 and none; without the zVariables' records the
   // zMode answer comes from the rVariables.
-  FileSpec s = InfoSpec();
+  FileLayout s = InfoLayout();
   s.zVars[1].records.clear();
   const BuiltFile b = WriteHvxFile(dir_.path(), "norecs", s);
   HvxId id = nullptr;
@@ -127,7 +127,7 @@ TEST_F(GetTest, ZVarsMaxRecInZModeCoversRVariables) {
 }
 
 TEST(GetFile, AttributeCountsByScope) {
-  FileSpec s;
+  FileLayout s;
   for (std::int32_t scope : {1, 2, 3, 4, 7, 0}) s.attrs.push_back({"A" + std::to_string(scope), scope, {}, {}});
   TempDir dir;
   const BuiltFile b = WriteHvxFile(dir.path(), "scopes", s);
@@ -232,8 +232,8 @@ TEST_F(GetTest, VariableItems) {
 }
 
 TEST_F(GetTest, IndexFiguresOfTheSingleFileForm) {
-  FileSpec s;
-  VarSpec v;
+  FileLayout s;
+  VarLayout v;
   v.name = "V";
   for (int k = 0; k < 12; ++k) v.records.push_back(EncodeRamp(REAL4, s.encoding, 1, k));
   v.slots = {{0, 3}, {4, 4}, {5, 9}};  // record 10 and 11 written, but not allocated: MaxRec 11

@@ -22,33 +22,33 @@ namespace {
 
 // A small single-file file: two rVariables of 2x3 REAL4, one zVariable, one attribute of each
 // scope.
-FileSpec SmallSpec() {
-  FileSpec s;
+FileLayout SmallLayout() {
+  FileLayout s;
   s.rDimSizes = {2, 3};
-  VarSpec a;
+  VarLayout a;
   a.name = "A";
   a.records = {EncodeRamp(REAL4, s.encoding, 6, 0), EncodeRamp(REAL4, s.encoding, 6, 10)};
-  VarSpec b = a;
+  VarLayout b = a;
   b.name = "B";
   s.rVars = {a, b};
-  VarSpec z;
+  VarLayout z;
   z.name = "Z";
   z.dimSizes = {4};
   z.dataType = INT2;
   z.records = {EncodeRamp(INT2, s.encoding, 4, 1)};
   s.zVars = {z};
-  AttrSpec title{"TITLE", GLOBAL_SCOPE, {{0, CHAR, 5, {'H', 'e', 'l', 'l', 'o'}}}, {}};
-  AttrSpec units{"UNITS", VARIABLE_SCOPE, {{0, CHAR, 1, {'m'}}}, {{0, CHAR, 1, {'s'}}}};
+  AttrLayout title{"TITLE", GLOBAL_SCOPE, {{0, CHAR, 5, {'H', 'e', 'l', 'l', 'o'}}}, {}};
+  AttrLayout units{"UNITS", VARIABLE_SCOPE, {{0, CHAR, 1, {'m'}}}, {{0, CHAR, 1, {'s'}}}};
   s.attrs = {title, units};
   return s;
 }
 
-FileSpec MultiSpec() {
-  FileSpec s;
+FileLayout MultiLayout() {
+  FileLayout s;
   s.singleFile = false;
   s.lowerCaseNames = true;
   for (int m = 0; m < 3; ++m) {
-    VarSpec z;
+    VarLayout z;
     z.name = "Z" + std::to_string(m);
     z.dimSizes = {3};
     z.records = {EncodeRamp(REAL4, s.encoding, 3, 100 * m), EncodeRamp(REAL4, s.encoding, 3, 100 * m + 10)};
@@ -126,7 +126,7 @@ class InFolder {
 
 TEST(OpenHvx, KeepsLeadingBlanksAndFindsTheFileInAnyCase) {
   TempDir dir;
-  WriteHvxFile(dir.path(), "  small", SmallSpec());  // written as "  SMALL.HVX"
+  WriteHvxFile(dir.path(), "  small", SmallLayout());  // written as "  SMALL.HVX"
   std::filesystem::rename(dir.File("  SMALL.HVX"), dir.File("  Small.hvx"));
   InFolder in(dir.path());
   HvxId id = nullptr;
@@ -139,10 +139,10 @@ TEST(OpenHvx, KeepsLeadingBlanksAndFindsTheFileInAnyCase) {
 
 TEST(OpenHvx, NameStatuses) {
   TempDir dir;
-  WriteHvxFile(dir.path(), "small", SmallSpec());
-  WriteHvxFile(dir.path(), "odd.hvx;a", SmallSpec());  // "ODD.HVX;A.HVX"
+  WriteHvxFile(dir.path(), "small", SmallLayout());
+  WriteHvxFile(dir.path(), "odd.hvx;a", SmallLayout());  // "ODD.HVX;A.HVX"
   const std::string longName(130, 'L');
-  WriteHvxFile(dir.path(), longName.substr(0, 128), SmallSpec());
+  WriteHvxFile(dir.path(), longName.substr(0, 128), SmallLayout());
   std::filesystem::create_directory(dir.File("FOLDER.HVX"));
   InFolder in(dir.path());
   struct Case {
@@ -185,7 +185,7 @@ TEST(OpenHvx, RefusesFilesThatAreNoHvx) {
 
 TEST(OpenHvx, FileBecomesCurrentAndModesStartOff) {
   TempDir dir;
-  const BuiltFile built = WriteHvxFile(dir.path(), "small", SmallSpec());
+  const BuiltFile built = WriteHvxFile(dir.path(), "small", SmallLayout());
   HvxId id = nullptr;
   HvxLong n = -1, zMode = -1, readOnly = -1, decoding = -1, zero = -1;
   // No OP_SELECT ITEM_HVX: the opened file is current for the rest of the list.
@@ -204,7 +204,7 @@ TEST(OpenHvx, FileBecomesCurrentAndModesStartOff) {
 
 TEST(OpenHvx, TwoOpensAreIndependent) {
   TempDir dir;
-  const BuiltFile built = WriteHvxFile(dir.path(), "small", SmallSpec());
+  const BuiltFile built = WriteHvxFile(dir.path(), "small", SmallLayout());
   HvxId a = nullptr, b = nullptr;
   ASSERT_EQ(OpenHvx(built.name, &a), HVX_OK);
   ASSERT_EQ(OpenHvx(built.name, &b), HVX_OK);
@@ -219,10 +219,10 @@ TEST(OpenHvx, TwoOpensAreIndependent) {
 
 TEST(OpenHvx, FortyOneRVariablesLoad) {
   TempDir dir;
-  FileSpec s;
+  FileLayout s;
   s.rDimSizes = {2};
   for (int m = 0; m < 41; ++m) {
-    VarSpec v;
+    VarLayout v;
     v.name = "V" + std::to_string(m);
     v.records = {EncodeRamp(REAL4, s.encoding, 2, m)};
     s.rVars.push_back(v);
@@ -245,7 +245,7 @@ TEST(OpenHvx, FortyOneRVariablesLoad) {
 
 TEST(OpenHvx, ChainsInReverseOrderOfTheirOffsetsLoadTheSame) {
   TempDir dir;
-  FileSpec s = SmallSpec();
+  FileLayout s = SmallLayout();
   s.reverseVarChains = true;
   const BuiltFile built = WriteHvxFile(dir.path(), "reverse", s);
   ASSERT_GT(built.rVarOffsets[0], built.rVarOffsets[1]);
@@ -266,7 +266,7 @@ TEST(OpenHvx, ChainsInReverseOrderOfTheirOffsetsLoadTheSame) {
 
 TEST(CloseHvx, LeavesTheListWithoutFileAndTheHandleStale) {
   TempDir dir;
-  const BuiltFile built = WriteHvxFile(dir.path(), "small", SmallSpec());
+  const BuiltFile built = WriteHvxFile(dir.path(), "small", SmallLayout());
   HvxId id = nullptr;
   ASSERT_EQ(OpenHvx(built.name, &id), HVX_OK);
   HvxLong n = -7;
@@ -279,8 +279,8 @@ TEST(CloseHvx, LeavesTheListWithoutFileAndTheHandleStale) {
 
 TEST(CloseVariable, Statuses) {
   TempDir dir;
-  const BuiltFile multi = WriteHvxFile(dir.path(), "multi", MultiSpec());
-  const BuiltFile single = WriteHvxFile(dir.path(), "small", SmallSpec());
+  const BuiltFile multi = WriteHvxFile(dir.path(), "multi", MultiLayout());
+  const BuiltFile single = WriteHvxFile(dir.path(), "small", SmallLayout());
   HvxId m = nullptr, s = nullptr;
   ASSERT_EQ(OpenHvx(multi.name, &m), HVX_OK);
   ASSERT_EQ(OpenHvx(single.name, &s), HVX_OK);
@@ -306,7 +306,7 @@ TEST(CloseVariable, Statuses) {
 
 TEST(ValueFiles, LeastRecentlyUsedIsClosedFirst) {
   TempDir dir;
-  const BuiltFile built = WriteHvxFile(dir.path(), "multi", MultiSpec());
+  const BuiltFile built = WriteHvxFile(dir.path(), "multi", MultiLayout());
   HvxId id = nullptr;
   ASSERT_EQ(OpenHvx(built.name, &id), HVX_OK);
   float v = 0;
@@ -325,7 +325,7 @@ TEST(ValueFiles, LeastRecentlyUsedIsClosedFirst) {
 
 TEST(ValueFiles, MissingValueFileFailsTheReadOnly) {
   TempDir dir;
-  const BuiltFile built = WriteHvxFile(dir.path(), "multi", MultiSpec());
+  const BuiltFile built = WriteHvxFile(dir.path(), "multi", MultiLayout());
   std::filesystem::remove(built.zValueFiles[1]);
   HvxId id = nullptr;
   ASSERT_EQ(OpenHvx(built.name, &id), HVX_OK);
@@ -344,8 +344,8 @@ TEST(ValueFiles, MissingValueFileFailsTheReadOnly) {
 
 TEST(GainWriteAccess, ReopensForWritingAndKeepsReading) {
   TempDir dir;
-  const BuiltFile single = WriteHvxFile(dir.path(), "small", SmallSpec());
-  const BuiltFile multi = WriteHvxFile(dir.path(), "multi", MultiSpec());
+  const BuiltFile single = WriteHvxFile(dir.path(), "small", SmallLayout());
+  const BuiltFile multi = WriteHvxFile(dir.path(), "multi", MultiLayout());
   for (const BuiltFile* built : {&single, &multi}) {
     HvxId id = nullptr;
     ASSERT_EQ(OpenHvx(built->name, &id), HVX_OK);
@@ -382,7 +382,7 @@ TEST(GainWriteAccess, RefusedEncodingsChangeNothing) {
                {ENCODING12, ENCODING12_UNSUPPORTED},
                {DECALPHA_ENCODING, DECALPHA_ENCODING_UNSUPPORTED}};
   for (const auto& c : cases) {
-    FileSpec s = SmallSpec();
+    FileLayout s = SmallLayout();
     s.encoding = c.encoding;
     s.zVars[0].records = {};
     s.rVars.clear();
@@ -403,7 +403,7 @@ TEST(GainWriteAccess, RefusedEncodingsChangeNothing) {
 TEST(GainWriteAccess, ReadOnlyFileKeepsReadAccess) {
   if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the super-user";
   TempDir dir;
-  const BuiltFile built = WriteHvxFile(dir.path(), "small", SmallSpec());
+  const BuiltFile built = WriteHvxFile(dir.path(), "small", SmallLayout());
   ::chmod(built.mainPath.c_str(), 0444);
   HvxId id = nullptr;
   ASSERT_EQ(OpenHvx(built.name, &id), HVX_OK);
@@ -418,7 +418,7 @@ TEST(GainWriteAccess, ReadOnlyFileKeepsReadAccess) {
 
 TEST(GainWriteAccess, LostMainFileInvalidatesTheHandle) {
   TempDir dir;
-  const BuiltFile built = WriteHvxFile(dir.path(), "small", SmallSpec());
+  const BuiltFile built = WriteHvxFile(dir.path(), "small", SmallLayout());
   HvxId id = nullptr;
   ASSERT_EQ(OpenHvx(built.name, &id), HVX_OK);
   std::filesystem::remove(built.mainPath);
@@ -444,10 +444,10 @@ TEST(LoadV2, EpochRetypingFollowsTheRelease) {
   };
   int n = 0;
   for (const auto& c : cases) {
-    FileSpec s;
+    FileLayout s;
     s.release = c.release;
     s.increment = c.increment;
-    VarSpec v;
+    VarLayout v;
     v.name = c.name;
     v.dataType = c.dataType;
     s.rVars = {v};
@@ -472,18 +472,18 @@ TEST(LoadV2, EpochRetypingFollowsTheRelease) {
 TEST(LoadV2, ReleaseZeroEofCoversEveryRecordAndNeverShrinks) {
   TempDir dir;
   // The last record of the file is a ValuesRecord in one file, a z-entry in the other.
-  FileSpec valuesLast;
+  FileLayout valuesLast;
   valuesLast.release = 0;
-  VarSpec z;
+  VarLayout z;
   z.name = "Z";
   z.dimSizes = {3};
   z.records = {EncodeRamp(REAL4, valuesLast.encoding, 3, 0)};
   valuesLast.zVars = {z};
-  FileSpec entryLast = valuesLast;
+  FileLayout entryLast = valuesLast;
   entryLast.zVars[0].records.clear();
   entryLast.attrs = {{"UNITS", VARIABLE_SCOPE, {}, {{0, CHAR, 3, {'a', 'b', 'c'}}}}};
   int n = 0;
-  for (const FileSpec* s : {&valuesLast, &entryLast}) {
+  for (const FileLayout* s : {&valuesLast, &entryLast}) {
     const BuiltFile built = WriteHvxFile(dir.path(), "old" + std::to_string(n++), *s);
     for (std::int32_t stored : {2100, built.eof + 1000}) {
       PatchInt32(built.mainPath, built.globalOffset + GLOBAL_EOF, stored);
@@ -499,14 +499,14 @@ TEST(LoadV2, ReleaseZeroEofCoversEveryRecordAndNeverShrinks) {
 
 // A single-file file with an rVariable, a zVariable with two index records, and attributes
 // with entries in both chains: every kind of record, to be broken one field at a time.
-FileSpec DamageSpec() {
-  FileSpec s;
+FileLayout DamageLayout() {
+  FileLayout s;
   s.rDimSizes = {2};
-  VarSpec r;
+  VarLayout r;
   r.name = "R";
   r.records = {EncodeRamp(REAL4, s.encoding, 2, 0)};
   s.rVars = {r};
-  VarSpec z;
+  VarLayout z;
   z.name = "Z";
   z.dimSizes = {2, 3};
   for (int k = 0; k < 3; ++k) z.records.push_back(EncodeRamp(REAL4, s.encoding, 6, 10 * k));
@@ -520,7 +520,7 @@ FileSpec DamageSpec() {
 
 TEST(LoadV2, DamagedFilesGiveAStatus) {
   TempDir dir;
-  const BuiltFile b = WriteHvxFile(dir.path(), "sound", DamageSpec());
+  const BuiltFile b = WriteHvxFile(dir.path(), "sound", DamageLayout());
   const Bytes sound = ReadFileBytes(b.mainPath);
   const std::int32_t g = b.globalOffset, r0 = b.rVarOffsets[0], z0 = b.zVarOffsets[0];
   const std::int32_t idx0 = b.zIndexOffsets[0][0], idx1 = b.zIndexOffsets[0][1];
@@ -611,7 +611,7 @@ TEST(LoadV2, DamagedFilesGiveAStatus) {
 // numbered after the rVariables, it is reported as the largest number there is.
 TEST(LoadV2, LargestZEntryNumberBeyondTheZModeNumberingIsCapped) {
   TempDir dir;
-  const BuiltFile b = WriteHvxFile(dir.path(), "top", DamageSpec());
+  const BuiltFile b = WriteHvxFile(dir.path(), "top", DamageLayout());
   PatchInt32(b.mainPath, b.attrOffsets[1] + ATTR_MAXZENTRY, 0x7FFFFFFF);
   HvxId id = nullptr;
   ASSERT_EQ(OpenHvx(dir.File("top"), &id), HVX_OK);
@@ -626,7 +626,7 @@ TEST(LoadV2, LargestZEntryNumberBeyondTheZModeNumberingIsCapped) {
 // sanitizers).
 TEST(LoadV2, RandomDamageNeverHarms) {
   TempDir dir;
-  const BuiltFile b = WriteHvxFile(dir.path(), "sound", DamageSpec());
+  const BuiltFile b = WriteHvxFile(dir.path(), "sound", DamageLayout());
   const Bytes sound = ReadFileBytes(b.mainPath);
   std::mt19937 rng(20261212);
   const std::string path = dir.File("FUZZ.HVX");

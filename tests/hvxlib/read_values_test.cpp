@@ -17,7 +17,7 @@
 namespace hvx::test {
 namespace {
 
-constexpr float kPad = -1.0f;
+constexpr float PAD = -1.0f;
 
 // A zVariable of REAL4 values whose value at record r and indices x is r*1000 + x0*100 +
 // x1*10 + x2 (with x[d] = 0 for a dimension without variance, the one value the file holds).
@@ -72,15 +72,15 @@ Bytes Record(const Shape& s, int r) {
 }
 
 BuiltFile Build(const TempDir& dir, const std::string& name, const Shape& s) {
-  FileSpec f;
+  FileLayout f;
   f.rowMajor = s.rowMajor;
   f.singleFile = s.singleFile;
-  VarSpec v;
+  VarLayout v;
   v.name = "V";
   v.dimSizes = s.sizes;
   v.dimVarys = s.varys;
   v.recVary = s.recVary;
-  v.padValue = EncodeValues(REAL4, f.encoding, {kPad});
+  v.padValue = EncodeValues(REAL4, f.encoding, {PAD});
   for (int r = 0; r < s.records; ++r) v.records.push_back(Record(s, r));
   v.maxRec = s.maxRec;
   v.slots = s.slots;
@@ -113,7 +113,7 @@ std::vector<float> Expected(const Shape& s, const Sel& sel) {
     for (;;) {
       std::vector<std::int64_t> x(static_cast<std::size_t>(n));
       for (int d = 0; d < n; ++d) x[d] = sel.I[d] + c[d] * sel.V[d];
-      out.push_back(r > maxRec ? kPad : Value(r, s, x));
+      out.push_back(r > maxRec ? PAD : Value(r, s, x));
       int k2 = n - 1;  // innermost in majority order moves fastest
       for (; k2 >= 0; --k2) {
         const int d = order[static_cast<std::size_t>(k2)];
@@ -192,6 +192,11 @@ TEST(HyperRead, MatchesTheDefinition) {
   add("non-varying dimensions only", shape({3, 4}, {0, 0}), {0, 3, 1, {1, 2}, {2, 2}, {}}, HVX_OK);
   add("innermost with an interval", shape({4, 5}), {2, 1, 1, {1, 0}, {2, 3}, {2, 2}}, HVX_OK);
   add("innermost run, rows apart", shape({4, 5}), {2, 2, 1, {0, 1}, {4, 3}, {1, 1}}, HVX_OK);
+  // Starts above 0 with an interval above 1 in the innermost dimension: the offset of value i
+  // is I + i x V, not (I + i) x V.
+  add("innermost from 1 every third", shape({4, 5}), {2, 1, 1, {1, 1}, {2, 2}, {2, 3}}, HVX_OK);
+  add("innermost from 2 every second, 3-D", shape({3, 4, 5}), {1, 2, 1, {0, 1, 2}, {2, 2, 2}, {1, 2, 2}},
+      HVX_OK);
   add("middle interval over whole rows", shape({3, 4, 5}), {1, 1, 1, {1, 1, 0}, {2, 2, 5}, {1, 2, 1}}, HVX_OK);
   add("whole inner planes, outer part", shape({3, 4, 5}), {0, 3, 1, {1, 0, 0}, {2, 4, 5}, {}}, HVX_OK);
   add("single value as a hyper read", shape({3, 4, 5}), {9, 1, 1, {2, 3, 4}, {1, 1, 1}, {}}, HVX_OK);
@@ -201,6 +206,12 @@ TEST(HyperRead, MatchesTheDefinition) {
     add("column majority, part of every dimension", s, {0, 2, 1, {0, 1, 2}, {3, 2, 2}, {}}, HVX_OK);
     add("column majority, whole records", s, {4, 3, 1, {}, {}, {}}, HVX_OK);
     add("column majority, interval in the last dimension", s, {4, 1, 1, {1, 0, 0}, {2, 2, 3}, {1, 3, 2}}, HVX_OK);
+  }
+  {
+    Shape s = shape({5, 4, 3});
+    s.rowMajor = false;
+    add("column majority, innermost (first) from 1 every third", s, {2, 2, 1, {1, 1, 0}, {2, 2, 3}, {3, 2, 1}},
+        HVX_OK);
   }
   {
     Shape s = shape({4, 3}, {-1, 0});
@@ -269,14 +280,14 @@ TEST(HyperRead, ColumnMajorityOrder) {
 }
 
 TEST(HyperRead, LimitsAndIndexChecks) {
-  FileSpec f;
-  VarSpec v;
+  FileLayout f;
+  VarLayout v;
   v.name = "BIG";
   v.dataType = INT2;
   v.dimSizes = {40000};
   v.records = {EncodeRamp(INT2, f.encoding, 40000, 0)};
   f.zVars = {v};
-  VarSpec small;
+  VarLayout small;
   small.name = "SMALL";
   small.dimSizes = {4, 5};
   small.records = {EncodeRamp(REAL4, f.encoding, 20, 0)};
@@ -350,8 +361,8 @@ TEST(ReadValue, ValuesAndPad) {
     float value;
   } cases[] = {
       {0, 0, 0, HVX_OK, 0},        {6, 2, 3, HVX_OK, 6200},  // the index of a non-varying dimension is ignored
-      {3, 1, 1, HVX_OK, 3100},     {7, 0, 0, VIRTUAL_RECORD_DATA, kPad},
-      {INT_MAX, 2, 3, VIRTUAL_RECORD_DATA, kPad},
+      {3, 1, 1, HVX_OK, 3100},     {7, 0, 0, VIRTUAL_RECORD_DATA, PAD},
+      {INT_MAX, 2, 3, VIRTUAL_RECORD_DATA, PAD},
   };
   for (const auto& c : cases) {
     const HvxLong idx[] = {c.x0, c.x1};
@@ -366,10 +377,10 @@ TEST(ReadValue, ValuesAndPad) {
 }
 
 TEST(ReadValue, PadIsDeliveredInTheDecoding) {
-  FileSpec f;
+  FileLayout f;
   f.encoding = NETWORK_ENCODING;
   f.singleFile = false;
-  VarSpec v;
+  VarLayout v;
   v.name = "N";
   v.dataType = INT2;
   v.padValue = {0x00, 0x01};
@@ -396,15 +407,15 @@ TEST(ReadValue, VaxAndNetworkRealsArriveAsHostReals) {
   int n = 0;
   for (HvxEncoding encoding : {VAX_ENCODING, NETWORK_ENCODING, SUN_ENCODING, DECSTATION_ENCODING}) {
     for (bool single : {true, false}) {
-      FileSpec f;
+      FileLayout f;
       f.encoding = encoding;
       f.singleFile = single;
       f.rowMajor = encoding != VAX_ENCODING;
-      VarSpec r4;
+      VarLayout r4;
       r4.name = "R4";
       r4.dimSizes = {3};
       r4.records = {EncodeValues(REAL4, encoding, {1.5, -26.795, 1e-3})};
-      VarSpec r8 = r4;
+      VarLayout r8 = r4;
       r8.name = "R8";
       r8.dataType = REAL8;
       r8.records = {EncodeValues(REAL8, encoding, {1.5, -26.795, 1e-3})};
@@ -459,21 +470,21 @@ TEST(ReadSequential, WalksStoredValuesAndStopsAtTheEnd) {
 // ---- Whole records -----------------------------------------------------------------------------
 
 TEST(ReadRecords, PacksRecordsOfSeveralVariables) {
-  FileSpec f;
+  FileLayout f;
   f.rDimSizes = {3};
-  VarSpec a;
+  VarLayout a;
   a.name = "A";
   a.records = {EncodeRamp(REAL4, f.encoding, 3, 0), EncodeRamp(REAL4, f.encoding, 3, 10)};
-  VarSpec b = a;
+  VarLayout b = a;
   b.name = "B";
   b.dataType = INT2;
   b.records = {EncodeRamp(INT2, f.encoding, 3, 100)};
   f.rVars = {a, b};
-  VarSpec z;
+  VarLayout z;
   z.name = "Z";
   z.dimSizes = {2};
   z.records = {EncodeRamp(REAL4, f.encoding, 2, 50), EncodeRamp(REAL4, f.encoding, 2, 60)};
-  VarSpec big;
+  VarLayout big;
   big.name = "BIG";
   big.dataType = INT2;
   big.dimSizes = {32768};

@@ -21,7 +21,7 @@ namespace hvx::test {
 namespace {
 
 constexpr HvxLong kRows = 3, kCols = 4, kRecords = 10;
-const std::vector<HvxLong> kDims = {kRows, kCols};
+const std::vector<HvxLong> DIMS = {kRows, kCols};
 
 // One value of the data type in host form, made from a number.
 Bytes HostValue(HvxDataType type, HvxLong numElems, double x) {
@@ -129,7 +129,7 @@ class RoundTrip : public ::testing::TestWithParam<Param> {
     for (Var& v : vars_) {
       SCOPED_TRACE(testing::Message() << (v.kind == VarKind::R ? "r" : "z") << v.number << " type " << v.type);
       Bytes got(v.valueSize * kRows * kCols * kRecords);
-      ASSERT_EQ(Select(v, 0, kRecords, 1, {0, 0}, kDims, {1, 1}), HVX_OK);
+      ASSERT_EQ(Select(v, 0, kRecords, 1, {0, 0}, DIMS, {1, 1}), HVX_OK);
       const HvxStatus s = v.kind == VarKind::Z
                               ? GetZHyper(id_, v.number, got.data())
                               : HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_RVAR, v.number, OP_GET, ITEM_RVAR_HYPERDATA,
@@ -159,7 +159,7 @@ class RoundTrip : public ::testing::TestWithParam<Param> {
 };
 
 TEST_P(RoundTrip, EveryPathEveryTypeReadsBackUnchanged) {
-  id_ = CreateHvx(dir_.File("trip"), kDims);
+  id_ = CreateHvx(dir_.File("trip"), DIMS);
   ASSERT_NE(id_, nullptr);
   ASSERT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id_, OP_PUT, ITEM_HVX_FORMAT, singleFile() ? SINGLE_FILE : MULTI_FILE,
                     ITEM_HVX_MAJORITY, rowMajor() ? ROW_MAJOR : COLUMN_MAJOR, ITEM_HVX_ENCODING, encoding(), OP_END),
@@ -167,7 +167,7 @@ TEST_P(RoundTrip, EveryPathEveryTypeReadsBackUnchanged) {
   const HvxDataType types[] = {INT1, INT2, INT4, UINT1, UINT2, UINT4, REAL4, REAL8, EPOCH, BYTE, FLOAT, DOUBLE, CHAR, UCHAR};
   for (HvxDataType t : types) {
     const HvxLong elems = t == CHAR ? 3 : 1;
-    Var v{VarKind::Z, NewZVar(id_, {"z" + std::to_string(t), t, elems, kDims}), t, elems,
+    Var v{VarKind::Z, NewZVar(id_, {"z" + std::to_string(t), t, elems, DIMS}), t, elems,
           static_cast<std::size_t>(ElementSize(t) * elems), {}};
     vars_.push_back(v);
   }
@@ -219,7 +219,7 @@ TEST_P(RoundTrip, EveryPathEveryTypeReadsBackUnchanged) {
       packed.insert(packed.end(), record.begin(), record.end());
       numbers.push_back(v.number);
       if (kind == VarKind::Z) {
-        ASSERT_EQ(SelectZHyper(id_, v.number, 9, 1, 1, {0, 0}, kDims, {1, 1}), HVX_OK);
+        ASSERT_EQ(SelectZHyper(id_, v.number, 9, 1, 1, {0, 0}, DIMS, {1, 1}), HVX_OK);
       }
     }
     const auto count = static_cast<HvxLong>(numbers.size());

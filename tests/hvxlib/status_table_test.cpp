@@ -17,7 +17,7 @@ struct Expected {
 };
 
 // The whole table, as users see it.
-const Expected kTexts[] = {
+const Expected TEXTS[] = {
     {HVX_OK, "HVX_OK: Function completed successfully."},
     {VIRTUAL_RECORD_DATA, "VIRTUAL_RECORD_DATA: One or more of the records are virtual."},
     {VERSION_1_HVX, "VERSION_1_HVX: This is a Version 1 HVX - restrictions apply."},
@@ -112,8 +112,8 @@ const Expected kTexts[] = {
 };
 
 TEST(StatusTable, EveryTextByteForByte) {
-  ASSERT_EQ(std::size(kTexts), 91u);
-  for (const Expected& e : kTexts) {
+  ASSERT_EQ(std::size(TEXTS), 91u);
+  for (const Expected& e : TEXTS) {
     char buf[77];
     std::memset(buf, 'x', sizeof buf);
     EXPECT_EQ(hvx::StatusText(e.code, buf), HVX_OK) << e.code;

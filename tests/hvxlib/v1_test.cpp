@@ -385,12 +385,12 @@ TEST(V1Open, ASetWithoutVariablesOrAttributesOpens) {
 }
 
 // The ends of the range of a 32-bit word of a set.
-constexpr std::int32_t kMinWord = std::numeric_limits<std::int32_t>::min();
-constexpr std::int32_t kMaxWord = std::numeric_limits<std::int32_t>::max();
+constexpr std::int32_t MIN_WORD = std::numeric_limits<std::int32_t>::min();
+constexpr std::int32_t MAX_WORD = std::numeric_limits<std::int32_t>::max();
 
 // Entry bounds at the edges of what a set may declare: 0 (no entries) and the largest word.
 TEST(V1Open, EntryBoundsFromZeroToTheLargestWordOpen) {
-  for (const std::int32_t bound : {0, kMaxWord}) {
+  for (const std::int32_t bound : {0, MAX_WORD}) {
     SCOPED_TRACE(bound);
     TempDir folder;
     V1Builder b;
@@ -467,18 +467,18 @@ TEST(V1Malformed, EveryDamagedSetGivesAStatus) {
       // Header words at the edge of the 32-bit range, written over the sound set's items: the
       // attribute item at 16 (attribute word at 20, entry bound at 32), the entry item at 52
       // (attribute word at 56, entry word at 60).
-      {"attribute word -2147483648", {}, [&](Bytes&, Bytes& h) { setWord(h, 20, kMinWord); }, CORRUPTED_V1_HVX},
+      {"attribute word -2147483648", {}, [&](Bytes&, Bytes& h) { setWord(h, 20, MIN_WORD); }, CORRUPTED_V1_HVX},
       {"attribute word 0", {}, [&](Bytes&, Bytes& h) { setWord(h, 20, 0); }, CORRUPTED_V1_HVX},
-      {"entry bound -2147483648", {}, [&](Bytes&, Bytes& h) { setWord(h, 32, kMinWord); }, CORRUPTED_V1_HVX},
+      {"entry bound -2147483648", {}, [&](Bytes&, Bytes& h) { setWord(h, 32, MIN_WORD); }, CORRUPTED_V1_HVX},
       {"entry bound -1", [](V1Builder& b) { b.AddAttribute(5, "U", "INT*4", 4, -1); }, {}, CORRUPTED_V1_HVX},
-      {"entry's attribute word -2147483648", {}, [&](Bytes&, Bytes& h) { setWord(h, 56, kMinWord); },
+      {"entry's attribute word -2147483648", {}, [&](Bytes&, Bytes& h) { setWord(h, 56, MIN_WORD); },
        CORRUPTED_V1_HVX},
-      {"entry's attribute word 2147483647", {}, [&](Bytes&, Bytes& h) { setWord(h, 56, kMaxWord); },
+      {"entry's attribute word 2147483647", {}, [&](Bytes&, Bytes& h) { setWord(h, 56, MAX_WORD); },
        CORRUPTED_V1_HVX},
-      {"entry word -2147483648", {}, [&](Bytes&, Bytes& h) { setWord(h, 60, kMinWord); }, CORRUPTED_V1_HVX},
+      {"entry word -2147483648", {}, [&](Bytes&, Bytes& h) { setWord(h, 60, MIN_WORD); }, CORRUPTED_V1_HVX},
       {"one item more than the file holds", [](V1Builder& b) { b.itemWord = 4; }, {}, CORRUPTED_V1_HVX},
-      {"a variable count of -2147483648", [](V1Builder& b) { b.nrVars = kMinWord; }, {}, CORRUPTED_V1_HVX},
-      {"a string of 2147483647 elements", [](V1Builder& b) { b.variables[1].numElems = kMaxWord; }, {},
+      {"a variable count of -2147483648", [](V1Builder& b) { b.nrVars = MIN_WORD; }, {}, CORRUPTED_V1_HVX},
+      {"a string of 2147483647 elements", [](V1Builder& b) { b.variables[1].numElems = MAX_WORD; }, {},
        CORRUPTED_V1_HVX},
   };
   for (const Case& c : cases) {

@@ -18,17 +18,17 @@ TEST(CellSeriesTest, ManyRecordsAreSplitAtTheTransferLimitInBothMajorities) {
   for (const bool rowMajor : {true, false}) {
     SCOPED_TRACE(rowMajor ? "row major" : "column major");
     TempDir dir;
-    FileSpec spec;
-    spec.rowMajor = rowMajor;
-    VarSpec v;
+    FileLayout layout;
+    layout.rowMajor = rowMajor;
+    VarLayout v;
     v.name = "FIELD";
     v.dataType = REAL8;
     v.dimSizes = {2, 3};
     // Record r holds r * 10 + the value's place in the file's order.
     for (int r = 0; r < kRecords; ++r)
-      v.records.push_back(EncodeRamp(REAL8, spec.encoding, 6, r * 10.0));
-    spec.zVars = {v};
-    const BuiltFile built = WriteHvxFile(dir.path(), "many", spec);
+      v.records.push_back(EncodeRamp(REAL8, layout.encoding, 6, r * 10.0));
+    layout.zVars = {v};
+    const BuiltFile built = WriteHvxFile(dir.path(), "many", layout);
     HvxId id = nullptr;
     ASSERT_EQ(HvxCall(OP_OPEN, ITEM_HVX, built.name.c_str(), &id, OP_END), HVX_OK);
 

@@ -23,16 +23,16 @@ using namespace hvx::test;
 constexpr HvxEncoding kEnc = IBMPC_ENCODING;
 using Names = std::vector<std::string>;
 
-EntrySpec Entry(std::int32_t num, HvxDataType type, std::vector<double> values) {
+EntryLayout Entry(std::int32_t num, HvxDataType type, std::vector<double> values) {
   return {num, type, static_cast<std::int32_t>(values.size()), EncodeValues(type, kEnc, values)};
 }
-EntrySpec TextEntry(std::int32_t num, const std::string& text) {
+EntryLayout TextEntry(std::int32_t num, const std::string& text) {
   return {num, CHAR, static_cast<std::int32_t>(text.size()), Bytes(text.begin(), text.end())};
 }
 
-VarSpec Var(const char* name, HvxDataType type, std::vector<std::int32_t> dims, bool recVary,
+VarLayout Var(const char* name, HvxDataType type, std::vector<std::int32_t> dims, bool recVary,
             std::vector<std::int32_t> dimVarys, std::int32_t numElems = 1) {
-  VarSpec v;
+  VarLayout v;
   v.name = name;
   v.dataType = type;
   v.dimSizes = dims;
@@ -44,21 +44,21 @@ VarSpec Var(const char* name, HvxDataType type, std::vector<std::int32_t> dims, 
 
 // Variables that test the record-label rule, a long character variable and two attributes
 // of each scope.
-FileSpec ListSpec(const std::string& title = "Lists fixture") {
-  FileSpec s;
-  VarSpec grid = Var("GRID", REAL4, {2, 3}, true, {});
+FileLayout ListLayout(const std::string& title = "Lists fixture") {
+  FileLayout s;
+  VarLayout grid = Var("GRID", REAL4, {2, 3}, true, {});
   grid.records = {EncodeRamp(REAL4, kEnc, 6, 0), EncodeRamp(REAL4, kEnc, 6, 6), EncodeRamp(REAL4, kEnc, 6, 12)};
-  VarSpec label = Var("LABEL", INT4, {1}, true, {0});
+  VarLayout label = Var("LABEL", INT4, {1}, true, {0});
   label.records = {EncodeValues(INT4, kEnc, {7}), EncodeValues(INT4, kEnc, {-8}), EncodeValues(INT4, kEnc, {9})};
-  VarSpec scalar = Var("SCALAR", REAL8, {}, true, {});  // no dimension: never a record label
+  VarLayout scalar = Var("SCALAR", REAL8, {}, true, {});  // no dimension: never a record label
   scalar.records = {EncodeValues(REAL8, kEnc, {1.5})};
-  VarSpec fixed = Var("FIXED", INT2, {1}, false, {0});  // no record variance
+  VarLayout fixed = Var("FIXED", INT2, {1}, false, {0});  // no record variance
   fixed.records = {EncodeValues(INT2, kEnc, {3})};
-  VarSpec varying = Var("VARYING", INT2, {2}, true, {-1});  // a varying dimension
+  VarLayout varying = Var("VARYING", INT2, {2}, true, {-1});  // a varying dimension
   varying.records = {EncodeValues(INT2, kEnc, {1, 2})};
   std::string longText(100, 'x');
   longText.replace(0, 5, "Hello");
-  VarSpec text = Var("TEXT", CHAR, {1}, true, {0}, 100);  // one value of 100 characters
+  VarLayout text = Var("TEXT", CHAR, {1}, true, {0}, 100);  // one value of 100 characters
   text.records = {Bytes(longText.begin(), longText.end())};
   s.zVars = {grid, label, scalar, fixed, varying, text};
   s.attrs = {{"TITLE", GLOBAL_SCOPE, {TextEntry(0, title)}, {}},
@@ -77,8 +77,8 @@ class DatasetTest : public ::testing::Test {
   }
   HvxStatus OpenDataset(const char* path) { return OpenProgramDataset(state, path); }
   HvxStatus CloseDataset() { return CloseProgramDataset(state); }
-  std::string Write(const FileSpec& spec, const std::string& name = "lists") {
-    return WriteHvxFile(dir.path(), name, spec).name;
+  std::string Write(const FileLayout& layout, const std::string& name = "lists") {
+    return WriteHvxFile(dir.path(), name, layout).name;
   }
   TempDir dir;
   ProgramState state;
@@ -88,8 +88,8 @@ class DatasetTest : public ::testing::Test {
 };
 
 TEST_F(DatasetTest, OpenReadsShapeCountsAndFillsEveryList) {
-  const std::string name = Write(ListSpec());
-  view.useDefaultRange = 0;
+  const std::string name = Write(ListLayout());
+  view.useDefaultRange = false;
   view.pseudocolorVariable = 4;
   view.currentRecord = 3;
   ASSERT_EQ(OpenDataset((name + ".hvx").c_str()), HVX_OK);
@@ -104,7 +104,7 @@ TEST_F(DatasetTest, OpenReadsShapeCountsAndFillsEveryList) {
   EXPECT_EQ(d.lastRecord, 2);
   EXPECT_EQ(d.numVariables, 6);
   EXPECT_EQ(d.numAttributes, 5);
-  EXPECT_EQ(view.useDefaultRange, 1);
+  EXPECT_TRUE(view.useDefaultRange);
   EXPECT_EQ(view.pseudocolorVariable, -1);
   EXPECT_EQ(view.currentRecord, 0);
 
@@ -132,7 +132,7 @@ TEST_F(DatasetTest, OpenReadsShapeCountsAndFillsEveryList) {
 }
 
 TEST_F(DatasetTest, MenusStopAtTheLimitAndEndWithMore) {
-  const std::string name = Write(ListSpec());
+  const std::string name = Write(ListLayout());
   struct Case {
     int screenLines;
     std::size_t items;  // "none" and the variable items
@@ -164,7 +164,7 @@ TEST_F(DatasetTest, MenusStopAtTheLimitAndEndWithMore) {
 }
 
 TEST_F(DatasetTest, PathsLoseTheirNamesExtensionAndLongPathsAreRefused) {
-  const std::string name = Write(ListSpec());
+  const std::string name = Write(ListLayout());
   // A dot in a folder name is part of the path: the file opens by its extensionless name.
   const std::filesystem::path dotted = dir.path() + "/run.v2";
   std::filesystem::create_directory(dotted);
@@ -192,25 +192,25 @@ TEST_F(DatasetTest, PathsLoseTheirNamesExtensionAndLongPathsAreRefused) {
 
 TEST_F(DatasetTest, TitleIsCutTo255CharactersAndMayBeMissing) {
   const std::string longTitle(300, 'T');
-  ASSERT_EQ(OpenDataset(Write(ListSpec(longTitle), "long").c_str()), HVX_OK);
+  ASSERT_EQ(OpenDataset(Write(ListLayout(longTitle), "long").c_str()), HVX_OK);
   EXPECT_EQ(data.title, std::string(255, 'T'));
   CloseDataset();
 
-  FileSpec untitled = ListSpec();
+  FileLayout untitled = ListLayout();
   untitled.attrs.erase(untitled.attrs.begin());
   ASSERT_EQ(OpenDataset(Write(untitled, "untitled").c_str()), HVX_OK);
   EXPECT_EQ(data.title, "");
   CloseDataset();
 
   // A TITLE entry that is not text must not overrun the title buffer.
-  FileSpec numeric = ListSpec();
+  FileLayout numeric = ListLayout();
   numeric.attrs[0].grEntries = {Entry(0, REAL8, {1, 2, 3, 4, 5, 6, 7, 8})};
   ASSERT_EQ(OpenDataset(Write(numeric, "numeric").c_str()), HVX_OK);
   EXPECT_LE(data.title.size(), 8u);
 }
 
 TEST_F(DatasetTest, AttributeReadersPickTheEntryByScope) {
-  ASSERT_EQ(OpenDataset(Write(ListSpec()).c_str()), HVX_OK);
+  ASSERT_EQ(OpenDataset(Write(ListLayout()).c_str()), HVX_OK);
   std::string text;
   // A global attribute always gives entry 0, whatever variable is named.
   EXPECT_EQ(ReadAttributeText(data, 1, "SOURCE", text, 255), HVX_OK);
@@ -248,7 +248,7 @@ TEST_F(DatasetTest, AttributeReadersPickTheEntryByScope) {
 }
 
 TEST_F(DatasetTest, VariableValueTextAtTheCurrentRecord) {
-  ASSERT_EQ(OpenDataset(Write(ListSpec()).c_str()), HVX_OK);
+  ASSERT_EQ(OpenDataset(Write(ListLayout()).c_str()), HVX_OK);
   std::string text;
   view.currentRecord = 1;
   EXPECT_EQ(ReadVariableValueText(data, "LABEL", view.currentRecord, text,

@@ -60,13 +60,13 @@ class GlobeGridReading : public ::testing::Test {
         for (int c = 0; c < kColumns; ++c)
           lat[r * kColumns + c] = std::clamp(Lat(r) + std::sin(c * 0.3) * 0.8, -90.0, 90.0);
     }
-    FileSpec s;
-    VarSpec v;
+    FileLayout s;
+    VarLayout v;
     v.name = "VALUE";
     v.dimSizes = {kRows, kColumns};
     v.records = {EncodeValues(REAL4, kEnc, value)};
     s.zVars.push_back(v);
-    VarSpec la = v, lo = v;
+    VarLayout la = v, lo = v;
     la.name = "LAT";
     lo.name = "LON";
     la.recVary = lo.recVary = false;

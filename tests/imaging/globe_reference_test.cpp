@@ -47,7 +47,7 @@ struct GlobeCase {
 // 200 x 200 map. The centres put the projections' difficult places onto real data: the
 // Mollweide rim and the azimuthal antipode across ocean, the grids' own +-180 seam at the map
 // centre, a column-major VAX file.
-const GlobeCase kCases[] = {
+const GlobeCase CASES[] = {
     // zeph-render coads.hvx --var SST --style warp --projection mollweide
     {"coads_sst_warp_mollweide.gz", "coads.hvx", "SST", 1, STYLE_GLOBE_WARP,
      PROJECTION_MOLLWEIDE, 38.0, -78.0, 1.0},
@@ -69,7 +69,7 @@ const GlobeCase kCases[] = {
     {"winds_uwnd_warp_azimuthal.gz", "winds.hvx", "UWND", 7, STYLE_GLOBE_WARP,
      PROJECTION_AZIMUTHAL, -40.0, 60.0, 1.5},
 };
-constexpr int kMapSize = 200;
+constexpr int MAP_SIZE = 200;
 
 void PrintTo(const GlobeCase& c, std::ostream* out) { *out << c.reference; }
 
@@ -108,9 +108,9 @@ Raster8 MakeGlobeImage(const GlobeCase& c) {
   vs.centerLatitude = c.centreLat;
   vs.centerLongitude = c.centreLon;
   vs.scale = c.scale;
-  vs.mapWidth = vs.mapHeight = kMapSize;
+  vs.mapWidth = vs.mapHeight = MAP_SIZE;
   state.options.overlays = OVERLAY_COASTLINES | OVERLAY_FIDUCIAL_LINES;
-  state.options.maskFill = 0;  // the references hold the bare pixels
+  state.options.maskFill = false;  // the references hold the bare pixels
 
   ImageServices services{prompt};
   Raster8 shown;
@@ -159,8 +159,8 @@ class GlobeReference : public ::testing::TestWithParam<GlobeCase> {};
 TEST_P(GlobeReference, MapMatchesTheReferencePixelForPixel) {
   const GlobeCase& c = GetParam();
   const Raster8 image = MakeGlobeImage(c);
-  ASSERT_EQ(image.Width(), kMapSize);
-  ASSERT_EQ(image.Height(), kMapSize);
+  ASSERT_EQ(image.Width(), MAP_SIZE);
+  ASSERT_EQ(image.Height(), MAP_SIZE);
   // Never take a blank map for a reference: most of the square shows the globe.
   int painted = 0;
   for (int y = 0; y < image.Height(); ++y)
@@ -174,7 +174,7 @@ TEST_P(GlobeReference, MapMatchesTheReferencePixelForPixel) {
 
   std::string expected;
   ASSERT_TRUE(ReadReference(path, image.Width(), image.Height(), expected))
-      << path << " is missing or not a " << kMapSize << " x " << kMapSize
+      << path << " is missing or not a " << MAP_SIZE << " x " << MAP_SIZE
       << " reference; look at the new map and write it with ZEPH_UPDATE_REFERENCES=1";
   int different = 0;
   int left = image.Width(), top = image.Height(), right = -1, bottom = -1;
@@ -198,6 +198,6 @@ std::string CaseName(const ::testing::TestParamInfo<GlobeCase>& info) {
   return name.substr(0, name.find('.'));
 }
 
-INSTANTIATE_TEST_SUITE_P(RealData, GlobeReference, ::testing::ValuesIn(kCases), CaseName);
+INSTANTIATE_TEST_SUITE_P(RealData, GlobeReference, ::testing::ValuesIn(CASES), CaseName);
 
 }  // namespace

@@ -82,9 +82,9 @@ class GridReading : public ::testing::Test {
   // Opens a file with one variable of rows x columns values v(r, c) = r * columns + c, stored
   // in the file's majority, and sets the grid shape.
   void OpenGrid(HvxDataType type, int rows, int columns, bool rowMajor, const char* name) {
-    FileSpec s;
+    FileLayout s;
     s.rowMajor = rowMajor;
-    VarSpec v;
+    VarLayout v;
     v.name = "G";
     v.dataType = type;
     v.dimSizes = {rows, columns};
@@ -202,8 +202,8 @@ TEST_F(GridReading, LongRowsAndColumnsAreReadInPieces) {
 }
 
 TEST_F(GridReading, CharacterStringsAndUnknownShapesAreRefused) {
-  FileSpec s;
-  VarSpec v;
+  FileLayout s;
+  VarLayout v;
   v.name = "S";
   v.dataType = CHAR;
   v.numElems = 8;
@@ -219,9 +219,9 @@ TEST_F(GridReading, CharacterStringsAndUnknownShapesAreRefused) {
 }
 
 TEST_F(GridReading, AnErrorPartWayStopsTheReadAndKeepsWhatWasRead) {
-  FileSpec s;
+  FileLayout s;
   s.singleFile = false;
-  VarSpec v;
+  VarLayout v;
   v.name = "G";
   v.dataType = REAL8;
   v.dimSizes = {100, 100};  // 80 000 bytes: row by row

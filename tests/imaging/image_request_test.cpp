@@ -24,9 +24,9 @@ using namespace hvx::test;
 
 constexpr HvxEncoding kEnc = IBMPC_ENCODING;
 
-EntrySpec Real4Entry(std::int32_t num, double v) { return {num, REAL4, 1, EncodeValues(REAL4, kEnc, {v})}; }
-EntrySpec Int2Entry(std::int32_t num, double v) { return {num, INT2, 1, EncodeValues(INT2, kEnc, {v})}; }
-EntrySpec TextEntry(std::int32_t num, const std::string& text) {
+EntryLayout Real4Entry(std::int32_t num, double v) { return {num, REAL4, 1, EncodeValues(REAL4, kEnc, {v})}; }
+EntryLayout Int2Entry(std::int32_t num, double v) { return {num, INT2, 1, EncodeValues(INT2, kEnc, {v})}; }
+EntryLayout TextEntry(std::int32_t num, const std::string& text) {
   return {num, CHAR, static_cast<std::int32_t>(text.size()), Bytes(text.begin(), text.end())};
 }
 
@@ -40,20 +40,20 @@ std::vector<double> ColumnOrder(const std::vector<double>& v, int rows, int colu
 
 // Grid T (3 x 5 REAL4, two records) with its hand-computed pixels for the range 0 ... 10 and
 // N = 236: k = trunc(236 v / 10), held to 0 ... 235; pixel = k + 10.
-const std::vector<double> kT0 = {-3, 0, 0.5, 1, 4.99, 5, 9.99, 10, 11, 1e31, -1e31, 2.5, 7.5, 0.04, 0.05};
-const std::vector<std::uint8_t> kT0Pixels = {10, 10, 21, 33, 127, 128, 245, 245, 245, 245, 10, 69, 187, 10, 11};
-const std::vector<double> kT1 = {5, 5, 5, 5, 5, 0, 0, 0, 0, 0, 10, 10, 10, 10, 10};
-const std::vector<std::uint8_t> kT1Pixels = {128, 128, 128, 128, 128, 10, 10, 10, 10, 10, 245, 245, 245, 245, 245};
+const std::vector<double> T0 = {-3, 0, 0.5, 1, 4.99, 5, 9.99, 10, 11, 1e31, -1e31, 2.5, 7.5, 0.04, 0.05};
+const std::vector<std::uint8_t> T0_PIXELS = {10, 10, 21, 33, 127, 128, 245, 245, 245, 245, 10, 69, 187, 10, 11};
+const std::vector<double> T1 = {5, 5, 5, 5, 5, 0, 0, 0, 0, 0, 10, 10, 10, 10, 10};
+const std::vector<std::uint8_t> T1_PIXELS = {128, 128, 128, 128, 128, 10, 10, 10, 10, 10, 245, 245, 245, 245, 245};
 
 enum Var : HvxLong { T, V, NOMIN, NOMAX, INV, FLAT, ONED, CUBE, LABEL, kVarCount };
 
 // A file of zVariables exercising every path of the request.
-FileSpec RequestSpec(bool rowMajor, bool withTitle = true) {
-  FileSpec s;
+FileLayout RequestLayout(bool rowMajor, bool withTitle = true) {
+  FileLayout s;
   s.rowMajor = rowMajor;
   auto grid = [&](const char* name, HvxDataType type, std::vector<std::int32_t> dims,
                   std::vector<std::vector<double>> records) {
-    VarSpec v;
+    VarLayout v;
     v.name = name;
     v.dataType = type;
     v.dimSizes = dims;
@@ -63,16 +63,16 @@ FileSpec RequestSpec(bool rowMajor, bool withTitle = true) {
     }
     s.zVars.push_back(v);
   };
-  grid("T", REAL4, {3, 5}, {kT0, kT1});
+  grid("T", REAL4, {3, 5}, {T0, T1});
   grid("V", INT2, {2, 3}, {{-100, -50, 0, 50, 100, 101}});
   grid("NOMIN", REAL4, {2, 2}, {{1, 2, 3, 4}});
   grid("NOMAX", REAL4, {2, 2}, {{1, 2, 3, 4}});
-  grid("INV", REAL4, {3, 5}, {kT0});
+  grid("INV", REAL4, {3, 5}, {T0});
   grid("FLAT", REAL4, {1, 4}, {{4, 5, 5.5, 6}});
   grid("ONED", REAL4, {4}, {{1, 2, 3, 4}});
   // CUBE (2 x 3 x 2), stored in the file's majority; value at (i, j, k) = (i * 3 + j) * 2 + k.
   {
-    VarSpec v;
+    VarLayout v;
     v.name = "CUBE";
     v.dimSizes = {2, 3, 2};
     std::vector<double> values;
@@ -87,7 +87,7 @@ FileSpec RequestSpec(bool rowMajor, bool withTitle = true) {
     s.zVars.push_back(v);
   }
   {
-    VarSpec v;
+    VarLayout v;
     v.name = "LABEL";
     v.dataType = INT2;
     v.dimSizes = {1};
@@ -95,16 +95,16 @@ FileSpec RequestSpec(bool rowMajor, bool withTitle = true) {
     v.records = {EncodeValues(INT2, kEnc, {1990}), EncodeValues(INT2, kEnc, {1991})};
     s.zVars.push_back(v);
   }
-  AttrSpec scaleMin{"SCALEMIN", VARIABLE_SCOPE, {},
+  AttrLayout scaleMin{"SCALEMIN", VARIABLE_SCOPE, {},
                     {Real4Entry(T, 0), Real4Entry(NOMAX, 0), Real4Entry(INV, 10), Real4Entry(FLAT, 5),
                      Real4Entry(ONED, 0), Real4Entry(CUBE, 0)}};
-  AttrSpec scaleMax{"SCALEMAX", VARIABLE_SCOPE, {},
+  AttrLayout scaleMax{"SCALEMAX", VARIABLE_SCOPE, {},
                     {Real4Entry(T, 10), Real4Entry(INV, 0), Real4Entry(FLAT, 5), Real4Entry(ONED, 1),
                      Real4Entry(CUBE, 10)}};
-  AttrSpec validMin{"VALIDMIN", VARIABLE_SCOPE, {}, {Int2Entry(V, -100)}};
-  AttrSpec validMax{"VALIDMAX", VARIABLE_SCOPE, {}, {Int2Entry(V, 100)}};
-  AttrSpec fieldName{"FIELDNAM", VARIABLE_SCOPE, {}, {TextEntry(T, "Temperature of the grid")}};
-  AttrSpec fillValue{"FILLVAL", VARIABLE_SCOPE, {}, {Real4Entry(T, 1e31)}};
+  AttrLayout validMin{"VALIDMIN", VARIABLE_SCOPE, {}, {Int2Entry(V, -100)}};
+  AttrLayout validMax{"VALIDMAX", VARIABLE_SCOPE, {}, {Int2Entry(V, 100)}};
+  AttrLayout fieldName{"FIELDNAM", VARIABLE_SCOPE, {}, {TextEntry(T, "Temperature of the grid")}};
+  AttrLayout fillValue{"FILLVAL", VARIABLE_SCOPE, {}, {Real4Entry(T, 1e31)}};
   s.attrs = {scaleMin, scaleMax, validMin, validMax, fieldName, fillValue};
   if (withTitle) s.attrs.push_back({"TITLE", GLOBAL_SCOPE, {TextEntry(0, "Request fixture")}, {}});
   return s;
@@ -123,13 +123,13 @@ class ImageRequestTest : public ::testing::Test {
  protected:
   // These tests pin the bare pixels, fill values painted as data; a test that shows missing
   // values as missing turns masking on itself.
-  void SetUp() override { options.maskFill = 0; }
+  void SetUp() override { options.maskFill = false; }
   void TearDown() override {
     if (data.handleValid) CloseDataset();
   }
 
-  void Open(const FileSpec& spec, const char* name = "req") {
-    const BuiltFile built = WriteHvxFile(dir.path(), name, spec);
+  void Open(const FileLayout& layout, const char* name = "req") {
+    const BuiltFile built = WriteHvxFile(dir.path(), name, layout);
     ASSERT_EQ(OpenDataset((built.name + ".hvx").c_str()), HVX_OK);
   }
   HvxStatus OpenDataset(const char* path) { return OpenProgramDataset(state, path); }
@@ -182,7 +182,7 @@ class ImageRequestTest : public ::testing::Test {
 
 TEST_F(ImageRequestTest, AsIsPixelsFollowTheRangeInEitherMajorityAndRecord) {
   for (bool rowMajor : {true, false}) {
-    Open(RequestSpec(rowMajor), rowMajor ? "rows" : "cols");
+    Open(RequestLayout(rowMajor), rowMajor ? "rows" : "cols");
     for (int record : {0, 1}) {
       view.currentRecord = record;
       TestRun request;
@@ -193,7 +193,7 @@ TEST_F(ImageRequestTest, AsIsPixelsFollowTheRangeInEitherMajorityAndRecord) {
       EXPECT_EQ(d.bitmap.Height(), 3);
       EXPECT_EQ(d.bitmap.RowLength(), 6);  // odd rows padded to an even length with 0
       for (int y = 0; y < 3; ++y) EXPECT_EQ(d.bitmap.Row(y)[5], 0);
-      EXPECT_EQ(Pixels(d), record == 0 ? kT0Pixels : kT1Pixels) << rowMajor << record;
+      EXPECT_EQ(Pixels(d), record == 0 ? T0_PIXELS : T1_PIXELS) << rowMajor << record;
       EXPECT_FALSE(d.overlaysAllowed);
       EXPECT_EQ(d.settings.scaleMin, 0.0f);
       EXPECT_EQ(d.settings.scaleMax, 10.0f);
@@ -204,23 +204,23 @@ TEST_F(ImageRequestTest, AsIsPixelsFollowTheRangeInEitherMajorityAndRecord) {
 }
 
 // Missing data shown as missing: exactly the cell holding the FILLVAL (1e31) takes the static
-// missing colour; the option off leaves the specified pixels.
+// missing colour; the option off leaves the pixels the values scale to.
 TEST_F(ImageRequestTest, MaskedFillValuesShowAsMissingInAsIsImages) {
-  Open(RequestSpec(true));
-  options.maskFill = 1;
+  Open(RequestLayout(true));
+  options.maskFill = true;
   TestRun run;
   ASSERT_TRUE(Run(T, run));
-  std::vector<std::uint8_t> expected = kT0Pixels;
+  std::vector<std::uint8_t> expected = T0_PIXELS;
   expected[9] = DEVICE_INDEX_MISSING;
   EXPECT_EQ(Pixels(*run.document), expected);
-  options.maskFill = 0;
+  options.maskFill = false;
   TestRun plain;
   ASSERT_TRUE(Run(T, plain));
-  EXPECT_EQ(Pixels(*plain.document), kT0Pixels);
+  EXPECT_EQ(Pixels(*plain.document), T0_PIXELS);
 }
 
 TEST_F(ImageRequestTest, IntegerTypeUsesValidRangeWhenScaleRangeIsMissing) {
-  Open(RequestSpec(true));
+  Open(RequestLayout(true));
   TestRun request;
   request.dataColorCount = 236;
   ASSERT_TRUE(Run(V, request));
@@ -230,8 +230,8 @@ TEST_F(ImageRequestTest, IntegerTypeUsesValidRangeWhenScaleRangeIsMissing) {
 }
 
 TEST_F(ImageRequestTest, UserRangeIsUsedAsTypedAndColourCountScales) {
-  Open(RequestSpec(true));
-  view.useDefaultRange = 0;
+  Open(RequestLayout(true));
+  view.useDefaultRange = false;
   view.scaleMin = 0;
   view.scaleMax = 200;
   TestRun request;
@@ -241,7 +241,7 @@ TEST_F(ImageRequestTest, UserRangeIsUsedAsTypedAndColourCountScales) {
 }
 
 TEST_F(ImageRequestTest, InvertedRangeWarnsExchangesAndGivesTheCorrectedImage) {
-  Open(RequestSpec(true));
+  Open(RequestLayout(true));
   TestRun request;
   request.dataColorCount = 236;
   ASSERT_TRUE(Run(INV, request));
@@ -250,11 +250,11 @@ TEST_F(ImageRequestTest, InvertedRangeWarnsExchangesAndGivesTheCorrectedImage) {
                                 "than its maximum value"}));
   EXPECT_EQ(view.scaleMin, 0.0f);
   EXPECT_EQ(view.scaleMax, 10.0f);
-  EXPECT_EQ(Pixels(*request.document), kT0Pixels);
+  EXPECT_EQ(Pixels(*request.document), T0_PIXELS);
 }
 
 TEST_F(ImageRequestTest, EqualMinimumAndMaximumLogAndScaleByOne) {
-  Open(RequestSpec(true));
+  Open(RequestLayout(true));
   TestRun request;
   request.dataColorCount = 236;
   ASSERT_TRUE(Run(FLAT, request));
@@ -264,7 +264,7 @@ TEST_F(ImageRequestTest, EqualMinimumAndMaximumLogAndScaleByOne) {
 
 TEST_F(ImageRequestTest, ThreeDimensionalVariableAsksAndShowsIndexZeroOfTheThird) {
   for (bool rowMajor : {true, false}) {
-    Open(RequestSpec(rowMajor), rowMajor ? "rows" : "cols");
+    Open(RequestLayout(rowMajor), rowMajor ? "rows" : "cols");
     TestRun cancelled;
     view.pseudocolorVariable = CUBE;
     prompt.Clear();
@@ -294,7 +294,7 @@ TEST_F(ImageRequestTest, ThreeDimensionalVariableAsksAndShowsIndexZeroOfTheThird
 }
 
 TEST_F(ImageRequestTest, RefusalsShowTheirTexts) {
-  Open(RequestSpec(true));
+  Open(RequestLayout(true));
   struct Case {
     HvxLong variable;
     std::int16_t style;
@@ -347,9 +347,9 @@ TEST_F(ImageRequestTest, RefusalsShowTheirTexts) {
 
 TEST_F(ImageRequestTest, GridReadErrorIsReportedWithTheLibraryText) {
   // A value file cut short makes the read fail.
-  FileSpec spec = RequestSpec(true);
-  spec.singleFile = false;
-  const BuiltFile built = WriteHvxFile(dir.path(), "cut", spec);
+  FileLayout layout = RequestLayout(true);
+  layout.singleFile = false;
+  const BuiltFile built = WriteHvxFile(dir.path(), "cut", layout);
   TruncateFile(built.zValueFiles[T], 20);
   ASSERT_EQ(OpenDataset((built.name + ".hvx").c_str()), HVX_OK);
   TestRun request;
@@ -364,8 +364,8 @@ TEST_F(ImageRequestTest, GridReadErrorIsReportedWithTheLibraryText) {
 // A file may declare a grid that no memory holds (its records need not be written): the
 // request refuses it as an allocation failure instead of exhausting the machine.
 TEST_F(ImageRequestTest, HugeDeclaredGridIsRefusedAsAnAllocationFailure) {
-  FileSpec s;
-  VarSpec v;
+  FileLayout s;
+  VarLayout v;
   v.name = "HUGE";
   v.dimSizes = {20000, 20000};
   s.zVars = {v};
@@ -381,7 +381,7 @@ TEST_F(ImageRequestTest, HugeDeclaredGridIsRefusedAsAnAllocationFailure) {
 }
 
 TEST_F(ImageRequestTest, TitleAndAnnotationLines) {
-  Open(RequestSpec(true));
+  Open(RequestLayout(true));
   view.currentRecord = 1;
   TestRun request;
   ASSERT_TRUE(Run(T, request));
@@ -398,7 +398,7 @@ TEST_F(ImageRequestTest, TitleAndAnnotationLines) {
             "Title: Request fixture\nPseudocolor varible: V\nObservation: 1991");
   CloseDataset();
 
-  Open(RequestSpec(true, false), "untitled");
+  Open(RequestLayout(true, false), "untitled");
   TestRun untitled;
   ASSERT_TRUE(Run(T, untitled));
   EXPECT_EQ(untitled.document->annotation.substr(0, 12), "Title: none\n");
@@ -406,7 +406,7 @@ TEST_F(ImageRequestTest, TitleAndAnnotationLines) {
 }
 
 TEST_F(ImageRequestTest, MagnificationsShowTheBitmapStretchedByNearestNeighbour) {
-  Open(RequestSpec(true));
+  Open(RequestLayout(true));
   struct Case {
     std::int16_t code;
     int width;
@@ -425,7 +425,7 @@ TEST_F(ImageRequestTest, MagnificationsShowTheBitmapStretchedByNearestNeighbour)
     ASSERT_EQ(shown.Height(), c.height);
     for (int y = 0; y < c.height; ++y)
       for (int x = 0; x < c.width; ++x)
-        EXPECT_EQ(shown.At(x, y), kT0Pixels[static_cast<std::size_t>((y * 3 / c.height) * 5 +
+        EXPECT_EQ(shown.At(x, y), T0_PIXELS[static_cast<std::size_t>((y * 3 / c.height) * 5 +
                                                                      x * 5 / c.width)])
             << c.code << " " << x << "," << y;
   }
@@ -434,31 +434,31 @@ TEST_F(ImageRequestTest, MagnificationsShowTheBitmapStretchedByNearestNeighbour)
 // Grids larger than one 64 KB request: row by row in a row-major file, value by value in a
 // column-major one; both come out in row order.
 TEST_F(ImageRequestTest, LargeGridsAreReadInPiecesInRowOrder) {
-  constexpr int kRows = 100, kColumns = 200;  // 80 000 bytes of REAL4
+  constexpr int kRows = 100, COLUMNS = 200;  // 80 000 bytes of REAL4
   std::vector<double> values;
-  for (int i = 0; i < kRows * kColumns; ++i) values.push_back(i);
+  for (int i = 0; i < kRows * COLUMNS; ++i) values.push_back(i);
   for (bool rowMajor : {true, false}) {
-    FileSpec s;
+    FileLayout s;
     s.rowMajor = rowMajor;
-    VarSpec v;
+    VarLayout v;
     v.name = "BIG";
-    v.dimSizes = {kRows, kColumns};
-    v.records = {EncodeValues(REAL4, kEnc, rowMajor ? values : ColumnOrder(values, kRows, kColumns))};
+    v.dimSizes = {kRows, COLUMNS};
+    v.records = {EncodeValues(REAL4, kEnc, rowMajor ? values : ColumnOrder(values, kRows, COLUMNS))};
     s.zVars = {v};
     s.attrs = {{"VALIDMIN", VARIABLE_SCOPE, {}, {Real4Entry(0, 0)}},
-               {"VALIDMAX", VARIABLE_SCOPE, {}, {Real4Entry(0, kRows * kColumns)}}};
+               {"VALIDMAX", VARIABLE_SCOPE, {}, {Real4Entry(0, kRows * COLUMNS)}}};
     Open(s, rowMajor ? "bigrows" : "bigcols");
     TestRun request;
     request.dataColorCount = 236;
     ASSERT_TRUE(Run(0, request));
     const ImageDocument& d = *request.document;
-    ASSERT_EQ(d.bitmap.Width(), kColumns);
+    ASSERT_EQ(d.bitmap.Width(), COLUMNS);
     ASSERT_EQ(d.bitmap.Height(), kRows);
     int wrong = 0;
     for (int y = 0; y < kRows; ++y)
-      for (int x = 0; x < kColumns; ++x) {
+      for (int x = 0; x < COLUMNS; ++x) {
         // k = trunc(236 v / 20000) for v = y * 200 + x.
-        const int expected = static_cast<int>(236LL * (y * kColumns + x) / (kRows * kColumns)) + 10;
+        const int expected = static_cast<int>(236LL * (y * COLUMNS + x) / (kRows * COLUMNS)) + 10;
         wrong += d.bitmap.At(x, y) != expected;
       }
     EXPECT_EQ(wrong, 0) << rowMajor;
@@ -487,7 +487,7 @@ HvxStatus FakeRender(ImageJob&, ImageDocument& d) {
 }
 
 TEST_F(ImageRequestTest, GlobeStylesGoThroughTheRendererSeam) {
-  Open(RequestSpec(true));
+  Open(RequestLayout(true));
   view.latitudeVariable = T;
   view.longitudeVariable = T;
   view.renderingStyle = STYLE_GLOBE_WARP;
@@ -533,30 +533,30 @@ TEST_F(ImageRequestTest, GlobeStylesGoThroughTheRendererSeam) {
 // a 21 x 21 grid around (0, 0), one degree apart, drawn as points on an orthographic map
 // centred there.
 TEST_F(ImageRequestTest, GlobeRenderReadsTheThreeGridsOfTheSameCells) {
-  constexpr int kSize = 21;
+  constexpr int SIZE = 21;
   std::vector<double> lat, lon, value;
-  for (int r = 0; r < kSize; ++r)
-    for (int c = 0; c < kSize; ++c) {
+  for (int r = 0; r < SIZE; ++r)
+    for (int c = 0; c < SIZE; ++c) {
       lat.push_back(r - 10);
       lon.push_back(c - 10);
-      value.push_back(r * kSize + c);
+      value.push_back(r * SIZE + c);
     }
   std::vector<Raster8> maps;
   for (bool rowMajor : {true, false}) {
-    FileSpec s;
+    FileLayout s;
     s.rowMajor = rowMajor;
     int n = 0;
     for (const auto* grid : {&value, &lat, &lon}) {
-      VarSpec v;
+      VarLayout v;
       v.name = n == 0 ? "VALUE" : n == 1 ? "LAT" : "LON";
-      v.dimSizes = {kSize, kSize};
+      v.dimSizes = {SIZE, SIZE};
       v.recVary = n == 0;
-      v.records = {EncodeValues(REAL4, kEnc, rowMajor ? *grid : ColumnOrder(*grid, kSize, kSize))};
+      v.records = {EncodeValues(REAL4, kEnc, rowMajor ? *grid : ColumnOrder(*grid, SIZE, SIZE))};
       s.zVars.push_back(v);
       ++n;
     }
     s.attrs = {{"SCALEMIN", VARIABLE_SCOPE, {}, {Real4Entry(0, 0)}},
-               {"SCALEMAX", VARIABLE_SCOPE, {}, {Real4Entry(0, kSize * kSize)}}};
+               {"SCALEMAX", VARIABLE_SCOPE, {}, {Real4Entry(0, SIZE * SIZE)}}};
     Open(s, rowMajor ? "globerows" : "globecols");
     view.renderingStyle = STYLE_GLOBE_POINT;
     view.latitudeVariable = 1;
@@ -604,7 +604,7 @@ TEST_P(RealDataImage, PixelsFollowValuesAndAttributes) {
   ASSERT_EQ(GetZVar(id, 0, ITEM_ZVAR_DIMSIZES, dims), HVX_OK);
   const float fill = EntryReal(id, "FILLVAL", 0);
   for (HvxLong record : {HvxLong{0}, data.lastRecord})
-  for (std::int16_t mask : {1, 0}) {
+  for (bool mask : {true, false}) {
     view.currentRecord = record;
     options.maskFill = mask;
     TestRun request;

@@ -18,8 +18,8 @@
 
 namespace {
 
-constexpr std::int16_t kOrthographic = PROJECTION_ORTHOGRAPHIC;
-constexpr std::int16_t kMollweide = PROJECTION_MOLLWEIDE;
+constexpr std::int16_t ORTHOGRAPHIC = PROJECTION_ORTHOGRAPHIC;
+constexpr std::int16_t MOLLWEIDE = PROJECTION_MOLLWEIDE;
 
 class RecordingTarget : public PolylineTarget {
  public:
@@ -82,7 +82,7 @@ TEST(Overlays, MapToPixelAndBack) {
   EXPECT_EQ(MapToPixel(0.999, -0.999, 340, 200), (PixelPoint{339, 199}));
   EXPECT_EQ(MapToPixel(-1.005, 1.005, 340, 200), (PixelPoint{0, 0}));  // truncated toward zero
   EXPECT_EQ(MapToPixel(-1.1, 0.0, 340, 200), (PixelPoint{-17, 100}));
-  EXPECT_EQ(MapToPixel(NAN, 1e300, 340, 200), (PixelPoint{-kMapPixelLimit, -kMapPixelLimit}));
+  EXPECT_EQ(MapToPixel(NAN, 1e300, 340, 200), (PixelPoint{-MAP_PIXEL_LIMIT, -MAP_PIXEL_LIMIT}));
   double u = 0, v = 0;
   PixelToMap(170, 50, 340, 200, u, v);
   EXPECT_EQ(u, 0.0);
@@ -96,7 +96,7 @@ TEST(Overlays, LongSegmentIsDrawnInJoinedPieces) {
   const std::string file = WriteCoastFile({Equator({-10, 0, 10}), Equator(lons)});
   RecordingTarget target;
   PolylinePen pen(target);
-  const MapProjection params = Centre(0, 0, kOrthographic);
+  const MapProjection params = Centre(0, 0, ORTHOGRAPHIC);
   NeverCancel never;
   ASSERT_EQ(DrawCoastlines(pen, params, file, never), OVERLAY_DONE);
   ASSERT_EQ(target.lines.size(), 4u);
@@ -116,7 +116,7 @@ TEST(Overlays, LinesBreakAtTheSeamAndTheHorizon) {
     // Centred on the pole the Mollweide map is the ordinary one, its seam at 180.
     RecordingTarget target;
     PolylinePen pen(target);
-    const MapProjection params = Centre(90, 0, kMollweide);
+    const MapProjection params = Centre(90, 0, MOLLWEIDE);
     ASSERT_EQ(DrawCoastlines(pen, params, seam, never), OVERLAY_DONE);
     ASSERT_EQ(target.lines.size(), 2u);
     EXPECT_EQ(target.lines[0].size(), 2u);
@@ -127,7 +127,7 @@ TEST(Overlays, LinesBreakAtTheSeamAndTheHorizon) {
     // The same points seen from (0, 180) join up.
     RecordingTarget target;
     PolylinePen pen(target);
-    const MapProjection params = Centre(0, 180, kOrthographic);
+    const MapProjection params = Centre(0, 180, ORTHOGRAPHIC);
     ASSERT_EQ(DrawCoastlines(pen, params, seam, never), OVERLAY_DONE);
     ASSERT_EQ(target.lines.size(), 1u);
     EXPECT_EQ(target.lines[0].size(), 4u);
@@ -136,7 +136,7 @@ TEST(Overlays, LinesBreakAtTheSeamAndTheHorizon) {
     // Behind the globe the line breaks and resumes where it reappears.
     RecordingTarget target;
     PolylinePen pen(target);
-    const MapProjection params = Centre(0, 0, kOrthographic);
+    const MapProjection params = Centre(0, 0, ORTHOGRAPHIC);
     const std::string behind = WriteCoastFile({Equator({70, 80, 95, 100, 85, 75})});
     ASSERT_EQ(DrawCoastlines(pen, params, behind, never), OVERLAY_DONE);
     ASSERT_EQ(target.lines.size(), 2u);
@@ -150,7 +150,7 @@ TEST(Overlays, AzimuthalLinesBreakAtTheAntipode) {
   // passing it at one degree reaches the rim on one side and goes on from the other; it is
   // broken there instead of being drawn across the disc. Far from the antipode nothing
   // changes: the same path shifted 40 degrees west stays one line.
-  constexpr std::int16_t kAzimuthal = 0;
+  constexpr std::int16_t AZIMUTHAL = 0;
   const Segment nearAntipode = {{179, -6}, {179, -3}, {179, 0}, {179, 3}, {179, 6}};
   const Segment farFromIt = {{139, -6}, {139, -3}, {139, 0}, {139, 3}, {139, 6}};
   NeverCancel never;
@@ -161,7 +161,7 @@ TEST(Overlays, AzimuthalLinesBreakAtTheAntipode) {
   for (const Case& c : {Case{nearAntipode, 2}, Case{farFromIt, 1}}) {
     RecordingTarget target;
     PolylinePen pen(target);
-    const MapProjection params = Centre(0, 0, kAzimuthal);
+    const MapProjection params = Centre(0, 0, AZIMUTHAL);
     ASSERT_EQ(DrawCoastlines(pen, params, WriteCoastFile({c.segment}), never), OVERLAY_DONE);
     EXPECT_EQ(target.lines.size(), c.lines);
     for (const auto& line : target.lines) {
@@ -175,7 +175,7 @@ TEST(Overlays, AzimuthalLinesBreakAtTheAntipode) {
 
 TEST(Overlays, CoastFileEdgeCases) {
   NeverCancel never;
-  const MapProjection params = Centre(0, 0, kOrthographic);
+  const MapProjection params = Centre(0, 0, ORTHOGRAPHIC);
   RecordingTarget target;
   PolylinePen pen(target);
   // Missing, empty, and with an empty segment.
@@ -203,7 +203,7 @@ TEST(Overlays, FiducialLinesOnTheMollweideMap) {
   // seam into 91 and 90 points, two pieces each.
   RecordingTarget target;
   PolylinePen pen(target);
-  const MapProjection params = Centre(90, 0, kMollweide);
+  const MapProjection params = Centre(90, 0, MOLLWEIDE);
   NeverCancel never;
   ASSERT_EQ(DrawFiducialLines(pen, params, never), OVERLAY_DONE);
   EXPECT_EQ(target.lines.size(), 8u * 2 + 9u * 4);
@@ -215,12 +215,12 @@ TEST(Overlays, FiducialLinesOnTheMollweideMap) {
 
 int WhitePixels(const OverlayMask& mask) {
   int n = 0;
-  for (std::uint8_t b : mask.Bytes()) n += b == OverlayMask::kWhite;
+  for (std::uint8_t b : mask.Bytes()) n += b == OverlayMask::WHITE;
   return n;
 }
 
 TEST(Overlays, DrawOverlaysDrawsTheSwitchedOnOverlaysWithTheImagesProjection) {
-  const MapProjection own = Centre(10, 20, kMollweide, 2.0);
+  const MapProjection own = Centre(10, 20, MOLLWEIDE, 2.0);
   RecordingPrompt reporter;
   OverlayServices services;
   services.coastFileName = testing::TempDir() + "missing/COASTLINE.BIN";

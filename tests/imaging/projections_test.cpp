@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-constexpr double kRad = kPi / 180.0;
+constexpr double PI = 3.141592653589793;
+constexpr double RAD = PI / 180.0;
 
 struct Rotated {
   double lat, lon;
@@ -26,8 +26,8 @@ Rotated Rotate(double centreLat, double centreLon, double lat, double lon) {
 
 TEST(Projections, SphereVectorRoundTripAndQuirks) {
   const Vector3 p = SphereToVector(30.0, 60.0);
-  EXPECT_NEAR(p.x, std::cos(30 * kRad) * std::cos(60 * kRad), 1e-15);
-  EXPECT_NEAR(p.y, std::cos(30 * kRad) * std::sin(60 * kRad), 1e-15);
+  EXPECT_NEAR(p.x, std::cos(30 * RAD) * std::cos(60 * RAD), 1e-15);
+  EXPECT_NEAR(p.y, std::cos(30 * RAD) * std::sin(60 * RAD), 1e-15);
   EXPECT_NEAR(p.z, 0.5, 1e-15);
   double lat = 0, lon = 0;
   VectorToSphere(p, lat, lon);
@@ -49,7 +49,7 @@ TEST(Projections, SphereVectorRoundTripAndQuirks) {
 
 TEST(Projections, AxisRotationTurnsByMinusTheta) {
   double m[4][4];
-  const double t = 30 * kRad;
+  const double t = 30 * RAD;
   AxisRotation({0, 0, 1}, std::cos(t), std::sin(t), m);
   // (1, 0, 0) turned by -30 degrees about z.
   EXPECT_NEAR(m[0][0], std::cos(t), 1e-15);
@@ -164,21 +164,21 @@ struct Reference {
 };
 
 Reference MakeReference(double lat0, double lon0, double lat, double lon) {
-  const double p0 = lat0 * kRad, p = lat * kRad, dl = (lon - lon0) * kRad;
+  const double p0 = lat0 * RAD, p = lat * RAD, dl = (lon - lon0) * RAD;
   Reference r{};
   r.cosC = std::sin(p0) * std::sin(p) + std::cos(p0) * std::cos(p) * std::cos(dl);
-  r.latRot = std::asin(std::clamp(r.cosC, -1.0, 1.0)) / kRad;
+  r.latRot = std::asin(std::clamp(r.cosC, -1.0, 1.0)) / RAD;
   r.east = std::cos(p) * std::sin(dl);
   r.north = std::cos(p0) * std::sin(p) - std::sin(p0) * std::cos(p) * std::cos(dl);
   r.lonRot = std::atan2(r.east, std::sin(p0) * std::cos(p) * std::cos(dl) -
-                                    std::cos(p0) * std::sin(p)) / kRad;
+                                    std::cos(p0) * std::sin(p)) / RAD;
   return r;
 }
 
 double MollweideTheta(double phi) {
   // Bisection: 2t + sin 2t is increasing on [-pi/2, pi/2].
-  const double target = kPi * std::sin(phi);
-  double lo = -kPi / 2, hi = kPi / 2;
+  const double target = PI * std::sin(phi);
+  double lo = -PI / 2, hi = PI / 2;
   for (int i = 0; i < 200; ++i) {
     const double mid = 0.5 * (lo + hi);
     (2 * mid + std::sin(2 * mid) < target ? lo : hi) = mid;
@@ -192,17 +192,17 @@ TEST(Projections, AgreeWithTextbookFormulas) {
   std::uniform_real_distribution<double> longitude(-180.0, 180.0);
   int compared[3] = {0, 0, 0};
   for (int centre = 0; centre < 60; ++centre) {
-    double lat0 = std::asin(unit(random)) / kRad;
+    double lat0 = std::asin(unit(random)) / RAD;
     if (centre == 0) lat0 = 90.0;
     if (centre == 1) lat0 = -90.0;
     const double lon0 = longitude(random);
     const RotationMatrix matrix = RotationMatrix::ForCentre(lat0, lon0);
     for (int i = 0; i < 400; ++i) {
-      const double lat = std::asin(unit(random)) / kRad;
+      const double lat = std::asin(unit(random)) / RAD;
       const double lon = longitude(random);
       const Reference ref = MakeReference(lat0, lon0, lat, lon);
       // The pinned longitude near the rotated x = 0 plane is a deliberate approximation.
-      const double xRot = std::cos(ref.latRot * kRad) * std::cos(ref.lonRot * kRad);
+      const double xRot = std::cos(ref.latRot * RAD) * std::cos(ref.lonRot * RAD);
       if (std::fabs(xRot) < 2e-4) continue;
       double latR = 0, lonR = 0;
       RotateToCentre(matrix, lat, lon, latR, lonR);
@@ -215,8 +215,8 @@ TEST(Projections, AgreeWithTextbookFormulas) {
       if (sinC > 1e-6) {
         double u = 0, v = 0;
         ASSERT_EQ(ProjectAzimuthal(latR, lonR, u, v), PROJECT_VISIBLE);
-        EXPECT_NEAR(u, c / kPi * ref.east / sinC, 1e-6);
-        EXPECT_NEAR(v, c / kPi * ref.north / sinC, 1e-6);
+        EXPECT_NEAR(u, c / PI * ref.east / sinC, 1e-6);
+        EXPECT_NEAR(v, c / PI * ref.north / sinC, 1e-6);
         ++compared[0];
       }
 
@@ -237,7 +237,7 @@ TEST(Projections, AgreeWithTextbookFormulas) {
       // Mollweide of the rotated frame, normalised to the half axes 1 and 1/2. Away from the
       // seam, and where the iteration's stopping bound leaves less than 1e-6 of error.
       if (std::fabs(ref.lonRot) < 179.99 && std::fabs(ref.latRot) < 80.0) {
-        const double theta = MollweideTheta(ref.latRot * kRad);
+        const double theta = MollweideTheta(ref.latRot * RAD);
         double u = 0, v = 0;
         ASSERT_EQ(ProjectMollweide(latR, lonR, u, v), PROJECT_VISIBLE);
         EXPECT_NEAR(u, std::cos(theta) * ref.lonRot / 180.0, 1e-6);

@@ -27,7 +27,7 @@ TEST(Raster, RowsArePaddedToEvenLength) {
   EXPECT_EQ(Raster8(4, 1).RowLength(), 4);
   OverlayMask mask(3, 2);
   EXPECT_EQ(mask.RowLength(), 3);
-  EXPECT_EQ(Picture(mask, OverlayMask::kBlack), (Rows{"###", "###"}));
+  EXPECT_EQ(Picture(mask, OverlayMask::BLACK), (Rows{"###", "###"}));
   EXPECT_TRUE(Raster8(0, 5).Empty());
 }
 
@@ -85,16 +85,16 @@ TEST(Raster, FillPolygonEvenOddAndClipping) {
 TEST(Raster, PolylineLeavesEachSegmentsLastPixel) {
   OverlayMask m(6, 5);
   const PixelPoint path[] = {{0, 0}, {4, 0}, {4, 3}, {1, 4}};
-  DrawPolyline(m, path, 4, OverlayMask::kWhite);
-  EXPECT_EQ(Picture(m, OverlayMask::kWhite),
+  DrawPolyline(m, path, 4, OverlayMask::WHITE);
+  EXPECT_EQ(Picture(m, OverlayMask::WHITE),
             (Rows{"#####.", "....#.", "....#.", "...##.", "..#..."}));
 
   OverlayMask d(4, 4);
   const PixelPoint diagonal[] = {{0, 0}, {3, 3}};
-  DrawPolyline(d, diagonal, 2, OverlayMask::kWhite);
+  DrawPolyline(d, diagonal, 2, OverlayMask::WHITE);
   const PixelPoint single[] = {{3, 0}};
-  DrawPolyline(d, single, 1, OverlayMask::kWhite);  // one point draws nothing
-  EXPECT_EQ(Picture(d, OverlayMask::kWhite), (Rows{"#...", ".#..", "..#.", "...."}));
+  DrawPolyline(d, single, 1, OverlayMask::WHITE);  // one point draws nothing
+  EXPECT_EQ(Picture(d, OverlayMask::WHITE), (Rows{"#...", ".#..", "..#.", "...."}));
 }
 
 TEST(Raster, NearestNeighbourScaling) {
@@ -121,8 +121,8 @@ TEST(Raster, OverlayXorInvertsIndices) {
   r.Row(0)[1] = 255;
   r.Row(0)[2] = 0;
   OverlayMask m(3, 1);
-  m.SetPixel(0, 0, OverlayMask::kWhite);
-  m.SetPixel(1, 0, OverlayMask::kWhite);
+  m.SetPixel(0, 0, OverlayMask::WHITE);
+  m.SetPixel(1, 0, OverlayMask::WHITE);
   ApplyOverlayXor(r, m);
   EXPECT_EQ(r.At(0, 0), 245);
   EXPECT_EQ(r.At(1, 0), 0);

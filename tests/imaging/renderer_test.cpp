@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr std::uint8_t kWhite = kMapBackground;
+constexpr std::uint8_t WHITE = kMapBackground;
 
 struct Cell {
   float lat, lon, value;
@@ -77,7 +77,7 @@ Painted Paint(const Raster8& map) {
   Painted p;
   for (int y = 0; y < map.Height(); ++y) {
     for (int x = 0; x < map.Width(); ++x) {
-      if (map.At(x, y) == kWhite) continue;
+      if (map.At(x, y) == WHITE) continue;
       ++p.count;
       p.left = std::min(p.left, x);
       p.right = std::max(p.right, x);
@@ -186,7 +186,7 @@ TEST(Renderer, FillValuesInPositions) {
     g.latitude[4] = NAN;
     const Raster8 map = Render(g, mode, Centre(0, 0));
     EXPECT_EQ(Paint(map).count, mode == RESAMPLE_POINT ? 2 * 4 : 0) << mode;
-    EXPECT_EQ(map.At(100, 100), kWhite) << mode;
+    EXPECT_EQ(map.At(100, 100), WHITE) << mode;
   }
 }
 
@@ -228,12 +228,12 @@ TEST(Renderer, GridsGoingRoundTheGlobeHaveNoSeam) {
     // Along the equator every pixel inside the visible disc is painted.
     const Raster8 wrapped = Render(ring(36), mode, front);
     int unpainted = 0;
-    for (int x = 5; x < 195; ++x) unpainted += wrapped.At(x, 100) == kWhite;
+    for (int x = 5; x < 195; ++x) unpainted += wrapped.At(x, 100) == WHITE;
     EXPECT_EQ(unpainted, 0) << mode;
     // Without the last column the grid does not go round: the first and last columns are
     // not drawn, and the centre stays white.
     const Raster8 open = Render(ring(35), mode, front);
-    EXPECT_EQ(open.At(100, 100), kWhite) << mode;
+    EXPECT_EQ(open.At(100, 100), WHITE) << mode;
   }
   // Point mode: the first column (longitude 5) is plotted only when the grid goes round; the
   // 35-column grid also leaves out its last column (-15), which the ring has inside (with -5
@@ -287,7 +287,7 @@ TEST(Renderer, EveryPaintedPixelKnowsItsCell) {
     for (int y = 0; y < 200; ++y)
       for (int x = 0; x < 200; ++x) {
         const std::int32_t cell = cells[static_cast<std::size_t>(y) * 200 + x];
-        ASSERT_EQ(cell < 0, map.At(x, y) == kWhite) << mode << " " << x << "," << y;
+        ASSERT_EQ(cell < 0, map.At(x, y) == WHITE) << mode << " " << x << "," << y;
         if (cell < 0) continue;
         ++painted;
         const int r = cell / 5, c = cell % 5;
@@ -372,7 +372,7 @@ TEST(Renderer, CellsTornByTheMapCutAreLeftOut) {
                 HVX_OK);
       // The centre cell's pixels.
       for (std::size_t i = 0; i < cells.size(); ++i) {
-        if (cells[i] != 4) map.Bytes()[i / 400 * map.RowLength() + i % 400] = kWhite;
+        if (cells[i] != 4) map.Bytes()[i / 400 * map.RowLength() + i % 400] = WHITE;
       }
       const Painted p = Paint(map);
       if (c.drawn) {
@@ -388,7 +388,7 @@ TEST(Renderer, CellsTornByTheMapCutAreLeftOut) {
 }
 
 TEST(Renderer, SmallQuadsArePixelExact) {
-  Raster8 map(16, 16, kWhite);
+  Raster8 map(16, 16, WHITE);
   MapPainter painter{map, MakeGlobeRange(0.0f, 16.0f), 16, {}};
   // Corners at pixels (4, 4), (12, 4), (12, 10), (4, 10).
   const double u[4] = {-0.5, 0.5, 0.5, -0.5};
@@ -397,25 +397,25 @@ TEST(Renderer, SmallQuadsArePixelExact) {
   for (int y = 0; y < 16; ++y) {
     for (int x = 0; x < 16; ++x) {
       const bool inside = x >= 4 && x < 12 && y >= 4 && y < 10;
-      ASSERT_EQ(map.At(x, y), inside ? 13 : kWhite) << x << "," << y;
+      ASSERT_EQ(map.At(x, y), inside ? 13 : WHITE) << x << "," << y;
     }
   }
 
   // Bilinear shading scans the doubled rows between the corners: rows 5 to 10, columns 4
   // to 12 inclusive, the value growing with u by 2 colours per pixel.
-  map.Fill(kWhite);
+  map.Fill(WHITE);
   const double w[4] = {0.0, 16.0, 16.0, 0.0};
   ShadeQuadBilinear(painter, u, v, w);
   for (int y = 0; y < 16; ++y) {
     for (int x = 0; x < 16; ++x) {
       const bool inside = x >= 4 && x <= 12 && y >= 5 && y <= 10;
-      const int expected = inside ? std::min(2 * x - 8, 15) + 10 : kWhite;
+      const int expected = inside ? std::min(2 * x - 8, 15) + 10 : WHITE;
       ASSERT_EQ(map.At(x, y), expected) << x << "," << y;
     }
   }
 
   // PlotPoint: a 2 x 2 block, clipped at the map's edge.
-  map.Fill(kWhite);
+  map.Fill(WHITE);
   PlotPoint(painter, 0.9375, -1.0, 2);  // pixel (15, 16)
   PlotPoint(painter, 0.0, 0.0, 2);      // pixel (8, 8)
   EXPECT_EQ(Paint(map).count, 4);
@@ -428,7 +428,7 @@ TEST(Renderer, FillQuadPaintsWhatFillPolygonPaints) {
   std::mt19937 random(11);
   std::uniform_real_distribution<double> position(-1.3, 1.3);
   std::uniform_real_distribution<double> nearby(-0.08, 0.08);
-  Raster8 quad(37, 23, kWhite), polygon(37, 23, kWhite);
+  Raster8 quad(37, 23, WHITE), polygon(37, 23, WHITE);
   MapPainter painter{quad, MakeGlobeRange(0.0f, 1.0f), 236, {}};
   for (int n = 0; n < 3000; ++n) {
     double u[4], v[4];
@@ -590,7 +590,7 @@ TEST(Renderer, SeparableGridsDrawAsFullGrids) {
           for (int y = 0; y < mapA.Height(); ++y) {
             for (int x = 0; x < mapA.Width(); ++x) {
               differing += mapA.At(x, y) != mapB.At(x, y);
-              painted += mapA.At(x, y) != kWhite;
+              painted += mapA.At(x, y) != WHITE;
             }
           }
           EXPECT_EQ(differing, 0);

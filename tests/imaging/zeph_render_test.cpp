@@ -138,14 +138,14 @@ Raster8 MakeInProcess(const std::string& file, const std::string& variable, int 
   RecordingPrompt prompt;
   ProgramState state;
   state.palette = palette;
-  state.options.maskFill = maskFill ? 1 : 0;
+  state.options.maskFill = maskFill;
   EXPECT_EQ(OpenProgramDataset(state, file.c_str()), HVX_OK);
   ViewSettings& vs = state.view;
   vs.pseudocolorVariable = FindChoice(state.lists.pseudocolor, variable);
   vs.currentRecord = record - 1;
   vs.magnification = magnification;
   if (range) {
-    vs.useDefaultRange = 0;
+    vs.useDefaultRange = false;
     vs.scaleMin = range[0];
     vs.scaleMax = range[1];
   }
@@ -238,8 +238,8 @@ TEST_F(ZephRender, NoImageExitsWithOneAndShowsTheMessage) {
 }
 
 TEST_F(ZephRender, ThreeDimensionalQuestionIsAnsweredByYes) {
-  FileSpec s;
-  VarSpec v;
+  FileLayout s;
+  VarLayout v;
   v.name = "CUBE";
   v.dimSizes = {2, 3, 2};
   v.records = {EncodeRamp(REAL4, s.encoding, 12, 0)};

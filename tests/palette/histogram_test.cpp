@@ -21,11 +21,11 @@ namespace {
 // a function touching them is caught.
 class Bitmap {
  public:
-  static constexpr std::uint8_t kPad = 0xEE;
+  static constexpr std::uint8_t PAD = 0xEE;
 
   Bitmap(int width, int height, std::uint8_t fill) : raster_(width, height, fill) {
     for (int y = 0; y < height; ++y)
-      for (int x = width; x < raster_.RowLength(); ++x) raster_.Row(y)[x] = kPad;
+      for (int x = width; x < raster_.RowLength(); ++x) raster_.Row(y)[x] = PAD;
   }
 
   std::uint8_t& At(int x, int y) { return raster_.Row(y)[x]; }
@@ -34,7 +34,7 @@ class Bitmap {
   bool PaddingIntact() const {
     for (int y = 0; y < raster_.Height(); ++y)
       for (int x = raster_.Width(); x < raster_.RowLength(); ++x)
-        if (raster_.Row(y)[x] != kPad) return false;
+        if (raster_.Row(y)[x] != PAD) return false;
     return true;
   }
 
@@ -142,11 +142,11 @@ TEST(CountHistogram, CountsOnlyTheAreaAndFindsTheLargestCount) {
   EXPECT_EQ(params.counts[200], 2);
   EXPECT_EQ(params.counts[9], 0);
   EXPECT_EQ(params.counts[100], 0);
-  EXPECT_EQ(params.counts[Bitmap::kPad], 0);  // padding is never counted
+  EXPECT_EQ(params.counts[Bitmap::PAD], 0);  // padding is never counted
   EXPECT_EQ(params.largestCount, 10);
 
   EXPECT_EQ(CountHistogram(image.Block(), AreaRect{0, 0, 5, 3}, params), 3);
-  EXPECT_EQ(params.counts[Bitmap::kPad], 0);
+  EXPECT_EQ(params.counts[Bitmap::PAD], 0);
 
   // An empty area counts nothing; an area past the bitmap is clipped to it.
   EXPECT_EQ(CountHistogram(image.Block(), AreaRect{2, 2, 2, 3}, params), 0);

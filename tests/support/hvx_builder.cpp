@@ -66,17 +66,17 @@ void Check(HvxStatus s, const char* what) {
   if (s != HVX_OK) throw std::runtime_error(std::string("hvx_builder: cannot write ") + what);
 }
 
-std::int32_t NumDims(const FileSpec& spec, const VarSpec& v, bool rVariable) {
-  return static_cast<std::int32_t>(rVariable ? spec.rDimSizes.size() : v.dimSizes.size());
+std::int32_t NumDims(const FileLayout& layout, const VarLayout& v, bool rVariable) {
+  return static_cast<std::int32_t>(rVariable ? layout.rDimSizes.size() : v.dimSizes.size());
 }
 
-std::vector<std::pair<std::int32_t, std::int32_t>> SlotsOf(const VarSpec& v) {
+std::vector<std::pair<std::int32_t, std::int32_t>> SlotsOf(const VarLayout& v) {
   if (!v.slots.empty()) return v.slots;
   if (v.records.empty()) return {};
   return {{0, static_cast<std::int32_t>(v.records.size()) - 1}};
 }
 
-VarRecord MakeVarRecord(const FileSpec& spec, const VarSpec& v, bool rVariable, std::int32_t number) {
+VarRecord MakeVarRecord(const FileLayout& layout, const VarLayout& v, bool rVariable, std::int32_t number) {
   VarRecord r;
   r.recordType = rVariable ? RVAR_RECORD : ZVAR_RECORD;
   r.dataType = v.dataType;
@@ -86,7 +86,7 @@ VarRecord MakeVarRecord(const FileSpec& spec, const VarSpec& v, bool rVariable, 
   r.num = number;
   r.extendRecs = v.extendRecs;
   std::strncpy(r.name, v.name.c_str(), HVX_NAME_MAX);
-  r.numDims = NumDims(spec, v, rVariable);
+  r.numDims = NumDims(layout, v, rVariable);
   for (int d = 0; d < r.numDims; ++d) {
     if (!rVariable) r.dimSizes[d] = v.dimSizes[d];
     r.dimVarys[d] = v.dimVarys.empty() ? -1 : v.dimVarys[d];
@@ -96,7 +96,7 @@ VarRecord MakeVarRecord(const FileSpec& spec, const VarSpec& v, bool rVariable, 
   return r;
 }
 
-struct Layout {
+struct OffsetCursor {
   std::int32_t next = 0;
   std::int32_t Take(std::int64_t size) {
     const std::int32_t at = next;
@@ -144,9 +144,9 @@ Bytes Concat(std::initializer_list<Bytes> parts) {
   return out;
 }
 
-std::int64_t BytesPerRecord(const FileSpec& spec, const VarSpec& v, bool rVariable) {
+std::int64_t BytesPerRecord(const FileLayout& layout, const VarLayout& v, bool rVariable) {
   std::int64_t n = std::int64_t{ElementSize(v.dataType)} * v.numElems;
-  const auto& sizes = rVariable ? spec.rDimSizes : v.dimSizes;
+  const auto& sizes = rVariable ? layout.rDimSizes : v.dimSizes;
   for (std::size_t d = 0; d < sizes.size(); ++d) {
     const bool varies = v.dimVarys.empty() || v.dimVarys[d] != 0;
     if (varies) n *= sizes[d];
@@ -154,31 +154,31 @@ std::int64_t BytesPerRecord(const FileSpec& spec, const VarSpec& v, bool rVariab
   return n;
 }
 
-BuiltFile WriteHvxFile(const std::string& folder, const std::string& baseName, const FileSpec& spec) {
+BuiltFile WriteHvxFile(const std::string& folder, const std::string& baseName, const FileLayout& layout) {
   BuiltFile out;
-  const std::string base = spec.lowerCaseNames ? Lower(baseName) : Upper(baseName);
+  const std::string base = layout.lowerCaseNames ? Lower(baseName) : Upper(baseName);
   out.name = folder + "/" + baseName;
-  out.mainPath = folder + "/" + base + (spec.lowerCaseNames ? ".hvx" : ".HVX");
+  out.mainPath = folder + "/" + base + (layout.lowerCaseNames ? ".hvx" : ".HVX");
 
   HeadRecord head;
-  head.encoding = spec.encoding;
-  head.flags = (spec.rowMajor ? FLAG_ROW_MAJOR : 0) | (spec.singleFile ? FLAG_SINGLE_FILE : 0);
-  head.release = spec.release;
-  head.increment = spec.increment;
+  head.encoding = layout.encoding;
+  head.flags = (layout.rowMajor ? FLAG_ROW_MAJOR : 0) | (layout.singleFile ? FLAG_SINGLE_FILE : 0);
+  head.release = layout.release;
+  head.increment = layout.increment;
   std::strncpy(head.copyright, "Test file written by hvx_builder.", HVX_COPYRIGHT_LEN);
 
   GlobalRecord global;
-  global.rNumDims = static_cast<std::int32_t>(spec.rDimSizes.size());
-  for (std::size_t d = 0; d < spec.rDimSizes.size(); ++d) global.rDimSizes[d] = spec.rDimSizes[d];
+  global.rNumDims = static_cast<std::int32_t>(layout.rDimSizes.size());
+  for (std::size_t d = 0; d < layout.rDimSizes.size(); ++d) global.rDimSizes[d] = layout.rDimSizes[d];
   global.recordSize = 60 + 4 * global.rNumDims;
-  global.nrVars = static_cast<std::int32_t>(spec.rVars.size());
-  global.nzVars = static_cast<std::int32_t>(spec.zVars.size());
-  global.numAttr = static_cast<std::int32_t>(spec.attrs.size());
+  global.nrVars = static_cast<std::int32_t>(layout.rVars.size());
+  global.nzVars = static_cast<std::int32_t>(layout.zVars.size());
+  global.numAttr = static_cast<std::int32_t>(layout.attrs.size());
 
   // Lay every record out first, so that each chain can point forward.
-  Layout layout;
-  layout.Take(HEAD_RECORD_OFFSET + HEAD_RECORD_SIZE);
-  out.globalOffset = layout.Take(global.recordSize);
+  OffsetCursor cursor;
+  cursor.Take(HEAD_RECORD_OFFSET + HEAD_RECORD_SIZE);
+  out.globalOffset = cursor.Take(global.recordSize);
   head.globalOffset = out.globalOffset;
 
   struct VarPlan {
@@ -191,24 +191,24 @@ BuiltFile WriteHvxFile(const std::string& folder, const std::string& baseName, c
   std::vector<VarPlan> rPlans, zPlans;
   for (int kind = 0; kind < 2; ++kind) {
     const bool isR = kind == 0;
-    const auto& vars = isR ? spec.rVars : spec.zVars;
+    const auto& vars = isR ? layout.rVars : layout.zVars;
     auto& plans = isR ? rPlans : zPlans;
     auto& offsets = isR ? out.rVarOffsets : out.zVarOffsets;
     for (std::size_t m = 0; m < vars.size(); ++m) {
       VarPlan p;
-      p.rec = MakeVarRecord(spec, vars[m], isR, static_cast<std::int32_t>(m));
-      p.bpr = BytesPerRecord(spec, vars[m], isR);
+      p.rec = MakeVarRecord(layout, vars[m], isR, static_cast<std::int32_t>(m));
+      p.bpr = BytesPerRecord(layout, vars[m], isR);
       plans.push_back(std::move(p));
     }
     offsets.assign(plans.size(), 0);
     for (std::size_t k = 0; k < plans.size(); ++k) {
-      const std::size_t m = spec.reverseVarChains ? plans.size() - 1 - k : k;
-      offsets[m] = layout.Take(plans[m].rec.recordSize);
+      const std::size_t m = layout.reverseVarChains ? plans.size() - 1 - k : k;
+      offsets[m] = cursor.Take(plans[m].rec.recordSize);
     }
   }
-  if (spec.singleFile) {
+  if (layout.singleFile) {
     for (int kind = 0; kind < 2; ++kind) {
-      const auto& vars = kind == 0 ? spec.rVars : spec.zVars;
+      const auto& vars = kind == 0 ? layout.rVars : layout.zVars;
       auto& plans = kind == 0 ? rPlans : zPlans;
       for (std::size_t m = 0; m < vars.size(); ++m) {
         VarPlan& p = plans[m];
@@ -222,12 +222,12 @@ BuiltFile WriteHvxFile(const std::string& folder, const std::string& baseName, c
           ir.last.fill(-1);
           ir.offset.fill(-1);
           ir.nUsed = static_cast<std::int32_t>(std::min<std::size_t>(static_cast<std::size_t>(per), p.slots.size() - s));
-          p.indexOffsets.push_back(layout.Take(ir.recordSize));
+          p.indexOffsets.push_back(cursor.Take(ir.recordSize));
           p.index.push_back(ir);
         }
         for (std::size_t s = 0; s < p.slots.size(); ++s) {
           const auto [first, last] = p.slots[s];
-          const std::int32_t at = layout.Take(8 + (std::int64_t{last} - first + 1) * p.bpr);
+          const std::int32_t at = cursor.Take(8 + (std::int64_t{last} - first + 1) * p.bpr);
           p.valuesOffsets.push_back(at);
           IndexRecord& ir = p.index[s / static_cast<std::size_t>(per)];
           const std::size_t i = s % static_cast<std::size_t>(per);
@@ -243,19 +243,19 @@ BuiltFile WriteHvxFile(const std::string& folder, const std::string& baseName, c
   }
   std::vector<AttrRecord> attrRecs;
   std::vector<std::vector<EntryRecord>> grRecs, zRecs;
-  for (std::size_t a = 0; a < spec.attrs.size(); ++a) {
-    const AttrSpec& as = spec.attrs[a];
+  for (std::size_t a = 0; a < layout.attrs.size(); ++a) {
+    const AttrLayout& as = layout.attrs[a];
     AttrRecord ar;
     ar.scope = as.scope;
     ar.num = static_cast<std::int32_t>(a);
     std::strncpy(ar.name, as.name.c_str(), HVX_NAME_MAX);
-    out.attrOffsets.push_back(layout.Take(ATTR_RECORD_SIZE));
+    out.attrOffsets.push_back(cursor.Take(ATTR_RECORD_SIZE));
     for (int chain = 0; chain < 2; ++chain) {
       const auto& entries = chain == 0 ? as.grEntries : as.zEntries;
       std::vector<EntryRecord> recs;
       std::vector<std::int32_t> offsets;
       std::int32_t maxNum = -1;
-      for (const EntrySpec& es : entries) {
+      for (const EntryLayout& es : entries) {
         EntryRecord er;
         er.recordType = chain == 0 ? GRENTRY_RECORD : ZENTRY_RECORD;
         er.attrNum = ar.num;
@@ -264,7 +264,7 @@ BuiltFile WriteHvxFile(const std::string& folder, const std::string& baseName, c
         er.numElems = es.numElems;
         er.value = es.value;
         er.recordSize = ENTRY_HEADER_SIZE + static_cast<std::int32_t>(es.value.size());
-        offsets.push_back(layout.Take(er.recordSize));
+        offsets.push_back(cursor.Take(er.recordSize));
         if (!recs.empty()) recs.back().next = offsets.back();
         maxNum = std::max(maxNum, es.num);
         recs.push_back(std::move(er));
@@ -289,7 +289,7 @@ BuiltFile WriteHvxFile(const std::string& folder, const std::string& baseName, c
   global.rVarHead = out.rVarOffsets.empty() ? 0 : out.rVarOffsets.front();
   global.zVarHead = out.zVarOffsets.empty() ? 0 : out.zVarOffsets.front();
   global.attrHead = out.attrOffsets.empty() ? 0 : out.attrOffsets.front();
-  global.eof = layout.next;
+  global.eof = cursor.next;
   for (const VarPlan& p : rPlans) global.rMaxRec = std::max(global.rMaxRec, p.rec.maxRec);
   out.eof = global.eof;
 
@@ -301,7 +301,7 @@ BuiltFile WriteHvxFile(const std::string& folder, const std::string& baseName, c
   Check(WriteGlobalRecord(f, out.globalOffset, global), "GlobalRecord");
   for (int kind = 0; kind < 2; ++kind) {
     const bool isR = kind == 0;
-    const auto& vars = isR ? spec.rVars : spec.zVars;
+    const auto& vars = isR ? layout.rVars : layout.zVars;
     auto& plans = isR ? rPlans : zPlans;
     const auto& offsets = isR ? out.rVarOffsets : out.zVarOffsets;
     for (std::size_t m = 0; m < plans.size(); ++m) {
@@ -314,7 +314,7 @@ BuiltFile WriteHvxFile(const std::string& folder, const std::string& baseName, c
         b.resize(static_cast<std::size_t>(p.bpr), 0);
         return b;
       };
-      if (spec.singleFile) {
+      if (layout.singleFile) {
         for (std::size_t s = 0; s < p.slots.size(); ++s) {
           const auto [first, last] = p.slots[s];
           Bytes values;
@@ -332,7 +332,7 @@ BuiltFile WriteHvxFile(const std::string& folder, const std::string& baseName, c
         (isR ? out.rIndexOffsets : out.zIndexOffsets).push_back(p.indexOffsets);
       } else {
         const std::string suffix = std::string(isR ? ".V" : ".Z") + std::to_string(m);
-        const std::string path = folder + "/" + base + (spec.lowerCaseNames ? Lower(suffix) : suffix);
+        const std::string path = folder + "/" + base + (layout.lowerCaseNames ? Lower(suffix) : suffix);
         Bytes values;
         for (std::size_t r = 0; r < records.size(); ++r) {
           const Bytes b = recordBytes(static_cast<std::int32_t>(r));

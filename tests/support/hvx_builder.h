@@ -27,7 +27,7 @@ Bytes EncodeValues(HvxDataType type, HvxEncoding encoding, const std::vector<dou
 Bytes EncodeRamp(HvxDataType type, HvxEncoding encoding, std::int64_t count, double first, double step = 1);
 Bytes Concat(std::initializer_list<Bytes> parts);
 
-struct VarSpec {
+struct VarLayout {
   std::string name;
   HvxDataType dataType = REAL4;
   std::int32_t numElems = 1;
@@ -44,30 +44,30 @@ struct VarSpec {
   std::int32_t extendRecs = 0;
 };
 
-struct EntrySpec {
+struct EntryLayout {
   std::int32_t num = 0;
   HvxDataType dataType = INT4;
   std::int32_t numElems = 1;
   Bytes value;  // numElems x element size bytes, in the file's encoding
 };
 
-struct AttrSpec {
+struct AttrLayout {
   std::string name;
   std::int32_t scope = GLOBAL_SCOPE;
-  std::vector<EntrySpec> grEntries;
-  std::vector<EntrySpec> zEntries;
+  std::vector<EntryLayout> grEntries;
+  std::vector<EntryLayout> zEntries;
 };
 
-struct FileSpec {
+struct FileLayout {
   HvxEncoding encoding = IBMPC_ENCODING;
   bool rowMajor = true;
   bool singleFile = true;
   std::int32_t release = 4;
   std::int32_t increment = 0;
   std::vector<std::int32_t> rDimSizes;
-  std::vector<VarSpec> rVars;
-  std::vector<VarSpec> zVars;
-  std::vector<AttrSpec> attrs;
+  std::vector<VarLayout> rVars;
+  std::vector<VarLayout> zVars;
+  std::vector<AttrLayout> attrs;
   bool lowerCaseNames = false;    // name the main and value files in lower case
   bool reverseVarChains = false;  // place each VarRecord chain in reverse order of its offsets
 };
@@ -85,11 +85,11 @@ struct BuiltFile {
   std::vector<std::string> rValueFiles, zValueFiles;                      // multi-file form
 };
 
-// Writes the file set named baseName (upper case unless spec.lowerCaseNames) into folder.
-BuiltFile WriteHvxFile(const std::string& folder, const std::string& baseName, const FileSpec& spec);
+// Writes the file set named baseName (upper case unless layout.lowerCaseNames) into folder.
+BuiltFile WriteHvxFile(const std::string& folder, const std::string& baseName, const FileLayout& layout);
 
-// Bytes per physical record of a variable as the file spec describes it.
-std::int64_t BytesPerRecord(const FileSpec& spec, const VarSpec& v, bool rVariable);
+// Bytes per physical record of a variable as the file layout describes it.
+std::int64_t BytesPerRecord(const FileLayout& layout, const VarLayout& v, bool rVariable);
 
 // Raw access, for files broken on purpose.
 Bytes ReadFileBytes(const std::string& path);

@@ -19,8 +19,8 @@ namespace {
 const std::string kMkcmap = MKCMAP_PATH;
 const std::string kLscmap = LSCMAP_PATH;
 
-const std::string kMkcmapUsage = "MKCMAP V1.0\nusage: mkcmap filename...\n";
-const std::string kLscmapUsage =
+const std::string MKCMAP_USAGE = "MKCMAP V1.0\nusage: mkcmap filename...\n";
+const std::string LSCMAP_USAGE =
     "LSCMAP V1.0\nusage: lscmap [-i] filename...\n\t-i = prefix RGB value with color index\n";
 
 std::string Quote(const std::string& text) {
@@ -92,11 +92,11 @@ TEST_F(ConverterTest, UsageTextsAndExitStatus) {
     int status;
   };
   const Case cases[] = {
-      {&kMkcmap, {}, kMkcmapUsage, 1},
-      {&kLscmap, {}, kLscmapUsage, 1},
-      {&kLscmap, {"-i"}, kLscmapUsage, 1},
-      {&kLscmap, {"-x"}, kLscmapUsage, 1},  // an unknown option is not a file name
-      {&kLscmap, {"", "-i"}, kLscmapUsage, 1},
+      {&kMkcmap, {}, MKCMAP_USAGE, 1},
+      {&kLscmap, {}, LSCMAP_USAGE, 1},
+      {&kLscmap, {"-i"}, LSCMAP_USAGE, 1},
+      {&kLscmap, {"-x"}, LSCMAP_USAGE, 1},  // an unknown option is not a file name
+      {&kLscmap, {"", "-i"}, LSCMAP_USAGE, 1},
       // Exit status 0 whatever happens to each file.
       {&kMkcmap, {"missing.txt"}, "file: missing.txt: cannot open\n", 0},
       {&kLscmap, {"missing.pal"}, "No matching file: missing.pal\n", 0},

@@ -12,7 +12,7 @@ namespace {
 
 const char kUsage[] = "usage: hvx2nc IN.hvx OUT.nc [--vars A,B,...] [--quiet]\n";
 
-const char kHelp[] =
+const char HELP[] =
     "\n"
     "Writes an HVX file out as a netCDF-4 file (compressed, chunked one record each) that\n"
     "follows the CF conventions, for xarray, ncview and every other netCDF tool.\n"
@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--help" || a == "-h") {
-      std::printf("%s%s", kUsage, kHelp);
+      std::printf("%s%s", kUsage, HELP);
       return 0;
     } else if (a == "--vars" || a.rfind("--vars=", 0) == 0) {
       std::string list;

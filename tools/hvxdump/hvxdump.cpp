@@ -300,9 +300,9 @@ class Dump {
                                                                                : ITEM_ZENTRY_NUMELEMS;
     const HvxLong dataItem = kind == 'g' ? ITEM_GENTRY_DATA : kind == 'r' ? ITEM_RENTRY_DATA : ITEM_ZENTRY_DATA;
     // Entry numbers are searched one by one; a damaged file may claim a huge largest number.
-    constexpr HvxLong kMostSearched = 1 << 16;
+    constexpr HvxLong MOST_SEARCHED = 1 << 16;
     HvxLong found = 0;
-    for (HvxLong e = 0; e <= max && found < count && e < kMostSearched; ++e) {
+    for (HvxLong e = 0; e <= max && found < count && e < MOST_SEARCHED; ++e) {
       if (HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_ATTR, a, OP_CONFIRM, exists, e, OP_END) != HVX_OK) continue;
       ++found;
       HvxLong type = 0, elems = 0;
@@ -324,8 +324,8 @@ class Dump {
       if (elems != 1) type_text += "[" + std::to_string(elems) + "]";
       t.Add({label, type_text, value});
     }
-    if (found < count && max >= kMostSearched)
-      t.AddHeading("    (entries numbered from " + std::to_string(kMostSearched) + " on are not shown)");
+    if (found < count && max >= MOST_SEARCHED)
+      t.AddHeading("    (entries numbered from " + std::to_string(MOST_SEARCHED) + " on are not shown)");
     return static_cast<std::size_t>(found);
   }
 

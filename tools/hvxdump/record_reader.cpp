@@ -8,7 +8,7 @@
 namespace hvxdump {
 namespace {
 
-constexpr std::int64_t kMaxRecordBytes = std::int64_t{512} << 20;
+constexpr std::int64_t MAX_RECORD_BYTES = std::int64_t{512} << 20;
 
 // One hyper read of the box start[d] .. start[d] + count[d] - 1 of the record.
 HvxStatus ReadBox(HvxId id, const VariableShape& v, HvxLong record, const HvxLong* start, const HvxLong* count,
@@ -75,7 +75,7 @@ HvxStatus ReadRecordRowOrder(HvxId id, const VariableShape& v, HvxLong record, s
     if (s <= 0) return BAD_DIM_SIZE;
   }
   const std::int64_t values = v.ValuesPerRecord();
-  if (values > kMaxRecordBytes / v.valueSize) return BAD_MALLOC;
+  if (values > MAX_RECORD_BYTES / v.valueSize) return BAD_MALLOC;
   try {
     out.assign(static_cast<std::size_t>(values * v.valueSize), 0);
   } catch (const std::bad_alloc&) {

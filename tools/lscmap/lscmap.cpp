@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int kMaxColors = 256;
+constexpr int MAX_COLORS = 256;
 
 bool IsOption(const char* argument) { return argument[0] == '-'; }
 
@@ -31,7 +31,7 @@ void ListFile(const char* name, bool withIndex) {
   }
   std::printf("Palette: %s\n", name);
   unsigned char rgb[3];
-  for (int color = 1; color <= kMaxColors && std::fread(rgb, 1, 3, file) == 3; ++color) {
+  for (int color = 1; color <= MAX_COLORS && std::fread(rgb, 1, 3, file) == 3; ++color) {
     if (withIndex) std::printf("%3d: ", color);
     std::printf("%3d %3d %3d\n", static_cast<unsigned>(rgb[0]), static_cast<unsigned>(rgb[1]),
                 static_cast<unsigned>(rgb[2]));

@@ -17,9 +17,9 @@
 
 namespace {
 
-constexpr int kMaxColors = 256;
+constexpr int MAX_COLORS = 256;
 // Lines are read in pieces of at most 126 characters; a longer line reads as several lines.
-constexpr int kLineBuffer = 127;
+constexpr int LINE_BUFFER = 127;
 
 // Reads one decimal integer the way a "%d" conversion does: leading white space skipped, an
 // optional sign, at least one digit. Keeps only the value's low 8 bits, which is all a colour
@@ -111,8 +111,8 @@ void ConvertFile(const char* inputName) {
     return;
   }
   int colors = 0;
-  char line[kLineBuffer];
-  while (colors < kMaxColors && std::fgets(line, sizeof line, input) != nullptr) {
+  char line[LINE_BUFFER];
+  while (colors < MAX_COLORS && std::fgets(line, sizeof line, input) != nullptr) {
     std::uint8_t rgb[3];
     if (!ScanColorLine(line, rgb)) continue;
     if (std::fwrite(rgb, 1, 3, output) != 3) break;

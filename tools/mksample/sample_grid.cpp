@@ -12,7 +12,7 @@
 namespace mksample {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double PI = 3.14159265358979323846;
 
 template <class T>
 void Put(std::vector<std::uint8_t>& out, double v) {
@@ -100,8 +100,8 @@ double GridLatitude(int row, int rows) { return 90.0 - (row + 0.5) * 180.0 / row
 double GridLongitude(int col, int cols) { return -180.0 + (col + 0.5) * 360.0 / cols; }
 
 double GridValue(int record, int row, int col, int rows, int cols) {
-  const double lat = GridLatitude(row, rows) * kPi / 180;
-  const double lon = GridLongitude(col, cols) * kPi / 180;
+  const double lat = GridLatitude(row, rows) * PI / 180;
+  const double lon = GridLongitude(col, cols) * PI / 180;
   return 255 + 35 * std::cos(lat) + 8 * std::sin(2 * lon + 0.3 * record) * std::cos(lat);
 }
 

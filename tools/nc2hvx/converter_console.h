@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,14 +15,9 @@ namespace converter_console {
 // "A,B,C" as its items (empty ones kept, so that they can be refused).
 inline std::vector<std::string> SplitList(const std::string& text) {
   std::vector<std::string> items;
-  std::size_t start = 0;
-  while (start <= text.size()) {
-    const std::size_t comma = text.find(',', start);
-    const std::size_t end = comma == std::string::npos ? text.size() : comma;
-    items.push_back(text.substr(start, end - start));
-    if (comma == std::string::npos) break;
-    start = comma + 1;
-  }
+  std::istringstream in(text);
+  for (std::string item; std::getline(in, item, ',');) items.push_back(item);
+  if (text.empty() || text.back() == ',') items.emplace_back();  // getline drops a last empty item
   return items;
 }
 
@@ -38,7 +34,7 @@ class ConsoleListener : public zeph::convert::ConversionListener {
     std::fprintf(stderr, "%s: warning: %s\n", program_, text.c_str());
   }
   void Progress(std::int64_t done, std::int64_t total) override {
-    if (quiet_ || !(large_ || total >= kManyRecords)) return;
+    if (quiet_ || !(large_ || total >= MANY_RECORDS)) return;
     const int percent = static_cast<int>(done * 100 / total);
     if (percent == lastPercent_ && done != total) return;
     lastPercent_ = percent;
@@ -53,7 +49,7 @@ class ConsoleListener : public zeph::convert::ConversionListener {
   }
 
  private:
-  static constexpr std::int64_t kManyRecords = 500;
+  static constexpr std::int64_t MANY_RECORDS = 500;
   const char* program_;
   bool quiet_, large_;
   bool lineOpen_ = false;

@@ -18,7 +18,7 @@ using converter_console::SplitList;
 const char kUsage[] =
     "usage: nc2hvx IN.nc OUT.hvx [--vars A,B,...] [--single|--multi] [--encoding host|network] [--quiet]\n";
 
-const char kHelp[] =
+const char HELP[] =
     "\n"
     "Converts a netCDF file (classic or netCDF-4), or a Zarr store (a folder holding .zgroup,\n"
     ".zarray or .zmetadata, read through the netCDF library), into an HVX file.\n"
@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
       return true;
     };
     if (a == "--help" || a == "-h") {
-      std::printf("%s%s", kUsage, kHelp);
+      std::printf("%s%s", kUsage, HELP);
       return 0;
     } else if (a == "--vars" || a.rfind("--vars=", 0) == 0) {
       std::string list;

@@ -15,7 +15,7 @@
 
 #include <gtest/gtest.h>
 
-#include "convert_test_support.h"
+#include "convert/convert_test_support.h"
 #include "support/temp_dir.h"
 
 namespace zeph::convert::test {
@@ -89,7 +89,7 @@ struct BadCase {
   const char* message;  // part of the error message
 };
 
-const BadCase kBadCases[] = {
+const BadCase BAD_CASES[] = {
     {"TruncatedClassic",
      [](auto& in, auto& out, std::string& input) {
        input = in.File("coads.nc");
@@ -191,7 +191,7 @@ TEST_P(BadInputTest, ExitsOneWithAMessageAndLeavesNothing) {
   fs::permissions(out.File("locked"), fs::perms::owner_all, ec);
 }
 
-INSTANTIATE_TEST_SUITE_P(Nc2hvx, BadInputTest, ::testing::ValuesIn(kBadCases),
+INSTANTIATE_TEST_SUITE_P(Nc2hvx, BadInputTest, ::testing::ValuesIn(BAD_CASES),
                          [](const ::testing::TestParamInfo<BadCase>& p) { return std::string(p.param.name); });
 
 TEST(Nc2hvxCommandLine, BadCommandLinesExitTwoWithTheUsage) {

@@ -174,7 +174,7 @@ void LevitusRowsHoldLatitudes(const std::string& out) {
   EXPECT_LT(lat[0][0], lat[179][0]);
 }
 
-const DumpCase kDumpCases[] = {
+const DumpCase DUMP_CASES[] = {
     {.what = "a version-1 set, its values and its record label",
      .args = "-v UWND,MONTH -r 3",
      .file = "windsv1",
@@ -236,7 +236,7 @@ const DumpCase kDumpCases[] = {
 };
 
 TEST(HvxDump, RealDataFilesShowTheirStructureAttributesAndValues) {
-  for (const DumpCase& c : kDumpCases) {
+  for (const DumpCase& c : DUMP_CASES) {
     SCOPED_TRACE(c.file + ": " + c.what);
     const Result r = RunDump(c.args + " " + Data(c.file));
     ASSERT_EQ(r.exitCode, 0) << r.err;
