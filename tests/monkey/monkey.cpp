@@ -11,6 +11,13 @@
 // again whenever it ends by itself (File > Exit) with status 0 and a clean report. At the end
 // it is closed as a user would, so that the leak check runs. Exit status 0 passed, 1 failed,
 // 2 bad usage.
+//
+// Run as root, the monkey runs zeph as the user "nobody", owner of FOLDER: its file dialogs
+// take random keys too (Backspace goes up a folder, Delete deletes what is selected, after a
+// question the monkey may well answer Yes), and nothing outside FOLDER may be theirs to
+// delete or overwrite.
+#include <grp.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -106,6 +113,8 @@ class Monkey {
   Window modal_ = 0;
   int modalAge_ = 0;
   bool failed_ = false;
+  uid_t uid_ = 0;  // whom zeph runs as (when the monkey is root)
+  gid_t gid_ = 0;
 };
 
 std::string Monkey::Garbage() {
@@ -182,8 +191,13 @@ bool Monkey::Start() {
              1);
     }
     if (chdir(o_.work.c_str()) != 0) _exit(127);
-    freopen(errFile_.c_str(), "w", stderr);
-    freopen((o_.work + "/zeph.out").c_str(), "a", stdout);
+    if (!freopen(errFile_.c_str(), "w", stderr)) _exit(127);
+    if (!freopen((o_.work + "/zeph.out").c_str(), "a", stdout)) _exit(127);
+    if (geteuid() == 0) {
+      setenv("USER", "nobody", 1);
+      setenv("LOGNAME", "nobody", 1);
+      if (setgroups(0, nullptr) != 0 || setgid(gid_) != 0 || setuid(uid_) != 0) _exit(127);
+    }
     const std::string program = o_.work + "/bin/zeph";
     if (file.empty()) {
       execl(program.c_str(), "zeph", static_cast<char*>(nullptr));
@@ -506,6 +520,20 @@ int Monkey::Run() {
       fs::copy_file(f, copy, fs::copy_options::overwrite_existing, ignored);
       pool_.push_back(copy.string());
     }
+  }
+  if (geteuid() == 0) {
+    const passwd* nobody = getpwnam("nobody");
+    if (!nobody) {
+      std::fprintf(stderr, "monkey: run as root, but there is no user nobody to run zeph as\n");
+      return 1;
+    }
+    uid_ = nobody->pw_uid;
+    gid_ = nobody->pw_gid;
+    const auto own = [this](const fs::path& p) {
+      if (lchown(p.c_str(), uid_, gid_) != 0) std::perror(p.c_str());
+    };
+    own(o_.work);
+    for (const auto& entry : fs::recursive_directory_iterator(o_.work)) own(entry.path());
   }
   std::printf("monkey: seed %llu, %zu files in the pool, %s on %s\n", o_.seed, pool_.size(),
               o_.actions >= 0 ? (std::to_string(o_.actions) + " actions").c_str()
