@@ -86,7 +86,8 @@ class Monkey {
   void Note(const std::string& action);
   bool Answering(const std::vector<XWindowInfo>& windows);
   bool CloseModals();
-  std::string Report() const;
+  // The last 120 lines of a file, indented.
+  std::string Report(const std::string& file) const;
   int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
   bool Chance(double p) { return std::uniform_real_distribution<double>(0, 1)(rng_) < p; }
   std::string Garbage();
@@ -108,6 +109,7 @@ class Monkey {
   int starts_ = 0;
   pid_t pid_ = -1;
   std::string errFile_;
+  std::string stacksFile_;  // zeph's threads where it stopped answering
   std::map<Window, long> firstSeen_;  // when each window was first seen shown
   long seen_ = 0;
   Window modal_ = 0;
@@ -137,9 +139,9 @@ void Monkey::Note(const std::string& action) {
   if (history_.size() > kHistory) history_.pop_front();
 }
 
-std::string Monkey::Report() const {
+std::string Monkey::Report(const std::string& file) const {
   std::string text;
-  std::ifstream err(errFile_);
+  std::ifstream err(file);
   std::vector<std::string> lines;
   for (std::string line; std::getline(err, line);) lines.push_back(line);
   const size_t from = lines.size() > 120 ? lines.size() - 120 : 0;
@@ -161,7 +163,11 @@ void Monkey::Fail(const std::string& why) {
                    w.popup ? " pop-up" : "", w.transientFor);
     }
   }
-  std::fprintf(stderr, "zeph's error output (%s):\n%s", errFile_.c_str(), Report().c_str());
+  std::fprintf(stderr, "zeph's error output (%s):\n%s", errFile_.c_str(),
+               Report(errFile_).c_str());
+  if (!stacksFile_.empty()) {
+    std::fprintf(stderr, "zeph's threads:\n%s", Report(stacksFile_).c_str());
+  }
   std::fprintf(stderr, "replay: scripts/monkey %.0f %llu\n", o_.seconds, o_.seed);
 }
 
@@ -298,6 +304,12 @@ bool Monkey::Answering(const std::vector<XWindowInfo>& windows) {
   if (x_.Ping(frame->id, kAnswerMs)) return true;
   if (!StillGood()) return false;
   if (pid_ < 0) return true;
+  // Where it is stuck, when gdb is there to say.
+  const std::string stacks = o_.work + "/hang-stacks.txt";
+  const std::string gdb = "command -v gdb >/dev/null && timeout 60 gdb -p " +
+                          std::to_string(pid_) + " -batch -ex 'thread apply all bt 25' >" +
+                          stacks + " 2>&1";
+  if (std::system(gdb.c_str()) == 0) stacksFile_ = stacks;
   Fail("the main window did not answer for 5 s");
   return false;
 }
