@@ -12,10 +12,10 @@
 // it is closed as a user would, so that the leak check runs. Exit status 0 passed, 1 failed,
 // 2 bad usage.
 //
-// Run as root, the monkey runs zeph as the user "nobody", owner of FOLDER: its file dialogs
-// take random keys too (Backspace goes up a folder, Delete deletes what is selected, after a
-// question the monkey may well answer Yes), and nothing outside FOLDER may be theirs to
-// delete or overwrite.
+// Run as root, the monkey runs zeph as the user "nobody", owner of FOLDER's home, pool and
+// runtime folders only: its file dialogs take random keys too (Backspace goes up a folder,
+// Delete deletes what is selected, after a question the monkey may well answer Yes), and
+// nothing else may be theirs to delete or overwrite, zeph's own copy included.
 #include <grp.h>
 #include <pwd.h>
 #include <signal.h>
@@ -186,7 +186,7 @@ bool Monkey::Start() {
     setenv("XDG_RUNTIME_DIR", (o_.work + "/runtime").c_str(), 1);
     setenv("XDG_STATE_HOME", (home + "/.local/state").c_str(), 1);
     setenv("TMPDIR", o_.work.c_str(), 1);
-    setenv("ZEPH_INI", (o_.work + "/ZEPH.INI").c_str(), 1);
+    setenv("ZEPH_INI", (home + "/ZEPH.INI").c_str(), 1);
     setenv("QT_QPA_PLATFORM", "xcb", 1);
     setenv("QT_ACCESSIBILITY", "0", 1);
     unsetenv("SESSION_MANAGER");
@@ -196,7 +196,7 @@ bool Monkey::Start() {
       setenv("LSAN_OPTIONS", ("suppressions=" + o_.suppressions + ":print_suppressions=0").c_str(),
              1);
     }
-    if (chdir(o_.work.c_str()) != 0) _exit(127);
+    if (chdir(home.c_str()) != 0) _exit(127);
     if (!freopen(errFile_.c_str(), "w", stderr)) _exit(127);
     if (!freopen((o_.work + "/zeph.out").c_str(), "a", stdout)) _exit(127);
     if (geteuid() == 0) {
@@ -541,11 +541,18 @@ int Monkey::Run() {
     }
     uid_ = nobody->pw_uid;
     gid_ = nobody->pw_gid;
+    // Its home, the pool and the runtime folder become nobody's; the folder of the run and
+    // the program's own folder stay root's, out of its reach (it deleted them once).
     const auto own = [this](const fs::path& p) {
       if (lchown(p.c_str(), uid_, gid_) != 0) std::perror(p.c_str());
     };
-    own(o_.work);
-    for (const auto& entry : fs::recursive_directory_iterator(o_.work)) own(entry.path());
+    for (const char* folder : {"/home", "/pool", "/runtime"}) {
+      own(o_.work + folder);
+      for (const auto& entry : fs::recursive_directory_iterator(o_.work + folder)) {
+        own(entry.path());
+      }
+    }
+    chmod(o_.work.c_str(), 0755);
   }
   std::printf("monkey: seed %llu, %zu files in the pool, %s on %s\n", o_.seed, pool_.size(),
               o_.actions >= 0 ? (std::to_string(o_.actions) + " actions").c_str()
