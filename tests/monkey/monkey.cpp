@@ -86,6 +86,8 @@ class Monkey {
   void Note(const std::string& action);
   bool Answering(const std::vector<XWindowInfo>& windows);
   bool CloseModals();
+  // Where zeph is stuck, when gdb is there to say: its threads' stacks, printed on failure.
+  void TakeStacks();
   // The last 120 lines of a file, indented.
   std::string Report(const std::string& file) const;
   int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
@@ -298,18 +300,21 @@ bool Monkey::StillGood() {
   return Start();
 }
 
+void Monkey::TakeStacks() {
+  const std::string stacks = o_.work + "/hang-stacks.txt";
+  const std::string gdb = "command -v gdb >/dev/null && timeout 60 gdb -p " +
+                          std::to_string(pid_) + " -batch -ex 'thread apply all bt 25' >" +
+                          stacks + " 2>&1";
+  if (std::system(gdb.c_str()) == 0) stacksFile_ = stacks;
+}
+
 bool Monkey::Answering(const std::vector<XWindowInfo>& windows) {
   const XWindowInfo* frame = Frame(windows);
   if (!frame) return true;  // closing down: the end is checked by StillGood
   if (x_.Ping(frame->id, kAnswerMs)) return true;
   if (!StillGood()) return false;
   if (pid_ < 0) return true;
-  // Where it is stuck, when gdb is there to say.
-  const std::string stacks = o_.work + "/hang-stacks.txt";
-  const std::string gdb = "command -v gdb >/dev/null && timeout 60 gdb -p " +
-                          std::to_string(pid_) + " -batch -ex 'thread apply all bt 25' >" +
-                          stacks + " 2>&1";
-  if (std::system(gdb.c_str()) == 0) stacksFile_ = stacks;
+  TakeStacks();
   Fail("the main window did not answer for 5 s");
   return false;
 }
@@ -587,6 +592,7 @@ int Monkey::Run() {
       if (!ended && i % 20 == 19) CloseModals();
     }
     if (!ended) {
+      TakeStacks();
       Fail("zeph did not end within 60 s of closing its main window");
     } else {
       pid_ = -1;
