@@ -205,6 +205,13 @@ bool Conversion::Classify() {
       listener_->Warning(v.name + " holds text, which is not converted; left out");
       continue;
     }
+    // Several numbers in one element is what a damaged file can say, and no netCDF shape:
+    // the variable's planes would be read at that many times the size they are given.
+    if (v.numElems != 1) {
+      listener_->Warning(v.name + " has " + std::to_string(v.numElems) +
+                         " numbers in each value, which only text may have; left out");
+      continue;
+    }
     if (NetcdfType(v.type) == NC_NAT) continue;
     if (IsLabel(v)) {
       labels_.push_back(OutVariable{&v, Role::Label});

@@ -90,7 +90,8 @@ void InputState(const fs::path& input, const struct stat& st, std::int64_t& size
 }  // namespace
 
 bool IsNetcdfFile(const std::string& path) {
-  if (!HasSignature(path) && !IsZarrStore(path)) return false;
+  if (IsZarrStore(path)) return true;
+  if (!HasSignature(path)) return false;
   NetcdfFile file;
   return file.Open(path) == NC_NOERR;
 }

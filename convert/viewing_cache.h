@@ -9,8 +9,10 @@
 namespace zeph::convert {
 
 // True when the file is a netCDF file, whatever its name: it starts with the classic
-// signature ("CDF" and version 1, 2 or 5) or carries the HDF5 signature of a netCDF-4 file, or
-// it is a folder holding a Zarr store; and the netCDF library opens it.
+// signature ("CDF" and version 1, 2 or 5) or carries the HDF5 signature of a netCDF-4 file,
+// and the netCDF library opens it; or it is a folder holding a Zarr store. A store is not
+// opened here: the library's Zarr reader faults on some damaged metadata, and this runs in
+// the viewer's own process (the conversion, in a child, tells what is wrong with it).
 bool IsNetcdfFile(const std::string& path);
 
 // Why a file the HVX library could not find as an HVX file is none: "FILE is a damaged netCDF

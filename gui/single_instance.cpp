@@ -1,6 +1,8 @@
 #include "gui/single_instance.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QRegularExpression>
@@ -12,14 +14,51 @@
 namespace {
 constexpr char kActivate[] = "activate\n";
 constexpr int kTimeoutMs = 1000;
+
+QString Safe(QString text) {
+  text.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9._-]")), QStringLiteral("_"));
+  return text;
+}
+
+// The X display without its screen number: "host:1.0" and "host:1" are one server.
+QString WithoutScreen(const QString& display) {
+  static const QRegularExpression screen(QStringLiteral("(:[0-9]+)\\.[0-9]+$"));
+  QString server = display;
+  server.replace(screen, QStringLiteral("\\1"));
+  return server;
+}
+
 }  // namespace
+
+QString InstanceName(const QString& runtimeFolder, const QString& user, const QString& platform,
+                     const QString& display) {
+  QString where;
+  if (platform == QLatin1String("xcb")) {
+    where = WithoutScreen(display);
+  } else if (platform.startsWith(QLatin1String("wayland"))) {
+    where = display;
+  } else {
+    where = platform;
+  }
+  if (where.isEmpty()) where = platform;
+  where = Safe(where);
+  if (!runtimeFolder.isEmpty()) {
+    return QDir(runtimeFolder).filePath(QStringLiteral("zeph-") + where);
+  }
+  return QStringLiteral("zeph-") + Safe(user) + QStringLiteral("-") + where;
+}
 
 QString DefaultInstanceName() {
   QString user = qEnvironmentVariable("USER");
   if (user.isEmpty()) user = qEnvironmentVariable("LOGNAME");
   if (user.isEmpty()) user = QString::number(getuid());
-  user.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9._-]")), QStringLiteral("_"));
-  return QStringLiteral("zeph-") + user;
+  QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+  if (!runtime.isEmpty() && !QFileInfo(runtime).isDir()) runtime.clear();
+  const QString platform = QGuiApplication::platformName();
+  const QString display = platform.startsWith(QLatin1String("wayland"))
+                              ? qEnvironmentVariable("WAYLAND_DISPLAY")
+                              : qEnvironmentVariable("DISPLAY");
+  return InstanceName(runtime, user, platform, display);
 }
 
 SingleInstance::SingleInstance(QString name) : name_(std::move(name)) {}

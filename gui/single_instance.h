@@ -1,6 +1,8 @@
-// One running program per user: the first start listens on a local socket named after the
-// user; a later start finds it there, asks whether to run another one, and otherwise asks the
-// first to come to the front.
+// One running program per user session and display: the first start listens on a local socket
+// in the session's runtime folder named after the display; a later start on the same display
+// finds it there, asks whether to run another one, and otherwise asks the first to come to the
+// front. A start on another display (another X server, a remote session) finds nothing: the
+// first program's windows are not on a screen it could bring forward.
 #pragma once
 
 #include <QString>
@@ -11,7 +13,16 @@
 class QLocalServer;
 class QWidget;
 
-// "zeph-" followed by the user's name.
+// Where the running program listens. With a runtime folder (the session's $XDG_RUNTIME_DIR,
+// private to the user) the socket's full path there, "zeph-" followed by the display; without
+// one a name in the shared temporary folder that also holds the user's name. The display is
+// the platform's ("xcb" the X display without its screen number, so ":1" and ":1.0" are one;
+// "wayland" the compositor's socket name; any other the platform name), with every character
+// outside [A-Za-z0-9._-] replaced by '_'.
+QString InstanceName(const QString& runtimeFolder, const QString& user, const QString& platform,
+                     const QString& display);
+// InstanceName for this process: $XDG_RUNTIME_DIR when it is an existing folder, the user's
+// name, the running application's platform and its $DISPLAY or $WAYLAND_DISPLAY.
 QString DefaultInstanceName();
 
 class SingleInstance {

@@ -21,6 +21,7 @@
 #include "convert/hvx_to_netcdf.h"
 #include "convert/netcdf_to_hvx.h"
 #include "convert_test_support.h"
+#include "support/hvx_builder.h"
 #include "support/temp_dir.h"
 
 namespace zeph::convert::test {
@@ -292,6 +293,33 @@ TEST(Hvx2nc, CurvilinearGridsAndNamesAreValidCf) {
   EXPECT_EQ(Values(c, c.Var("LAT"), 0), Values(a, a.Var("LAT"), 0));
   EXPECT_EQ(Values(c, c.Var("LON"), 0), Values(a, a.Var("LON"), 0));
   EXPECT_EQ(Values(c, c.Var("OCEAN_SST"), 0), Values(a, a.Var("OCEAN/SST"), 0));
+}
+
+// A numeric variable with several numbers in each value (a damaged file) is left out with a
+// warning; the others are converted.
+TEST(Hvx2nc, ANumericVariableOfSeveralNumbersPerValueIsLeftOut) {
+  hvx::test::TempDir dir;
+  hvx::test::FileLayout layout;
+  hvx::test::VarLayout good, odd;
+  good.name = "GOOD";
+  good.dimSizes = {2, 3};
+  good.records = {hvx::test::EncodeRamp(REAL4, IBMPC_ENCODING, 6, 1)};
+  odd = good;
+  odd.name = "ODD";
+  odd.numElems = 3;
+  odd.records = {hvx::test::EncodeRamp(REAL4, IBMPC_ENCODING, 18, 1)};
+  layout.zVars = {good, odd};
+  const hvx::test::BuiltFile built = hvx::test::WriteHvxFile(dir.path(), "ODD", layout);
+  struct Warnings : ConversionListener {
+    std::vector<std::string> texts;
+    void Warning(const std::string& text) override { texts.push_back(text); }
+  } warnings;
+  const ConversionResult out =
+      ConvertHvxToNetcdf(built.mainPath, dir.File("odd.nc"), HvxToNetcdfOptions{}, &warnings);
+  ASSERT_TRUE(out.ok) << out.error;
+  EXPECT_EQ(out.variables, std::vector<std::string>{"GOOD"});
+  ASSERT_EQ(warnings.texts.size(), 1u);
+  EXPECT_EQ(warnings.texts[0], "ODD has 3 numbers in each value, which only text may have; left out");
 }
 
 }  // namespace

@@ -139,5 +139,26 @@ TEST(ViewingCache, ALibraryFaultEndsOnlyTheConversion) {
   EXPECT_TRUE(Listing(dir.File("cache")).empty());
 }
 
+// A Zarr store whose array metadata names no chunks (found by fuzzing): the netCDF library
+// faults on it while it gives up opening it. Recognising the store does not open it, so the
+// viewer lives on; the conversion, in a child, fails with a message.
+TEST(ViewingCache, ADamagedZarrStoreIsRecognisedWithoutOpeningIt) {
+  hvx::test::TempDir dir;
+  const std::string store = dir.File("damaged.zarr");
+  fs::create_directories(store + "/v");
+  std::ofstream(store + "/.zgroup") << R"({"zarr_format": 2})";
+  std::ofstream(store + "/.zattrs") << R"({"_ARRAY_DIMENSIONS": ["y", "x"]})";
+  std::ofstream(store + "/v/.zattrs") << R"({"_ARRAY_DIMENSIONS": ["y", "x"]})";
+  std::ofstream(store + "/v/.zarray")
+      << R"({"chwnks": [3": {"id": "blosc", "cname": "lz4"}, "dtype": "<f4", "fill_value": null, )"
+      << R"("filters": null, "orderrs": null, "order": "C", "shape": [3, 4], "zarr_format": 2})";
+  std::ofstream(store + "/v/0.0", std::ios::binary) << std::string(48, '\0');
+  EXPECT_TRUE(IsNetcdfFile(store));
+  const ViewingConversion result = ConvertForViewing(store, dir.File("cache"));
+  EXPECT_FALSE(result.ok);
+  EXPECT_FALSE(result.error.empty());
+  EXPECT_TRUE(Listing(dir.File("cache")).empty());
+}
+
 }  // namespace
 }  // namespace zeph::convert::test

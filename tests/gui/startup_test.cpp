@@ -1,7 +1,9 @@
-// Start-up: the colour depth question, one running program per user, and the handler of a
-// failed allocation.
+// Start-up: the colour depth question, one running program per session and display, and the
+// handler of a failed allocation.
 #include <QApplication>
+#include <QFileInfo>
 #include <QLocalServer>
+#include <QTemporaryDir>
 #include <QUuid>
 #include <QtTest>
 #include <sys/wait.h>
@@ -109,6 +111,47 @@ class StartupTest : public QObject {
     QVERIFY(!third.Listening());
     QTest::qWait(50);
     QCOMPARE(activations, 1);
+  }
+
+  void theNameIsTheSessionsAndTheDisplays_data() {
+    QTest::addColumn<QString>("runtime");
+    QTest::addColumn<QString>("platform");
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<QString>("name");
+    const QString run = QStringLiteral("/run/user/1000");
+    QTest::newRow("X display") << run << "xcb" << ":0" << "/run/user/1000/zeph-_0";
+    QTest::newRow("screen number dropped") << run << "xcb" << ":0.1" << "/run/user/1000/zeph-_0";
+    QTest::newRow("another X display") << run << "xcb" << ":12" << "/run/user/1000/zeph-_12";
+    QTest::newRow("remote X") << run << "xcb" << "localhost:10.0"
+                              << "/run/user/1000/zeph-localhost_10";
+    QTest::newRow("wayland") << run << "wayland" << "wayland-1" << "/run/user/1000/zeph-wayland-1";
+    QTest::newRow("no display") << run << "xcb" << "" << "/run/user/1000/zeph-xcb";
+    QTest::newRow("offscreen") << run << "offscreen" << ":0" << "/run/user/1000/zeph-offscreen";
+    QTest::newRow("odd characters") << run << "xcb" << "h/../x:3" << "/run/user/1000/zeph-h_.._x_3";
+    QTest::newRow("no runtime folder") << "" << "xcb" << ":1" << "zeph-ann_b-_1";
+  }
+  void theNameIsTheSessionsAndTheDisplays() {
+    QFETCH(QString, runtime);
+    QFETCH(QString, platform);
+    QFETCH(QString, display);
+    QFETCH(QString, name);
+    QCOMPARE(InstanceName(runtime, QStringLiteral("ann b"), platform, display), name);
+  }
+
+  void aFullPathInTheRuntimeFolderIsListenedOn() {
+    QTemporaryDir runtime;
+    QVERIFY(runtime.isValid());
+    const QString name = InstanceName(runtime.path(), QStringLiteral("u"), QStringLiteral("xcb"),
+                                      QStringLiteral(":5"));
+    SingleInstance first(name);
+    RecordingPrompt prompt;
+    QVERIFY(CheckSingleInstance(first, prompt));
+    QVERIFY(QFileInfo::exists(name));
+    QVERIFY(SingleInstance(name).OtherRunning());
+    // Another display of the same session is another name: nothing answers there.
+    QVERIFY(!SingleInstance(InstanceName(runtime.path(), QStringLiteral("u"),
+                                         QStringLiteral("xcb"), QStringLiteral(":6")))
+                 .OtherRunning());
   }
 
   void aNameLeftBehindIsTakenOver() {
