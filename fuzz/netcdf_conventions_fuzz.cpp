@@ -21,17 +21,13 @@
 #include <vector>
 
 #include "convert/netcdf_to_hvx.h"
+#include "fuzz/conversion_outcome.h"
 #include "fuzz/fuzz_support.h"
 #include "hvxlib/hvx.h"
 
 namespace {
 
 using zeph::fuzz::InputReader;
-
-[[noreturn]] void Finding(const std::string& what) {
-  std::fprintf(stderr, "netcdf_conventions_fuzz finding: %s\n", what.c_str());
-  std::abort();
-}
 
 // A value for a grid or an attribute: mostly ordinary numbers, with NaN, infinities, huge
 // and tiny ones among them.
@@ -182,19 +178,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   zeph::convert::ConversionOptions options;
   options.singleFile = (choice & 2) == 0;
   options.encoding = (choice & 4) ? NETWORK_ENCODING : HOST_ENCODING;
-  const zeph::convert::ConversionResult result =
-      zeph::convert::ConvertNetcdfToHvx(input, folder + "/out", options);
-  std::error_code ec;
-  if (result.ok) {
-    std::string name = result.output;
-    if (name.size() > 4) name.resize(name.size() - 4);  // without ".hvx"
-    HvxId id = nullptr;
-    const HvxStatus s = HvxCall(OP_OPEN, ITEM_HVX, name.c_str(), &id, OP_END);
-    if (HvxIsError(s)) Finding("the converted file does not open: " + std::to_string(s));
-    HvxCall(OP_SELECT, ITEM_HVX, id, OP_CLOSE, ITEM_HVX, OP_END);
-  } else if (!std::filesystem::is_empty(folder, ec)) {
-    Finding("a failed conversion left files behind: " + result.error);
-  }
+  zeph::fuzz::CheckNetcdfConversion("netcdf_conventions_fuzz", input, folder, options);
   zeph::fuzz::ClearWorkDir();
   return 0;
 }

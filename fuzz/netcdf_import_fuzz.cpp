@@ -9,17 +9,10 @@
 #include <string>
 
 #include "convert/netcdf_to_hvx.h"
+#include "fuzz/conversion_outcome.h"
 #include "fuzz/fuzz_support.h"
 #include "hvxlib/hvx.h"
 
-namespace {
-
-[[noreturn]] void Finding(const std::string& what) {
-  std::fprintf(stderr, "netcdf_import_fuzz finding: %s\n", what.c_str());
-  std::abort();
-}
-
-}  // namespace
 
 // The HDF5 library under netCDF-4 leaks a few bytes on some damaged files by itself (a bare
 // nc_open of such a file shows it); those leaks are not the importer's.
@@ -48,18 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   zeph::convert::ConversionOptions options;
   options.singleFile = (choice & 1) == 0;
   options.encoding = (choice & 2) ? NETWORK_ENCODING : HOST_ENCODING;
-  const zeph::convert::ConversionResult result =
-      zeph::convert::ConvertNetcdfToHvx(input, folder + "/out", options);
-  if (result.ok) {
-    std::string name = result.output;
-    if (name.size() > 4) name.resize(name.size() - 4);  // without ".hvx"
-    HvxId id = nullptr;
-    const HvxStatus s = HvxCall(OP_OPEN, ITEM_HVX, name.c_str(), &id, OP_END);
-    if (HvxIsError(s)) Finding("the converted file does not open: " + std::to_string(s));
-    HvxCall(OP_SELECT, ITEM_HVX, id, OP_CLOSE, ITEM_HVX, OP_END);
-  } else if (!std::filesystem::is_empty(folder, ec)) {
-    Finding("a failed conversion left files behind: " + result.error);
-  }
+  zeph::fuzz::CheckNetcdfConversion("netcdf_import_fuzz", input, folder, options);
   zeph::fuzz::ClearWorkDir();
   return 0;
 }
