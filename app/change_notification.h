@@ -66,8 +66,9 @@ class SettingsWindow {
   virtual void OnChanged(ChangeKind kinds) = 0;
   // A control of the play panel chose a new value (an index or a scroll position).
   virtual void OnChoice(ChangeKind kind, std::int32_t value) = 0;
-  // Show, restore and focus the tool window.
-  virtual void OnShowTool() = 0;
+  // Show, restore and focus the window when it is a tool window; the main frame has nothing
+  // to show.
+  virtual void OnShowTool() {}
   // Enable (gray false) or gray the commands that need an image.
   virtual void OnImageCommands(bool gray) = 0;
 };

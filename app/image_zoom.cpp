@@ -5,7 +5,7 @@
 #include <iterator>
 
 bool DisplayZoom::Step(int steps) {
-  const int last = static_cast<int>(std::size(kDisplayZooms)) - 1;
+  const int last = static_cast<int>(std::size(DISPLAY_ZOOMS)) - 1;
   const int next = std::clamp(step_ + steps, 0, last);
   if (next == step_) return false;
   step_ = next;

@@ -7,11 +7,11 @@
 #include "palette/raster.h"
 
 // The zoom factors, in the order the wheel steps through them.
-inline constexpr int kDisplayZooms[] = {1, 2, 3, 4, 6, 8, 12, 16, 24, 32};
+inline constexpr int DISPLAY_ZOOMS[] = {1, 2, 3, 4, 6, 8, 12, 16, 24, 32};
 
 class DisplayZoom {
  public:
-  int Factor() const { return kDisplayZooms[step_]; }
+  int Factor() const { return DISPLAY_ZOOMS[step_]; }
   // One step in (steps > 0) or out; false when already at the end.
   bool Step(int steps);
   bool Reset();

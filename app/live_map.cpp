@@ -58,7 +58,7 @@ std::unique_ptr<LiveMapSource> LiveMapSource::Read(const ImageRequest& request,
   const RenderGrids& grids = source->exact_.grids;
   const std::size_t cells = grids.rows * grids.columns;
   source->previewStep_ = std::max<std::size_t>(
-      1, static_cast<std::size_t>(std::ceil(std::sqrt(static_cast<double>(cells) / kPreviewCells))));
+      1, static_cast<std::size_t>(std::ceil(std::sqrt(static_cast<double>(cells) / PREVIEW_CELLS))));
   source->preview_.settings = source->exact_.settings;
   source->preview_.settings.resamplingMode = RESAMPLE_WARP;
   source->preview_.grids = ThinGrids(grids, source->previewStep_);

@@ -22,7 +22,7 @@
 #include "imaging/renderer.h"
 
 // A preview is drawn from a grid thinned to about this many cells.
-inline constexpr std::size_t kPreviewCells = 160000;
+inline constexpr std::size_t PREVIEW_CELLS = 160000;
 
 // One drawn map.
 struct LiveFrame {

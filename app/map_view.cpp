@@ -7,8 +7,8 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kRadiansToDegrees = 180.0 / kPi;
+constexpr double PI_VALUE = 3.14159265358979323846;
+constexpr double RADIANS_TO_DEGREES = 180.0 / PI_VALUE;
 
 double WrapLongitude(double lon) {
   lon = std::fmod(lon + 180.0, 360.0);
@@ -31,7 +31,7 @@ bool DistanceAndBearing(std::int16_t type, double u, double v, double& distance,
   const double rho = std::hypot(u, v);
   if (type == PROJECTION_ORTHOGRAPHIC) {
     if (rho >= 1.0) return false;
-    distance = std::asin(rho) * kRadiansToDegrees;
+    distance = std::asin(rho) * RADIANS_TO_DEGREES;
   } else if (type == PROJECTION_AZIMUTHAL) {
     distance = rho * AZIMUTHAL_RADIUS_DEGREES;
     if (distance > 180.0) return false;
@@ -56,15 +56,15 @@ bool RotatedAt(std::int16_t type, double u, double v, double& latRotated, double
       lonRotated = 180.0 * u / c;
       if (std::fabs(lonRotated) > 180.0) return false;
     }
-    const double s = (2.0 * theta + std::sin(2.0 * theta)) / kPi;
-    latRotated = std::asin(std::clamp(s, -1.0, 1.0)) * kRadiansToDegrees;
+    const double s = (2.0 * theta + std::sin(2.0 * theta)) / PI_VALUE;
+    latRotated = std::asin(std::clamp(s, -1.0, 1.0)) * RADIANS_TO_DEGREES;
     return true;
   }
   double distance = 0.0, sinB = 0.0, cosB = 1.0;
   if (!DistanceAndBearing(type, u, v, distance, sinB, cosB)) return false;
   latRotated = 90.0 - distance;
   // u = rho sin(lon'), v = -rho cos(lon').
-  lonRotated = std::atan2(sinB, -cosB) * kRadiansToDegrees;
+  lonRotated = std::atan2(sinB, -cosB) * RADIANS_TO_DEGREES;
   return true;
 }
 
@@ -72,8 +72,8 @@ bool RotatedAt(std::int16_t type, double u, double v, double& latRotated, double
 // nearLatitude when there are two; false when no centre has it there.
 bool CentreSeeing(GeoPoint place, double distance, double sinB, double cosB, double nearLatitude,
                   GeoPoint& centre) {
-  const double d = distance / kRadiansToDegrees;
-  const double phiP = place.latitude / kRadiansToDegrees;
+  const double d = distance / RADIANS_TO_DEGREES;
+  const double phiP = place.latitude / RADIANS_TO_DEGREES;
   // sin(phiP) = sin(phiC) cos d + cos(phiC) sin d cos b.
   const double a = std::cos(d);
   const double b = std::sin(d) * cosB;
@@ -85,12 +85,12 @@ bool CentreSeeing(GeoPoint place, double distance, double sinB, double cosB, dou
   const double root = std::asin(std::clamp(k, -1.0, 1.0));
   bool found = false;
   double best = 0.0;
-  for (double phi : {root - delta, kPi - root - delta}) {
-    phi = std::remainder(phi, 2.0 * kPi);
-    if (std::fabs(phi) > kPi / 2 + 1e-12) continue;
-    phi = std::clamp(phi, -kPi / 2, kPi / 2);
-    if (!found || std::fabs(phi * kRadiansToDegrees - nearLatitude) <
-                      std::fabs(best * kRadiansToDegrees - nearLatitude)) {
+  for (double phi : {root - delta, PI_VALUE - root - delta}) {
+    phi = std::remainder(phi, 2.0 * PI_VALUE);
+    if (std::fabs(phi) > PI_VALUE / 2 + 1e-12) continue;
+    phi = std::clamp(phi, -PI_VALUE / 2, PI_VALUE / 2);
+    if (!found || std::fabs(phi * RADIANS_TO_DEGREES - nearLatitude) <
+                      std::fabs(best * RADIANS_TO_DEGREES - nearLatitude)) {
       best = phi;
       found = true;
     }
@@ -100,8 +100,8 @@ bool CentreSeeing(GeoPoint place, double distance, double sinB, double cosB, dou
   // lonC + atan2(sin b sin d cos phiC, cos d - sin phiC sin phiP).
   const double east =
       std::atan2(sinB * std::sin(d) * std::cos(best), a - std::sin(best) * std::sin(phiP));
-  centre.latitude = best * kRadiansToDegrees;
-  centre.longitude = WrapLongitude(place.longitude - east * kRadiansToDegrees);
+  centre.latitude = best * RADIANS_TO_DEGREES;
+  centre.longitude = WrapLongitude(place.longitude - east * RADIANS_TO_DEGREES);
   return true;
 }
 
@@ -125,8 +125,8 @@ std::optional<GeoPoint> PlaceOnMap(const MapProjection& projection, int mapWidth
                   m[0][2] * r.x + m[1][2] * r.y + m[2][2] * r.z};
   const double length = std::sqrt(w.x * w.x + w.y * w.y + w.z * w.z);
   GeoPoint place;
-  place.latitude = std::asin(std::clamp(w.z / length, -1.0, 1.0)) * kRadiansToDegrees;
-  place.longitude = std::atan2(w.y, w.x) * kRadiansToDegrees;
+  place.latitude = std::asin(std::clamp(w.z / length, -1.0, 1.0)) * RADIANS_TO_DEGREES;
+  place.longitude = std::atan2(w.y, w.x) * RADIANS_TO_DEGREES;
   return place;
 }
 
@@ -156,7 +156,7 @@ MapProjection MapView::Projection() const {
 bool MapView::SetCurrent(MapViewpoint next) {
   next.centerLatitude = std::clamp(next.centerLatitude, -90.0, 90.0);
   next.centerLongitude = WrapLongitude(next.centerLongitude);
-  next.scale = std::clamp(next.scale, kMinViewScale, kMaxViewScale);
+  next.scale = std::clamp(next.scale, MIN_VIEW_SCALE, MAX_VIEW_SCALE);
   if (next == current_) return false;
   current_ = next;
   return true;
@@ -201,7 +201,7 @@ bool MapView::ZoomAbout(MapPosition at, double factor) {
   const MapProjection before = Projection();
   const std::optional<GeoPoint> place = PlaceOnMap(before, width_, height_, at);
   MapViewpoint next = current_;
-  next.scale = std::clamp(current_.scale * factor, kMinViewScale, kMaxViewScale);
+  next.scale = std::clamp(current_.scale * factor, MIN_VIEW_SCALE, MAX_VIEW_SCALE);
   if (place && type_ != PROJECTION_MOLLWEIDE) {
     const MapProjection scaled(current_.centerLatitude, current_.centerLongitude, next.scale, type_);
     double u = 0.0, v = 0.0, distance = 0.0, sinB = 0.0, cosB = 1.0;

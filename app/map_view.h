@@ -17,12 +17,12 @@
 
 // The window's own scale goes beyond the dialog's 1 ... 10, so that a fine grid can be looked
 // at region by region.
-inline constexpr double kMinViewScale = 1.0;
-inline constexpr double kMaxViewScale = 200.0;
+inline constexpr double MIN_VIEW_SCALE = 1.0;
+inline constexpr double MAX_VIEW_SCALE = 200.0;
 // One wheel notch, or one Ctrl+'+' / Ctrl+'-', zooms by this factor.
-inline constexpr double kZoomStep = 1.25;
+inline constexpr double ZOOM_STEP = 1.25;
 // Ctrl+arrow turns the globe by this many degrees.
-inline constexpr double kTurnStepDegrees = 10.0;
+inline constexpr double TURN_STEP_DEGREES = 10.0;
 
 struct MapViewpoint {
   double centerLatitude = 38.0;

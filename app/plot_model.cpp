@@ -14,7 +14,7 @@
 namespace {
 
 constexpr std::size_t TEXT_MAX = 255;
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double NOT_A_NUMBER = std::numeric_limits<double>::quiet_NaN();
 
 bool IsInteger(HvxDataType type) {
   switch (type) {
@@ -33,7 +33,7 @@ std::optional<float> FillValue(const Dataset& d, const std::string& name) {
 // The values of a series with its missing ones made gaps.
 std::vector<double> WithGaps(std::vector<double> values, std::optional<float> fill) {
   for (double& v : values)
-    if (std::isnan(v) || (fill && static_cast<float>(v) == *fill)) v = kNaN;
+    if (std::isnan(v) || (fill && static_cast<float>(v) == *fill)) v = NOT_A_NUMBER;
   return values;
 }
 
@@ -108,7 +108,7 @@ std::string PlotData::PointText(std::size_t i) const {
   std::string text = xName + " " + (i < xText.size() ? xText[i] : FormatPlotValue(x[i], REAL8));
   for (const PlotLine& line : lines) {
     text += lines.size() > 1 ? "\n" + line.name + ": " : std::string(": ");
-    const double y = i < line.y.size() ? line.y[i] : kNaN;
+    const double y = i < line.y.size() ? line.y[i] : NOT_A_NUMBER;
     text += std::isnan(y) ? std::string("missing")
                           : FormatPlotValue(y, valueType) + (units.empty() ? "" : " " + units);
   }
@@ -246,7 +246,7 @@ std::optional<PlotData> ReadTransectPlot(const ImageView& view, const Dataset& d
       // Outside the image or over an unpainted map pixel: one gap for the run.
       if (!lastWasGap && !line.y.empty()) {
         plot.x.push_back(distance);
-        line.y.push_back(kNaN);
+        line.y.push_back(NOT_A_NUMBER);
         plot.xText.push_back(FormatPlotValue(distance, REAL4));
       }
       lastWasGap = true;
@@ -262,7 +262,7 @@ std::optional<PlotData> ReadTransectPlot(const ImageView& view, const Dataset& d
                                                   s.currentRecord);
     plot.x.push_back(distance);
     plot.xText.push_back(FormatPlotValue(distance, REAL4));
-    line.y.push_back(value && !(fill && static_cast<float>(*value) == *fill) ? *value : kNaN);
+    line.y.push_back(value && !(fill && static_cast<float>(*value) == *fill) ? *value : NOT_A_NUMBER);
   }
   if (!firstCell) {
     why = "The line does not cross the image.";

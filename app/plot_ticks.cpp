@@ -12,7 +12,7 @@ constexpr double SECOND = 1000.0;
 constexpr double MINUTE = 60 * SECOND;
 constexpr double HOUR = 60 * MINUTE;
 constexpr double DAY = 24 * HOUR;
-constexpr double kMonth = 30.436875 * DAY;  // an average month, to choose a step
+constexpr double MONTH = 30.436875 * DAY;  // an average month, to choose a step
 constexpr double YEAR = 365.2425 * DAY;
 
 // A step of 1, 2 or 5 times a power of ten, at least raw.
@@ -40,8 +40,8 @@ const DateStep DATE_STEPS[] = {
     {Unit::Minute, 15, 15 * MINUTE}, {Unit::Minute, 30, 30 * MINUTE}, {Unit::Hour, 1, HOUR},
     {Unit::Hour, 3, 3 * HOUR},   {Unit::Hour, 6, 6 * HOUR},      {Unit::Hour, 12, 12 * HOUR},
     {Unit::Day, 1, DAY},         {Unit::Day, 2, 2 * DAY},        {Unit::Day, 7, 7 * DAY},
-    {Unit::Day, 14, 14 * DAY},   {Unit::Month, 1, kMonth},        {Unit::Month, 2, 2 * kMonth},
-    {Unit::Month, 3, 3 * kMonth}, {Unit::Month, 6, 6 * kMonth},
+    {Unit::Day, 14, 14 * DAY},   {Unit::Month, 1, MONTH},        {Unit::Month, 2, 2 * MONTH},
+    {Unit::Month, 3, 3 * MONTH}, {Unit::Month, 6, 6 * MONTH},
 };
 
 std::string DateLabel(double ms, Unit unit) {

@@ -10,7 +10,7 @@
 
 inline void ClearUpperVectorState() {
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-  static const bool kHasAvx = __builtin_cpu_supports("avx");
-  if (kHasAvx) __asm__ volatile("vzeroupper");
+  static const bool HAS_AVX = __builtin_cpu_supports("avx");
+  if (HAS_AVX) __asm__ volatile("vzeroupper");
 #endif
 }

@@ -68,6 +68,19 @@ void BlitShownPart(Raster8& raster, const ImageDocument& document, int width, in
 
 }  // namespace
 
+WindowPaint MakeWindowPaint(const WindowFont& font, const WindowFont& legendFont,
+                            const ImagePalette& palette, const ProgramOptions& options,
+                            bool selectionFrame) {
+  WindowPaint paint;
+  paint.font = &font;
+  paint.legendFont = &legendFont;
+  paint.strip = &palette.Strip();
+  paint.colorCount = palette.ColorCount();
+  paint.drawDimensions = options.drawDimensions;
+  paint.selectionFrame = selectionFrame;
+  return paint;
+}
+
 Raster8 ComposeWindowArea(const ImageView& view, const AreaRect& area, const WindowPaint& paint) {
   const int width = area.right - area.left;
   const int height = area.bottom - area.top;

@@ -6,8 +6,9 @@
 
 #include "app/image_view.h"
 #include "app/window_font.h"
-#include "palette/image_palette.h"
 #include "imaging/image_document.h"
+#include "imaging/view_settings.h"
+#include "palette/image_palette.h"
 #include "palette/raster.h"
 
 // What paints the window besides the view: its fonts, the palette strip with N colours in
@@ -20,6 +21,12 @@ struct WindowPaint {
   bool drawDimensions = true;              // the "%dx%d" label in the selection
   bool selectionFrame = true;              // false: as copied or cropped (frame erased)
 };
+
+// The paint of a window in these fonts with the palette's strip and colours and the options'
+// selection label.
+WindowPaint MakeWindowPaint(const WindowFont& font, const WindowFont& legendFont,
+                            const ImagePalette& palette, const ProgramOptions& options,
+                            bool selectionFrame);
 
 // The content rectangle area (content coordinates) of the window as it is painted with the
 // view's current layout: white background, black text and lines, the legend bar as the strip

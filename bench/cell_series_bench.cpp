@@ -18,17 +18,17 @@ constexpr int COLS = 360;
 constexpr int RECORDS = 1000;
 
 struct BenchFile {
-  hvx::test::TempDir dir;
-  hvx::test::BuiltFile built;
+  TempDir dir;
+  BuiltFile built;
   BenchFile() {
-    hvx::test::FileLayout layout;
-    hvx::test::VarLayout v;
+    FileLayout layout;
+    VarLayout v;
     v.name = "FIELD";
     v.dimSizes = {ROWS, COLS};
     for (int r = 0; r < RECORDS; ++r)
-      v.records.push_back(hvx::test::EncodeRamp(REAL4, layout.encoding, ROWS * COLS, r));
+      v.records.push_back(EncodeRamp(REAL4, layout.encoding, ROWS * COLS, r));
     layout.zVars = {v};
-    built = hvx::test::WriteHvxFile(dir.path(), "series", layout);
+    built = WriteHvxFile(dir.path(), "series", layout);
   }
 };
 

@@ -46,10 +46,10 @@ void BM_ConvertEtopo5(benchmark::State& state) {
     return;
   }
   const std::string output = std::string(folder) + "/etopo5.hvx";
-  zeph::convert::ConversionOptions options;
+  ConversionOptions options;
   options.variables = {"ROSE"};
   for (auto _ : state) {
-    const zeph::convert::ConversionResult result = zeph::convert::ConvertNetcdfToHvx(INPUT, output, options);
+    const ConversionResult result = ConvertNetcdfToHvx(INPUT, output, options);
     if (!result.ok) {
       state.SkipWithError(result.error.c_str());
       break;

@@ -21,26 +21,26 @@
 
 namespace {
 
-constexpr int kRows = 720;
+constexpr int ROWS = 720;
 constexpr int COLUMNS = 1440;
 
 struct BenchFiles {
-  hvx::test::TempDir dir;
+  TempDir dir;
   std::string rowMajor;
   std::string columnMajor;
   BenchFiles() {
     for (bool rows : {true, false}) {
-      hvx::test::FileLayout layout;
+      FileLayout layout;
       layout.rowMajor = rows;
-      hvx::test::VarLayout v;
+      VarLayout v;
       v.name = "FIELD";
-      v.dimSizes = {kRows, COLUMNS};
-      v.records = {hvx::test::EncodeRamp(REAL4, layout.encoding, kRows * COLUMNS, -1000, 0.01)};
+      v.dimSizes = {ROWS, COLUMNS};
+      v.records = {EncodeRamp(REAL4, layout.encoding, ROWS * COLUMNS, -1000, 0.01)};
       layout.zVars = {v};
-      layout.attrs = {{"SCALEMIN", VARIABLE_SCOPE, {}, {{0, REAL4, 1, hvx::test::EncodeValues(REAL4, layout.encoding, {-500})}}},
-                    {"SCALEMAX", VARIABLE_SCOPE, {}, {{0, REAL4, 1, hvx::test::EncodeValues(REAL4, layout.encoding, {9000})}}}};
+      layout.attrs = {{"SCALEMIN", VARIABLE_SCOPE, {}, {{0, REAL4, 1, EncodeValues(REAL4, layout.encoding, {-500})}}},
+                    {"SCALEMAX", VARIABLE_SCOPE, {}, {{0, REAL4, 1, EncodeValues(REAL4, layout.encoding, {9000})}}}};
       const std::string name = rows ? "rows" : "columns";
-      (rows ? rowMajor : columnMajor) = hvx::test::WriteHvxFile(dir.path(), name, layout).name;
+      (rows ? rowMajor : columnMajor) = WriteHvxFile(dir.path(), name, layout).name;
     }
   }
 };
@@ -51,23 +51,23 @@ BenchFiles& Files() {
 }
 
 // 2000 x 20000 REAL4, row-major, in the multi-file form: the values alone in their own file.
-constexpr int kLongRows = 2000;
-constexpr int kLongColumns = 20000;
+constexpr int LONG_ROWS = 2000;
+constexpr int LONG_COLUMNS = 20000;
 struct LongRowFile {
-  hvx::test::TempDir dir;
+  TempDir dir;
   std::string name;
   std::string valueFile;
   LongRowFile() {
-    hvx::test::FileLayout spec;
+    FileLayout spec;
     spec.singleFile = false;
-    hvx::test::VarLayout v;
+    VarLayout v;
     v.name = "FIELD";
-    v.dimSizes = {kLongRows, kLongColumns};
-    v.records = {hvx::test::EncodeRamp(REAL4, spec.encoding, kLongRows * kLongColumns, -1000, 0.0002)};
+    v.dimSizes = {LONG_ROWS, LONG_COLUMNS};
+    v.records = {EncodeRamp(REAL4, spec.encoding, LONG_ROWS * LONG_COLUMNS, -1000, 0.0002)};
     spec.zVars = {v};
-    spec.attrs = {{"SCALEMIN", VARIABLE_SCOPE, {}, {{0, REAL4, 1, hvx::test::EncodeValues(REAL4, spec.encoding, {-1000})}}},
-                  {"SCALEMAX", VARIABLE_SCOPE, {}, {{0, REAL4, 1, hvx::test::EncodeValues(REAL4, spec.encoding, {7000})}}}};
-    const hvx::test::BuiltFile built = hvx::test::WriteHvxFile(dir.path(), "long", spec);
+    spec.attrs = {{"SCALEMIN", VARIABLE_SCOPE, {}, {{0, REAL4, 1, EncodeValues(REAL4, spec.encoding, {-1000})}}},
+                  {"SCALEMAX", VARIABLE_SCOPE, {}, {{0, REAL4, 1, EncodeValues(REAL4, spec.encoding, {7000})}}}};
+    const BuiltFile built = WriteHvxFile(dir.path(), "long", spec);
     name = built.name;
     valueFile = built.zValueFiles[0];
   }
@@ -96,7 +96,7 @@ bool OpenFor(ProgramState& program, const std::string& name, benchmark::State& s
   return true;
 }
 
-void CreateImageOf(benchmark::State& state, const std::string& name, int rows = kRows,
+void CreateImageOf(benchmark::State& state, const std::string& name, int rows = ROWS,
                    int columns = COLUMNS) {
   ProgramState program;
   if (!OpenFor(program, name, state)) return;
@@ -114,7 +114,7 @@ void CreateImageOf(benchmark::State& state, const std::string& name, int rows = 
   CloseProgramDataset(program);
 }
 
-void ReadGridOf(benchmark::State& state, const std::string& name, int rows = kRows,
+void ReadGridOf(benchmark::State& state, const std::string& name, int rows = ROWS,
                 int columns = COLUMNS) {
   ProgramState program;
   if (!OpenFor(program, name, state)) return;
@@ -141,10 +141,10 @@ void BM_ReadGridRowMajor(benchmark::State& state) { ReadGridOf(state, Files().ro
 void BM_ReadGridColumnMajor(benchmark::State& state) { ReadGridOf(state, Files().columnMajor); }
 
 void BM_CreateImageLongRows(benchmark::State& state) {
-  CreateImageOf(state, LongRows().name, kLongRows, kLongColumns);
+  CreateImageOf(state, LongRows().name, LONG_ROWS, LONG_COLUMNS);
 }
 void BM_ReadGridLongRows(benchmark::State& state) {
-  ReadGridOf(state, LongRows().name, kLongRows, kLongColumns);
+  ReadGridOf(state, LongRows().name, LONG_ROWS, LONG_COLUMNS);
 }
 
 // What reading the long-row grid's values costs at the least: its value file through read().
@@ -165,19 +165,19 @@ void BM_ReadFileLongRows(benchmark::State& state) {
 
 // The scaling share: grid values to padded pixel rows.
 void BM_ScaleAsIs(benchmark::State& state) {
-  std::vector<float> grid(static_cast<std::size_t>(kRows) * COLUMNS);
+  std::vector<float> grid(static_cast<std::size_t>(ROWS) * COLUMNS);
   for (std::size_t i = 0; i < grid.size(); ++i) grid[i] = -1000.0f + 0.01f * static_cast<float>(i);
   std::vector<std::uint8_t> pixels(grid.size() * 2);
   const float range = AsIsRange(-500, 9000);
   for (auto _ : state) {
     const float* v = grid.data();
-    for (int r = 0; r < kRows; ++r) {
+    for (int r = 0; r < ROWS; ++r) {
       std::uint8_t* row = pixels.data() + static_cast<std::size_t>(r) * COLUMNS;
       for (int c = 0; c < COLUMNS; ++c) row[c] = AsIsPixelValue(*v++, -500, range, 236);
     }
     benchmark::DoNotOptimize(pixels.data());
   }
-  state.SetItemsProcessed(state.iterations() * kRows * COLUMNS);
+  state.SetItemsProcessed(state.iterations() * ROWS * COLUMNS);
 }
 
 BENCHMARK(BM_CreateImageRowMajor)->Unit(benchmark::kMillisecond);

@@ -24,9 +24,9 @@ const std::string& Folder() {
   static const std::string folder = [] {
     char name[] = "/tmp/zeph-hvx2nc-bench-XXXXXX";
     if (!::mkdtemp(name)) return std::string();
-    zeph::convert::ConversionOptions options;
+    ConversionOptions options;
     options.variables = {"ROSE"};
-    const auto result = zeph::convert::ConvertNetcdfToHvx(INPUT, std::string(name) + "/etopo5.hvx", options);
+    const auto result = ConvertNetcdfToHvx(INPUT, std::string(name) + "/etopo5.hvx", options);
     return result.ok ? std::string(name) : std::string();
   }();
   return folder;
@@ -59,7 +59,7 @@ void BM_NetcdfWriteEtopo5(benchmark::State& state) {
     nc_def_var(nc, "ROSE", NC_FLOAT, 2, dims, &var);
     const std::size_t chunks[] = {rows, cols};
     nc_def_var_chunking(nc, var, NC_CHUNKED, chunks);
-    nc_def_var_deflate(nc, var, 1, 1, zeph::convert::NETCDF_DEFLATE_LEVEL);
+    nc_def_var_deflate(nc, var, 1, 1, NETCDF_DEFLATE_LEVEL);
     nc_enddef(nc);
     nc_put_var_float(nc, var, values.data());
     if (nc_close(nc) != NC_NOERR) state.SkipWithError("cannot write alone.nc");
@@ -76,7 +76,7 @@ void BM_Hvx2ncEtopo5(benchmark::State& state) {
   const std::string output = Folder() + "/etopo5.nc";
   for (auto _ : state) {
     const auto result =
-        zeph::convert::ConvertHvxToNetcdf(Folder() + "/etopo5.hvx", output, zeph::convert::HvxToNetcdfOptions{});
+        ConvertHvxToNetcdf(Folder() + "/etopo5.hvx", output, HvxToNetcdfOptions{});
     if (!result.ok) {
       state.SkipWithError(result.error.c_str());
       break;

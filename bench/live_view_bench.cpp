@@ -58,9 +58,9 @@ std::string Etopo5File() {
     std::filesystem::create_directories(folder);
     const std::string output = folder + "/etopo5.hvx";
     if (!std::filesystem::exists(output)) {
-      zeph::convert::ConversionOptions options;
+      ConversionOptions options;
       options.variables = {"ROSE"};
-      if (!zeph::convert::ConvertNetcdfToHvx(std::string(ZEPH_FERRET_DATA) + "/etopo5.cdf", output,
+      if (!ConvertNetcdfToHvx(std::string(ZEPH_FERRET_DATA) + "/etopo5.cdf", output,
                                              options).ok)
         return std::string();
     }

@@ -13,8 +13,6 @@
 
 namespace {
 
-using namespace hvx::test;
-
 constexpr int VARIABLES = 1000;
 constexpr int ATTRIBUTES = 1000;
 constexpr int ENTRIES = 10;

@@ -31,18 +31,18 @@ QGuiApplication& Application() {
 }
 
 struct BenchFile {
-  hvx::test::TempDir dir;
-  hvx::test::BuiltFile built;
+  TempDir dir;
+  BuiltFile built;
   Dataset dataset;
   BenchFile() {
-    hvx::test::FileLayout layout;
-    hvx::test::VarLayout v;
+    FileLayout layout;
+    VarLayout v;
     v.name = "FIELD";
     v.dimSizes = {ROWS, COLS};
     for (int r = 0; r < RECORDS; ++r)
-      v.records.push_back(hvx::test::EncodeRamp(REAL4, layout.encoding, ROWS * COLS, r, 0.001));
+      v.records.push_back(EncodeRamp(REAL4, layout.encoding, ROWS * COLS, r, 0.001));
     layout.zVars = {v};
-    built = hvx::test::WriteHvxFile(dir.path(), "series", layout);
+    built = WriteHvxFile(dir.path(), "series", layout);
     OpenDataset(dataset, built.name.c_str());
   }
 };

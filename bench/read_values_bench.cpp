@@ -20,16 +20,16 @@ constexpr int ROW_BYTES = COLS * 4;
 constexpr int ROWS_PER_READ = HVX_MAX_TRANSFER_BYTES / ROW_BYTES;  // 11 rows, 63360 bytes
 
 struct BenchFile {
-  hvx::test::TempDir dir;
-  hvx::test::BuiltFile built;
+  TempDir dir;
+  BuiltFile built;
   BenchFile() {
-    hvx::test::FileLayout layout;
-    hvx::test::VarLayout v;
+    FileLayout layout;
+    VarLayout v;
     v.name = "FIELD";
     v.dimSizes = {ROWS, COLS};
-    for (int r = 0; r < RECORDS; ++r) v.records.push_back(hvx::test::EncodeRamp(REAL4, layout.encoding, ROWS * COLS, r));
+    for (int r = 0; r < RECORDS; ++r) v.records.push_back(EncodeRamp(REAL4, layout.encoding, ROWS * COLS, r));
     layout.zVars = {v};
-    built = hvx::test::WriteHvxFile(dir.path(), "bench", layout);
+    built = WriteHvxFile(dir.path(), "bench", layout);
   }
 };
 
@@ -84,17 +84,17 @@ BENCHMARK(BM_SingleValue)->Arg(0)->Arg(1);
 
 // A column-majority file with one such record.
 struct ColumnMajorFile {
-  hvx::test::TempDir dir;
-  hvx::test::BuiltFile built;
+  TempDir dir;
+  BuiltFile built;
   ColumnMajorFile() {
-    hvx::test::FileLayout layout;
+    FileLayout layout;
     layout.rowMajor = false;
-    hvx::test::VarLayout v;
+    VarLayout v;
     v.name = "FIELD";
     v.dimSizes = {ROWS, COLS};
-    v.records.push_back(hvx::test::EncodeRamp(REAL4, layout.encoding, ROWS * COLS, 0));
+    v.records.push_back(EncodeRamp(REAL4, layout.encoding, ROWS * COLS, 0));
     layout.zVars = {v};
-    built = hvx::test::WriteHvxFile(dir.path(), "columns", layout);
+    built = WriteHvxFile(dir.path(), "columns", layout);
   }
 };
 

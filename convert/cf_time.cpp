@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdint>
 
-namespace zeph::convert {
 namespace {
 
 constexpr double DAY_MS = 86400000.0;
@@ -91,7 +90,7 @@ double UnitMilliseconds(const std::string& word) {
   static const struct {
     const char* names[5];
     double ms;
-  } kUnits[] = {
+  } UNIT_NAMES[] = {
       {{"milliseconds", "millisecond", "msecs", "msec", "ms"}, 1.0},
       {{"seconds", "second", "secs", "sec", "s"}, 1000.0},
       {{"minutes", "minute", "mins", "min", nullptr}, 60000.0},
@@ -99,7 +98,7 @@ double UnitMilliseconds(const std::string& word) {
       {{"days", "day", "d", nullptr, nullptr}, DAY_MS},
       {{"weeks", "week", nullptr, nullptr, nullptr}, 7 * DAY_MS},
   };
-  for (const auto& u : kUnits) {
+  for (const auto& u : UNIT_NAMES) {
     for (const char* name : u.names) {
       if (name && word == name) return u.ms;
     }
@@ -237,5 +236,3 @@ std::optional<double> ToEpoch(const TimeUnits& units, double value) {
   const std::int64_t epochDays = GregorianDays(date.year, date.month, date.day) - GregorianDays(0, 1, 1);
   return static_cast<double>(epochDays) * DAY_MS + msOfDay;
 }
-
-}  // namespace zeph::convert

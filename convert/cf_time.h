@@ -12,8 +12,6 @@
 #include <optional>
 #include <string>
 
-namespace zeph::convert {
-
 enum class Calendar { Standard, ProlepticGregorian };
 
 // A parsed "UNIT since DATE": the length of one unit and the origin, in milliseconds.
@@ -37,5 +35,3 @@ std::optional<TimeUnits> ParseTimeUnits(const std::string& units, Calendar calen
 // The EPOCH value of `value` units after the origin; nullopt when the value is not finite or
 // the result lies outside years -99999 ... 99999.
 std::optional<double> ToEpoch(const TimeUnits& units, double value);
-
-}  // namespace zeph::convert

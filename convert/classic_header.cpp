@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstdio>
 
-namespace zeph::convert {
 namespace {
 
 // What differs between the format versions.
@@ -144,5 +143,3 @@ int CheckClassicHeader(const std::string& path) {
   std::fclose(file);
   return result;
 }
-
-}  // namespace zeph::convert

@@ -13,12 +13,8 @@
 
 #include <string>
 
-namespace zeph::convert {
-
 // NC_NOERR when the file at path is no classic file (the library judges it) or its header is
 // sound; else the first fault found: NC_EMAXNAME (a name too long), NC_ETRUNC (values, lists or
 // the header reaching past the end of the file), NC_EBADTYPE (a data type the format does not
 // have).
 int CheckClassicHeader(const std::string& path);
-
-}  // namespace zeph::convert

@@ -4,30 +4,29 @@
 
 #include <cstring>
 
-namespace zeph::convert {
 namespace {
 
 // Sizes are worked out with sums and products that stop at UNCOUNTABLE_SIZE: a damaged header
 // can declare lengths whose product overflows, and a size that large only means that the
 // file cannot be complete.
-constexpr std::int64_t kHuge = UNCOUNTABLE_SIZE;
+constexpr std::int64_t HUGE_SIZE = UNCOUNTABLE_SIZE;
 
 std::int64_t Add(std::int64_t a, std::int64_t b) {
   std::int64_t sum = 0;
-  return __builtin_add_overflow(a, b, &sum) ? kHuge : sum;
+  return __builtin_add_overflow(a, b, &sum) ? HUGE_SIZE : sum;
 }
 
 std::int64_t Multiply(std::int64_t a, std::int64_t b) {
   std::int64_t product = 0;
-  return __builtin_mul_overflow(a, b, &product) ? kHuge : product;
+  return __builtin_mul_overflow(a, b, &product) ? HUGE_SIZE : product;
 }
 
-// A count the library reports, as a 64-bit size (at most kHuge).
+// A count the library reports, as a 64-bit size (at most HUGE_SIZE).
 std::int64_t Count(std::size_t n) {
-  return n > static_cast<std::size_t>(kHuge) ? kHuge : static_cast<std::int64_t>(n);
+  return n > static_cast<std::size_t>(HUGE_SIZE) ? HUGE_SIZE : static_cast<std::int64_t>(n);
 }
 
-std::int64_t Padded(std::int64_t n) { return n > kHuge - 3 ? kHuge : (n + 3) / 4 * 4; }
+std::int64_t Padded(std::int64_t n) { return n > HUGE_SIZE - 3 ? HUGE_SIZE : (n + 3) / 4 * 4; }
 
 struct Widths {
   std::int64_t count;   // lengths and counts: 4 bytes, 8 in version 5
@@ -98,5 +97,3 @@ std::optional<std::int64_t> ClassicMinimumSize(const NetcdfFile& file) {
   const std::int64_t records = unlimited >= 0 ? Count(file.DimensionLength(unlimited)) : 0;
   return Add(Add(header, fixedData), Multiply(records, recordData));
 }
-
-}  // namespace zeph::convert

@@ -12,8 +12,6 @@
 
 #include "convert/netcdf_file.h"
 
-namespace zeph::convert {
-
 // What ClassicMinimumSize gives for contents too large to count (a damaged header can declare
 // lengths whose product passes 64 bits): no file can be that long.
 inline constexpr std::int64_t UNCOUNTABLE_SIZE = std::numeric_limits<std::int64_t>::max();
@@ -21,5 +19,3 @@ inline constexpr std::int64_t UNCOUNTABLE_SIZE = std::numeric_limits<std::int64_
 // The least byte size of the complete file; nullopt for formats other than the classic ones
 // (netCDF-4 files are read through HDF5, which notices a short file itself).
 std::optional<std::int64_t> ClassicMinimumSize(const NetcdfFile& file);
-
-}  // namespace zeph::convert

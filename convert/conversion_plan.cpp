@@ -8,7 +8,6 @@
 #include <set>
 #include <sstream>
 
-namespace zeph::convert {
 namespace {
 
 std::string Lower(std::string s) {
@@ -560,5 +559,3 @@ ConversionPlan MakePlan(NetcdfFile& file, const std::vector<std::string>& chosen
   AddRecordLabels(file, plan, used);
   return plan;
 }
-
-}  // namespace zeph::convert

@@ -19,8 +19,6 @@
 #include "convert/netcdf_file.h"
 #include "hvxlib/hvx.h"
 
-namespace zeph::convert {
-
 // How the stored values of a variable become the values written: packed values are unpacked
 // (value x scale + offset), missing ones become the fill value.
 struct ValueRule {
@@ -96,5 +94,3 @@ ConversionPlan MakePlan(NetcdfFile& file, const std::vector<std::string>& chosen
 // The HVX type that values of a netCDF type are written as when they are not packed; 0 for a
 // type that is not converted (text, strings, compound types).
 HvxDataType HvxTypeFor(int ncType);
-
-}  // namespace zeph::convert

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstring>
 
-namespace zeph::convert {
 namespace {
 
 std::string Trimmed(const char* text) {
@@ -24,7 +23,7 @@ double Load(const void* bytes) {
 
 // Entry items follow their entry item in the same order for every kind: existence, data type,
 // number of elements, data specification, data.
-constexpr HvxLong DATA_TYPE_OFFSET = 2, kNumElemsOffset = 3, kDataOffset = 5;
+constexpr HvxLong DATA_TYPE_OFFSET = 2, NUM_ELEMS_OFFSET = 3, DATA_OFFSET = 5;
 
 }  // namespace
 
@@ -125,14 +124,14 @@ std::optional<HvxEntryValue> HvxSource::Entry(HvxLong attribute, HvxLong entryIt
   HvxEntryValue value;
   HvxLong count = 0;
   if (HvxIsError(HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_ATTR, attribute, entryItem, entry, OP_GET,
-                         entryItem + DATA_TYPE_OFFSET, &value.type, entryItem + kNumElemsOffset, &count, OP_END)) ||
+                         entryItem + DATA_TYPE_OFFSET, &value.type, entryItem + NUM_ELEMS_OFFSET, &count, OP_END)) ||
       count <= 0)
     return std::nullopt;
   const int size = HvxElementSize(value.type);
   if (size <= 0) return std::nullopt;
   std::vector<unsigned char> bytes(static_cast<std::size_t>(count) * static_cast<std::size_t>(size));
   if (HvxIsError(HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_ATTR, attribute, entryItem, entry, OP_GET,
-                         entryItem + kDataOffset, static_cast<void*>(bytes.data()), OP_END)))
+                         entryItem + DATA_OFFSET, static_cast<void*>(bytes.data()), OP_END)))
     return std::nullopt;
   if (value.IsText()) {
     value.text.assign(bytes.begin(), bytes.end());
@@ -228,5 +227,3 @@ HvxStatus HvxSource::ReadPlane(const HvxVariableShape& v, HvxLong record, std::i
   }
   return HVX_OK;
 }
-
-}  // namespace zeph::convert

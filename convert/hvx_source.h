@@ -10,8 +10,6 @@
 
 #include "hvxlib/hvx.h"
 
-namespace zeph::convert {
-
 struct HvxVariableShape {
   HvxLong number = 0;              // in zMode 1
   std::string name;
@@ -82,5 +80,3 @@ class HvxSource {
 
 // One value of a numeric HVX type in host form, as a double.
 double DecodeHostValue(HvxDataType type, const void* bytes);
-
-}  // namespace zeph::convert

@@ -21,7 +21,6 @@
 
 #include "convert/hvx_source.h"
 
-namespace zeph::convert {
 namespace {
 
 // EPOCH milliseconds of 1970-01-01 and of 1582-10-15, the first day of the Gregorian calendar.
@@ -349,7 +348,7 @@ bool Conversion::DefineLabels() {
     if (status != NC_NOERR) return NcFail(status, o.name);
     if (o.time) {
       // The largest unit that holds every time exactly.
-      static constexpr double kUnits[] = {86400000.0, 3600000.0, 60000.0, 1000.0, 1.0};
+      static constexpr double MILLISECONDS_PER_UNIT[] = {86400000.0, 3600000.0, 60000.0, 1000.0, 1.0};
       static constexpr const char* UNIT_NAMES[] = {"days", "hours", "minutes", "seconds", "milliseconds"};
       std::vector<unsigned char> value(8);
       bool early = false;
@@ -358,9 +357,9 @@ bool Conversion::DefineLabels() {
         if (HvxIsError(LabelValue(*o.source, r, value.data()))) continue;
         const double e = DecodeHostValue(EPOCH, value.data());
         early = early || e < GREGORIAN_START;
-        while (unit + 1 < std::size(kUnits) && std::fmod(e - EPOCH1970, kUnits[unit]) != 0) ++unit;
+        while (unit + 1 < std::size(MILLISECONDS_PER_UNIT) && std::fmod(e - EPOCH1970, MILLISECONDS_PER_UNIT[unit]) != 0) ++unit;
       }
-      timeUnit_ = kUnits[unit];
+      timeUnit_ = MILLISECONDS_PER_UNIT[unit];
       const char* unitName = UNIT_NAMES[unit];
       timeUnits_ = std::string(unitName) + " since 1970-01-01 00:00:00";
       calendar_ = early ? "proleptic_gregorian" : "standard";
@@ -599,5 +598,3 @@ ConversionResult ConvertHvxToNetcdf(const std::string& input, const std::string&
     return failed;
   }
 }
-
-}  // namespace zeph::convert

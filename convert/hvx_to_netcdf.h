@@ -23,8 +23,6 @@
 
 #include "convert/netcdf_to_hvx.h"
 
-namespace zeph::convert {
-
 struct HvxToNetcdfOptions {
   std::vector<std::string> variables;  // HVX names of the data variables; empty: every one
 };
@@ -36,5 +34,3 @@ ConversionResult ConvertHvxToNetcdf(const std::string& input, const std::string&
 
 // The compression of the grids written: shuffle and deflate at this level.
 inline constexpr int NETCDF_DEFLATE_LEVEL = 1;
-
-}  // namespace zeph::convert

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <limits>
 
-namespace zeph::convert {
 namespace {
 
 template <class T>
@@ -121,10 +120,10 @@ void HvxWriter::WriteLabels(HvxLong var, std::int64_t first, std::int64_t count,
   const auto* bytes = static_cast<const unsigned char*>(values);
   const std::int64_t perTransfer = HVX_MAX_TRANSFER_BYTES / valueSize;
   static constexpr HvxLong INDICES[] = {0};
-  static constexpr HvxLong kCounts[] = {1};
+  static constexpr HvxLong COUNTS[] = {1};
   for (std::int64_t done = 0; done < count && ok(); done += perTransfer) {
     const auto n = static_cast<HvxLong>(std::min(perTransfer, count - done));
-    WriteBox(var, static_cast<HvxLong>(first + done), n, INDICES, kCounts, bytes + done * valueSize);
+    WriteBox(var, static_cast<HvxLong>(first + done), n, INDICES, COUNTS, bytes + done * valueSize);
   }
 }
 
@@ -159,5 +158,3 @@ void HvxWriter::VariableNumber(const std::string& attribute, HvxLong var, HvxDat
   const HvxLong attr = Attribute(attribute, VARIABLE_SCOPE);
   Call(ITEM_ATTR, attr, ITEM_ZENTRY, var, OP_PUT, ITEM_ZENTRY_DATA, type, 1, static_cast<const void*>(bytes));
 }
-
-}  // namespace zeph::convert

@@ -10,8 +10,6 @@
 
 #include "hvxlib/hvx.h"
 
-namespace zeph::convert {
-
 // The longest text an entry holds: one transfer. Longer texts are cut to it.
 inline constexpr std::size_t MAX_ENTRY_TEXT = HVX_MAX_TRANSFER_BYTES;
 
@@ -60,5 +58,3 @@ class HvxWriter {
 // The bytes of `value` as one value of an HVX numeric type in host form (integers rounded and
 // held to the type's range); returns the element size.
 int EncodeValue(HvxDataType type, double value, unsigned char out[8]);
-
-}  // namespace zeph::convert

@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <system_error>
 
-namespace zeph::convert {
 namespace {
 
 // The child's reports, one line each: "P done total", "W text", and at the end "V name" for
@@ -143,5 +142,3 @@ ConversionResult ConvertInChildProcess(const std::string& input, const std::stri
   }
   return result;
 }
-
-}  // namespace zeph::convert

@@ -8,13 +8,9 @@
 
 #include "convert/netcdf_to_hvx.h"
 
-namespace zeph::convert {
-
 // ConvertNetcdfToHvx in a child process; the listener hears the child's warnings and progress
 // in this process. A child that ends abnormally gives a failed result saying so, and the
 // temporary files it left in the output's folder are removed.
 ConversionResult ConvertInChildProcess(const std::string& input, const std::string& output,
                                        const ConversionOptions& options,
                                        ConversionListener* listener = nullptr);
-
-}  // namespace zeph::convert

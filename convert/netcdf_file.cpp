@@ -6,8 +6,6 @@
 #include "convert/classic_header.h"
 #include "convert/zarr_store.h"
 
-namespace zeph::convert {
-
 namespace {
 
 // A text attribute of a variable (or NC_GLOBAL) of the group ncid.
@@ -196,5 +194,3 @@ std::size_t NetcdfTypeSize(int type) {
     default: return 0;
   }
 }
-
-}  // namespace zeph::convert

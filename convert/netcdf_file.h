@@ -8,8 +8,6 @@
 #include <string>
 #include <vector>
 
-namespace zeph::convert {
-
 // The library's text for a netCDF status.
 std::string NetcdfError(int status);
 
@@ -71,5 +69,3 @@ class NetcdfFile {
 
 // Bytes of one value of a numeric netCDF type, 0 for other types.
 std::size_t NetcdfTypeSize(int type);
-
-}  // namespace zeph::convert

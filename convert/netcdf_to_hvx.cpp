@@ -21,7 +21,6 @@
 #include "convert/zarr_store.h"
 #include "convert/value_conversion.h"
 
-namespace zeph::convert {
 namespace {
 
 // Bytes read from the netCDF file at a time (whole rows, at least one): small enough that the
@@ -395,5 +394,3 @@ ConversionResult ConvertNetcdfToHvx(const std::string& input, const std::string&
     return failed;
   }
 }
-
-}  // namespace zeph::convert

@@ -13,8 +13,6 @@
 
 #include "hvxlib/hvx.h"
 
-namespace zeph::convert {
-
 struct ConversionOptions {
   std::vector<std::string> variables;  // netCDF names; empty: every variable on the grid
   bool singleFile = true;              // else the multi-file form
@@ -43,5 +41,3 @@ struct ConversionResult {
 // Converts `input` into the HVX file `output` (".hvx" is added unless given).
 ConversionResult ConvertNetcdfToHvx(const std::string& input, const std::string& output,
                                     const ConversionOptions& options, ConversionListener* listener = nullptr);
-
-}  // namespace zeph::convert

@@ -11,7 +11,6 @@
 
 #include "hvxlib/hvx.h"
 
-namespace zeph::convert {
 namespace {
 
 bool EndsWithHvx(const std::string& name, bool& upper) {
@@ -123,5 +122,3 @@ void OutputFiles::Discard(int valueFiles) {
   for (int k = 0; k < valueFiles; ++k) ::unlinkat(folder_, (tempName_ + ValueFileSuffix(k, true)).c_str(), 0);
   committed_ = true;
 }
-
-}  // namespace zeph::convert

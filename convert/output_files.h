@@ -9,8 +9,6 @@
 
 #include <string>
 
-namespace zeph::convert {
-
 class OutputFiles {
  public:
   OutputFiles() = default;
@@ -46,5 +44,3 @@ class OutputFiles {
   bool committed_ = true;      // nothing to discard before Prepare
   int valueFiles_ = 0;
 };
-
-}  // namespace zeph::convert

@@ -9,7 +9,6 @@
 #include <string>
 #include <type_traits>
 
-namespace zeph::convert {
 namespace {
 
 template <class T>
@@ -33,9 +32,9 @@ bool Fits(double v, T& out) {
 }
 
 // The conversion loop, without branches on the data (the compiler vectorises it for integer
-// types): `kPacked` unpacks, `kMarked` compares with up to four marker values (fill, default
+// types): `PACKED` unpacks, `MARKED` compares with up to four marker values (fill, default
 // fill, missing values; unused slots repeat the first).
-template <bool kPacked, bool kMarked, class T, class U>
+template <bool PACKED, bool MARKED, class T, class U>
 void Loop(const T* __restrict in, U* __restrict out, std::size_t n, const T (&marks)[4], U outFill, double scale,
           double offset, U& lo, U& hi, std::size_t& missed) {
   U l = lo, h = hi;
@@ -43,9 +42,9 @@ void Loop(const T* __restrict in, U* __restrict out, std::size_t n, const T (&ma
   for (std::size_t i = 0; i < n; ++i) {
     const T v = in[i];
     bool m = IsNan(v);
-    if constexpr (kMarked) m = m | (v == marks[0]) | (v == marks[1]) | (v == marks[2]) | (v == marks[3]);
+    if constexpr (MARKED) m = m | (v == marks[0]) | (v == marks[1]) | (v == marks[2]) | (v == marks[3]);
     U o;
-    if constexpr (kPacked) {
+    if constexpr (PACKED) {
       o = static_cast<U>(static_cast<double>(v) * scale + offset);
     } else {
       o = static_cast<U>(v);
@@ -284,5 +283,3 @@ const void* ConvertValues(const DataVariable& variable, const void* in, void* ou
     default: return out;
   }
 }
-
-}  // namespace zeph::convert

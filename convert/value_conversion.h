@@ -9,8 +9,6 @@
 
 #include "convert/conversion_plan.h"
 
-namespace zeph::convert {
-
 struct Extremes {
   double min = 0, max = 0;
   bool any = false;          // some value was not missing
@@ -25,5 +23,3 @@ struct Extremes {
 // they are, none of them missing; `out` is then not written), else `out`.
 const void* ConvertValues(const DataVariable& variable, const void* in, void* out, std::size_t count,
                           Extremes& extremes);
-
-}  // namespace zeph::convert

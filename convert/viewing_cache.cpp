@@ -16,7 +16,6 @@
 #include "convert/netcdf_file.h"
 #include "convert/zarr_store.h"
 
-namespace zeph::convert {
 namespace {
 
 namespace fs = std::filesystem;
@@ -32,14 +31,14 @@ bool HasSignature(const std::string& path) {
   if (in.gcount() >= 4 && std::memcmp(head, "CDF", 3) == 0 && (head[3] == 1 || head[3] == 2 || head[3] == 5))
     return true;
   // HDF5 puts its signature at 0, 512, 1024, 2048 ... (after a user block).
-  static const char kHdf5[8] = {'\x89', 'H', 'D', 'F', '\r', '\n', '\x1a', '\n'};
+  static const char HDF5_SIGNATURE[8] = {'\x89', 'H', 'D', 'F', '\r', '\n', '\x1a', '\n'};
   for (std::streamoff at = 0; at <= (1 << 20); at = at == 0 ? 512 : at * 2) {
     in.clear();
     in.seekg(at);
     char sig[8] = {};
     in.read(sig, sizeof sig);
     if (in.gcount() < 8) return false;
-    if (std::memcmp(sig, kHdf5, 8) == 0) return true;
+    if (std::memcmp(sig, HDF5_SIGNATURE, 8) == 0) return true;
   }
   return false;
 }
@@ -161,5 +160,3 @@ std::string DefaultCacheFolder() {
   if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.cache/zeph/netcdf";
   return {};
 }
-
-}  // namespace zeph::convert

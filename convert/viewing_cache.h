@@ -6,8 +6,6 @@
 
 #include "convert/netcdf_to_hvx.h"
 
-namespace zeph::convert {
-
 // True when the file is a netCDF file, whatever its name: it starts with the classic
 // signature ("CDF" and version 1, 2 or 5) or carries the HDF5 signature of a netCDF-4 file,
 // and the netCDF library opens it; or it is a folder holding a Zarr store. A store is not
@@ -43,5 +41,3 @@ ViewingConversion ConvertForViewing(const std::string& input, const std::string&
 // The user's cache folder for converted files: $XDG_CACHE_HOME/zeph/netcdf, else
 // $HOME/.cache/zeph/netcdf; empty when neither variable is set.
 std::string DefaultCacheFolder();
-
-}  // namespace zeph::convert

@@ -9,7 +9,6 @@
 #include <iterator>
 #include <system_error>
 
-namespace zeph::convert {
 namespace {
 
 namespace fs = std::filesystem;
@@ -65,5 +64,3 @@ std::optional<std::string> UndecodableZarrCodec(const NetcdfFile& file, const st
   }
   return std::nullopt;
 }
-
-}  // namespace zeph::convert

@@ -10,8 +10,6 @@
 
 #include "convert/netcdf_file.h"
 
-namespace zeph::convert {
-
 // True when path is a folder holding a Zarr store: .zgroup, .zarray or .zmetadata at its top.
 bool IsZarrStore(const std::string& path);
 
@@ -23,5 +21,3 @@ std::string ZarrUrl(const std::string& path);
 // apply ("zlib", "blosc" ...). nullopt when the values are stored plainly or the library
 // applies the codec.
 std::optional<std::string> UndecodableZarrCodec(const NetcdfFile& file, const std::string& store, int var);
-
-}  // namespace zeph::convert

@@ -7,19 +7,19 @@
 #include "imaging/overlays.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  zeph::fuzz::InputReader in(data, size);
+  InputReader in(data, size);
   const auto type = static_cast<std::int16_t>(in.Below(3));
   const double latitude = static_cast<int>(in.Below(181)) - 90;
   const double longitude = static_cast<int>(in.Byte()) * 360 / 255 - 180;
   const double scale = 1 + in.Below(10);
-  const std::string file = zeph::fuzz::WorkPath("COASTLINE.BIN");
-  zeph::fuzz::WriteBytes(file, in.Data(), in.Left());
+  const std::string file = WorkPath("COASTLINE.BIN");
+  WriteBytes(file, in.Data(), in.Left());
 
   const MapProjection projection(latitude, longitude, scale, type);
   OverlayServices services;
   services.coastFileName = file;
   const OverlayMask mask = DrawOverlays(64, 48, OVERLAY_COASTLINES, projection, services);
   (void)mask;
-  zeph::fuzz::ClearWorkDir();
+  ClearWorkDir();
   return 0;
 }

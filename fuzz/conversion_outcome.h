@@ -10,15 +10,13 @@
 #include "convert/netcdf_to_hvx.h"
 #include "hvxlib/hvx.h"
 
-namespace zeph::fuzz {
-
 // Converts input into folder with options and aborts, naming target, when the outcome breaks
 // the rule above.
 inline void CheckNetcdfConversion(const char* target, const std::string& input,
                                   const std::string& folder,
-                                  const zeph::convert::ConversionOptions& options) {
-  const zeph::convert::ConversionResult result =
-      zeph::convert::ConvertNetcdfToHvx(input, folder + "/out", options);
+                                  const ConversionOptions& options) {
+  const ConversionResult result =
+      ConvertNetcdfToHvx(input, folder + "/out", options);
   std::string finding;
   std::error_code ec;
   if (result.ok) {
@@ -35,5 +33,3 @@ inline void CheckNetcdfConversion(const char* target, const std::string& input,
   std::fprintf(stderr, "%s finding: %s\n", target, finding.c_str());
   std::abort();
 }
-
-}  // namespace zeph::fuzz

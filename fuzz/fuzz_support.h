@@ -11,8 +11,6 @@
 #include <filesystem>
 #include <string>
 
-namespace zeph::fuzz {
-
 // The process's work folder, made on first use (again after ClearWorkDir) under $TMPDIR
 // (/tmp when unset): a long campaign points TMPDIR at a memory file system, since every input
 // creates and removes files.
@@ -86,5 +84,3 @@ class InputReader {
   const std::uint8_t* p_;
   std::size_t left_;
 };
-
-}  // namespace zeph::fuzz

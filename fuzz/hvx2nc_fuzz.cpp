@@ -30,22 +30,22 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libhdf5\nlea
 extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  zeph::fuzz::InputReader in(data, size);
+  InputReader in(data, size);
   std::size_t mainSize = 0, valueSize = 0;
   const std::uint8_t* main = in.TakePiece(mainSize);
   const std::uint8_t* values = in.TakePiece(valueSize);
   std::size_t headerSize = in.Left();
   const std::uint8_t* header = in.Take(headerSize);
-  zeph::fuzz::WriteBytes(zeph::fuzz::WorkPath("FUZZ.HVX"), main, mainSize);
+  WriteBytes(WorkPath("FUZZ.HVX"), main, mainSize);
   for (const char* name : {"FUZZ.Z0", "FUZZ.V0", "FUZZ.V01"}) {
-    zeph::fuzz::WriteBytes(zeph::fuzz::WorkPath(name), values, valueSize);
+    WriteBytes(WorkPath(name), values, valueSize);
   }
-  zeph::fuzz::WriteBytes(zeph::fuzz::WorkPath("FUZZ.VQB"), header, headerSize);
-  const std::string folder = zeph::fuzz::WorkPath("out");
+  WriteBytes(WorkPath("FUZZ.VQB"), header, headerSize);
+  const std::string folder = WorkPath("out");
   std::filesystem::create_directory(folder);
 
-  const zeph::convert::ConversionResult result = zeph::convert::ConvertHvxToNetcdf(
-      zeph::fuzz::WorkPath("FUZZ.HVX"), folder + "/out.nc", zeph::convert::HvxToNetcdfOptions{});
+  const ConversionResult result = ConvertHvxToNetcdf(
+      WorkPath("FUZZ.HVX"), folder + "/out.nc", HvxToNetcdfOptions{});
   std::error_code ec;
   if (result.ok) {
     int id = 0;
@@ -62,6 +62,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else if (!std::filesystem::is_empty(folder, ec)) {
     Finding("a failed conversion left files behind: " + result.error);
   }
-  zeph::fuzz::ClearWorkDir();
+  ClearWorkDir();
   return 0;
 }

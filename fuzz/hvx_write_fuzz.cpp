@@ -22,7 +22,6 @@
 
 namespace {
 
-using zeph::fuzz::InputReader;
 using Bytes = std::vector<std::uint8_t>;
 
 constexpr HvxDataType TYPES[] = {INT1, INT2, INT4, UINT1, UINT2, UINT4, REAL4,
@@ -395,7 +394,7 @@ void ReadEverything(HvxId id) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string folder = zeph::fuzz::WorkPath("w");
+  const std::string folder = WorkPath("w");
   std::error_code ec;
   std::filesystem::remove_all(folder, ec);
   std::filesystem::create_directory(folder);
@@ -410,7 +409,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   HvxId id = nullptr;
   if (HvxIsError(HvxCall(OP_CREATE, ITEM_HVX, name.c_str(), static_cast<HvxLong>(numRDims),
                          static_cast<const HvxLong*>(dims.data()), &id, OP_END))) {
-    zeph::fuzz::ClearWorkDir();
+    ClearWorkDir();
     return 0;
   }
   HvxCall(OP_SELECT, ITEM_HVX, id, OP_GET, ITEM_HVX_ENCODING, &m.encoding, OP_END);
@@ -444,7 +443,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   HvxCall(OP_SELECT, ITEM_HVX, id, OP_GET, ITEM_HVX_ENCODING, &m.encoding, OP_END);
   const HvxStatus closed = HvxCall(OP_SELECT, ITEM_HVX, id, OP_CLOSE, ITEM_HVX, OP_END);
   if (HvxIsError(closed)) {
-    zeph::fuzz::ClearWorkDir();
+    ClearWorkDir();
     return 0;
   }
 
@@ -453,6 +452,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckWritten(id, m);
   ReadEverything(id);
   HvxCall(OP_SELECT, ITEM_HVX, id, OP_CLOSE, ITEM_HVX, OP_END);
-  zeph::fuzz::ClearWorkDir();
+  ClearWorkDir();
   return 0;
 }

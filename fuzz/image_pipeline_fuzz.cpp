@@ -19,9 +19,8 @@
 
 namespace {
 
-using zeph::fuzz::InputReader;
 
-constexpr int kVariables = 4;  // images are made of this many variables at most
+constexpr int VARIABLES = 4;  // images are made of this many variables at most
 // Grids of more cells than this are left alone: the program takes them (up to its own limit of
 // 2^26 cells) and works through them, which takes seconds and a gigabyte per input (a row too
 // long for one request is read value by value) and would starve the campaign; their size
@@ -71,14 +70,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t mainLen = 0, valueLen = 0;
   const std::uint8_t* mainBytes = in.TakePiece(mainLen);
   const std::uint8_t* valueBytes = in.TakePiece(valueLen);
-  zeph::fuzz::WriteBytes(zeph::fuzz::WorkPath("FUZZ.HVX"), mainBytes, mainLen);
+  WriteBytes(WorkPath("FUZZ.HVX"), mainBytes, mainLen);
   for (const char* ext : {".Z0", ".Z1", ".Z2", ".Z3"})
-    zeph::fuzz::WriteBytes(zeph::fuzz::WorkPath(std::string("FUZZ") + ext), valueBytes, valueLen);
+    WriteBytes(WorkPath(std::string("FUZZ") + ext), valueBytes, valueLen);
 
   SilentPrompt prompt;
   ProgramState state;
   ProgramReporter reporter(prompt, state.log);
-  const std::string name = zeph::fuzz::WorkPath("FUZZ");
+  const std::string name = WorkPath("FUZZ");
   OpenProgramDataset(state, name.c_str());
   if (state.dataset.ready) {
     ViewSettings& view = state.view;
@@ -108,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (latitude < 0 || (flags & 8)) latitude = latChoice % count;
       if (longitude < 0 || (flags & 8)) longitude = lonChoice % count;
     }
-    for (int v = 0; v < count && v < kVariables; ++v) {
+    for (int v = 0; v < count && v < VARIABLES; ++v) {
       if (GridCells(state, v) > MAX_CELLS) continue;
       const bool useDefault = view.useDefaultRange;
       view.pseudocolorVariable = v;
@@ -125,6 +124,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   if (state.dataset.handleValid) CloseProgramDataset(state);
-  zeph::fuzz::ClearWorkDir();
+  ClearWorkDir();
   return 0;
 }

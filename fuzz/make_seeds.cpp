@@ -25,7 +25,7 @@
 
 namespace {
 
-using hvx::test::Bytes;
+using Bytes;
 
 void PutLength(Bytes& out, std::size_t n) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(n >> (8 * i)));
@@ -52,8 +52,7 @@ Bytes ReadOrEmpty(const std::string& path) {
   return b;
 }
 
-hvx::test::FileLayout SeedLayout(HvxEncoding encoding, bool rowMajor, bool singleFile) {
-  using namespace hvx::test;
+FileLayout SeedLayout(HvxEncoding encoding, bool rowMajor, bool singleFile) {
   FileLayout s;
   s.encoding = encoding;
   s.rowMajor = rowMajor;
@@ -86,13 +85,11 @@ hvx::test::FileLayout SeedLayout(HvxEncoding encoding, bool rowMajor, bool singl
   return s;
 }
 
-
 // A grid file for the image pipeline: a data variable with a scale range, LAT and LON grids of
 // its shape, in the given form, with the values given (row-major, rows x columns).
-hvx::test::FileLayout GridLayout(HvxEncoding encoding, bool rowMajor, int rows, int columns,
+FileLayout GridLayout(HvxEncoding encoding, bool rowMajor, int rows, int columns,
                              const std::vector<double>& data, const std::vector<double>& lat,
                              const std::vector<double>& lon, int records) {
-  using namespace hvx::test;
   FileLayout s;
   s.encoding = encoding;
   s.rowMajor = rowMajor;
@@ -118,8 +115,8 @@ hvx::test::FileLayout GridLayout(HvxEncoding encoding, bool rowMajor, int rows, 
 // hvx_write_fuzz's byte language (see hvx_write_fuzz.cpp): one writer per request kind.
 struct WriteScript {
   Bytes b;
-  enum Type { kInt1, kInt2, kInt4, kUint1, kUint2, kUint4, kReal4, kReal8, kEpoch, kByte, kFloat,
-              kDouble, kChar, kUchar };
+  enum Type { SCRIPT_INT1, SCRIPT_INT2, SCRIPT_INT4, SCRIPT_UINT1, SCRIPT_UINT2, SCRIPT_UINT4, SCRIPT_REAL4, SCRIPT_REAL8, SCRIPT_EPOCH, SCRIPT_BYTE, SCRIPT_FLOAT,
+              SCRIPT_DOUBLE, SCRIPT_CHAR, SCRIPT_UCHAR };
   WriteScript(std::vector<std::uint8_t> rDims) {
     b.push_back(static_cast<std::uint8_t>(rDims.size()));
     for (auto d : rDims) b.push_back(static_cast<std::uint8_t>(d - 1));
@@ -135,14 +132,14 @@ struct WriteScript {
   // recVary, dims (sizes 1..4), varys (1 varies, 0 not)
   void CreateZ(Type type, bool recVary, std::vector<int> dims, std::vector<int> varys) {
     Put({1, type});
-    if (type == kChar || type == kUchar) Put({1});
+    if (type == SCRIPT_CHAR || type == SCRIPT_UCHAR) Put({1});
     Put({recVary ? 1 : 0, static_cast<int>(dims.size())});
     for (int d : dims) Put({d - 1});
     for (int v : varys) Put({v ? 1 : 0});
   }
   void CreateR(Type type, bool recVary, std::vector<int> varys) {
     Put({0, type});
-    if (type == kChar || type == kUchar) Put({1});
+    if (type == SCRIPT_CHAR || type == SCRIPT_UCHAR) Put({1});
     Put({recVary ? 1 : 0});
     for (int v : varys) Put({v ? 1 : 0});
   }
@@ -179,12 +176,12 @@ struct Seeds {
   std::string fuzz;
   std::string folder;
   int count = 0;
-  hvx::test::TempDir dir;  // for files written on the way
+  TempDir dir;  // for files written on the way
 
   void Into(const std::string& corpus) { folder = fuzz + "/" + corpus; }
   void Save(const std::string& name, const Bytes& seed) {
     std::filesystem::create_directories(folder);
-    hvx::test::WriteFileBytes(folder + "/" + name, seed);
+    WriteFileBytes(folder + "/" + name, seed);
     ++count;
   }
 };
@@ -206,14 +203,14 @@ void WriteFileSeeds(Seeds& seeds, const std::string& data) {
   for (const Form& f : forms) {
     auto layout = SeedLayout(f.encoding, f.row, f.single);
     layout.release = f.encoding == VAX_ENCODING ? 0 : 4;  // release 0: retyping and EOF rules
-    const auto built = hvx::test::WriteHvxFile(seeds.dir.path(), f.name, layout);
-    const Bytes value = f.single ? Bytes{} : hvx::test::ReadFileBytes(built.zValueFiles.at(0));
-    seeds.Save(std::string(f.name), Seed(hvx::test::ReadFileBytes(built.mainPath), value, {}));
+    const auto built = WriteHvxFile(seeds.dir.path(), f.name, layout);
+    const Bytes value = f.single ? Bytes{} : ReadFileBytes(built.zValueFiles.at(0));
+    seeds.Save(std::string(f.name), Seed(ReadFileBytes(built.mainPath), value, {}));
   }
 
   // A version-1 set: main file, header file, the first value file.
   {
-    hvx::test::V1Builder b;
+    V1Builder b;
     b.dimSizes = {2, 3};
     b.recordCount = 2;
     b.variables.push_back({"REAL*4", "UWND", 1, {1, 1}, 1, false});
@@ -221,7 +218,7 @@ void WriteFileSeeds(Seeds& seeds, const std::string& data) {
     b.AddAttribute(0, "TITLE", "STRING", 8, 1);
     b.AddEntry(0, 0, {'W', 'I', 'N', 'D', 'S', ' ', ' ', ' '});
     Bytes value;
-    for (int i = 0; i < 12; ++i) hvx::test::PutVaxF(value, 1.5f * i);
+    for (int i = 0; i < 12; ++i) PutVaxF(value, 1.5f * i);
     seeds.Save("v1_set", Seed(b.MainFile(), value, b.HeaderFile()));
   }
 
@@ -260,9 +257,9 @@ void WritePipelineSeeds(Seeds& seeds) {
        {0, 0, 0, 0, 0, 0}},
   };
   for (const Grid& g : grids) {
-    const auto built = hvx::test::WriteHvxFile(
+    const auto built = WriteHvxFile(
         seeds.dir.path(), g.name, GridLayout(g.encoding, g.row, g.rows, g.columns, g.data, g.lat, g.lon, g.records));
-    Bytes seed = Seed(hvx::test::ReadFileBytes(built.mainPath), {}, {});
+    Bytes seed = Seed(ReadFileBytes(built.mainPath), {}, {});
     seed.insert(seed.end(), choices.begin(), choices.end());
     seeds.Save(g.name, seed);
   }
@@ -273,15 +270,15 @@ void WriteWriteSeeds(Seeds& seeds) {
   seeds.Into("corpus-write");
   using W = WriteScript;
   W a({3, 2});  // rVariables of 3 x 2
-  a.CreateZ(W::kReal4, true, {2, 3}, {1, 1});
-  a.CreateR(W::kInt2, true, {1, 0});
+  a.CreateZ(W::SCRIPT_REAL4, true, {2, 3}, {1, 1});
+  a.CreateR(W::SCRIPT_INT2, true, {1, 0});
   a.PutReal4(true, 0, 0, {1, 2}, 1.5f);
   a.PutReal4(true, 0, 3, {0, 0}, -2.25f);
   a.Pad(true, 0, -1e31f);
   a.Attribute(0, true);
-  a.Entry(0, 0, 0, W::kChar, 4, {'T', 'E', 'S', 'T'});
+  a.Entry(0, 0, 0, W::SCRIPT_CHAR, 4, {'T', 'E', 'S', 'T'});
   a.Attribute(1, false);
-  a.Entry(1, 2, 0, W::kReal4, 1, {0, 0, 0xC0, 0x3F});
+  a.Entry(1, 2, 0, W::SCRIPT_REAL4, 1, {0, 0, 0xC0, 0x3F});
   a.Hyper(false, 0, 1, 2, {3, 2});
   seeds.Save("single_file_both_kinds", a.b);
 
@@ -289,25 +286,25 @@ void WriteWriteSeeds(Seeds& seeds) {
   b.FileItem(2, 0);  // multi-file
   b.FileItem(1, 0);  // column-major
   b.FileItem(0, 1);  // network encoding
-  b.CreateZ(W::kReal8, true, {4}, {1});
-  b.CreateZ(W::kChar, false, {2}, {0});
+  b.CreateZ(W::SCRIPT_REAL8, true, {4}, {1});
+  b.CreateZ(W::SCRIPT_CHAR, false, {2}, {0});
   b.Hyper(true, 0, 0, 3, {4});
   b.PutReal4(true, 1, 0, {1}, 0);
   b.Attribute(2, false);
-  b.Entry(0, 2, 1, W::kInt4, 2, {1, 2, 3, 4, 5, 6, 7, 8});
+  b.Entry(0, 2, 1, W::SCRIPT_INT4, 2, {1, 2, 3, 4, 5, 6, 7, 8});
   b.DeleteVariable(true, 0);
   b.PutReal4(true, 0, 2, {0}, 0);
   seeds.Save("multi_file_column_network", b.b);
 
   W c({2});
   c.FileItem(0, 3);  // VAX encoding
-  c.CreateR(W::kFloat, true, {1});
-  c.CreateZ(W::kEpoch, true, {}, {});
+  c.CreateR(W::SCRIPT_FLOAT, true, {1});
+  c.CreateZ(W::SCRIPT_EPOCH, true, {}, {});
   c.PutReal4(false, 0, 5, {1}, 3.0f);
   c.Attribute(3, true);
-  c.Entry(0, 0, 2, W::kDouble, 1, {0, 0, 0, 0, 0, 0, 0xF0, 0x3F});
+  c.Entry(0, 0, 2, W::SCRIPT_DOUBLE, 1, {0, 0, 0, 0, 0, 0, 0xF0, 0x3F});
   c.DeleteEntry(0, 0, 2);
-  c.Entry(0, 0, 0, W::kUint2, 3, {1, 0, 2, 0, 3, 0});
+  c.Entry(0, 0, 0, W::SCRIPT_UINT2, 3, {1, 0, 2, 0, 3, 0});
   seeds.Save("vax_deletions", c.b);
 }
 

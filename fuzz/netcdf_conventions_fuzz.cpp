@@ -27,7 +27,6 @@
 
 namespace {
 
-using zeph::fuzz::InputReader;
 
 // A value for a grid or an attribute: mostly ordinary numbers, with NaN, infinities, huge
 // and tiny ones among them.
@@ -58,7 +57,7 @@ std::string Text(InputReader& in, const std::vector<const char*>& words) {
   return std::string(reinterpret_cast<const char*>(bytes), n);
 }
 
-const nc_type kTypes[] = {NC_BYTE, NC_SHORT, NC_INT, NC_FLOAT, NC_DOUBLE, NC_CHAR};
+const nc_type TYPES[] = {NC_BYTE, NC_SHORT, NC_INT, NC_FLOAT, NC_DOUBLE, NC_CHAR};
 
 void PutNumber(int nc, int var, const char* name, nc_type type, double value) {
   nc_put_att_double(nc, var, name, type == NC_CHAR ? NC_DOUBLE : type, 1, &value);
@@ -102,7 +101,7 @@ bool WriteFile(const std::string& path, InputReader& in, bool netcdf4) {
   const std::string calendar = Text(in, {"standard", "noleap", "360_day", "julian", "none"});
   if (in.Byte() & 1) nc_put_att_text(nc, tvar, "calendar", calendar.size(), calendar.data());
 
-  const nc_type type = kTypes[in.Below(sizeof kTypes / sizeof *kTypes)];
+  const nc_type type = TYPES[in.Below(sizeof TYPES / sizeof *TYPES)];
   const int dims[] = {time, y, x};
   int data = -1;
   if (nc_def_var(nc, "field", type, 3, dims, &data) != NC_NOERR) {
@@ -168,17 +167,17 @@ extern "C" const char* __lsan_default_options() { return "print_suppressions=0";
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
   InputReader in(bytes, size);
   const std::uint8_t choice = in.Byte();
-  const std::string input = zeph::fuzz::WorkPath("in.nc");
-  const std::string folder = zeph::fuzz::WorkPath("out");
+  const std::string input = WorkPath("in.nc");
+  const std::string folder = WorkPath("out");
   std::filesystem::create_directory(folder);
   if (!WriteFile(input, in, choice & 1)) {
-    zeph::fuzz::ClearWorkDir();
+    ClearWorkDir();
     return 0;
   }
-  zeph::convert::ConversionOptions options;
+  ConversionOptions options;
   options.singleFile = (choice & 2) == 0;
   options.encoding = (choice & 4) ? NETWORK_ENCODING : HOST_ENCODING;
-  zeph::fuzz::CheckNetcdfConversion("netcdf_conventions_fuzz", input, folder, options);
-  zeph::fuzz::ClearWorkDir();
+  CheckNetcdfConversion("netcdf_conventions_fuzz", input, folder, options);
+  ClearWorkDir();
   return 0;
 }

@@ -30,7 +30,7 @@ void RunInWorkDir(int (*program)(int, char**), std::vector<std::string> args) {
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
-  if (chdir(zeph::fuzz::WorkDir().c_str()) != 0) std::abort();
+  if (chdir(WorkDir().c_str()) != 0) std::abort();
   program(static_cast<int>(args.size()), argv.data());
   std::fflush(stdout);
   if (chdir(home.c_str()) != 0) std::abort();
@@ -45,10 +45,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  zeph::fuzz::InputReader in(data, size);
+  InputReader in(data, size);
   const int entries = 1 + in.Byte();  // 1 .. 256
-  const std::string file = zeph::fuzz::WorkPath("IN.TXT");
-  zeph::fuzz::WriteBytes(file, in.Data(), in.Left());
+  const std::string file = WorkPath("IN.TXT");
+  WriteBytes(file, in.Data(), in.Left());
 
   ImagePalette palette;
   palette.LoadPaletteFile(nullptr, file);
@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   RunInWorkDir(MkcmapMain, {"mkcmap", "IN.TXT"});
   RunInWorkDir(LscmapMain, {"lscmap", "-i", "IN.TXT", "IN.pal"});
-  std::remove(zeph::fuzz::WorkPath("IN.pal").c_str());
-  zeph::fuzz::ClearWorkDir();
+  std::remove(WorkPath("IN.pal").c_str());
+  ClearWorkDir();
   return 0;
 }

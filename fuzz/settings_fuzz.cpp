@@ -31,11 +31,11 @@ constexpr const char* VALUES[] = {"1", "", "/tmp/zeph data/", "*.hvx", "-2147483
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  zeph::fuzz::InputReader in(data, size);
+  InputReader in(data, size);
   const Key& written = KEYS[in.Below(std::size(KEYS))];
   const char* value = VALUES[in.Below(std::size(VALUES))];
-  const std::string path = zeph::fuzz::WorkPath("ZEPH.INI");
-  zeph::fuzz::WriteBytes(path, in.Data(), in.Left());
+  const std::string path = WorkPath("ZEPH.INI");
+  WriteBytes(path, in.Data(), in.Left());
 
   ProfileFile profile(path);
   for (int section = 0; section < 3; ++section) ReadFolderSettings(profile, "*.hvx", section);
@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     profile.GetInt(KEYS[k].section, KEYS[k].key, 7);
   }
   if (!profile.WriteString(written.section, written.key, value)) {
-    zeph::fuzz::ClearWorkDir();
+    ClearWorkDir();
     return 0;
   }
   const std::optional<std::string> after = profile.Find(written.section, written.key);
@@ -59,6 +59,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (profile.Find(KEYS[k].section, KEYS[k].key) != before[k])
       Finding("writing another section changed this key", KEYS[k]);
   }
-  zeph::fuzz::ClearWorkDir();
+  ClearWorkDir();
   return 0;
 }

@@ -32,7 +32,7 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libhdf5\nlea
 extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  zeph::fuzz::InputReader in(data, size);
+  InputReader in(data, size);
   std::size_t groupSize = 0, attrsSize = 0, arraySize = 0;
   const std::uint8_t* group = in.TakePiece(groupSize);
   const std::uint8_t* attrs = in.TakePiece(attrsSize);
@@ -41,19 +41,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t* chunk = in.Take(chunkSize);
 
   namespace fs = std::filesystem;
-  const std::string store = zeph::fuzz::WorkPath("in.zarr");
+  const std::string store = WorkPath("in.zarr");
   fs::create_directories(store + "/v");
-  zeph::fuzz::WriteBytes(store + "/.zgroup", group, groupSize);
-  zeph::fuzz::WriteBytes(store + "/.zattrs", attrs, attrsSize);
-  zeph::fuzz::WriteBytes(store + "/v/.zarray", array, arraySize);
-  zeph::fuzz::WriteBytes(store + "/v/.zattrs", attrs, attrsSize);
-  zeph::fuzz::WriteBytes(store + "/v/0.0", chunk, chunkSize);
-  zeph::fuzz::WriteBytes(store + "/v/0", chunk, chunkSize);
-  const std::string folder = zeph::fuzz::WorkPath("out");
+  WriteBytes(store + "/.zgroup", group, groupSize);
+  WriteBytes(store + "/.zattrs", attrs, attrsSize);
+  WriteBytes(store + "/v/.zarray", array, arraySize);
+  WriteBytes(store + "/v/.zattrs", attrs, attrsSize);
+  WriteBytes(store + "/v/0.0", chunk, chunkSize);
+  WriteBytes(store + "/v/0", chunk, chunkSize);
+  const std::string folder = WorkPath("out");
   fs::create_directory(folder);
 
-  const zeph::convert::ConversionResult result =
-      zeph::convert::ConvertNetcdfToHvx(store, folder + "/out", zeph::convert::ConversionOptions{});
+  const ConversionResult result =
+      ConvertNetcdfToHvx(store, folder + "/out", ConversionOptions{});
   std::error_code ec;
   if (result.ok) {
     std::string name = result.output;
@@ -65,6 +65,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else if (!fs::is_empty(folder, ec)) {
     Finding("a failed conversion left files behind: " + result.error);
   }
-  zeph::fuzz::ClearWorkDir();
+  ClearWorkDir();
   return 0;
 }

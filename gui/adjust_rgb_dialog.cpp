@@ -22,7 +22,7 @@ struct Row {
   int RgbPercentages::*value;
 };
 
-constexpr Row kRows[] = {
+constexpr Row ROWS[] = {
     {QT_TRANSLATE_NOOP("AdjustRgbDialog", "&Red"), 100, 110, &RgbPercentages::red},
     {QT_TRANSLATE_NOOP("AdjustRgbDialog", "&Green"), 101, 111, &RgbPercentages::green},
     {QT_TRANSLATE_NOOP("AdjustRgbDialog", "&Blue"), 102, 112, &RgbPercentages::blue},
@@ -77,7 +77,7 @@ AdjustRgbDialog::AdjustRgbDialog(Prompt& prompt, QWidget* parent)
   setWindowTitle(tr("Adjust RGB"));
   auto* grid = new QGridLayout;
   int row = 0;
-  for (const Row& r : kRows) AddRow(this, grid, row++, r);
+  for (const Row& r : ROWS) AddRow(this, grid, row++, r);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(grid);
   layout->addWidget(OkCancelRow(this));
@@ -85,7 +85,7 @@ AdjustRgbDialog::AdjustRgbDialog(Prompt& prompt, QWidget* parent)
 
 void AdjustRgbDialog::accept() {
   RgbPercentages read;
-  for (const Row& r : kRows) {
+  for (const Row& r : ROWS) {
     QLineEdit* edit = NumberedControl<QLineEdit>(this, r.edit);
     if (!ReadIntField(prompt_, FieldText(edit), LOW, HIGH, read.*r.value, true)) {
       FocusField(edit);

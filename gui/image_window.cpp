@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCursor>
-#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
@@ -33,20 +32,20 @@
 namespace {
 
 // The scroll ranges before the window is first fitted to its content.
-constexpr int kStartRange = 200;
+constexpr int START_RANGE = 200;
 // Pixels per scroll-bar arrow step.
-constexpr int kLineStep = 8;
+constexpr int LINE_STEP = 8;
 // Longest print job name.
-constexpr int kJobNameMax = 79;
+constexpr int JOB_NAME_MAX = 79;
 
 bool EndsWithPng(const std::string& path) {
   return QString::fromStdString(path).endsWith(QStringLiteral(".png"), Qt::CaseInsensitive);
 }
 
 // After the last move of the view, the exact map is drawn once it has rested this long.
-constexpr int kRestMs = 150;
+constexpr int REST_MS = 150;
 // A right-button press that moves less than this is a click (the context menu).
-constexpr int kDragThreshold = 4;
+constexpr int DRAG_THRESHOLD = 4;
 
 // Whether the image is a map that can be drawn again for another view: a Globe style's map at
 // its map size, not cropped.
@@ -67,8 +66,8 @@ ImageWindow::ImageWindow(std::shared_ptr<ImageDocument> document, ImageWindowCon
   setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   for (QScrollBar* bar : {horizontalScrollBar(), verticalScrollBar()}) {
-    bar->setRange(0, kStartRange);
-    bar->setSingleStep(kLineStep);
+    bar->setRange(0, START_RANGE);
+    bar->setSingleStep(LINE_STEP);
   }
   viewport()->setMouseTracking(true);
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
@@ -77,7 +76,7 @@ ImageWindow::ImageWindow(std::shared_ptr<ImageDocument> document, ImageWindowCon
   setWindowTitle(QString::fromStdString(view_.Document().title));
   restTimer_ = new QTimer(this);
   restTimer_->setSingleShot(true);
-  restTimer_->setInterval(kRestMs);
+  restTimer_->setInterval(REST_MS);
   connect(restTimer_, &QTimer::timeout, this, [this] { AskFrame(false); });
   // A right click opens the context menu once it is clear that no double-click (re-centre)
   // follows.
@@ -128,15 +127,8 @@ void ImageWindow::LayOut() {
 }
 
 WindowPaint ImageWindow::Paint(bool withSelectionFrame) const {
-  const ImagePalette& palette = context_.state.palette;
-  WindowPaint paint;
-  paint.font = font_.get();
-  paint.legendFont = legendFont_.get();
-  paint.strip = &palette.Strip();
-  paint.colorCount = palette.ColorCount();
-  paint.drawDimensions = context_.state.options.drawDimensions != 0;
-  paint.selectionFrame = withSelectionFrame;
-  return paint;
+  return MakeWindowPaint(*font_, *legendFont_, context_.state.palette, context_.state.options,
+                         withSelectionFrame);
 }
 
 Raster8 ImageWindow::ClientPixels(bool withSelectionFrame) {
@@ -302,16 +294,6 @@ bool ImageWindow::eventFilter(QObject* watched, QEvent* event) {
   return QAbstractScrollArea::eventFilter(watched, event);
 }
 
-void ImageWindow::EmitClosed() {
-  if (closedEmitted_) return;
-  closedEmitted_ = true;
-  emit closed(this);
-}
-
-void ImageWindow::closeEvent(QCloseEvent* event) {
-  QAbstractScrollArea::closeEvent(event);
-  if (event->isAccepted()) EmitClosed();
-}
 
 void ImageWindow::scrollContentsBy(int, int) { viewport()->update(); }
 
@@ -361,7 +343,7 @@ void ImageWindow::mouseMoveEvent(QMouseEvent* event) {
     return;
   }
   if (rightPressed_ && (event->buttons() & Qt::RightButton)) {
-    if (!turned_ && (p - rightPressPoint_).manhattanLength() < kDragThreshold) return;
+    if (!turned_ && (p - rightPressPoint_).manhattanLength() < DRAG_THRESHOLD) return;
     turned_ = true;
     if (mapView_ && mapView_->Dragging()) {
       if (const std::optional<MapPosition> at = MapPositionAt(event->position()))
@@ -533,7 +515,7 @@ void ImageWindow::PrintWindow() {
 
   viewport()->repaint();
   QWidget* outer = OuterWidget();
-  const QString jobName = outer->windowTitle().left(kJobNameMax);
+  const QString jobName = outer->windowTitle().left(JOB_NAME_MAX);
   const QImage shown =
       context_.print.area == PRINT_WHOLE_WINDOW
           ? outer->grab().toImage()
@@ -556,8 +538,8 @@ void ImageWindow::PrintWindow() {
   if (!printed) {
     const QString reason =
         printer.outputFormat() == QPrinter::PdfFormat
-            ? QStringLiteral("The file %1 could not be written.").arg(printer.outputFileName())
-            : QStringLiteral("The printer %1 could not be started.").arg(printer.printerName());
+            ? tr("The file %1 could not be written.").arg(printer.outputFileName())
+            : tr("The printer %1 could not be started.").arg(printer.printerName());
     ShowMessage(context_.reporter, "Error printing image\n" + reason.toStdString(),
                 MSG_ERROR | MSG_STOP_ICON);
   }
@@ -722,16 +704,16 @@ void ImageWindow::UseThisView() {
 void ImageWindow::ShowContextMenu(QPoint client, QPoint global) {
   QMenu menu(this);
   if (mapView_) {
-    QAction* use = menu.addAction(QStringLiteral("&Use this view"), this, [this] { UseThisView(); });
+    QAction* use = menu.addAction(tr("&Use this view"), this, [this] { UseThisView(); });
     use->setObjectName(QStringLiteral("useThisView"));
-    QAction* reset = menu.addAction(QStringLiteral("&Back to the image's view\tCtrl+0"), this, [this] {
+    QAction* reset = menu.addAction(tr("&Back to the image's view\tCtrl+0"), this, [this] {
       ChangeGlobeView([](MapView& view) { return view.Reset(); }, true);
     });
     reset->setObjectName(QStringLiteral("resetView"));
     reset->setEnabled(mapView_->Differs());
   }
   const QPoint content = client + QPoint(ScrollPosition().x, ScrollPosition().y);
-  QAction* plot = menu.addAction(QStringLiteral("Plot this point"));
+  QAction* plot = menu.addAction(tr("Plot this point"));
   plot->setObjectName(QStringLiteral("plotThisPoint"));
   connect(plot, &QAction::triggered, this, [this, content] { emit cellPlotRequested(content); });
   emit contextMenuAboutToShow(&menu, client);
@@ -762,7 +744,7 @@ void ImageWindow::wheelEvent(QWheelEvent* event) {
   }
   if (mapView_ && notches != 0) {
     if (const std::optional<MapPosition> at = MapPositionAt(event->position())) {
-      const double factor = std::pow(kZoomStep, notches);
+      const double factor = std::pow(ZOOM_STEP, notches);
       ChangeGlobeView([&](MapView& view) { return view.ZoomAbout(*at, factor); }, false);
       event->accept();
       return;
@@ -775,13 +757,13 @@ bool ImageWindow::GlobeKey(const QKeyEvent* event) {
   if (!mapView_ || !(event->modifiers() & Qt::ControlModifier)) return false;
   std::function<bool(MapView&)> change;
   switch (event->key()) {
-    case Qt::Key_Left: change = [](MapView& v) { return v.Turn(0, -kTurnStepDegrees); }; break;
-    case Qt::Key_Right: change = [](MapView& v) { return v.Turn(0, kTurnStepDegrees); }; break;
-    case Qt::Key_Up: change = [](MapView& v) { return v.Turn(kTurnStepDegrees, 0); }; break;
-    case Qt::Key_Down: change = [](MapView& v) { return v.Turn(-kTurnStepDegrees, 0); }; break;
+    case Qt::Key_Left: change = [](MapView& v) { return v.Turn(0, -TURN_STEP_DEGREES); }; break;
+    case Qt::Key_Right: change = [](MapView& v) { return v.Turn(0, TURN_STEP_DEGREES); }; break;
+    case Qt::Key_Up: change = [](MapView& v) { return v.Turn(TURN_STEP_DEGREES, 0); }; break;
+    case Qt::Key_Down: change = [](MapView& v) { return v.Turn(-TURN_STEP_DEGREES, 0); }; break;
     case Qt::Key_Plus:
-    case Qt::Key_Equal: change = [](MapView& v) { return v.Zoom(kZoomStep); }; break;
-    case Qt::Key_Minus: change = [](MapView& v) { return v.Zoom(1.0 / kZoomStep); }; break;
+    case Qt::Key_Equal: change = [](MapView& v) { return v.Zoom(ZOOM_STEP); }; break;
+    case Qt::Key_Minus: change = [](MapView& v) { return v.Zoom(1.0 / ZOOM_STEP); }; break;
     case Qt::Key_0: change = [](MapView& v) { return v.Reset(); }; break;
     default: return false;
   }

@@ -126,8 +126,6 @@ class ImageWindow : public QAbstractScrollArea, public ImageChild {
   void ShowContextMenu(QPoint client, QPoint global);
 
  signals:
-  // The window closed (emitted once, before it goes).
-  void closed(ImageWindow* window);
   // The value under the mouse, or an empty text when there is none.
   void readoutChanged(const QString& text);
   // Shift+click or "Plot this point": plot the cell at a content position through the records.
@@ -145,7 +143,6 @@ class ImageWindow : public QAbstractScrollArea, public ImageChild {
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
@@ -167,7 +164,6 @@ class ImageWindow : public QAbstractScrollArea, public ImageChild {
   void StateChanged(Qt::WindowStates before, Qt::WindowStates now);
   void ScrollToOrigin();
   int RunDialog(QDialog& dialog);
-  void EmitClosed();
   void WatchSubWindow();
   // The Globe view of the document shown (none for images that are no maps); keeps the
   // viewpoint the first image was made with when the window shows the next record.
@@ -187,7 +183,6 @@ class ImageWindow : public QAbstractScrollArea, public ImageChild {
   bool setUp_ = false;
   bool frameShown_ = true;  // the selection frame (hidden between two toggles)
   bool tracking_ = false;   // a selection is being drawn
-  bool closedEmitted_ = false;
   QSize snappedSize_;       // the outer size the last resize to the content gave
   WindowSize requestedContent_;  // the content size the window was last fitted to
   std::optional<PixelPoint> readoutPixel_;

@@ -43,27 +43,50 @@
 
 namespace {
 
-constexpr char kWindowListItem[] = "windowListItem";
+constexpr char WINDOW_LIST_ITEM[] = "windowListItem";
 
 // The variable roles of the Setup pop-ups and the variable list dialog, in command order.
-struct VariableRole {
+// Each role's menu items are the commands of its hundred, from its "none" item up; its "More..."
+// item is CM_PSEUDOCOLOR_MORE plus the role.
+struct VariableRoleInfo {
   ChangeKind kind;
   MenuKey menu;
   const char* name;
+  int noneCommand;
 };
-constexpr VariableRole kRoles[] = {
-    {CHANGE_PSEUDOCOLOR, MenuKey::Pseudocolor, "Pseudocolor"},
-    {CHANGE_LATITUDE, MenuKey::Latitude, "Latitude"},
-    {CHANGE_LONGITUDE, MenuKey::Longitude, "Longitude"},
+constexpr VariableRoleInfo ROLES[] = {
+    {CHANGE_PSEUDOCOLOR, MenuKey::Pseudocolor, "Pseudocolor", CM_PSEUDOCOLOR_NONE},
+    {CHANGE_LATITUDE, MenuKey::Latitude, "Latitude", CM_LATITUDE_NONE},
+    {CHANGE_LONGITUDE, MenuKey::Longitude, "Longitude", CM_LONGITUDE_NONE},
 };
+constexpr int ROLE_COMMAND_SPAN = 100;
+static_assert(CM_LATITUDE_NONE == CM_PSEUDOCOLOR_NONE + ROLE_COMMAND_SPAN &&
+              CM_LONGITUDE_NONE == CM_LATITUDE_NONE + ROLE_COMMAND_SPAN &&
+              CM_PSEUDOCOLOR_MORE >= CM_LONGITUDE_NONE + ROLE_COMMAND_SPAN);
+static_assert(CM_LATITUDE_MORE == CM_PSEUDOCOLOR_MORE + static_cast<int>(VariableRole::Latitude) &&
+              CM_LONGITUDE_MORE == CM_PSEUDOCOLOR_MORE + static_cast<int>(VariableRole::Longitude));
+
+const VariableRoleInfo& InfoOf(VariableRole role) { return ROLES[static_cast<int>(role)]; }
+
+constexpr VariableRole ALL_ROLES[] = {VariableRole::Pseudocolor, VariableRole::Latitude,
+                                      VariableRole::Longitude};
+
+// The role and item number (0 for "none") of a variable menu command, if it is one.
+std::optional<std::pair<VariableRole, int>> VariableItemOf(int id) {
+  for (VariableRole role : ALL_ROLES) {
+    const int item = id - InfoOf(role).noneCommand;
+    if (item >= 0 && item < ROLE_COMMAND_SPAN) return std::pair{role, item};
+  }
+  return std::nullopt;
+}
 
 // The pop-ups that only Globe styles use.
-constexpr MenuKey kMapPopups[] = {MenuKey::Latitude, MenuKey::Longitude, MenuKey::ProjectionType,
+constexpr MenuKey MAP_POPUPS[] = {MenuKey::Latitude, MenuKey::Longitude, MenuKey::ProjectionType,
                                   MenuKey::ViewParameters};
 
 // The number of text lines of the menu font that fit on the screen, at least 1. At most 103,
 // so that no more than 99 variables get items and each role's command ids stay within its
-// hundred (2001-2099, 2101-2199, 2201-2299).
+// hundred.
 int ScreenLineCount(const QScreen* screen) {
   if (!screen) return 40;
   const QFontMetrics metrics(QApplication::font("QMenu"));
@@ -71,20 +94,22 @@ int ScreenLineCount(const QScreen* screen) {
   return std::clamp(lines, 1, 103);
 }
 
-std::int32_t& VariableOf(ViewSettings& view, int role) {
+std::int32_t& VariableOf(ViewSettings& view, VariableRole role) {
   switch (role) {
-    case 1: return view.latitudeVariable;
-    case 2: return view.longitudeVariable;
-    default: return view.pseudocolorVariable;
+    case VariableRole::Latitude: return view.latitudeVariable;
+    case VariableRole::Longitude: return view.longitudeVariable;
+    case VariableRole::Pseudocolor: break;
   }
+  return view.pseudocolorVariable;
 }
 
-const std::vector<VariableMenuItem>& MenuItemsOf(const VariableLists& lists, int role) {
+const std::vector<VariableMenuItem>& MenuItemsOf(const VariableLists& lists, VariableRole role) {
   switch (role) {
-    case 1: return lists.latitudeMenu;
-    case 2: return lists.longitudeMenu;
-    default: return lists.pseudocolorMenu;
+    case VariableRole::Latitude: return lists.latitudeMenu;
+    case VariableRole::Longitude: return lists.longitudeMenu;
+    case VariableRole::Pseudocolor: break;
   }
+  return lists.pseudocolorMenu;
 }
 
 // A name shown as a menu item: '&' would mark a mnemonic.
@@ -104,13 +129,13 @@ std::string OpenPattern(const std::string& remembered) {
 }
 
 // A netCDF conversion's warnings go to the status log, its progress to the status bar.
-class ConversionReport : public zeph::convert::ConversionListener {
+class ConversionReport : public ConversionListener {
  public:
   ConversionReport(Reporter& reporter, QStatusBar* bar) : reporter_(reporter), bar_(bar) {}
   void Warning(const std::string& text) override { reporter_.LogLine(text); }
   void Progress(std::int64_t done, std::int64_t total) override {
     if (total < 2) return;
-    bar_->showMessage(QStringLiteral("Converting: record %1 of %2").arg(done).arg(total));
+    bar_->showMessage(MainFrame::tr("Converting: record %1 of %2").arg(done).arg(total));
     bar_->repaint();
   }
 
@@ -295,12 +320,12 @@ void MainFrame::Command(int id) {
         SetChoiceByKind(CHANGE_PROJECTION_TYPE, id - CM_PROJECTION_AZIMUTHAL, true);
       } else if (id >= CM_MAGNIFICATION_HALF && id <= CM_MAGNIFICATION_3) {
         SetChoiceByKind(CHANGE_MAGNIFICATION, id - CM_MAGNIFICATION_HALF, true);
-      } else if (id >= CM_PSEUDOCOLOR_NONE && id < CM_PSEUDOCOLOR_MORE) {
-        VariableCommand(id);
+      } else if (const auto item = VariableItemOf(id)) {
+        ChooseVariable(item->first, item->second, true);
       } else if (id >= CM_SHIPPED_PALETTE && id <= CM_SHIPPED_PALETTE_LAST) {
         LoadShippedPalette(id - CM_SHIPPED_PALETTE);
       } else if (id >= CM_PSEUDOCOLOR_MORE && id <= CM_LONGITUDE_MORE) {
-        ChooseFromList(id - CM_PSEUDOCOLOR_MORE);
+        ChooseFromList(static_cast<VariableRole>(id - CM_PSEUDOCOLOR_MORE));
       } else if (ImageChild* child = ActiveImageWindow()) {
         child->ImageCommand(id);
       } else {
@@ -331,19 +356,19 @@ void MainFrame::OpenCommand() {
 }
 
 std::optional<std::string> MainFrame::HvxFileFor(const std::string& path) {
-  if (!zeph::convert::IsNetcdfFile(path)) return path;
+  if (!IsNetcdfFile(path)) return path;
   Reporter& reporter = program_.Reporter();
-  const std::string cache = zeph::convert::DefaultCacheFolder();
+  const std::string cache = DefaultCacheFolder();
   if (cache.empty()) {
     ShowMessage(reporter, FormatText("No folder to convert %s into (HOME is not set)", path.c_str()),
                 MSG_ERROR);
     return std::nullopt;
   }
-  zeph::convert::ViewingConversion converted;
+  ViewingConversion converted;
   {
     BusyCursorScope busy(program_.Busy());
     ConversionReport report(reporter, statusBar());
-    converted = zeph::convert::ConvertForViewing(path, cache, &report);
+    converted = ConvertForViewing(path, cache, &report);
     statusBar()->clearMessage();
   }
   if (!converted.ok) {
@@ -375,7 +400,7 @@ bool MainFrame::OpenFile(const std::string& chosen) {
     setWindowTitle(QStringLiteral("ZEPH"));
     // A file that is there but is no HVX file: say what it is rather than that no HVX exists.
     const std::string reason =
-        status == NO_SUCH_HVX ? zeph::convert::NotAnHvxFileReason(chosen) : std::string();
+        status == NO_SUCH_HVX ? NotAnHvxFileReason(chosen) : std::string();
     if (reason.empty()) {
       ReportHvxStatus(reporter, status, true);
     } else {
@@ -409,9 +434,9 @@ bool MainFrame::RunNamedChoices(const NamedChoices& choices) {
   // Made again one by one, so that the menus and the play panel hear of each choice.
   const ViewSettings chosen = state.view;
   state.view = before;
-  ChooseVariable(0, chosen.pseudocolorVariable + 1, true);
-  ChooseVariable(1, chosen.latitudeVariable + 1, true);
-  ChooseVariable(2, chosen.longitudeVariable + 1, true);
+  ChooseVariable(VariableRole::Pseudocolor, chosen.pseudocolorVariable + 1, true);
+  ChooseVariable(VariableRole::Latitude, chosen.latitudeVariable + 1, true);
+  ChooseVariable(VariableRole::Longitude, chosen.longitudeVariable + 1, true);
   SetChoiceByKind(CHANGE_RENDERING_STYLE, chosen.renderingStyle, true);
   if (chosen.currentRecord != before.currentRecord)
     SetRecord(state.view, observer_, chosen.currentRecord);
@@ -507,9 +532,9 @@ void MainFrame::ShowRecordIn(ImageChild* image, std::int32_t record) {
 void MainFrame::SetChoiceByKind(ChangeKind kind, std::int32_t value, bool tellPlayPanel) {
   ViewSettings& view = program_.State().view;
   switch (kind) {
-    case CHANGE_PSEUDOCOLOR: ChooseVariable(0, value, tellPlayPanel); return;
-    case CHANGE_LATITUDE: ChooseVariable(1, value, tellPlayPanel); return;
-    case CHANGE_LONGITUDE: ChooseVariable(2, value, tellPlayPanel); return;
+    case CHANGE_PSEUDOCOLOR: ChooseVariable(VariableRole::Pseudocolor, value, tellPlayPanel); return;
+    case CHANGE_LATITUDE: ChooseVariable(VariableRole::Latitude, value, tellPlayPanel); return;
+    case CHANGE_LONGITUDE: ChooseVariable(VariableRole::Longitude, value, tellPlayPanel); return;
     case CHANGE_MAGNIFICATION:
     case CHANGE_RENDERING_STYLE:
     case CHANGE_PROJECTION_TYPE: {
@@ -523,23 +548,17 @@ void MainFrame::SetChoiceByKind(ChangeKind kind, std::int32_t value, bool tellPl
   }
 }
 
-void MainFrame::VariableCommand(int id) {
-  const int offset = id - CM_PSEUDOCOLOR_NONE;
-  if (offset < 0 || offset >= 300) return;
-  ChooseVariable(offset / 100, offset % 100, true);
-}
-
-void MainFrame::ChooseVariable(int role, int index, bool tellPlayPanel) {
-  const ChangeKind kind = kRoles[role].kind;
+void MainFrame::ChooseVariable(VariableRole role, int index, bool tellPlayPanel) {
+  const ChangeKind kind = InfoOf(role).kind;
   const std::int32_t previous = SetChoice(program_.State().view, observer_, kind, index - 1);
   if (previous + 1 == index) return;
   if (tellPlayPanel) program_.Windows().Changed(WINDOW_PLAY_PANEL, kind);
 }
 
-void MainFrame::ChooseFromList(int role) {
+void MainFrame::ChooseFromList(VariableRole role) {
   ProgramState& state = program_.State();
   const int start = VariableOf(state.view, role) + 1;
-  VariableListDialog dialog(kRoles[role].name, state.lists.variableChoice, start, this);
+  VariableListDialog dialog(InfoOf(role).name, state.lists.variableChoice, start, this);
   if (RunDialog(dialog) != QDialog::Accepted) return;
   const int chosen = dialog.Selected();
   if (chosen >= 0 && chosen != start) ChooseVariable(role, chosen, true);
@@ -698,8 +717,6 @@ void MainFrame::ArrangeIcons() {
   }
 }
 
-void MainFrame::OnShowTool() {}
-
 // ---- notification ----------------------------------------------------------------------
 
 void MainFrame::OnChanged(ChangeKind kinds) { NotifyChange(observer_, kinds, NOTIFY_SELF); }
@@ -754,15 +771,15 @@ void MainFrame::ApplyMenuStates() {
     action->setEnabled(s.enabled);
     if (action->isCheckable()) action->setChecked(s.checked);
   }
-  for (MenuKey key : kMapPopups)
+  for (MenuKey key : MAP_POPUPS)
     if (QMenu* menu = MenuOf(this, key)) menu->menuAction()->setEnabled(states.mapPopupsEnabled);
   ShowWindowList();
 }
 
 void MainFrame::ShowVariableMenus() {
   const VariableLists& lists = program_.State().lists;
-  for (int role = 0; role < 3; ++role) {
-    QMenu* menu = MenuOf(this, kRoles[role].menu);
+  for (VariableRole role : ALL_ROLES) {
+    QMenu* menu = MenuOf(this, InfoOf(role).menu);
     if (!menu) continue;
     // The first item, "none", comes from the menu table; the rest from the open file.
     const QList<QAction*> items = menu->actions();
@@ -780,19 +797,19 @@ void MainFrame::ShowWindowList() {
   QMenu* menu = MenuOf(this, MenuKey::Window);
   if (!menu || !area_) return;
   for (QAction* action : menu->actions())
-    if (action->property(kWindowListItem).toBool()) delete action;
+    if (action->property(WINDOW_LIST_ITEM).toBool()) delete action;
   const QList<QMdiSubWindow*> subs = area_->subWindowList();
   int number = 0;
   for (QMdiSubWindow* sub : subs) {
     if (sub->isHidden()) continue;
-    if (number == 0) menu->addSeparator()->setProperty(kWindowListItem, true);
+    if (number == 0) menu->addSeparator()->setProperty(WINDOW_LIST_ITEM, true);
     ++number;
     const QString prefix =
         number < 10 ? QStringLiteral("&%1 ").arg(number) : QStringLiteral("%1 ").arg(number);
     QString title = sub->windowTitle();
     QAction* item = menu->addAction(prefix + title.replace(u'&', QStringLiteral("&&")));
     item->setObjectName(QStringLiteral("window-%1").arg(number));
-    item->setProperty(kWindowListItem, true);
+    item->setProperty(WINDOW_LIST_ITEM, true);
     item->setCheckable(true);
     item->setChecked(sub == area_->currentSubWindow());
     // Queued: activating the window rebuilds this list, item included.

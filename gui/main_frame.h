@@ -5,8 +5,6 @@
 #pragma once
 
 #include <QMainWindow>
-
-#include "app/named_choices.h"
 #include <QPointer>
 #include <functional>
 #include <memory>
@@ -15,6 +13,7 @@
 #include <vector>
 
 #include "app/change_notification.h"
+#include "app/named_choices.h"
 #include "gui/image_window.h"
 #include "imaging/image_request.h"
 
@@ -28,6 +27,9 @@ class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
 class StatusLogWindow;
+
+// The three variable choices of the Setup menu, in command order.
+enum class VariableRole { Pseudocolor, Latitude, Longitude };
 
 class MainFrame : public QMainWindow, public SettingsWindow, public ImageWindowHost {
  public:
@@ -76,7 +78,6 @@ class MainFrame : public QMainWindow, public SettingsWindow, public ImageWindowH
   // How the play panel, dialogs and image windows reach the frame.
   void OnChanged(ChangeKind kinds) override;
   void OnChoice(ChangeKind kind, std::int32_t value) override;
-  void OnShowTool() override;
   void OnImageCommands(bool gray) override;
 
   // Where Run puts its image.
@@ -109,9 +110,8 @@ class MainFrame : public QMainWindow, public SettingsWindow, public ImageWindowH
   std::shared_ptr<ImageDocument> MakeImage(const ImageRequest& request, ImageChild* replacing);
   // Setup menu.
   void SetChoiceByKind(ChangeKind kind, std::int32_t value, bool tellPlayPanel);
-  void VariableCommand(int id);
-  void ChooseVariable(int role, int index, bool tellPlayPanel);
-  void ChooseFromList(int role);
+  void ChooseVariable(VariableRole role, int index, bool tellPlayPanel);
+  void ChooseFromList(VariableRole role);
   void EditProjectionValues();
   void EditMapSize();
   void EditScaleRange();

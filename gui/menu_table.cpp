@@ -11,7 +11,7 @@ constexpr unsigned CHECK = MENU_CHECKABLE;
 constexpr unsigned CHECKED = MENU_CHECKABLE | MENU_CHECKED;
 
 // Menus are named by the rows that open them; a pop-up's rows follow its menu's rows.
-constexpr MenuRow kRows[] = {
+constexpr MenuRow ROWS[] = {
     {K::Bar, 0, MENU, 0, K::File, "&File", 0, nullptr},
     {K::Bar, 1, MENU, 0, K::Edit, "&Edit", 0, nullptr},
     {K::Bar, 2, MENU, 0, K::View, "&View", 0, nullptr},
@@ -135,10 +135,10 @@ constexpr MenuRow kRows[] = {
 
 }  // namespace
 
-std::span<const MenuRow> MenuTable() { return kRows; }
+std::span<const MenuRow> MenuTable() { return ROWS; }
 
 const MenuRow* FindCommandRow(int id) {
-  for (const MenuRow& row : kRows)
+  for (const MenuRow& row : ROWS)
     if (row.kind == MenuRowKind::Command && row.id == id) return &row;
   return nullptr;
 }

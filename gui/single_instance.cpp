@@ -12,8 +12,8 @@
 #include "gui/startup_checks.h"
 
 namespace {
-constexpr char kActivate[] = "activate\n";
-constexpr int kTimeoutMs = 1000;
+constexpr char ACTIVATE[] = "activate\n";
+constexpr int TIMEOUT_MS = 1000;
 
 QString Safe(QString text) {
   text.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9._-]")), QStringLiteral("_"));
@@ -71,7 +71,7 @@ SingleInstance::~SingleInstance() {
 bool SingleInstance::OtherRunning() const {
   QLocalSocket socket;
   socket.connectToServer(name_);
-  const bool answered = socket.waitForConnected(kTimeoutMs);
+  const bool answered = socket.waitForConnected(TIMEOUT_MS);
   socket.abort();
   return answered;
 }
@@ -90,7 +90,7 @@ bool SingleInstance::Listen() {
       QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
       const auto consume = [this, socket] {
         while (socket->canReadLine()) {
-          if (socket->readLine() == kActivate && onActivate_) onActivate_();
+          if (socket->readLine() == ACTIVATE && onActivate_) onActivate_();
         }
       };
       QObject::connect(socket, &QLocalSocket::readyRead, socket, consume);
@@ -105,9 +105,9 @@ bool SingleInstance::Listening() const { return server_ && server_->isListening(
 bool SingleInstance::ActivateOther() const {
   QLocalSocket socket;
   socket.connectToServer(name_);
-  if (!socket.waitForConnected(kTimeoutMs)) return false;
-  socket.write(kActivate);
-  const bool written = socket.waitForBytesWritten(kTimeoutMs);
+  if (!socket.waitForConnected(TIMEOUT_MS)) return false;
+  socket.write(ACTIVATE);
+  const bool written = socket.waitForBytesWritten(TIMEOUT_MS);
   socket.disconnectFromServer();
   return written;
 }

@@ -20,13 +20,13 @@ class SpaceBarCancel final : public QObject, public DrawingCancel {
 
   // Called at most every interval milliseconds from CheckDrawingCancel (and at the first
   // check): show what was drawn so far. Empty: nothing is repainted.
-  void SetProgress(std::function<void()> repaint, int intervalMs = kRepaintIntervalMs);
+  void SetProgress(std::function<void()> repaint, int intervalMs = REPAINT_INTERVAL_MS);
 
   // Processes the waiting events; 1 when a released space bar was among them (logged and
   // beeped), else 0.
   std::int16_t CheckDrawingCancel() override;
 
-  static constexpr int kRepaintIntervalMs = 30;
+  static constexpr int REPAINT_INTERVAL_MS = 30;
 
   // Whether a key or mouse event of this type is held back during a drawing.
   static bool Swallowed(const QEvent* event);

@@ -6,16 +6,16 @@ namespace {
 
 // A patch coefficient smaller than this counts as zero when deciding whether a component
 // depends on s or t at all (map positions are unscaled, so this is far below a pixel).
-constexpr double kSmall = 0.00001;
+constexpr double SMALL = 0.00001;
 // The parameter window in which an inverted bilinear solution is accepted: the cell's own
 // 0 ... 1 widened by half a cell on each side, the upper end by a hair more so that a
 // solution that lands on 1.5 through rounding still counts.
-constexpr double kWindowLow = -0.5;
-constexpr double kWindowHigh = 1.50001;
+constexpr double WINDOW_LOW = -0.5;
+constexpr double WINDOW_HIGH = 1.50001;
 
 int DegeneracyMark(const PatchComponent& p) {
-  if (std::fabs(p.b) < kSmall && std::fabs(p.d) < kSmall) return 1;
-  if (std::fabs(p.c) < kSmall && std::fabs(p.d) < kSmall) return 2;
+  if (std::fabs(p.b) < SMALL && std::fabs(p.d) < SMALL) return 1;
+  if (std::fabs(p.c) < SMALL && std::fabs(p.d) < SMALL) return 2;
   return 0;
 }
 
@@ -27,7 +27,7 @@ double Evaluate(const PatchComponent& p, double s, double t) {
   return p.a + p.b * s + p.c * t + p.d * s * t;
 }
 
-bool InWindow(double x) { return x >= kWindowLow && x <= kWindowHigh; }
+bool InWindow(double x) { return x >= WINDOW_LOW && x <= WINDOW_HIGH; }
 
 }  // namespace
 
@@ -38,7 +38,7 @@ BilinearPatch MakeBilinearPatch(const double u[4], const double v[4], const doub
   patch.value = Component(w);
   patch.uMark = DegeneracyMark(patch.u);
   patch.vMark = DegeneracyMark(patch.v);
-  if (std::fabs(patch.u.d) < kSmall && std::fabs(patch.v.d) < kSmall) patch.uMark = 3;
+  if (std::fabs(patch.u.d) < SMALL && std::fabs(patch.v.d) < SMALL) patch.uMark = 3;
   return patch;
 }
 
@@ -67,14 +67,14 @@ double InvertBilinear(const BilinearPatch& patch, double u, double v) {
     double disc = b * b - 4.0 * a * c;
     if (disc < 0.0) disc = 0.0;
     double t1 = 0.0, t2 = 0.0;
-    if (std::fabs(a) > kSmall) {
+    if (std::fabs(a) > SMALL) {
       t1 = (std::sqrt(disc) - b) / (2.0 * a);
       t2 = (-b - std::sqrt(disc)) / (2.0 * a);
     } else {
       t1 = t2 = -c / b;
     }
     auto solveS = [&](double tj) {
-      if (tj * pu.d + pu.b >= kSmall) return -(au + pu.c * tj) / (pu.b + pu.d * tj);
+      if (tj * pu.d + pu.b >= SMALL) return -(au + pu.c * tj) / (pu.b + pu.d * tj);
       return -(av + pv.c * tj) / (pv.b + pv.d * tj);
     };
     const double s1 = solveS(t1);

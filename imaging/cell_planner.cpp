@@ -126,15 +126,15 @@ void CellPlanner::PlanCell(std::size_t r, std::size_t c, CellDrawing& d, ShadedP
   const double lon = grid.Lon(row, cc);
   const bool placeable = !std::isnan(lat);
   const bool cellMissing = IsMissing(row, cc);
-  d.kind = CellDrawing::kNothing;
+  d.kind = CellDrawing::NOTHING;
   if (c_.pointMode) {
     if (placeable) {
       const ProjectedPoint p = projector.Project(lat, lon, centreLat_, centreLon_[c]);
       if (!p.visible || !(p.u > -1.0 && p.u < 1.0 && p.v > -1.0 && p.v < 1.0)) {
-        d.kind = CellDrawing::kSkipped;
+        d.kind = CellDrawing::SKIPPED;
         return;
       }
-      d.kind = CellDrawing::kBlock;
+      d.kind = CellDrawing::BLOCK;
       d.pixels[0] = MapToPixel(s * p.u, s * p.v, c_.width, c_.height);
       d.index = cellMissing ? DEVICE_INDEX_MISSING
                             : DeviceIndex(GlobePointColorNumber(grid.Value(row, cc), c_.range,
@@ -143,7 +143,7 @@ void CellPlanner::PlanCell(std::size_t r, std::size_t c, CellDrawing& d, ShadedP
     return;
   }
   if (placeable && !projector.InsideMap(projector.Rotated(lat, lon, centreLat_, centreLon_[c]))) {
-    d.kind = CellDrawing::kSkipped;
+    d.kind = CellDrawing::SKIPPED;
     return;
   }
   // The 3 x 3 neighbourhood: not drawn when it holds a position that cannot be placed;
@@ -170,11 +170,11 @@ void CellPlanner::PlanCell(std::size_t r, std::size_t c, CellDrawing& d, ShadedP
   }
   if (!drawable) return;
   for (int j = 0; j < 4; ++j) d.pixels[j] = corners[j]->pixel;
-  d.kind = CellDrawing::kQuad;
+  d.kind = CellDrawing::QUAD;
   if (cellMissing) {
     d.index = DEVICE_INDEX_MISSING;
   } else if (c_.bilinear && !neighbourMissing) {
-    d.kind = CellDrawing::kShaded;
+    d.kind = CellDrawing::SHADED;
     d.firstSpan = d.spanCount = 0;
     // A quadrilateral within one pixel row shades no pixel: its scan rows pass above and
     // below all its corners.

@@ -34,13 +34,13 @@ struct CornerSlot {
 // worked out on several threads and still be painted one by one in grid order.
 struct CellDrawing {
   enum Kind : std::uint8_t {
-    kSkipped,  // not drawn, and not counted towards the cancel check
-    kNothing,  // not drawn, but counted
-    kBlock,    // a 2 x 2 block at pixels[0]
-    kQuad,     // the quadrilateral of pixels, filled
-    kShaded,   // spans of pixels shaded bilinearly (in the strip's ShadedPixels)
+    SKIPPED,  // not drawn, and not counted towards the cancel check
+    NOTHING,  // not drawn, but counted
+    BLOCK,    // a 2 x 2 block at pixels[0]
+    QUAD,     // the quadrilateral of pixels, filled
+    SHADED,   // spans of pixels shaded bilinearly (in the strip's ShadedPixels)
   };
-  Kind kind = kSkipped;
+  Kind kind = SKIPPED;
   std::uint8_t index = 0;  // the device index of a block or filled quadrilateral
   PixelPoint pixels[4];
   std::uint32_t firstSpan = 0;  // of a shaded cell: its spans in the strip's ShadedPixels

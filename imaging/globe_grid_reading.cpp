@@ -243,7 +243,7 @@ HvxStatus HoldGlobeGrids(RenderGrids& grids) {
   }
   // A strip of rows at a time, as the renderer fetches them.
   const std::size_t strip = std::max<std::size_t>(
-      1, kGlobeStripBytes / (std::max<std::size_t>(grids.columns, 1) * sizeof(float)));
+      1, GLOBE_STRIP_BYTES / (std::max<std::size_t>(grids.columns, 1) * sizeof(float)));
   for (std::size_t first = 0; first < grids.rows; first += strip) {
     const std::size_t count = std::min(strip, grids.rows - first);
     const std::size_t at = first * grids.columns;

@@ -18,7 +18,7 @@ struct GlobeGridVariables {
 
 // Bytes of latitudes or longitudes read at a time while finding out whether full grids of them
 // are separable.
-inline constexpr std::size_t kGlobeStripBytes = std::size_t{1} << 20;
+inline constexpr std::size_t GLOBE_STRIP_BYTES = std::size_t{1} << 20;
 
 // Prepares the grids of a render of the reader's shape in grids, whose latitudeFill and
 // longitudeFill are set. When declaredSeparable (the variables' variances say the latitudes
@@ -33,7 +33,7 @@ inline constexpr std::size_t kGlobeStripBytes = std::size_t{1} << 20;
 // HVX_OK, BAD_MALLOC when memory cannot be had, or the library's error.
 HvxStatus ReadGlobeGrids(GridReader& reader, const GlobeGridVariables& variables,
                          bool declaredSeparable, RenderGrids& grids,
-                         std::size_t stripBytes = kGlobeStripBytes);
+                         std::size_t stripBytes = GLOBE_STRIP_BYTES);
 
 // Reads every row of streamed grids into their latitude, longitude and value grids (full, or
 // the separable tables as they are), so that they no longer need the file: for rendering them

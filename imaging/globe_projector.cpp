@@ -22,7 +22,7 @@ double LongitudeArc(const double lon[4]) {
 // - Mollweide: the rotated frame's 180-degree meridian forms the left and right halves of the
 //   ellipse's rim; a cell on both sides of it, or around either rotated pole, has rotated
 //   longitudes spanning more than half the circle and would be filled from rim to rim.
-// - Azimuthal: a cell of the far hemisphere that subtends more than kAzimuthalArcLimit as seen
+// - Azimuthal: a cell of the far hemisphere that subtends more than AZIMUTHAL_ARC_LIMIT as seen
 //   from the antipode, which is spread over the whole rim: its quadrilateral would cut deep
 //   into the disc (to half its radius and more when the antipode lies at or beside one of its
 //   corners).
@@ -39,7 +39,7 @@ bool CrossesMapCut(int projectionType, const ProjectedPoint* const corners[4]) {
     return *high - *low > 180.0;
   }
   if (projectionType == PROJECTION_AZIMUTHAL)
-    return latSum < 0.0 && LongitudeArc(lon) > kAzimuthalArcLimit;
+    return latSum < 0.0 && LongitudeArc(lon) > AZIMUTHAL_ARC_LIMIT;
   return false;
 }
 

@@ -43,11 +43,11 @@ class GlobeProjector {
 
   Vector3 Rotated(double lat, double lon, TrigSlot& latSlot, TrigSlot& lonSlot) const {
     if (!latSlot.filled || latSlot.key != Bits(lat)) {
-      const double colatitude = (90.0 - lat) * kDegreesToRadians;
+      const double colatitude = (90.0 - lat) * DEGREES_TO_RADIANS;
       latSlot = {Bits(lat), true, std::sin(colatitude), std::cos(colatitude)};
     }
     if (!lonSlot.filled || lonSlot.key != Bits(lon)) {
-      const double lambda = lon * kDegreesToRadians;
+      const double lambda = lon * DEGREES_TO_RADIANS;
       lonSlot = {Bits(lon), true, std::sin(lambda), std::cos(lambda)};
     }
     // SphereToVector's products, in its order.

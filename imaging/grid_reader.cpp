@@ -130,7 +130,7 @@ void GridSize(const GridShape& shape, std::int64_t& rows, std::int64_t& columns)
 // Source bytes converted at a time when a grid of another type is read as 32-bit reals: a
 // strip of rows this large is read and converted before the next, so that no copy of the
 // whole grid in the file's type is needed.
-constexpr std::int64_t kConversionStripBytes = 1 << 20;
+constexpr std::int64_t CONVERSION_STRIP_BYTES = 1 << 20;
 
 }  // namespace
 
@@ -232,7 +232,7 @@ GridRead ReadGridRows(GridReader& reader, HvxLong variable, HvxLong record,
   const std::int64_t stripRows =
       reader.shape.majority == COLUMN_MAJOR
           ? rowCount
-          : std::clamp<std::int64_t>(kConversionStripBytes / rowBytes, 1, rowCount);
+          : std::clamp<std::int64_t>(CONVERSION_STRIP_BYTES / rowBytes, 1, rowCount);
   std::unique_ptr<void, FreeDeleter> block(
       std::calloc(static_cast<std::size_t>(stripRows * columns), elementSize));
   if (!block) return {BAD_MALLOC, true};

@@ -385,7 +385,7 @@ ImageOutcome CreateImage(const ImageRequest& request, ImageServices& services) {
     document->missingMasked = request.maskFill;
     document->dataColorCount =
         IsGlobeStyle(vs.renderingStyle)
-            ? std::clamp(request.dataColorCount, 1, kMaxGlobeColors)
+            ? std::clamp(request.dataColorCount, 1, MAX_GLOBE_COLORS)
             : std::clamp(request.dataColorCount, 1, DEVICE_AVAILABLE_ENTRIES);
     document->projection =
         MapProjection(vs.centerLatitude, vs.centerLongitude, vs.scale, vs.projectionType);

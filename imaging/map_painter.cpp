@@ -54,18 +54,9 @@ void RecordCell(MapPainter& painter, int left, int top, int right, int bottom) {
       painter.cells[static_cast<std::size_t>(y) * width + x] = painter.cell;
 }
 
-void PlotPoint(MapPainter& painter, double u, double v, int k) {
-  const PixelPoint p = MapToPixel(u, v, painter.map.Width(), painter.map.Height());
-  FillRect(painter.map, p.x, p.y, p.x + 2, p.y + 2, DeviceIndex(k));
-  RecordCell(painter, p.x, p.y, p.x + 2, p.y + 2);
-}
-
-void FillQuad(MapPainter& painter, const double u[4], const double v[4], int k) {
-  PixelPoint corners[4];
-  for (int j = 0; j < 4; ++j) {
-    corners[j] = MapToPixel(u[j], v[j], painter.map.Width(), painter.map.Height());
-  }
-  FillQuadPixels(painter.map, corners, DeviceIndex(k));
+void PaintBlock(MapPainter& painter, PixelPoint at, std::uint8_t index) {
+  FillRect(painter.map, at.x, at.y, at.x + 2, at.y + 2, index);
+  RecordCell(painter, at.x, at.y, at.x + 2, at.y + 2);
 }
 
 void ShadeQuadSpans(const double u[4], const double v[4], const double w[4], int width,

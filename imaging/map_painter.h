@@ -13,8 +13,8 @@
 
 // Colour number k is painted as device index k + DATA_PIXEL_OFFSET on a white background, with
 // at most as many colours as the display has free entries.
-inline constexpr std::uint8_t kMapBackground = DEVICE_INDEX_WHITE;
-inline constexpr int kMaxGlobeColors = DEVICE_AVAILABLE_ENTRIES;
+inline constexpr std::uint8_t MAP_BACKGROUND = DEVICE_INDEX_WHITE;
+inline constexpr int MAX_GLOBE_COLORS = DEVICE_AVAILABLE_ENTRIES;
 
 inline std::uint8_t DeviceIndex(int k) { return static_cast<std::uint8_t>(k + DATA_PIXEL_OFFSET); }
 
@@ -22,17 +22,16 @@ inline std::uint8_t DeviceIndex(int k) { return static_cast<std::uint8_t>(k + DA
 struct MapPainter {
   Raster8& map;
   GlobeRange range;
-  int colorCount = kMaxGlobeColors;
+  int colorCount = MAX_GLOBE_COLORS;
   // Where each map pixel's cell is recorded (map width x height, row by row), or null; and
   // the cell being painted.
   std::int32_t* cells = nullptr;
   std::int32_t cell = -1;
 };
 
-// A 2 x 2 block at the pixel of (u, v) in colour k.
-void PlotPoint(MapPainter& painter, double u, double v, int k);
-// The quadrilateral of the four corners, filled (even-odd) with colour k, no outline.
-void FillQuad(MapPainter& painter, const double u[4], const double v[4], int k);
+// A 2 x 2 block of device index `index` with its top-left corner at pixel `at`, clipped to the
+// map, recording the painter's cell.
+void PaintBlock(MapPainter& painter, PixelPoint at, std::uint8_t index);
 // Shades the quadrilateral pixel by pixel with the colour of the value interpolated between
 // the corner values w.
 void ShadeQuadBilinear(MapPainter& painter, const double u[4], const double v[4],

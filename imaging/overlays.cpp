@@ -28,7 +28,7 @@ void PolylinePen::AddPolylinePoint(double u, double v) {
 
 namespace {
 
-constexpr double RADIANS_TO_DEGREES = 1.0 / kDegreesToRadians;
+constexpr double RADIANS_TO_DEGREES = 1.0 / DEGREES_TO_RADIANS;
 // A Mollweide longitude this close to 180 on the negative side of the seam is put at -180,
 // so a line that reaches the seam from the west ends on the western rim.
 constexpr double SEAM_LONGITUDE = 179.99999;
@@ -48,8 +48,8 @@ class PointPlacer {
     double u = 0.0, v = 0.0;
     std::int16_t code = PROJECT_INVISIBLE;
     if (projection_.Type() == PROJECTION_MOLLWEIDE) {
-      double lambda = std::atan2(std::sin(lonR * kDegreesToRadians),
-                                 std::cos(lonR * kDegreesToRadians)) * RADIANS_TO_DEGREES;
+      double lambda = std::atan2(std::sin(lonR * DEGREES_TO_RADIANS),
+                                 std::cos(lonR * DEGREES_TO_RADIANS)) * RADIANS_TO_DEGREES;
       if (lambda > SEAM_LONGITUDE && lonR < 0.0) lambda = -180.0;
       code = ProjectMollweide(latR, lambda, u, v);
       lonR = lambda;
@@ -64,7 +64,7 @@ class PointPlacer {
     // the line is broken there instead of being drawn across the disc.
     const bool rimJump = projection_.Type() == PROJECTION_AZIMUTHAL && side_ != UNKNOWN &&
                          latR + previousLat_ < 0.0 &&
-                         LongitudeDifference(lonR, previousLon_) > kAzimuthalArcLimit;
+                         LongitudeDifference(lonR, previousLon_) > AZIMUTHAL_ARC_LIMIT;
     if (code != PROJECT_VISIBLE) {
       pen_.FlushPolyline(false);
       side_ = UNKNOWN;

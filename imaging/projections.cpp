@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr double RADIANS_TO_DEGREES = 1.0 / kDegreesToRadians;
+constexpr double RADIANS_TO_DEGREES = 1.0 / DEGREES_TO_RADIANS;
 constexpr double PI = 3.141592653589793;
 
 void Identity(double m[4][4]) {
@@ -37,8 +37,8 @@ const char* ProjectionTag(int projectionType) {
 }
 
 Vector3 SphereToVector(double lat, double lon) {
-  const double colatitude = (90.0 - lat) * kDegreesToRadians;
-  const double lambda = lon * kDegreesToRadians;
+  const double colatitude = (90.0 - lat) * DEGREES_TO_RADIANS;
+  const double lambda = lon * DEGREES_TO_RADIANS;
   return {std::sin(colatitude) * std::cos(lambda), std::sin(colatitude) * std::sin(lambda),
           std::cos(colatitude)};
 }
@@ -72,7 +72,7 @@ void AxisRotation(const Vector3& n, double a, double b, double m[4][4]) {
 
 RotationMatrix RotationMatrix::ForCentre(double centreLatitude, double centreLongitude) {
   const Vector3 c = SphereToVector(centreLatitude, centreLongitude);
-  const double longitude = centreLongitude * kDegreesToRadians;
+  const double longitude = centreLongitude * DEGREES_TO_RADIANS;
 
   double m1[4][4];
   AxisRotation({0.0, 0.0, 1.0}, std::cos(longitude), std::sin(longitude), m1);
@@ -117,7 +117,7 @@ std::int16_t ProjectAzimuthal(double latRotated, double lonRotated, double& u, d
     return PROJECT_INVISIBLE;
   }
   const double rho = d / AZIMUTHAL_RADIUS_DEGREES;
-  const double lambda = lonRotated * kDegreesToRadians;
+  const double lambda = lonRotated * DEGREES_TO_RADIANS;
   u = rho * std::sin(lambda);
   v = -rho * std::cos(lambda);
   return PROJECT_VISIBLE;
@@ -128,8 +128,8 @@ std::int16_t ProjectOrthographic(double latRotated, double lonRotated, double& u
   if (!std::isfinite(d) || !std::isfinite(lonRotated) || d >= 90.0) {
     return PROJECT_ORTHOGRAPHIC_INVISIBLE;
   }
-  const double rho = std::sin(d * kDegreesToRadians) / std::sin(90.0 * kDegreesToRadians);
-  const double lambda = lonRotated * kDegreesToRadians;
+  const double rho = std::sin(d * DEGREES_TO_RADIANS) / std::sin(90.0 * DEGREES_TO_RADIANS);
+  const double lambda = lonRotated * DEGREES_TO_RADIANS;
   u = rho * std::sin(lambda);
   v = -rho * std::cos(lambda);
   return PROJECT_VISIBLE;
@@ -137,7 +137,7 @@ std::int16_t ProjectOrthographic(double latRotated, double lonRotated, double& u
 
 std::int16_t ProjectMollweide(double latRotated, double lambda, double& u, double& v) {
   if (!std::isfinite(latRotated) || !std::isfinite(lambda)) return PROJECT_INVISIBLE;
-  double theta = latRotated * kDegreesToRadians;
+  double theta = latRotated * DEGREES_TO_RADIANS;
   if (latRotated > -MOLLWEIDE_POLE_LATITUDE && latRotated < MOLLWEIDE_POLE_LATITUDE) {
     // Newton's method for 2 theta + sin 2 theta = pi sin phi, from theta = phi.
     const double target = PI * std::sin(theta);

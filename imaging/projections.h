@@ -7,7 +7,7 @@
 
 #include "palette/raster.h"
 
-inline constexpr double kDegreesToRadians = 0.017453292519943295;
+inline constexpr double DEGREES_TO_RADIANS = 0.017453292519943295;
 
 // Projection types, as the view settings and the play panel's list number them.
 inline constexpr std::int16_t PROJECTION_AZIMUTHAL = 0;
@@ -103,7 +103,7 @@ std::int16_t ProjectMollweide(double latRotated, double lambda, double& u, doubl
 // and a straight line between them cuts deep into the disc. Two far-hemisphere points whose
 // rotated longitudes differ by more than this many degrees are not joined by a straight
 // line (the line stays within 3.5 % of the radius of its true, curved path otherwise).
-inline constexpr double kAzimuthalArcLimit = 30.0;
+inline constexpr double AZIMUTHAL_ARC_LIMIT = 30.0;
 
 // The angle between two rotated longitudes, 0 ... 180 degrees.
 double LongitudeDifference(double lonA, double lonB);

@@ -27,11 +27,11 @@ bool Placeable(float value, double limit, const std::optional<float>& fill) {
 }
 
 std::vector<char> MarkUnplaceableCells(RenderGrids& grids) {
-  constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+  constexpr float NOT_A_NUMBER = std::numeric_limits<float>::quiet_NaN();
   std::vector<char> unplaceableColumns;
   if (grids.separable) {
     for (float& lat : grids.latitude) {
-      if (!Placeable(lat, 90.0, grids.latitudeFill)) lat = kNaN;
+      if (!Placeable(lat, 90.0, grids.latitudeFill)) lat = NOT_A_NUMBER;
     }
     unplaceableColumns.resize(grids.columns);
     for (std::size_t c = 0; c < grids.columns; ++c)
@@ -47,10 +47,10 @@ std::vector<char> MarkUnplaceableCells(RenderGrids& grids) {
 void MarkUnplaceableRows(float* latitude, const float* longitude, std::size_t count,
                          const std::optional<float>& latitudeFill,
                          const std::optional<float>& longitudeFill) {
-  constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+  constexpr float NOT_A_NUMBER = std::numeric_limits<float>::quiet_NaN();
   for (std::size_t i = 0; i < count; ++i) {
     if (!Placeable(latitude[i], 90.0, latitudeFill) || !Placeable(longitude[i], 180.0, longitudeFill))
-      latitude[i] = kNaN;
+      latitude[i] = NOT_A_NUMBER;
   }
 }
 

@@ -50,11 +50,11 @@ HvxStatus RenderGlobe(const GlobeRenderSettings& settings, RenderGrids& grids,
   const std::vector<char> unplaceableColumns = MarkUnplaceableCells(grids);
 
   try {
-    map = Raster8(settings.mapWidth, settings.mapHeight, kMapBackground);
+    map = Raster8(settings.mapWidth, settings.mapHeight, MAP_BACKGROUND);
   } catch (const std::bad_alloc&) {
     return HVX_OK;  // no map to draw on
   }
-  MapPainter painter{map, range, std::clamp(settings.colorCount, 1, kMaxGlobeColors), {}};
+  MapPainter painter{map, range, std::clamp(settings.colorCount, 1, MAX_GLOBE_COLORS), {}};
   if (cellIndex) {
     cellIndex->assign(static_cast<std::size_t>(map.Width()) * map.Height(), -1);
     painter.cells = cellIndex->data();
@@ -67,7 +67,7 @@ HvxStatus RenderGlobe(const GlobeRenderSettings& settings, RenderGrids& grids,
   std::optional<RowWindow> window;
   if (grids.Streamed()) {
     try {
-      window.emplace(grids, kStripRows, preparation);
+      window.emplace(grids, STRIP_ROWS, preparation);
     } catch (const std::exception&) {
       return BAD_MALLOC;
     }

@@ -26,7 +26,7 @@ ResamplingMode ResamplingModeForStyle(int renderingStyle);
 struct GlobeRenderSettings {
   float scaleMin = 0.0f;  // the scale range
   float scaleMax = 0.0f;
-  int colorCount = kMaxGlobeColors;  // data colours N (1 ... 236)
+  int colorCount = MAX_GLOBE_COLORS;  // data colours N (1 ... 236)
   std::int16_t resamplingMode = RESAMPLE_POINT;
   int mapWidth = 340;  // the map drawing area W x H
   int mapHeight = 340;

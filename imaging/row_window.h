@@ -22,13 +22,13 @@ class RowWindow {
  public:
   // Strips held at once: the strips planned at the same time and the strip on either side of
   // each (a cell's neighbourhood reaches one row into the next strip).
-  static constexpr std::size_t kSlots = 5;
+  static constexpr std::size_t SLOTS = 5;
 
   // For the streamed grids (their rowSource), in strips of stripRows rows. Throws when the
   // strips cannot be allocated.
   RowWindow(const RenderGrids& grids, std::size_t stripRows, const ValuePreparation& values);
 
-  // Fetches the rows of strip s into its slot (s modulo kSlots): cells whose position cannot
+  // Fetches the rows of strip s into its slot (s modulo SLOTS): cells whose position cannot
   // be placed marked by a NaN latitude, values prepared. Returns the source's status.
   HvxStatus Load(std::size_t strip);
 
@@ -42,7 +42,7 @@ class RowWindow {
 
  private:
   std::size_t Offset(std::size_t r) const {
-    return ((r / stripRows_) % kSlots * stripRows_ + r % stripRows_) * columns_;
+    return ((r / stripRows_) % SLOTS * stripRows_ + r % stripRows_) * columns_;
   }
 
   const RenderGrids& grids_;

@@ -11,13 +11,13 @@
 namespace {
 
 // Strips planned ahead of the one being painted (each has a buffer of drawings).
-constexpr std::size_t kStripBuffers = 3;
+constexpr std::size_t STRIP_BUFFERS = 3;
 // Grids of fewer columns than this are not worth a second thread.
-constexpr std::size_t kMinColumnsToSplit = 128;
+constexpr std::size_t MIN_COLUMNS_TO_SPLIT = 128;
 
 // The strips of one render as the calling thread and a helper thread share them: strips are
 // planned in order by whichever thread claims them first, into the buffer of their number
-// modulo kStripBuffers, and painted in order by the calling thread only (which also runs the
+// modulo STRIP_BUFFERS, and painted in order by the calling thread only (which also runs the
 // cancel check), so the map is the one a single thread paints. A strip is claimed only once
 // its buffer's earlier strip has been painted, and once the rows it reaches (those of the
 // strip after it) are there.
@@ -80,7 +80,7 @@ class StripSchedule {
 
  private:
   bool Claimable() const {
-    return next_ < painted_ + kStripBuffers && loaded_ >= std::min(next_ + 2, strips_);
+    return next_ < painted_ + STRIP_BUFFERS && loaded_ >= std::min(next_ + 2, strips_);
   }
 
   std::mutex mutex_;
@@ -96,16 +96,13 @@ class StripSchedule {
 // Paints one planned cell.
 void PaintCell(MapPainter& painter, const CellDrawing& d, const ShadedPixels& shaded) {
   switch (d.kind) {
-    case CellDrawing::kBlock: {
-      const PixelPoint at = d.pixels[0];
-      FillRect(painter.map, at.x, at.y, at.x + 2, at.y + 2, d.index);
-      RecordCell(painter, at.x, at.y, at.x + 2, at.y + 2);
+    case CellDrawing::BLOCK:
+      PaintBlock(painter, d.pixels[0], d.index);
       break;
-    }
-    case CellDrawing::kQuad:
+    case CellDrawing::QUAD:
       FillQuadPixels(painter.map, d.pixels, d.index, painter.cells, painter.cell);
       break;
-    case CellDrawing::kShaded:
+    case CellDrawing::SHADED:
       PaintShadedSpans(painter, shaded, d.firstSpan, d.spanCount);
       break;
     default:
@@ -120,19 +117,19 @@ HvxStatus DrawCellsInStrips(const RenderContext& context, std::size_t firstColum
                             RowWindow* window) {
   const std::size_t rows = context.grids.rows;
   const std::size_t columns = context.grids.columns;
-  // Rows 0 ... rows - 1 in strips of kStripRows. A wide grid's strips are planned by
+  // Rows 0 ... rows - 1 in strips of STRIP_ROWS. A wide grid's strips are planned by
   // this thread and a helper side by side (StripSchedule); this thread paints them in order.
-  const std::size_t strips = (rows + kStripRows - 1) / kStripRows;
-  const std::size_t stripCells = kStripRows * columns;
-  std::vector<CellDrawing> drawings(kStripBuffers * stripCells);
+  const std::size_t strips = (rows + STRIP_ROWS - 1) / STRIP_ROWS;
+  const std::size_t stripCells = STRIP_ROWS * columns;
+  std::vector<CellDrawing> drawings(STRIP_BUFFERS * stripCells);
   // The pixels of bilinear cells, one collection per buffer.
-  std::vector<ShadedPixels> shaded(kStripBuffers);
+  std::vector<ShadedPixels> shaded(STRIP_BUFFERS);
   auto planStrip = [&](CellPlanner& planner, std::size_t strip) {
-    const std::size_t first = strip * kStripRows;
-    const std::size_t buffer = (strip % kStripBuffers) * stripCells;
-    ShadedPixels& pixels = shaded[strip % kStripBuffers];
+    const std::size_t first = strip * STRIP_ROWS;
+    const std::size_t buffer = (strip % STRIP_BUFFERS) * stripCells;
+    ShadedPixels& pixels = shaded[strip % STRIP_BUFFERS];
     pixels.Clear();
-    planner.PlanRows(first, std::min(first + kStripRows, rows), first,
+    planner.PlanRows(first, std::min(first + STRIP_ROWS, rows), first,
                      drawings.data() + buffer, &pixels);
   };
 
@@ -141,7 +138,7 @@ HvxStatus DrawCellsInStrips(const RenderContext& context, std::size_t firstColum
   CellPlanner own(context, firstColumn, endColumn);
   std::optional<CellPlanner> helperPlanner;
   std::optional<std::thread> helper;
-  if (std::thread::hardware_concurrency() > 1 && endColumn - firstColumn >= kMinColumnsToSplit &&
+  if (std::thread::hardware_concurrency() > 1 && endColumn - firstColumn >= MIN_COLUMNS_TO_SPLIT &&
       strips > 1) {
     helperPlanner.emplace(context, firstColumn, endColumn);
     try {
@@ -168,7 +165,7 @@ HvxStatus DrawCellsInStrips(const RenderContext& context, std::size_t firstColum
   for (std::size_t strip = 0; strip < strips; ++strip) {
     // Fetch the rows of the strips that may be planned now: up to three ahead of this one
     // (the slot of each was last used by a strip painted by now).
-    const std::size_t loadUpTo = std::min(strip + RowWindow::kSlots - 1, strips);
+    const std::size_t loadUpTo = std::min(strip + RowWindow::SLOTS - 1, strips);
     while (loaded < loadUpTo) {
       const HvxStatus status = window->Load(loaded);
       if (HvxIsError(status)) return status;
@@ -181,16 +178,16 @@ HvxStatus DrawCellsInStrips(const RenderContext& context, std::size_t firstColum
         schedule.Planned(*mine);
       }
     }
-    const std::size_t stripStart = strip * kStripRows;
-    const std::size_t stripEnd = std::min(stripStart + kStripRows, rows);
-    const std::size_t buffer = (strip % kStripBuffers) * stripCells;
+    const std::size_t stripStart = strip * STRIP_ROWS;
+    const std::size_t stripEnd = std::min(stripStart + STRIP_ROWS, rows);
+    const std::size_t buffer = (strip % STRIP_BUFFERS) * stripCells;
     for (std::size_t r = stripStart; r < stripEnd; ++r) {
       const std::size_t offset = buffer + (r - stripStart) * columns;
       for (std::size_t c = firstColumn; c < endColumn; ++c) {
         const CellDrawing& d = drawings[offset + c];
-        if (d.kind == CellDrawing::kSkipped) continue;
+        if (d.kind == CellDrawing::SKIPPED) continue;
         painter.cell = static_cast<std::int32_t>(r * columns + c);
-        PaintCell(painter, d, shaded[strip % kStripBuffers]);
+        PaintCell(painter, d, shaded[strip % STRIP_BUFFERS]);
         if (countdown <= 0) {
           if (cancel.CheckDrawingCancel()) return HVX_OK;
           countdown = 50;

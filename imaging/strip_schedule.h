@@ -10,7 +10,7 @@
 #include "imaging/row_window.h"
 
 // Rows of cells planned at a time before they are painted.
-inline constexpr std::size_t kStripRows = 12;
+inline constexpr std::size_t STRIP_ROWS = 12;
 
 // Plans and paints the cells of rows 0 ... rows - 1, columns firstColumn ... endColumn - 1, in
 // grid order, running the cancel check once every 51 drawn cells; a cancel keeps what was

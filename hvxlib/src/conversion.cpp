@@ -328,9 +328,9 @@ HvxStatus ApplyInPlace(void* buffer, std::int32_t count) {
   if (count <= 0) return HVX_OK;
   auto* p = static_cast<unsigned char*>(buffer);
   std::size_t n = static_cast<std::size_t>(count);
-  constexpr std::size_t kBlock = 64 / sizeof(Word);
+  constexpr std::size_t BLOCK = 64 / sizeof(Word);
 #if defined(__SSE2__)
-  for (; n >= kBlock; n -= kBlock, p += 64) {
+  for (; n >= BLOCK; n -= BLOCK, p += 64) {
     __m128i* q = reinterpret_cast<__m128i*>(p);
     const __m128i a = _mm_loadu_si128(q);
     const __m128i b = _mm_loadu_si128(q + 1);
@@ -342,8 +342,8 @@ HvxStatus ApplyInPlace(void* buffer, std::int32_t count) {
     _mm_storeu_si128(q + 3, Op::Vec(d));
   }
 #else
-  for (; n >= kBlock; n -= kBlock, p += 64) {
-    for (std::size_t k = 0; k < kBlock; ++k) {
+  for (; n >= BLOCK; n -= BLOCK, p += 64) {
+    for (std::size_t k = 0; k < BLOCK; ++k) {
       unsigned char* q = p + k * sizeof(Word);
       StoreRaw<Word>(q, Op::Do(LoadRaw<Word>(q)));
     }

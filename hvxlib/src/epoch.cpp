@@ -4,9 +4,9 @@
 #include "hvxlib/hvx.h"
 
 HvxEpochParts HvxBreakdownEpoch(double milliseconds) {
-  constexpr double kLast = 315569519999999.0;  // 9999-12-31 23:59:59.999
+  constexpr double LAST = 315569519999999.0;  // 9999-12-31 23:59:59.999
   double magnitude = std::fabs(milliseconds);
-  if (!(magnitude <= kLast)) magnitude = std::isnan(magnitude) ? 0.0 : kLast;
+  if (!(magnitude <= LAST)) magnitude = std::isnan(magnitude) ? 0.0 : LAST;
   const auto ms = static_cast<long long>(magnitude);
   // Whole days plus 1721060 give a Julian day number; the integer algorithm below turns it
   // into a proleptic Gregorian year, month and day.

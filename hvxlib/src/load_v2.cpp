@@ -20,7 +20,7 @@
 namespace hvx {
 namespace {
 
-constexpr std::int64_t kInt32Max = std::numeric_limits<std::int32_t>::max();
+constexpr std::int64_t MAX_INT32 = std::numeric_limits<std::int32_t>::max();
 
 class Budget {
  public:
@@ -57,7 +57,7 @@ bool VariableShapeOk(const HvxFile& f, const VarRecord& r, VarKind kind) {
     all = SaturatingMultiply(all, s);
     if (r.dimVarys[i] != 0) physical = SaturatingMultiply(physical, s);
   }
-  return all <= kInt32Max && physical <= kInt32Max;
+  return all <= MAX_INT32 && physical <= MAX_INT32;
 }
 
 // Reads the IndexRecord chain of a single-file variable; a chain that comes back to a record
@@ -174,7 +174,7 @@ HvxStatus LoadAttributes(HvxFile& f, Budget& budget) {
 void RecomputeEof(HvxFile& f) {
   std::int64_t eof = f.global.eof;
   auto extend = [&eof](std::int64_t offset, std::int64_t size) {
-    if (offset > 0 && size > 0) eof = std::max(eof, std::min(offset + size, kInt32Max));
+    if (offset > 0 && size > 0) eof = std::max(eof, std::min(offset + size, MAX_INT32));
   };
   extend(HEAD_RECORD_OFFSET, f.head.recordSize);
   extend(f.globalOffset, f.global.recordSize);

@@ -28,7 +28,7 @@
 namespace hvx {
 namespace {
 
-constexpr std::int64_t kInt32Max = std::numeric_limits<std::int32_t>::max();
+constexpr std::int64_t MAX_INT32 = std::numeric_limits<std::int32_t>::max();
 constexpr int HEADER_FILE_BUFFERS = 10;
 
 std::int32_t Le32(const std::uint8_t* p) {
@@ -100,8 +100,8 @@ void SetHeadAndGlobal(HvxFile& f) {
 bool VariableShapeOk(const HvxVariable& v) {
   if (v.rec.numElems <= 0) return false;
   const DimensionView& d = v.view;
-  return d.valueSize > 0 && d.valueSize <= HVX_MAX_TRANSFER_BYTES && d.elemsPerConcRecord <= kInt32Max &&
-         d.bytesPerPhysRecord > 0 && d.bytesPerPhysRecord <= kInt32Max;
+  return d.valueSize > 0 && d.valueSize <= HVX_MAX_TRANSFER_BYTES && d.elemsPerConcRecord <= MAX_INT32 &&
+         d.bytesPerPhysRecord > 0 && d.bytesPerPhysRecord <= MAX_INT32;
 }
 
 // Length in bytes of a value file, 0 when it cannot be opened (a missing value file means the

@@ -10,7 +10,7 @@
 namespace hvx {
 namespace {
 
-constexpr std::int64_t kInt32Max = std::numeric_limits<std::int32_t>::max();
+constexpr std::int64_t MAX_INT32 = std::numeric_limits<std::int32_t>::max();
 
 }  // namespace
 
@@ -70,7 +70,7 @@ HvxStatus CheckDimensions(HvxLong numDims, const HvxLong* sizes) {
   for (HvxLong i = 0; i < numDims; ++i) {
     if (sizes[i] <= 0) return BAD_DIM_SIZE;
     product *= sizes[i];
-    if (product > kInt32Max) return BAD_DIM_SIZE;
+    if (product > MAX_INT32) return BAD_DIM_SIZE;
   }
   return HVX_OK;
 }
@@ -82,7 +82,7 @@ HvxStatus CheckRecordSize(HvxLong numElems, HvxDataType type, HvxLong numDims,
   for (HvxLong i = 0; i < numDims; ++i) {
     elements *= sizes[i];
     bytes *= sizes[i];
-    if (elements > kInt32Max || bytes > kInt32Max) return BAD_NUM_ELEMS;
+    if (elements > MAX_INT32 || bytes > MAX_INT32) return BAD_NUM_ELEMS;
   }
   return HVX_OK;
 }

@@ -16,8 +16,6 @@
 #include "report/prompt.h"
 #include "report/recording_prompt.h"
 
-namespace zeph_test {
-
 class TempFolder {
  public:
   TempFolder() {
@@ -66,5 +64,3 @@ class ReportingTest : public ::testing::Test {
   StatusLog log;
   ProgramReporter reporter{prompt, log};
 };
-
-}  // namespace zeph_test

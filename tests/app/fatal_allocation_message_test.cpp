@@ -7,7 +7,7 @@
 
 namespace {
 
-class FatalAllocation : public zeph_test::ReportingTest {};
+class FatalAllocation : public ReportingTest {};
 
 TEST_F(FatalAllocation, Message) {
   ReportFatalAllocation(prompt);

@@ -14,7 +14,6 @@
 
 namespace {
 
-using zeph_test::TempFolder;
 
 std::string ReadText(const std::string& name) {
   std::ifstream in(name, std::ios::binary);

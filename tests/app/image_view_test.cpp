@@ -12,7 +12,6 @@
 
 namespace {
 
-using zeph_test::FixedFont;
 
 // A 100 x 50 as-is image whose pixel (x, y) holds (x + 2 y) mod 200 + 10, scale 0 ... 30.
 std::shared_ptr<ImageDocument> MakeDocument(std::int16_t magnification) {
@@ -27,7 +26,7 @@ std::shared_ptr<ImageDocument> MakeDocument(std::int16_t magnification) {
   return d;
 }
 
-class ImageViewTest : public zeph_test::ReportingTest {
+class ImageViewTest : public ReportingTest {
  protected:
   void LayOut(ImageView& view, int frameHeight = FRAME_HEIGHT_BEFORE_PAINT) {
     view.Layout(font, legendFont, options, client, frameHeight);

@@ -9,7 +9,7 @@
 
 namespace {
 
-using InputFields = zeph_test::ReportingTest;
+using InputFields = ReportingTest;
 
 enum Outcome { OK, RANGE, NOT_A_NUMBER };
 

@@ -19,7 +19,7 @@ namespace {
 class LiveMapTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(OpenProgramDataset(state, (hvx::test::SharedDataDir() + "/coads.hvx").c_str()),
+    ASSERT_EQ(OpenProgramDataset(state, (SharedDataDir() + "/coads.hvx").c_str()),
               HVX_OK);
     ViewSettings& vs = state.view;
     vs.pseudocolorVariable = FindChoice(state.lists.pseudocolor, "SST");

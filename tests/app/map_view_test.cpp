@@ -10,36 +10,36 @@
 
 namespace {
 
-constexpr int kSize = 400;
+constexpr int SIZE = 400;
 
 // Where the place that lay at `from` in the view before lies in the view now.
 std::optional<MapPosition> Follow(const MapProjection& before, const MapView& now,
                                   MapPosition from) {
-  const std::optional<GeoPoint> place = PlaceOnMap(before, kSize, kSize, from);
+  const std::optional<GeoPoint> place = PlaceOnMap(before, SIZE, SIZE, from);
   if (!place) return std::nullopt;
-  return PositionOnMap(now.Projection(), kSize, kSize, *place);
+  return PositionOnMap(now.Projection(), SIZE, SIZE, *place);
 }
 
 TEST(MapViewTest, PlaceOnMapInvertsTheProjection) {
   // Centre (38, -78): the point 10 degrees north lies straight above the centre.
   const MapProjection ortho(38.0, -78.0, 1.0, PROJECTION_ORTHOGRAPHIC);
-  const std::optional<MapPosition> north = PositionOnMap(ortho, kSize, kSize, {48.0, -78.0});
+  const std::optional<MapPosition> north = PositionOnMap(ortho, SIZE, SIZE, {48.0, -78.0});
   ASSERT_TRUE(north);
   EXPECT_NEAR(north->x, 200.0, 1e-6);
-  EXPECT_NEAR(north->y, 200.0 - 200.0 * std::sin(10.0 * kDegreesToRadians), 1e-6);
+  EXPECT_NEAR(north->y, 200.0 - 200.0 * std::sin(10.0 * DEGREES_TO_RADIANS), 1e-6);
   for (std::int16_t type : {PROJECTION_AZIMUTHAL, PROJECTION_ORTHOGRAPHIC, PROJECTION_MOLLWEIDE}) {
     const MapProjection projection(-20.0, 140.0, 1.7, type);
     for (MapPosition at : {MapPosition{200, 200}, MapPosition{130.5, 260.25}, MapPosition{300, 90}}) {
-      const std::optional<GeoPoint> place = PlaceOnMap(projection, kSize, kSize, at);
+      const std::optional<GeoPoint> place = PlaceOnMap(projection, SIZE, SIZE, at);
       ASSERT_TRUE(place) << type;
-      const std::optional<MapPosition> back = PositionOnMap(projection, kSize, kSize, *place);
+      const std::optional<MapPosition> back = PositionOnMap(projection, SIZE, SIZE, *place);
       ASSERT_TRUE(back) << type;
       EXPECT_NEAR(back->x, at.x, 1e-6) << type;
       EXPECT_NEAR(back->y, at.y, 1e-6) << type;
     }
   }
   // Off the orthographic disc there is no globe.
-  EXPECT_FALSE(PlaceOnMap(ortho, kSize, kSize, {2, 2}));
+  EXPECT_FALSE(PlaceOnMap(ortho, SIZE, SIZE, {2, 2}));
 }
 
 TEST(MapViewTest, DragKeepsThePlaceUnderThePointer) {
@@ -58,7 +58,7 @@ TEST(MapViewTest, DragKeepsThePlaceUnderThePointer) {
       {PROJECTION_AZIMUTHAL, {45, -120, 2}, {200, 200}, {215, 180}},
   };
   for (const Case& c : cases) {
-    MapView view(c.start, c.type, kSize, kSize);
+    MapView view(c.start, c.type, SIZE, SIZE);
     const MapProjection before = view.Projection();
     view.BeginDrag(c.from);
     // Through a few positions on the way: each one is measured from the drag's start.
@@ -83,52 +83,52 @@ TEST(MapViewTest, DragKeepsThePlaceUnderThePointer) {
 
 TEST(MapViewTest, DragOffTheGlobeAndOnMollweideTurnsByTheDistance) {
   // Started outside the orthographic disc: a quarter turn per map radius.
-  MapView ortho({0, 0, 1}, PROJECTION_ORTHOGRAPHIC, kSize, kSize);
+  MapView ortho({0, 0, 1}, PROJECTION_ORTHOGRAPHIC, SIZE, SIZE);
   ortho.BeginDrag({5, 5});
   EXPECT_TRUE(ortho.DragTo({105, 5}));
   EXPECT_NEAR(ortho.Current().centerLongitude, -45.0, 1e-9);
   EXPECT_NEAR(ortho.Current().centerLatitude, 0.0, 1e-9);
   // Mollweide: the centre longitude only, 180 degrees per map half-width, wrapped.
-  MapView mollweide({10, 170, 1}, PROJECTION_MOLLWEIDE, kSize, kSize);
+  MapView mollweide({10, 170, 1}, PROJECTION_MOLLWEIDE, SIZE, SIZE);
   mollweide.BeginDrag({200, 200});
   EXPECT_TRUE(mollweide.DragTo({150, 260}));
   EXPECT_NEAR(mollweide.Current().centerLongitude, -145.0, 1e-9);
   EXPECT_NEAR(mollweide.Current().centerLatitude, 10.0, 1e-9);
   // No drag begun: nothing moves.
-  MapView idle({0, 0, 1}, PROJECTION_ORTHOGRAPHIC, kSize, kSize);
+  MapView idle({0, 0, 1}, PROJECTION_ORTHOGRAPHIC, SIZE, SIZE);
   EXPECT_FALSE(idle.DragTo({300, 300}));
 }
 
 TEST(MapViewTest, ZoomKeepsThePlaceUnderThePointerWithinTheScaleLimits) {
   for (std::int16_t type : {PROJECTION_ORTHOGRAPHIC, PROJECTION_AZIMUTHAL}) {
-    MapView view({38, -78, 1}, type, kSize, kSize);
+    MapView view({38, -78, 1}, type, SIZE, SIZE);
     const MapPosition at{290, 140};
     for (int notch = 0; notch < 6; ++notch) {
       const MapProjection before = view.Projection();
-      EXPECT_TRUE(view.ZoomAbout(at, kZoomStep));
+      EXPECT_TRUE(view.ZoomAbout(at, ZOOM_STEP));
       const std::optional<MapPosition> now = Follow(before, view, at);
       ASSERT_TRUE(now);
       EXPECT_NEAR(now->x, at.x, 1e-6);
       EXPECT_NEAR(now->y, at.y, 1e-6);
     }
-    EXPECT_NEAR(view.Current().scale, std::pow(kZoomStep, 6), 1e-9);
+    EXPECT_NEAR(view.Current().scale, std::pow(ZOOM_STEP, 6), 1e-9);
   }
-  MapView view({0, 0, 150}, PROJECTION_ORTHOGRAPHIC, kSize, kSize);
+  MapView view({0, 0, 150}, PROJECTION_ORTHOGRAPHIC, SIZE, SIZE);
   EXPECT_TRUE(view.Zoom(4.0));
-  EXPECT_EQ(view.Current().scale, kMaxViewScale);
+  EXPECT_EQ(view.Current().scale, MAX_VIEW_SCALE);
   EXPECT_FALSE(view.Zoom(2.0));  // already at the largest scale
   EXPECT_TRUE(view.Zoom(1e-6));
-  EXPECT_EQ(view.Current().scale, kMinViewScale);
+  EXPECT_EQ(view.Current().scale, MIN_VIEW_SCALE);
   // Zooming about the centre keeps the centre.
   EXPECT_EQ(view.Current().centerLatitude, 0.0);
   EXPECT_EQ(view.Current().centerLongitude, 0.0);
 }
 
 TEST(MapViewTest, KeysRecentreAndReset) {
-  MapView view({85, 175, 2}, PROJECTION_ORTHOGRAPHIC, kSize, kSize);
+  MapView view({85, 175, 2}, PROJECTION_ORTHOGRAPHIC, SIZE, SIZE);
   EXPECT_FALSE(view.Differs());
   EXPECT_EQ(view.StatusText(), "");
-  EXPECT_TRUE(view.Turn(kTurnStepDegrees, kTurnStepDegrees));
+  EXPECT_TRUE(view.Turn(TURN_STEP_DEGREES, TURN_STEP_DEGREES));
   EXPECT_EQ(view.Current().centerLatitude, 90.0);    // held at the pole
   EXPECT_EQ(view.Current().centerLongitude, -175.0);  // wrapped round
   EXPECT_EQ(view.StatusText(),
@@ -138,7 +138,7 @@ TEST(MapViewTest, KeysRecentreAndReset) {
   EXPECT_EQ(view.Current(), view.Made());
 
   // Re-centring puts the place under the pointer in the middle of the map.
-  MapView other({38, -78, 1}, PROJECTION_ORTHOGRAPHIC, kSize, kSize);
+  MapView other({38, -78, 1}, PROJECTION_ORTHOGRAPHIC, SIZE, SIZE);
   const MapProjection before = other.Projection();
   const MapPosition at{260, 120};
   EXPECT_TRUE(other.RecentreOn(at));
@@ -149,7 +149,7 @@ TEST(MapViewTest, KeysRecentreAndReset) {
   EXPECT_FALSE(other.RecentreOn({1, 1}));  // off the globe
 }
 
-class UseMapViewTest : public zeph_test::ReportingTest {};
+class UseMapViewTest : public ReportingTest {};
 
 TEST_F(UseMapViewTest, CopiesCentreAndScaleIntoTheSettingsAndLogs) {
   ViewSettings settings;

@@ -13,7 +13,7 @@
 
 namespace {
 
-std::string DataFile(const char* name) { return hvx::test::SharedDataDir() + "/" + name; }
+std::string DataFile(const char* name) { return SharedDataDir() + "/" + name; }
 
 // A window as the frame or the panel takes part: records what it is told, and hands the
 // changes on where it stands in for the panel.
@@ -23,7 +23,6 @@ struct RecordingWindow : SettingsWindow {
     if (model) model->Changed(kinds);
   }
   void OnChoice(ChangeKind kind, std::int32_t value) override { choices.push_back({kind, value}); }
-  void OnShowTool() override {}
   void OnImageCommands(bool) override {}
 
   std::vector<ChangeKind> changed;
@@ -109,7 +108,7 @@ TEST_F(PlayPanelModelTest, SummaryDescribesTheOpenFileAndAsksForOneWithoutIt) {
   EXPECT_EQ(FileSummary(state.dataset), " No HVX currently open\n  Select Open... from File Menu");
   Open("coads.hvx");
   EXPECT_EQ(LastText(PP_FILE_SUMMARY),
-            "HVX: " + hvx::test::SharedDataDir() + "/coads\n"
+            "HVX: " + SharedDataDir() + "/coads\n"
             "Title: COADS monthly climatology 1946-1989, 2 degree grid\n"
             "Dimensions ... 0\n"
             "Variables ... 6\n"

@@ -20,7 +20,7 @@ class PlotModelTest : public ::testing::Test {
  protected:
   void Open(const char* name) {
     ASSERT_FALSE(HvxIsError(
-        OpenProgramDataset(state, (hvx::test::SharedDataDir() + "/" + name).c_str())));
+        OpenProgramDataset(state, (SharedDataDir() + "/" + name).c_str())));
     ASSERT_TRUE(state.dataset.ready);
   }
   void TearDown() override {
@@ -157,7 +157,7 @@ TEST_F(PlotModelTest, TransectAcrossAnAsIsImage) {
   d->settings.currentRecord = 3;
   d->datasetName = state.dataset.path;
   ImageView view(d);
-  zeph_test::FixedFont font{16, 7};
+  FixedFont font{16, 7};
   view.Layout(font, font, ProgramOptions{}, {800, 600}, FRAME_HEIGHT_BEFORE_PAINT);
   const AreaRect& r = view.CurrentLayout().imageRect;
   // Along row 45 from column 8 to column 20, shown twice as large: each cell once, the land
@@ -194,7 +194,7 @@ TEST_F(PlotModelTest, TransectAcrossAMapNamesItsEnds) {
   for (int y = 5; y < 15; ++y)
     for (int x = 0; x < 100; ++x) d->cellIndex[y * 100 + x] = 45 * 180 + 11 + x / 4;
   ImageView view(d);
-  zeph_test::FixedFont font{16, 7};
+  FixedFont font{16, 7};
   view.Layout(font, font, ProgramOptions{}, {800, 600}, FRAME_HEIGHT_BEFORE_PAINT);
   const AreaRect& r = view.CurrentLayout().imageRect;
   // From an unpainted pixel across the painted rows: no gap before the first cell; each cell

@@ -12,13 +12,10 @@
 namespace {
 
 namespace fs = std::filesystem;
-using zeph_test::ReadBytes;
-using zeph_test::ReportingTest;
-using zeph_test::TempFolder;
 
 void Touch(const std::string& name) {
   fs::create_directories(fs::path(name).parent_path());
-  zeph_test::WriteBytes(name, {1});
+  WriteBytes(name, {1});
 }
 
 TEST(ProgramDataPath, BesideTheProgramThenTheInstalledShareFolder) {

@@ -13,9 +13,6 @@
 
 namespace {
 
-using zeph_test::ReadBytes;
-using zeph_test::ReportingTest;
-using zeph_test::TempFolder;
 
 using ReportingModel = ReportingTest;
 
@@ -187,7 +184,7 @@ TEST_F(ReportingModel, ConfirmOverwriteAsksOnlyForAnExistingFile) {
   EXPECT_TRUE(ConfirmOverwrite(prompt, name, "ZEPH Save Palette"));
   EXPECT_TRUE(prompt.Records().empty());
 
-  zeph_test::WriteBytes(name, {1, 2, 3});
+  WriteBytes(name, {1, 2, 3});
   prompt.QueueAnswer(ANSWER_NO);
   prompt.QueueAnswer(ANSWER_YES);
   EXPECT_FALSE(ConfirmOverwrite(prompt, name, "ZEPH SaveAs"));

@@ -7,7 +7,7 @@
 
 namespace {
 
-using StatusLogModel = zeph_test::ReportingTest;
+using StatusLogModel = ReportingTest;
 
 TEST_F(StatusLogModel, LinesAccumulateWithCarriageReturnLineFeed) {
   reporter.LogLine("Load HVX: a.hvx - successful");

@@ -10,12 +10,11 @@
 
 namespace {
 
-using zeph_test::FixedFont;
 
 class ValueReadoutTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_FALSE(HvxIsError(OpenDataset(dataset, (hvx::test::SharedDataDir() + "/coads").c_str())));
+    ASSERT_FALSE(HvxIsError(OpenDataset(dataset, (SharedDataDir() + "/coads").c_str())));
     ASSERT_TRUE(dataset.ready);
   }
   void TearDown() override { CloseDataset(dataset); }

@@ -6,8 +6,6 @@
 
 #include "app/window_font.h"
 
-namespace zeph_test {
-
 class FixedFont : public WindowFont {
  public:
   FixedFont(int lineHeight, int charWidth, bool ink = false)
@@ -31,5 +29,3 @@ class FixedFont : public WindowFont {
   int charWidth_;
   bool ink_;
 };
-
-}  // namespace zeph_test

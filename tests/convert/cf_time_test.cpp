@@ -9,7 +9,6 @@
 
 #include "hvxlib/hvx.h"
 
-namespace zeph::convert {
 namespace {
 
 std::string Text(double epoch) {
@@ -75,4 +74,3 @@ TEST(CfTime, OtherUnitsAndCalendarsAreNotTimes) {
 }
 
 }  // namespace
-}  // namespace zeph::convert

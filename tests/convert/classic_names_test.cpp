@@ -17,7 +17,6 @@
 
 namespace {
 
-using hvx::test::Bytes;
 
 void Put32(Bytes& b, std::uint32_t v) {
   for (int shift = 24; shift >= 0; shift -= 8) b.push_back(static_cast<std::uint8_t>(v >> shift));
@@ -62,10 +61,10 @@ Bytes ClassicFile(int longName, std::size_t length, std::uint32_t attributeValue
 
 TEST(ClassicNames, ANameLongerThanTheLibraryBuffersIsRefused) {
   for (int longName : {0, 1, 2}) {
-    hvx::test::TempDir dir;
+    TempDir dir;
     const std::string input = dir.path() + "/long.nc";
-    hvx::test::WriteFileBytes(input, ClassicFile(longName, 2051));
-    const auto result = zeph::convert::ConvertNetcdfToHvx(input, dir.path() + "/out/x", {});
+    WriteFileBytes(input, ClassicFile(longName, 2051));
+    const auto result = ConvertNetcdfToHvx(input, dir.path() + "/out/x", {});
     EXPECT_FALSE(result.ok) << longName;
     EXPECT_NE(result.error.find(nc_strerror(NC_EMAXNAME)), std::string::npos) << longName << ": " << result.error;
     EXPECT_FALSE(std::filesystem::exists(dir.path() + "/out/x.hvx")) << longName;
@@ -76,10 +75,10 @@ TEST(ClassicNames, ANameLongerThanTheLibraryBuffersIsRefused) {
 TEST(ClassicNames, ClaimsBeyondTheFileAreRefused) {
   const std::pair<std::uint32_t, std::uint32_t> cases[] = {{1u << 30, 1}, {2, 0x036c6174}};
   for (const auto& [values, variables] : cases) {
-    hvx::test::TempDir dir;
+    TempDir dir;
     const std::string input = dir.path() + "/claims.nc";
-    hvx::test::WriteFileBytes(input, ClassicFile(-1, 0, values, variables));
-    const auto result = zeph::convert::ConvertNetcdfToHvx(input, dir.path() + "/x", {});
+    WriteFileBytes(input, ClassicFile(-1, 0, values, variables));
+    const auto result = ConvertNetcdfToHvx(input, dir.path() + "/x", {});
     EXPECT_FALSE(result.ok) << values;
     EXPECT_NE(result.error.find(nc_strerror(NC_ETRUNC)), std::string::npos) << values << ": " << result.error;
   }
@@ -88,19 +87,19 @@ TEST(ClassicNames, ClaimsBeyondTheFileAreRefused) {
 // A type of later formats (NC_STRING) in a CDF-1 header: the library divides by its element
 // size, 0.
 TEST(ClassicNames, ATypeTheFormatDoesNotHaveIsRefused) {
-  hvx::test::TempDir dir;
+  TempDir dir;
   const std::string input = dir.path() + "/type.nc";
-  hvx::test::WriteFileBytes(input, ClassicFile(-1, 0, 2, 1, NC_STRING));
-  const auto result = zeph::convert::ConvertNetcdfToHvx(input, dir.path() + "/x", {});
+  WriteFileBytes(input, ClassicFile(-1, 0, 2, 1, NC_STRING));
+  const auto result = ConvertNetcdfToHvx(input, dir.path() + "/x", {});
   EXPECT_FALSE(result.ok);
   EXPECT_NE(result.error.find(nc_strerror(NC_EBADTYPE)), std::string::npos) << result.error;
 }
 
 TEST(ClassicNames, NamesUpToTheLimitAreRead) {
-  hvx::test::TempDir dir;
+  TempDir dir;
   const std::string input = dir.path() + "/limit.nc";
-  hvx::test::WriteFileBytes(input, ClassicFile(0, 256));
-  const auto result = zeph::convert::ConvertNetcdfToHvx(input, dir.path() + "/x", {});
+  WriteFileBytes(input, ClassicFile(0, 256));
+  const auto result = ConvertNetcdfToHvx(input, dir.path() + "/x", {});
   EXPECT_EQ(result.error.find(nc_strerror(NC_EMAXNAME)), std::string::npos) << result.error;
 }
 
@@ -131,10 +130,10 @@ TEST(ClassicNames, ContentsTooLargeToCountAreRefusedAsTruncated) {
   Put32(b, 0xFFFFFFFC);     // vsize
   Put32(b, static_cast<std::uint32_t>(b.size() + 4));
   for (int k = 0; k < 16; ++k) b.push_back(0);
-  hvx::test::TempDir dir;
+  TempDir dir;
   const std::string input = dir.path() + "/records.nc";
-  hvx::test::WriteFileBytes(input, b);
-  const auto result = zeph::convert::ConvertNetcdfToHvx(input, dir.path() + "/x", {});
+  WriteFileBytes(input, b);
+  const auto result = ConvertNetcdfToHvx(input, dir.path() + "/x", {});
   EXPECT_FALSE(result.ok);
   EXPECT_NE(result.error.find("is truncated: it holds 112 bytes, its contents need more than any file can hold"),
             std::string::npos)

@@ -22,10 +22,9 @@
 #include "convert_test_support.h"
 #include "support/temp_dir.h"
 
-namespace zeph::convert::test {
 namespace {
 
-constexpr int kRows = 3, kCols = 4;
+constexpr int ROWS = 3, COLS = 4;
 
 class Warnings : public ConversionListener {
  public:
@@ -48,14 +47,14 @@ int PutText(int nc, int var, const char* name, const std::string& text) {
   return nc_put_att_text(nc, var, name, text.size(), text.c_str());
 }
 
-// A file with dimensions y (kRows) and x (kCols) whose contents `define` and `fill` add
+// A file with dimensions y (ROWS) and x (COLS) whose contents `define` and `fill` add
 // (between them the header is ended).
 void WriteGridFile(const std::string& path, int format, const std::function<void(int nc, int y, int x)>& define,
                    const std::function<void(int nc)>& fill = {}) {
   int nc = -1, y = -1, x = -1;
   NC_CHECK(nc_create(path.c_str(), NC_CLOBBER | format, &nc));
-  NC_CHECK(nc_def_dim(nc, "y", kRows, &y));
-  NC_CHECK(nc_def_dim(nc, "x", kCols, &x));
+  NC_CHECK(nc_def_dim(nc, "y", ROWS, &y));
+  NC_CHECK(nc_def_dim(nc, "x", COLS, &x));
   define(nc, y, x);
   if (::testing::Test::HasFatalFailure()) return;
   NC_CHECK(nc_enddef(nc));
@@ -85,7 +84,7 @@ Converted Convert(const std::string& input, const std::string& output, std::vect
 // A NaN _FillValue (the default of some writers for every real variable): NaN cells are missing
 // and read as the written FILLVAL, a finite value; the other cells keep their values.
 TEST(NetcdfConventions, NanFillValueCellsReadAsFillval) {
-  hvx::test::TempDir dir;
+  TempDir dir;
   const std::string input = dir.File("nanfill.nc");
   WriteGridFile(input, NC_NETCDF4, [](int nc, int y, int x) {
     const int dims[] = {y, x};
@@ -97,9 +96,9 @@ TEST(NetcdfConventions, NanFillValueCellsReadAsFillval) {
     const double nand = NAN;
     NC_CHECK(nc_put_att_double(nc, d, "_FillValue", NC_DOUBLE, 1, &nand));
   }, [](int nc) {
-    std::vector<float> f(kRows * kCols);
-    std::vector<double> d(kRows * kCols);
-    for (int k = 0; k < kRows * kCols; ++k) {
+    std::vector<float> f(ROWS * COLS);
+    std::vector<double> d(ROWS * COLS);
+    for (int k = 0; k < ROWS * COLS; ++k) {
       f[k] = k % 3 == 0 ? NAN : 0.5f * static_cast<float>(k);
       d[k] = k % 4 == 1 ? NAN : -1.25 * k;
     }
@@ -119,7 +118,7 @@ TEST(NetcdfConventions, NanFillValueCellsReadAsFillval) {
   EXPECT_NE(sstFill, 0);
   const std::vector<float> f = file.Grid(sst, 0);
   const std::vector<double> d = file.GridOf<double>(depth, 0);
-  for (int k = 0; k < kRows * kCols; ++k) {
+  for (int k = 0; k < ROWS * COLS; ++k) {
     EXPECT_EQ(f[k], k % 3 == 0 ? static_cast<float>(sstFill) : 0.5f * static_cast<float>(k)) << k;
     EXPECT_EQ(d[k], k % 4 == 1 ? depthFill : -1.25 * k) << k;
   }
@@ -130,7 +129,7 @@ TEST(NetcdfConventions, NanFillValueCellsReadAsFillval) {
 // Unsigned values: signed bytes and shorts marked _Unsigned = "true" (fill value, missing value
 // and valid range in the signed type too), and the netCDF-4 unsigned types, packed or not.
 TEST(NetcdfConventions, UnsignedValuesKeepTheirRangeBeforeScaling) {
-  hvx::test::TempDir dir;
+  TempDir dir;
   for (const int format : {NC_CLASSIC_MODEL, NC_NETCDF4}) {
     SCOPED_TRACE(format == NC_NETCDF4 ? "netCDF-4" : "classic");
     const std::string input = dir.File("unsigned.nc");
@@ -155,10 +154,10 @@ TEST(NetcdfConventions, UnsignedValuesKeepTheirRangeBeforeScaling) {
         NC_CHECK(nc_put_att_double(nc, u, "scale_factor", NC_DOUBLE, 1, &scale));
       }
     }, [nc4](int nc) {
-      std::vector<signed char> b(kRows * kCols);
-      std::vector<short> s(kRows * kCols);
-      std::vector<unsigned short> u(kRows * kCols);
-      for (int k = 0; k < kRows * kCols; ++k) {
+      std::vector<signed char> b(ROWS * COLS);
+      std::vector<short> s(ROWS * COLS);
+      std::vector<unsigned short> u(ROWS * COLS);
+      for (int k = 0; k < ROWS * COLS; ++k) {
         b[k] = static_cast<signed char>(k == 5 ? 255 : 20 * k + 10);  // 10 ... 230, one fill
         s[k] = static_cast<short>(k == 7 ? 65534 : 5000 * k);         // beyond 32767 from k = 7
         u[k] = static_cast<unsigned short>(65535 - k * 1000);
@@ -182,7 +181,7 @@ TEST(NetcdfConventions, UnsignedValuesKeepTheirRangeBeforeScaling) {
     const HvxLong radiance = file.Var("RADIANCE");
     const float radianceFill = static_cast<float>(file.Number("FILLVAL", radiance));
     const std::vector<float> s = file.Grid(radiance, 0);
-    for (int k = 0; k < kRows * kCols; ++k) {
+    for (int k = 0; k < ROWS * COLS; ++k) {
       EXPECT_EQ(b[k], k == 5 ? 255 : 20 * k + 10) << k;
       EXPECT_EQ(s[k], k == 7 ? radianceFill : static_cast<float>(5000 * k * 0.5 + 100)) << k;
     }
@@ -191,7 +190,7 @@ TEST(NetcdfConventions, UnsignedValuesKeepTheirRangeBeforeScaling) {
       const std::vector<float> u = file.Grid(file.Var("COUNTS"), 0);
       // 65535, the type's default fill, is missing; the others are unpacked.
       EXPECT_EQ(u[0], static_cast<float>(file.Number("FILLVAL", file.Var("COUNTS"))));
-      for (int k = 1; k < kRows * kCols; ++k) EXPECT_EQ(u[k], static_cast<float>((65535 - k * 1000) * 0.5)) << k;
+      for (int k = 1; k < ROWS * COLS; ++k) EXPECT_EQ(u[k], static_cast<float>((65535 - k * 1000) * 0.5)) << k;
     }
   }
 }
@@ -199,12 +198,12 @@ TEST(NetcdfConventions, UnsignedValuesKeepTheirRangeBeforeScaling) {
 // Loss the user cannot see is said once, naming what is lost: 64-bit integers beyond 2^53,
 // texts longer than an entry holds.
 TEST(NetcdfConventions, PrecisionAndTextLossAreWarnedOnce) {
-  hvx::test::TempDir dir;
+  TempDir dir;
   const std::string input = dir.File("loss.nc");
   const std::string history(70000, 'h');
   const std::string units = "m " + std::string(66000, 'u');
   const std::string longName = "sea_surface_temperature_" + std::string(50, 'x');
-  constexpr long long kBig = (1LL << 53) + 1;
+  constexpr long long BIG = (1LL << 53) + 1;
   WriteGridFile(input, NC_NETCDF4, [&](int nc, int y, int x) {
     const int dims[] = {y, x};
     int big = -1, small = -1;
@@ -215,9 +214,9 @@ TEST(NetcdfConventions, PrecisionAndTextLossAreWarnedOnce) {
     int named = -1;
     NC_CHECK(nc_def_var(nc, longName.c_str(), NC_FLOAT, 2, dims, &named));
   }, [&](int nc) {
-    std::vector<long long> big(kRows * kCols), small(kRows * kCols);
-    for (int k = 0; k < kRows * kCols; ++k) {
-      big[k] = k < 2 ? kBig + 2 * k : k;  // 2^53 + 1 and 2^53 + 3 are not held exactly
+    std::vector<long long> big(ROWS * COLS), small(ROWS * COLS);
+    for (int k = 0; k < ROWS * COLS; ++k) {
+      big[k] = k < 2 ? BIG + 2 * k : k;  // 2^53 + 1 and 2^53 + 3 are not held exactly
       small[k] = -(1LL << 53) + k;
     }
     NC_CHECK(nc_put_var_longlong(nc, VarId(nc, "ids"), big.data()));
@@ -243,26 +242,26 @@ TEST(NetcdfConventions, PrecisionAndTextLossAreWarnedOnce) {
   ASSERT_TRUE(file.ok());
   EXPECT_EQ(file.Text("HISTORY"), history.substr(0, 65535));
   const std::vector<double> small = file.GridOf<double>(file.Var("COUNTS"), 0);
-  for (int k = 0; k < kRows * kCols; ++k) EXPECT_EQ(small[k], static_cast<double>(-(1LL << 53) + k));
+  for (int k = 0; k < ROWS * COLS; ++k) EXPECT_EQ(small[k], static_cast<double>(-(1LL << 53) + k));
 }
 
 // A file whose data lie in a netCDF-4 group only: the group's variables are converted, their
 // names led by the group's path; asked for by name, they are found with the path.
 TEST(NetcdfConventions, DataInGroupsAreConvertedWithTheGroupPath) {
-  hvx::test::TempDir dir;
+  TempDir dir;
   const std::string input = dir.File("groups.nc");
   int nc = -1, forecast = -1, surface = -1, other = -1, y = -1, x = -1, t2m = -1, wind = -1;
   NC_CHECK(nc_create(input.c_str(), NC_CLOBBER | NC_NETCDF4, &nc));
-  NC_CHECK(nc_def_dim(nc, "y", kRows, &y));
-  NC_CHECK(nc_def_dim(nc, "x", kCols, &x));
+  NC_CHECK(nc_def_dim(nc, "y", ROWS, &y));
+  NC_CHECK(nc_def_dim(nc, "x", COLS, &x));
   NC_CHECK(nc_def_grp(nc, "forecast", &forecast));
   NC_CHECK(nc_def_grp(forecast, "surface", &surface));
   NC_CHECK(nc_def_grp(nc, "analysis", &other));
   const int dims[] = {y, x};
   NC_CHECK(nc_def_var(surface, "t2m", NC_FLOAT, 2, dims, &t2m));
   NC_CHECK(nc_def_var(other, "wind", NC_FLOAT, 2, dims, &wind));
-  std::vector<float> values(kRows * kCols);
-  for (int k = 0; k < kRows * kCols; ++k) values[k] = 270.0f + static_cast<float>(k);
+  std::vector<float> values(ROWS * COLS);
+  for (int k = 0; k < ROWS * COLS; ++k) values[k] = 270.0f + static_cast<float>(k);
   NC_CHECK(nc_put_var_float(surface, t2m, values.data()));
   NC_CHECK(nc_put_var_float(other, wind, values.data()));
   NC_CHECK(nc_close(nc));
@@ -283,12 +282,12 @@ TEST(NetcdfConventions, DataInGroupsAreConvertedWithTheGroupPath) {
   const struct {
     std::vector<std::string> vars;
     const char* error;
-  } kRefused[] = {
+  } REFUSED[] = {
       {{"wind"}, "no variable named wind in the root group (group analysis holds one: analysis/wind)"},
       {{"forecast/surface/t2m", "analysis/wind"}, "lie in different groups"},
       {{"nowcast/t2m"}, "no group named nowcast"},
   };
-  for (const auto& r : kRefused) {
+  for (const auto& r : REFUSED) {
     const Converted refused = Convert(input, dir.File("refused.hvx"), r.vars);
     EXPECT_FALSE(refused.result.ok);
     EXPECT_NE(refused.result.error.find(r.error), std::string::npos) << refused.result.error;
@@ -298,7 +297,7 @@ TEST(NetcdfConventions, DataInGroupsAreConvertedWithTheGroupPath) {
 // A refusal gives the real reason: a record dimension without records, a time dimension among
 // the last two.
 TEST(NetcdfConventions, RefusalsNameTheRealReason) {
-  hvx::test::TempDir dir;
+  TempDir dir;
   const std::string input = dir.File("empty.nc");
   WriteGridFile(input, NC_CLASSIC_MODEL, [](int nc, int y, int x) {
     int time = -1, v = -1;
@@ -325,7 +324,7 @@ TEST(NetcdfConventions, CoordinatesAttributeGivesCurvilinearGrids) {
   } CASES[] = {{"nav_lat", "nav_lon", true}, {"TLAT", "TLONG", false}, {"lat_rho", "lon_rho", true}};
   for (const auto& names : CASES) {
     SCOPED_TRACE(names.lat);
-    hvx::test::TempDir dir;
+    TempDir dir;
     const std::string input = dir.File("curvilinear.nc");
     auto latAt = [](int k) { return -40.0f + 3.5f * static_cast<float>(k); };
     auto lonAt = [](int k) { return 100.0f + 25.0f * static_cast<float>(k); };  // past 180 from k = 4
@@ -341,8 +340,8 @@ TEST(NetcdfConventions, CoordinatesAttributeGivesCurvilinearGrids) {
       NC_CHECK(nc_def_var(nc, "sst", NC_FLOAT, 2, dims, &sst));
       NC_CHECK(PutText(nc, sst, "coordinates", std::string(names.lon) + " " + names.lat));
     }, [&](int nc) {
-      std::vector<float> lat(kRows * kCols), lon(kRows * kCols), sst(kRows * kCols, 15.0f);
-      for (int k = 0; k < kRows * kCols; ++k) {
+      std::vector<float> lat(ROWS * COLS), lon(ROWS * COLS), sst(ROWS * COLS, 15.0f);
+      for (int k = 0; k < ROWS * COLS; ++k) {
         lat[k] = latAt(k);
         lon[k] = lonAt(k);
       }
@@ -358,8 +357,8 @@ TEST(NetcdfConventions, CoordinatesAttributeGivesCurvilinearGrids) {
     OpenHvx file(dir.File("curvilinear.hvx"));
     ASSERT_TRUE(file.ok());
     const std::vector<float> lat = file.Grid(file.Var("LAT"), 0), lon = file.Grid(file.Var("LON"), 0);
-    ASSERT_EQ(lat.size(), static_cast<std::size_t>(kRows * kCols));
-    for (int k = 0; k < kRows * kCols; ++k) {
+    ASSERT_EQ(lat.size(), static_cast<std::size_t>(ROWS * COLS));
+    for (int k = 0; k < ROWS * COLS; ++k) {
       EXPECT_EQ(lat[k], latAt(k)) << k;
       EXPECT_EQ(lon[k], lonAt(k) > 180 ? lonAt(k) - 360 : lonAt(k)) << k;
     }
@@ -376,11 +375,11 @@ TEST(NetcdfConventions, LongitudesBelowMinus180AreFolded) {
   } CASES[] = {{-200.0, 5.0, 72}, {-360.0, 2.5, 144}};
   for (const auto& c : CASES) {
     SCOPED_TRACE(c.first);
-    hvx::test::TempDir dir;
+    TempDir dir;
     const std::string input = dir.File("west.nc");
     int nc = -1, latDim = -1, lonDim = -1, lat = -1, lon = -1, sst = -1;
     NC_CHECK(nc_create(input.c_str(), NC_CLOBBER, &nc));
-    NC_CHECK(nc_def_dim(nc, "lat", kRows, &latDim));
+    NC_CHECK(nc_def_dim(nc, "lat", ROWS, &latDim));
     NC_CHECK(nc_def_dim(nc, "lon", c.columns, &lonDim));
     NC_CHECK(nc_def_var(nc, "lat", NC_DOUBLE, 1, &latDim, &lat));
     NC_CHECK(PutText(nc, lat, "units", "degrees_north"));
@@ -389,10 +388,10 @@ TEST(NetcdfConventions, LongitudesBelowMinus180AreFolded) {
     const int dims[] = {latDim, lonDim};
     NC_CHECK(nc_def_var(nc, "sst", NC_FLOAT, 2, dims, &sst));
     NC_CHECK(nc_enddef(nc));
-    const double lats[kRows] = {-30, 0, 30};
+    const double lats[ROWS] = {-30, 0, 30};
     std::vector<double> lons;
     for (int k = 0; k < c.columns; ++k) lons.push_back(c.first + c.step * k);
-    const std::vector<float> values(static_cast<std::size_t>(kRows * c.columns), 15.0f);
+    const std::vector<float> values(static_cast<std::size_t>(ROWS * c.columns), 15.0f);
     NC_CHECK(nc_put_var_double(nc, lat, lats));
     NC_CHECK(nc_put_var_double(nc, lon, lons.data()));
     NC_CHECK(nc_put_var_float(nc, sst, values.data()));
@@ -403,11 +402,11 @@ TEST(NetcdfConventions, LongitudesBelowMinus180AreFolded) {
     OpenHvx file(dir.File("west.hvx"));
     ASSERT_TRUE(file.ok());
     const std::vector<float> grid = file.Grid(file.Var("LON"), 0);
-    ASSERT_EQ(grid.size(), static_cast<std::size_t>(kRows * c.columns));
+    ASSERT_EQ(grid.size(), static_cast<std::size_t>(ROWS * c.columns));
     for (int k = 0; k < c.columns; ++k) {
       const double folded = lons[k] < -180.0 ? lons[k] + 360.0 : lons[k];
       EXPECT_EQ(grid[static_cast<std::size_t>(k)], static_cast<float>(folded)) << lons[k];
-      EXPECT_EQ(grid[static_cast<std::size_t>((kRows - 1) * c.columns + k)], static_cast<float>(folded)) << lons[k];
+      EXPECT_EQ(grid[static_cast<std::size_t>((ROWS - 1) * c.columns + k)], static_cast<float>(folded)) << lons[k];
     }
   }
 }
@@ -415,7 +414,7 @@ TEST(NetcdfConventions, LongitudesBelowMinus180AreFolded) {
 // A Zarr store written through the netCDF library (NCZarr) is recognised as a folder and
 // converted like any netCDF file; the viewing cache converts it again once its data change.
 TEST(NetcdfConventions, ZarrStoresConvertLikeNetcdfFiles) {
-  hvx::test::TempDir dir;
+  TempDir dir;
   const std::string store = dir.File("sample.zarr");
   auto write = [&](float base) {
     WriteGridFile("file://" + store + "#mode=nczarr,file", NC_NETCDF4, [](int nc, int y, int x) {
@@ -425,8 +424,8 @@ TEST(NetcdfConventions, ZarrStoresConvertLikeNetcdfFiles) {
       NC_CHECK(PutText(nc, v, "units", "deg C"));
       NC_CHECK(PutText(nc, NC_GLOBAL, "title", "A Zarr store"));
     }, [base](int nc) {
-      std::vector<float> values(kRows * kCols);
-      for (int k = 0; k < kRows * kCols; ++k) values[k] = base + static_cast<float>(k);
+      std::vector<float> values(ROWS * COLS);
+      for (int k = 0; k < ROWS * COLS; ++k) values[k] = base + static_cast<float>(k);
       NC_CHECK(nc_put_var_float(nc, VarId(nc, "sst"), values.data()));
     });
   };
@@ -444,7 +443,7 @@ TEST(NetcdfConventions, ZarrStoresConvertLikeNetcdfFiles) {
   const HvxLong sst = file.Var("SST");
   EXPECT_EQ(file.Text("UNITS", sst), "deg C");
   const std::vector<float> values = file.Grid(sst, 0);
-  for (int k = 0; k < kRows * kCols; ++k) EXPECT_EQ(values[k], 10.0f + static_cast<float>(k)) << k;
+  for (int k = 0; k < ROWS * COLS; ++k) EXPECT_EQ(values[k], 10.0f + static_cast<float>(k)) << k;
 
   const std::string cache = dir.File("cache");
   const ViewingConversion first = ConvertForViewing(store, cache);
@@ -475,4 +474,3 @@ TEST(NetcdfConventions, ZarrStoresConvertLikeNetcdfFiles) {
 }
 
 }  // namespace
-}  // namespace zeph::convert::test

@@ -14,8 +14,6 @@
 
 #include "hvxlib/hvx.h"
 
-namespace zeph::convert::test {
-
 // The netCDF files of the ferret-datasets package, and the project's copies of the HVX files
 // an independent writer made from them.
 inline std::string FerretFile(const std::string& name) { return std::string(ZEPH_FERRET_DATA) + "/" + name; }
@@ -127,5 +125,3 @@ class OpenHvx {
 
 // Fails the test when a netCDF call fails.
 #define NC_CHECK(call) ASSERT_EQ((call), NC_NOERR) << #call
-
-}  // namespace zeph::convert::test

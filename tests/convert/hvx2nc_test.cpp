@@ -24,7 +24,6 @@
 #include "support/hvx_builder.h"
 #include "support/temp_dir.h"
 
-namespace zeph::convert::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -74,7 +73,7 @@ class Hvx2ncDataTest : public ::testing::TestWithParam<const char*> {};
 // Every data variable's every value, its attributes under their CF names, LAT and LON as the
 // lat and lon coordinates, and the record label as the time coordinate or the record dimension's.
 TEST_P(Hvx2ncDataTest, ReadsBackThroughTheNetcdfLibrary) {
-  hvx::test::TempDir dir;
+  TempDir dir;
   const std::string input = ReferenceFile(GetParam());
   const std::string output = dir.File("out.nc");
   const ConversionResult result = ConvertHvxToNetcdf(input, output, HvxToNetcdfOptions{});
@@ -224,7 +223,7 @@ class RoundTripTest : public ::testing::TestWithParam<const char*> {};
 // nc2hvx, then hvx2nc, then nc2hvx: the same HVX values, every variable and label of the first
 // conversion in the second.
 TEST_P(RoundTripTest, GivesTheSameHvxValues) {
-  hvx::test::TempDir dir;
+  TempDir dir;
   const ConversionResult first = ConvertNetcdfToHvx(FerretFile(GetParam()), dir.File("a.hvx"), ConversionOptions{});
   ASSERT_TRUE(first.ok) << first.error;
   const ConversionResult out = ConvertHvxToNetcdf(dir.File("a.hvx"), dir.File("b.nc"), HvxToNetcdfOptions{});
@@ -246,24 +245,24 @@ INSTANTIATE_TEST_SUITE_P(Ferret, RoundTripTest,
 // A curvilinear grid (2-D LAT and LON) comes out as 2-D coordinates on y and x that the data
 // variable names; a name that is no valid netCDF name is mended; and the round trip holds.
 TEST(Hvx2nc, CurvilinearGridsAndNamesAreValidCf) {
-  hvx::test::TempDir dir;
+  TempDir dir;
   const std::string source = dir.File("curvilinear.nc");
-  constexpr int kRows = 3, kCols = 4;
+  constexpr int ROWS = 3, COLS = 4;
   {
     int nc = -1, grp = -1, y = -1, x = -1, lat = -1, lon = -1, sst = -1;
     NC_CHECK(nc_create(source.c_str(), NC_CLOBBER | NC_NETCDF4, &nc));
-    NC_CHECK(nc_def_dim(nc, "y", kRows, &y));
-    NC_CHECK(nc_def_dim(nc, "x", kCols, &x));
+    NC_CHECK(nc_def_dim(nc, "y", ROWS, &y));
+    NC_CHECK(nc_def_dim(nc, "x", COLS, &x));
     NC_CHECK(nc_def_grp(nc, "ocean", &grp));
     const int dims[] = {y, x};
     NC_CHECK(nc_def_var(grp, "nav_lat", NC_FLOAT, 2, dims, &lat));
     NC_CHECK(nc_def_var(grp, "nav_lon", NC_FLOAT, 2, dims, &lon));
     NC_CHECK(nc_def_var(grp, "sst", NC_FLOAT, 2, dims, &sst));
     NC_CHECK(nc_put_att_text(grp, sst, "coordinates", 15, "nav_lon nav_lat"));
-    std::vector<float> la(kRows * kCols), lo(kRows * kCols), t(kRows * kCols);
-    for (int k = 0; k < kRows * kCols; ++k) {
+    std::vector<float> la(ROWS * COLS), lo(ROWS * COLS), t(ROWS * COLS);
+    for (int k = 0; k < ROWS * COLS; ++k) {
       la[k] = 10.0f + static_cast<float>(k);
-      lo[k] = -30.0f + 2.0f * static_cast<float>(k % kCols) + static_cast<float>(k / kCols);
+      lo[k] = -30.0f + 2.0f * static_cast<float>(k % COLS) + static_cast<float>(k / COLS);
       t[k] = 0.25f * static_cast<float>(k);
     }
     NC_CHECK(nc_put_var_float(grp, lat, la.data()));
@@ -282,9 +281,9 @@ TEST(Hvx2nc, CurvilinearGridsAndNamesAreValidCf) {
   NC_CHECK(nc_inq_varid(nc, "lat", &lat));
   NC_CHECK(nc_inq_varndims(nc, lat, &nDims));
   EXPECT_EQ(nDims, 2);
-  std::vector<float> la(kRows * kCols);
+  std::vector<float> la(ROWS * COLS);
   NC_CHECK(nc_get_var_float(nc, lat, la.data()));
-  for (int k = 0; k < kRows * kCols; ++k) EXPECT_EQ(la[k], 10.0f + static_cast<float>(k));
+  for (int k = 0; k < ROWS * COLS; ++k) EXPECT_EQ(la[k], 10.0f + static_cast<float>(k));
   nc_close(nc);
 
   // Read back, the 2-D coordinates are LAT and LON again.
@@ -298,18 +297,18 @@ TEST(Hvx2nc, CurvilinearGridsAndNamesAreValidCf) {
 // A numeric variable with several numbers in each value (a damaged file) is left out with a
 // warning; the others are converted.
 TEST(Hvx2nc, ANumericVariableOfSeveralNumbersPerValueIsLeftOut) {
-  hvx::test::TempDir dir;
-  hvx::test::FileLayout layout;
-  hvx::test::VarLayout good, odd;
+  TempDir dir;
+  FileLayout layout;
+  VarLayout good, odd;
   good.name = "GOOD";
   good.dimSizes = {2, 3};
-  good.records = {hvx::test::EncodeRamp(REAL4, IBMPC_ENCODING, 6, 1)};
+  good.records = {EncodeRamp(REAL4, IBMPC_ENCODING, 6, 1)};
   odd = good;
   odd.name = "ODD";
   odd.numElems = 3;
-  odd.records = {hvx::test::EncodeRamp(REAL4, IBMPC_ENCODING, 18, 1)};
+  odd.records = {EncodeRamp(REAL4, IBMPC_ENCODING, 18, 1)};
   layout.zVars = {good, odd};
-  const hvx::test::BuiltFile built = hvx::test::WriteHvxFile(dir.path(), "ODD", layout);
+  const BuiltFile built = WriteHvxFile(dir.path(), "ODD", layout);
   struct Warnings : ConversionListener {
     std::vector<std::string> texts;
     void Warning(const std::string& text) override { texts.push_back(text); }
@@ -323,4 +322,3 @@ TEST(Hvx2nc, ANumericVariableOfSeveralNumbersPerValueIsLeftOut) {
 }
 
 }  // namespace
-}  // namespace zeph::convert::test

@@ -14,11 +14,10 @@
 #include "convert_test_support.h"
 #include "support/temp_dir.h"
 
-namespace zeph::convert::test {
 namespace {
 
-constexpr int kRecords = 3, kRows = 4, kCols = 5;
-constexpr double SCALE = 0.01, kOffset = 273.15;
+constexpr int RECORDS = 3, ROWS = 4, COLS = 5;
+constexpr double SCALE = 0.01, OFFSET = 273.15;
 constexpr short FILL = -32767;
 
 short Packed(int r, int i, int j) { return static_cast<short>((r * 100 + i * 10 + j) * 37 - 2000); }
@@ -32,8 +31,8 @@ void WriteFile(const std::string& path) {
   int nc = -1, time = -1, lat = -1, lon = -1, vt = -1, vlat = -1, vlon = -1, t2m = -1, rain = -1;
   NC_CHECK(nc_create(path.c_str(), NC_CLOBBER | NC_NETCDF4, &nc));
   NC_CHECK(nc_def_dim(nc, "time", NC_UNLIMITED, &time));
-  NC_CHECK(nc_def_dim(nc, "lat", kRows, &lat));
-  NC_CHECK(nc_def_dim(nc, "lon", kCols, &lon));
+  NC_CHECK(nc_def_dim(nc, "lat", ROWS, &lat));
+  NC_CHECK(nc_def_dim(nc, "lon", COLS, &lon));
   NC_CHECK(nc_def_var(nc, "time", NC_DOUBLE, 1, &time, &vt));
   NC_CHECK(PutText(nc, vt, "units", "hours since 1999-12-31 12:00:00"));
   NC_CHECK(nc_def_var(nc, "lat", NC_FLOAT, 1, &lat, &vlat));
@@ -43,7 +42,7 @@ void WriteFile(const std::string& path) {
   const int dims[] = {time, lat, lon};
   NC_CHECK(nc_def_var(nc, "t2m", NC_SHORT, 3, dims, &t2m));
   NC_CHECK(nc_def_var_deflate(nc, t2m, 1, 1, 4));
-  const double scale = SCALE, offset = kOffset;
+  const double scale = SCALE, offset = OFFSET;
   NC_CHECK(nc_put_att_double(nc, t2m, "scale_factor", NC_DOUBLE, 1, &scale));
   NC_CHECK(nc_put_att_double(nc, t2m, "add_offset", NC_DOUBLE, 1, &offset));
   NC_CHECK(nc_def_var_fill(nc, t2m, 0, &FILL));
@@ -63,15 +62,15 @@ void WriteFile(const std::string& path) {
   NC_CHECK(nc_put_var_float(nc, vlon, lons));
   std::vector<short> packed;
   std::vector<float> rainValues;
-  for (int r = 0; r < kRecords; ++r) {
-    for (int i = 0; i < kRows; ++i) {
-      for (int j = 0; j < kCols; ++j) {
+  for (int r = 0; r < RECORDS; ++r) {
+    for (int i = 0; i < ROWS; ++i) {
+      for (int j = 0; j < COLS; ++j) {
         packed.push_back(IsFillCell(r, i, j) ? FILL : Packed(r, i, j));
         rainValues.push_back(j == 0 ? NAN : (j == 1 ? NC_FILL_FLOAT : static_cast<float>(r + i + j)));
       }
     }
   }
-  const std::size_t start[] = {0, 0, 0}, count[] = {kRecords, kRows, kCols};
+  const std::size_t start[] = {0, 0, 0}, count[] = {RECORDS, ROWS, COLS};
   NC_CHECK(nc_put_vara_double(nc, vt, start, count, times));
   NC_CHECK(nc_put_vara_short(nc, t2m, start, count, packed.data()));
   NC_CHECK(nc_put_vara_float(nc, rain, start, count, rainValues.data()));
@@ -79,7 +78,7 @@ void WriteFile(const std::string& path) {
 }
 
 TEST(PackedNetcdf4, UnpacksIntoRealsWithFillCellsAtFillval) {
-  hvx::test::TempDir dir;
+  TempDir dir;
   const std::string input = dir.File("sample.nc");
   WriteFile(input);
   if (HasFatalFailure()) return;
@@ -94,25 +93,25 @@ TEST(PackedNetcdf4, UnpacksIntoRealsWithFillCellsAtFillval) {
   const HvxLong t2m = file.Var("T2M");
   ASSERT_GE(t2m, 0);
   EXPECT_EQ(file.Get(t2m, ITEM_ZVAR_DATATYPE), REAL4);
-  EXPECT_EQ(file.Get(t2m, ITEM_ZVAR_MAXREC), kRecords - 1);
+  EXPECT_EQ(file.Get(t2m, ITEM_ZVAR_MAXREC), RECORDS - 1);
   EXPECT_EQ(file.Text("FIELDNAM", t2m), "2 metre temperature");
   EXPECT_EQ(file.Text("UNITS", t2m), "K");
   const float fill = static_cast<float>(file.Number("FILLVAL", t2m));
   EXPECT_EQ(fill, -1e31f);
-  for (int r = 0; r < kRecords; ++r) {
+  for (int r = 0; r < RECORDS; ++r) {
     const std::vector<float> grid = file.Grid(t2m, r);
-    for (int i = 0; i < kRows; ++i) {
-      for (int j = 0; j < kCols; ++j) {
+    for (int i = 0; i < ROWS; ++i) {
+      for (int j = 0; j < COLS; ++j) {
         const float expected =
-            IsFillCell(r, i, j) ? fill : static_cast<float>(Packed(r, i, j) * SCALE + kOffset);
-        EXPECT_EQ(grid[i * kCols + j], expected) << r << " " << i << " " << j;
+            IsFillCell(r, i, j) ? fill : static_cast<float>(Packed(r, i, j) * SCALE + OFFSET);
+        EXPECT_EQ(grid[i * COLS + j], expected) << r << " " << i << " " << j;
       }
     }
   }
   // The valid range was given in packed units.
-  EXPECT_FLOAT_EQ(file.Number("VALIDMIN", t2m), -5000 * SCALE + kOffset);
-  EXPECT_FLOAT_EQ(file.Number("VALIDMAX", t2m), 5000 * SCALE + kOffset);
-  EXPECT_FLOAT_EQ(file.Number("SCALEMIN", t2m), -5000 * SCALE + kOffset);
+  EXPECT_FLOAT_EQ(file.Number("VALIDMIN", t2m), -5000 * SCALE + OFFSET);
+  EXPECT_FLOAT_EQ(file.Number("VALIDMAX", t2m), 5000 * SCALE + OFFSET);
+  EXPECT_FLOAT_EQ(file.Number("SCALEMIN", t2m), -5000 * SCALE + OFFSET);
 
   // No fill attribute: NaN and the default fill mark missing cells; the extremes come from the
   // other cells.
@@ -124,19 +123,19 @@ TEST(PackedNetcdf4, UnpacksIntoRealsWithFillCellsAtFillval) {
   EXPECT_EQ(rainGrid[1], rainFill);
   EXPECT_EQ(rainGrid[2], 1 + 0 + 2);
   EXPECT_EQ(file.Number("VALIDMIN", rain), 2);
-  EXPECT_EQ(file.Number("VALIDMAX", rain), (kRecords - 1) + (kRows - 1) + (kCols - 1));
+  EXPECT_EQ(file.Number("VALIDMAX", rain), (RECORDS - 1) + (ROWS - 1) + (COLS - 1));
 
   // LAT follows the rows, LON the columns, folded into -180 ... 180.
   const std::vector<float> lat = file.Grid(file.Var("LAT"), 0), lon = file.Grid(file.Var("LON"), 0);
-  EXPECT_EQ(lat[2 * kCols + 3], 20);
-  EXPECT_EQ(lon[2 * kCols + 3], -90);
-  EXPECT_EQ(lon[1 * kCols + 2], -180);
-  EXPECT_EQ(lon[3 * kCols + 4], -1);
+  EXPECT_EQ(lat[2 * COLS + 3], 20);
+  EXPECT_EQ(lon[2 * COLS + 3], -90);
+  EXPECT_EQ(lon[1 * COLS + 2], -180);
+  EXPECT_EQ(lon[3 * COLS + 4], -1);
 
   // Hours since noon of 1999-12-31: the records are midnight of 2000-01-01, -02 and -03.
   const HvxLong time = file.Var("TIME");
   ASSERT_EQ(file.Get(time, ITEM_ZVAR_DATATYPE), EPOCH);
-  for (int r = 0; r < kRecords; ++r) {
+  for (int r = 0; r < RECORDS; ++r) {
     const HvxEpochParts p = HvxBreakdownEpoch(file.Label(time, r));
     EXPECT_EQ(p.year * 10000 + p.month * 100 + p.day, 20000101 + r);
     EXPECT_EQ(p.hour * 3600 + p.minute * 60 + p.second, 0);
@@ -144,4 +143,3 @@ TEST(PackedNetcdf4, UnpacksIntoRealsWithFillCellsAtFillval) {
 }
 
 }  // namespace
-}  // namespace zeph::convert::test

@@ -13,7 +13,6 @@
 #include "convert_test_support.h"
 #include "support/temp_dir.h"
 
-namespace zeph::convert::test {
 namespace {
 
 struct RealFile {
@@ -60,7 +59,7 @@ class RealFileTest : public ::testing::TestWithParam<RealFile> {
     EXPECT_EQ(result.records, f.records);
   }
 
-  hvx::test::TempDir dir_;
+  TempDir dir_;
   std::string source_, output_;
 };
 
@@ -161,4 +160,3 @@ INSTANTIATE_TEST_SUITE_P(Ferret, RealFileTest, ::testing::ValuesIn(FILES), CaseN
 INSTANTIATE_TEST_SUITE_P(Ferret, ReferenceTest, ::testing::ValuesIn(WithReference()), CaseName);
 
 }  // namespace
-}  // namespace zeph::convert::test

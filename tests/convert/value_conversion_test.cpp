@@ -7,7 +7,6 @@
 #include <limits>
 #include <vector>
 
-namespace zeph::convert {
 namespace {
 
 DataVariable Reals(std::optional<double> fill = std::nullopt) {
@@ -78,4 +77,3 @@ TEST(ValueConversion, ExtremesAndMissingValuesOfRealBlocks) {
 }
 
 }  // namespace
-}  // namespace zeph::convert

@@ -15,7 +15,6 @@
 #include "convert_test_support.h"
 #include "support/temp_dir.h"
 
-namespace zeph::convert::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -41,7 +40,7 @@ void WriteNetcdf4(const std::string& path) {
 }
 
 TEST(ViewingCache, RecognisesNetcdfByContent) {
-  hvx::test::TempDir dir;
+  TempDir dir;
   fs::copy_file(FerretFile("etopo60.cdf"), dir.File("relief.dat"));
   WriteNetcdf4(dir.File("field.grid"));
   std::ofstream(dir.File("fake.nc")) << "CDF\x01 but nothing after it";
@@ -57,7 +56,7 @@ TEST(ViewingCache, RecognisesNetcdfByContent) {
 }
 
 TEST(ViewingCache, ConvertsOnceAndAgainWhenTheInputChanges) {
-  hvx::test::TempDir dir;
+  TempDir dir;
   const std::string input = dir.File("Relief 60.cdf");
   const std::string cache = dir.File("cache/zeph");
   fs::copy_file(FerretFile("etopo60.cdf"), input);
@@ -106,7 +105,7 @@ TEST(ViewingCache, ConvertsOnceAndAgainWhenTheInputChanges) {
 }
 
 TEST(ViewingCache, AFailedConversionLeavesNoEntry) {
-  hvx::test::TempDir dir;
+  TempDir dir;
   const std::string input = dir.File("cut.nc");
   {
     std::ifstream in(FerretFile("etopo60.cdf"), std::ios::binary);
@@ -124,7 +123,7 @@ TEST(ViewingCache, AFailedConversionLeavesNoEntry) {
 // runs in a child process, so the caller lives on, is told the file cannot be converted, and
 // nothing is left in the cache folder.
 TEST(ViewingCache, ALibraryFaultEndsOnlyTheConversion) {
-  hvx::test::TempDir dir;
+  TempDir dir;
   const std::string input = dir.File("damaged.nc");
   {
     // The fuzz input's first byte chose the conversion's options; the file is the rest.
@@ -143,7 +142,7 @@ TEST(ViewingCache, ALibraryFaultEndsOnlyTheConversion) {
 // faults on it while it gives up opening it. Recognising the store does not open it, so the
 // viewer lives on; the conversion, in a child, fails with a message.
 TEST(ViewingCache, ADamagedZarrStoreIsRecognisedWithoutOpeningIt) {
-  hvx::test::TempDir dir;
+  TempDir dir;
   const std::string store = dir.File("damaged.zarr");
   fs::create_directories(store + "/v");
   std::ofstream(store + "/.zgroup") << R"({"zarr_format": 2})";
@@ -161,4 +160,3 @@ TEST(ViewingCache, ADamagedZarrStoreIsRecognisedWithoutOpeningIt) {
 }
 
 }  // namespace
-}  // namespace zeph::convert::test

@@ -391,10 +391,6 @@ class ImageWindowTest : public QObject {
     QCOMPARE(w->horizontalScrollBar()->maximum(), contentSize().width() - w->viewport()->width());
     QCOMPARE(w->verticalScrollBar()->maximum(),
              contentSize().height() - w->viewport()->height() - FRAME_HEIGHT_BEFORE_PAINT);
-
-    QSignalSpy closed(w, &ImageWindow::closed);
-    sub->close();
-    QCOMPARE(closed.count(), 1);
   }
 
   void fitToWindowFollowsTheClientArea() {
@@ -591,7 +587,7 @@ class ImageWindowTest : public QObject {
     QWheelEvent wheel(QPointF(to), QPointF(w->viewport()->mapToGlobal(to)), QPoint(), QPoint(0, 240),
                       Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(w->viewport(), &wheel);
-    QCOMPARE(w->GlobeView()->Current().scale, kZoomStep * kZoomStep);
+    QCOMPARE(w->GlobeView()->Current().scale, ZOOM_STEP * ZOOM_STEP);
     QTRY_VERIFY_WITH_TIMEOUT(w->LiveViewSettled(), 10000);
     QCOMPARE(Pixels(w->View().Document().bitmap), Pixels(RunAt(w->GlobeView()->Current())));
     QTest::keyClick(w.get(), Qt::Key_0, Qt::ControlModifier);

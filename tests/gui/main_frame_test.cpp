@@ -82,7 +82,7 @@ class PaintCounter : public QObject {
 };
 
 constexpr int MAP_ITEMS[] = {CM_MAP_SIZE, CM_PROJECTION_VALUES};
-constexpr MenuKey kMapPopups[] = {MenuKey::Latitude, MenuKey::Longitude, MenuKey::ProjectionType,
+constexpr MenuKey MAP_POPUPS[] = {MenuKey::Latitude, MenuKey::Longitude, MenuKey::ProjectionType,
                                   MenuKey::ViewParameters};
 
 }  // namespace
@@ -110,7 +110,7 @@ class MainFrameTest : public QObject, private ProgramHarness {
       all = all && Enabled(id);
       any = any || Enabled(id);
     }
-    for (MenuKey key : kMapPopups) {
+    for (MenuKey key : MAP_POPUPS) {
       const bool on = MenuOf(&Frame(), key)->menuAction()->isEnabled();
       all = all && on;
       any = any || on;

@@ -26,7 +26,6 @@ class FrameSpy : public SettingsWindow {
  public:
   void OnChanged(ChangeKind kinds) override { changed.push_back(kinds); }
   void OnChoice(ChangeKind kind, std::int32_t value) override { choices.push_back({kind, value}); }
-  void OnShowTool() override {}
   void OnImageCommands(bool) override {}
 
   std::vector<ChangeKind> changed;

@@ -18,10 +18,6 @@
 namespace hvx {
 namespace {
 
-using test::MemoryFile;
-using test::OpenMemory;
-using test::Transfer;
-
 constexpr int B = 512;
 
 Transfer R(std::int64_t at, std::size_t n) { return {Transfer::Read, at, n}; }
@@ -33,8 +29,8 @@ std::vector<std::uint8_t> Pattern(std::size_t n, unsigned seed = 7) {
   return v;
 }
 
-std::shared_ptr<MemoryFile> FileOf(std::size_t n) {
-  auto file = std::make_shared<MemoryFile>();
+std::shared_ptr<MemoryDisk> FileOf(std::size_t n) {
+  auto file = std::make_shared<MemoryDisk>();
   file->bytes = Pattern(n);
   return file;
 }
@@ -108,7 +104,7 @@ TEST(CachedFile, ReadPastEndOfDataChangesNothing) {
 TEST(CachedFile, WriteBeyondEndLeavesZeroFilledStreamWithoutHoles) {
   for (std::int32_t p : {0, 5, 512, 1300, 5000}) {
     SCOPED_TRACE(p);
-    auto file = std::make_shared<MemoryFile>();
+    auto file = std::make_shared<MemoryDisk>();
     CachedFile* f = OpenMemory(file, "w+b");
     const char data[] = "0123456789";
     ASSERT_EQ(CachedSeek(f, p, 0), 0);
@@ -241,7 +237,7 @@ TEST(CachedFile, LargeReadOverUnwrittenBlocksDeliversZeros) {
 }
 
 TEST(CachedFile, WholeMiddleBlocksOfALargeWriteGoStraightToTheStream) {
-  auto file = std::make_shared<MemoryFile>();
+  auto file = std::make_shared<MemoryDisk>();
   CachedFile* f = OpenMemory(file, "w+b");
   const auto data = Pattern(4 * B, 99);
   ASSERT_EQ(CachedSeek(f, 100, 0), 0);
@@ -258,7 +254,7 @@ TEST(CachedFile, WholeMiddleBlocksOfALargeWriteGoStraightToTheStream) {
 }
 
 TEST(CachedFile, CloseWritesDirtyBuffersBackInSlotOrderFillingGapsFromBuffers) {
-  auto file = std::make_shared<MemoryFile>();
+  auto file = std::make_shared<MemoryDisk>();
   CachedFile* f = OpenMemory(file, "w+b");
   ASSERT_EQ(CachedSetBuffers(f, 3), 0);
   WriteByteAt(f, 2 * B + 1, 2);  // slot 0
@@ -348,7 +344,7 @@ TEST(CachedFile, FailedSeekPoisonsAtOnce) {
 }
 
 TEST(CachedFile, FullDiskFailsTheWriteAndTheClose) {
-  auto file = std::make_shared<MemoryFile>();
+  auto file = std::make_shared<MemoryDisk>();
   file->diskFullAfter = 1000;
   CachedFile* f = OpenMemory(file, "w+b");
   const auto data = Pattern(4 * B);
@@ -357,7 +353,7 @@ TEST(CachedFile, FullDiskFailsTheWriteAndTheClose) {
   EXPECT_EQ(CachedClose(f), -1);
 
   // Full only at close: the write-back fails and close says so.
-  file = std::make_shared<MemoryFile>();
+  file = std::make_shared<MemoryDisk>();
   file->diskFullAfter = 100;
   f = OpenMemory(file, "w+b");
   EXPECT_EQ(CachedWrite(data.data(), 1, 300, f), 300u);
@@ -463,7 +459,7 @@ TEST(CachedFile, ZeroWritesMatchAPlainByteArray) {
 // Zeros past the end of the stream are not written until something after them is, and then
 // in large transfers; zeros that end the file reach the stream at close.
 TEST(CachedFile, ZerosPastTheEndOfTheStreamAreWrittenLate) {
-  auto file = std::make_shared<MemoryFile>();
+  auto file = std::make_shared<MemoryDisk>();
   CachedFile* f = OpenMemory(file, "w+b");
   const auto data = Pattern(100 * B);
   ASSERT_EQ(CachedWrite(data.data(), 1, 10 * B, f), static_cast<std::size_t>(10 * B));
@@ -489,7 +485,7 @@ TEST(CachedFile, ZerosPastTheEndOfTheStreamAreWrittenLate) {
   EXPECT_EQ(file->holesCreated, 0);
 
   // Zeros alone at the end of a file: close writes them.
-  file = std::make_shared<MemoryFile>();
+  file = std::make_shared<MemoryDisk>();
   f = OpenMemory(file, "w+b");
   ASSERT_EQ(CachedSeek(f, 2 * B, 0), 0);
   ASSERT_EQ(CachedWriteZeros(3 * B, f), static_cast<std::size_t>(3 * B));

@@ -18,7 +18,9 @@
 #include "support/v1_builder.h"
 #include "write_test_util.h"
 
-namespace hvx::test {
+// Tests of the library's internals.
+using namespace hvx;
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -317,4 +319,3 @@ TEST(WriteAccess, UnwritableEncodingsRefuseBeforeAnythingChanges) {
 }
 
 }  // namespace
-}  // namespace hvx::test

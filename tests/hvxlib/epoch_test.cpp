@@ -17,7 +17,7 @@ std::tuple<long, long, long, long, long, long, long> Parts(double ms) {
 TEST(EpochBreakdown, CalendarDatesAndTimes) {
   // 2000-01-01 is day 730485 after 0000-01-01; year 0 is a leap year in the proleptic calendar.
   constexpr double Y2000 = 730485.0 * 86400000.0;
-  constexpr double kLast = 315569519999999.0;
+  constexpr double LAST = 315569519999999.0;
   const double inf = std::numeric_limits<double>::infinity();
   const struct {
     double ms;
@@ -30,8 +30,8 @@ TEST(EpochBreakdown, CalendarDatesAndTimes) {
       {Y2000 + 45296789.0, {2000, 1, 1, 12, 34, 56, 789}},
       {Y2000 - 1.0, {1999, 12, 31, 23, 59, 59, 999}},
       {-(Y2000 + 45296789.0), {2000, 1, 1, 12, 34, 56, 789}},  // the magnitude counts
-      {kLast, {9999, 12, 31, 23, 59, 59, 999}},
-      {kLast + 1.0, {9999, 12, 31, 23, 59, 59, 999}},  // clamped
+      {LAST, {9999, 12, 31, 23, 59, 59, 999}},
+      {LAST + 1.0, {9999, 12, 31, 23, 59, 59, 999}},  // clamped
       {1e300, {9999, 12, 31, 23, 59, 59, 999}},
       {inf, {9999, 12, 31, 23, 59, 59, 999}},
       {-inf, {9999, 12, 31, 23, 59, 59, 999}},

@@ -9,7 +9,9 @@
 #include "support/hvx_builder.h"
 #include "support/hvx_calls.h"
 
-namespace hvx::test {
+// Tests of the library's internals.
+using namespace hvx;
+
 namespace {
 
 // A network-encoded, column-majority, multi-file file of release 3: three rVariables of
@@ -427,4 +429,3 @@ TEST_F(GetTest, EntryValuesInTheDecoding) {
 }
 
 }  // namespace
-}  // namespace hvx::test

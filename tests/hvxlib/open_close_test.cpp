@@ -17,7 +17,9 @@
 #include "support/hvx_builder.h"
 #include "support/hvx_calls.h"
 
-namespace hvx::test {
+// Tests of the library's internals.
+using namespace hvx;
+
 namespace {
 
 // A small single-file file: two rVariables of 2x3 REAL4, one zVariable, one attribute of each
@@ -764,4 +766,3 @@ TEST(SharedData, EveryVersion2FileOpensAndEveryVariableReads) {
 }
 
 }  // namespace
-}  // namespace hvx::test

@@ -17,7 +17,9 @@
 #include "support/temp_dir.h"
 #include "write_test_util.h"
 
-namespace hvx::test {
+// Tests of the library's internals.
+using namespace hvx;
+
 namespace {
 
 class PutValues : public ::testing::Test {
@@ -430,4 +432,3 @@ TEST_F(PutValues, ZModeTwoWritesAnRVariableThroughItsVaryingDimensions) {
 }
 
 }  // namespace
-}  // namespace hvx::test

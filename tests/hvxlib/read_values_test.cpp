@@ -14,7 +14,9 @@
 #include "support/hvx_builder.h"
 #include "support/hvx_calls.h"
 
-namespace hvx::test {
+// Tests of the library's internals.
+using namespace hvx;
+
 namespace {
 
 constexpr float PAD = -1.0f;
@@ -646,4 +648,3 @@ TEST(ReadDamaged, IndexOffsetsOutsideTheFile) {
 }
 
 }  // namespace
-}  // namespace hvx::test

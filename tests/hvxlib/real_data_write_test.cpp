@@ -17,7 +17,9 @@
 #include "support/temp_dir.h"
 #include "write_test_util.h"
 
-namespace hvx::test {
+// Tests of the library's internals.
+using namespace hvx;
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -168,4 +170,3 @@ TEST_P(RealDataWrite, ChangesKeepEverythingElse) {
 INSTANTIATE_TEST_SUITE_P(SharedData, RealDataWrite, ::testing::Values("coads", "etopo60", "winds"));
 
 }  // namespace
-}  // namespace hvx::test

@@ -13,8 +13,6 @@
 namespace hvx {
 namespace {
 
-using test::MemoryFile;
-using test::OpenMemory;
 using Bytes = std::vector<std::uint8_t>;
 
 // Builds expected file bytes: big-endian 32-bit fields, raw bytes and NUL-padded text.
@@ -45,7 +43,7 @@ struct Expect {
 
 // Writes with `write` into an empty memory file and returns the bytes from `offset` on.
 Bytes Written(std::int32_t offset, const std::function<HvxStatus(CachedFile*)>& write) {
-  auto file = std::make_shared<MemoryFile>();
+  auto file = std::make_shared<MemoryDisk>();
   CachedFile* f = OpenMemory(file, "w+b");
   EXPECT_EQ(write(f), HVX_OK);
   EXPECT_EQ(CachedClose(f), 0);
@@ -55,7 +53,7 @@ Bytes Written(std::int32_t offset, const std::function<HvxStatus(CachedFile*)>& 
 
 // A memory file holding `bytes` at `offset` (zeros before), open for reading.
 CachedFile* FileWith(std::int32_t offset, const Bytes& bytes) {
-  auto file = std::make_shared<MemoryFile>();
+  auto file = std::make_shared<MemoryDisk>();
   file->bytes.assign(static_cast<std::size_t>(offset), 0);
   file->bytes.insert(file->bytes.end(), bytes.begin(), bytes.end());
   return OpenMemory(file, "rb");
@@ -464,7 +462,7 @@ TEST(Records, LargestHeldValuesAndCountsAreAccepted) {
 }
 
 TEST(Records, WritersRefuseCountsTheyCannotHold) {
-  auto file = std::make_shared<MemoryFile>();
+  auto file = std::make_shared<MemoryDisk>();
   CachedFile* f = OpenMemory(file, "w+b");
   VarRecord v = SampleZVar();
   v.numDims = 11;

@@ -9,7 +9,7 @@
 
 namespace {
 
-using hvx::test::MemoryFile;
+using hvx::MemoryFile;
 
 TEST(StatusPrecedence, FirstErrorElseLastWarningElseLastInformation) {
   struct Case {

@@ -17,11 +17,13 @@
 #include "support/temp_dir.h"
 #include "write_test_util.h"
 
-namespace hvx::test {
+// Tests of the library's internals.
+using namespace hvx;
+
 namespace {
 
-constexpr HvxLong kRows = 3, kCols = 4, kRecords = 10;
-const std::vector<HvxLong> DIMS = {kRows, kCols};
+constexpr HvxLong ROWS = 3, COLS = 4, RECORDS = 10;
+const std::vector<HvxLong> DIMS = {ROWS, COLS};
 
 // One value of the data type in host form, made from a number.
 Bytes HostValue(HvxDataType type, HvxLong numElems, double x) {
@@ -58,7 +60,7 @@ struct Var {
   Bytes Pad() const { return Bytes(valueSize, type == CHAR || type == UCHAR ? ' ' : 0); }
   std::vector<Bytes>& Record(HvxLong r) {
     auto it = records.find(r);
-    if (it == records.end()) it = records.emplace(r, std::vector<Bytes>(kRows * kCols, Pad())).first;
+    if (it == records.end()) it = records.emplace(r, std::vector<Bytes>(ROWS * COLS, Pad())).first;
     return it->second;
   }
 };
@@ -101,7 +103,7 @@ class RoundTrip : public ::testing::TestWithParam<Param> {
       const HvxLong r = rec + k * ri;
       for (HvxLong a = 0; a < c0; ++a) {
         for (HvxLong b = 0; b < c1; ++b) {
-          const HvxLong flat = (i0 + a * v0) * kCols + (j0 + b * v1);
+          const HvxLong flat = (i0 + a * v0) * COLS + (j0 + b * v1);
           const Bytes value = HostValue(v.type, v.numElems, Seed(v, r, flat));
           v.Record(r)[static_cast<std::size_t>(flat)] = value;
           const std::size_t at = (static_cast<std::size_t>(k * c0 * c1) + BufferIndex(a, b, c0, c1)) * v.valueSize;
@@ -115,11 +117,11 @@ class RoundTrip : public ::testing::TestWithParam<Param> {
 
   // Physical record r of the variable in the file's majority, from the model.
   Bytes RecordBytes(Var& v, HvxLong r) {
-    Bytes out(v.valueSize * kRows * kCols);
-    for (HvxLong i = 0; i < kRows; ++i) {
-      for (HvxLong j = 0; j < kCols; ++j) {
-        const Bytes& value = v.Record(r)[static_cast<std::size_t>(i * kCols + j)];
-        std::copy(value.begin(), value.end(), out.begin() + static_cast<std::ptrdiff_t>(BufferIndex(i, j, kRows, kCols) * v.valueSize));
+    Bytes out(v.valueSize * ROWS * COLS);
+    for (HvxLong i = 0; i < ROWS; ++i) {
+      for (HvxLong j = 0; j < COLS; ++j) {
+        const Bytes& value = v.Record(r)[static_cast<std::size_t>(i * COLS + j)];
+        std::copy(value.begin(), value.end(), out.begin() + static_cast<std::ptrdiff_t>(BufferIndex(i, j, ROWS, COLS) * v.valueSize));
       }
     }
     return out;
@@ -128,14 +130,14 @@ class RoundTrip : public ::testing::TestWithParam<Param> {
   void CheckAll() {
     for (Var& v : vars_) {
       SCOPED_TRACE(testing::Message() << (v.kind == VarKind::R ? "r" : "z") << v.number << " type " << v.type);
-      Bytes got(v.valueSize * kRows * kCols * kRecords);
-      ASSERT_EQ(Select(v, 0, kRecords, 1, {0, 0}, DIMS, {1, 1}), HVX_OK);
+      Bytes got(v.valueSize * ROWS * COLS * RECORDS);
+      ASSERT_EQ(Select(v, 0, RECORDS, 1, {0, 0}, DIMS, {1, 1}), HVX_OK);
       const HvxStatus s = v.kind == VarKind::Z
                               ? GetZHyper(id_, v.number, got.data())
                               : HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_RVAR, v.number, OP_GET, ITEM_RVAR_HYPERDATA,
                                         got.data(), OP_END);
       ASSERT_EQ(s, HVX_OK);
-      for (HvxLong r = 0; r < kRecords; ++r) {
+      for (HvxLong r = 0; r < RECORDS; ++r) {
         const Bytes expected = RecordBytes(v, r);
         const Bytes record(got.begin() + static_cast<std::ptrdiff_t>(r * expected.size()),
                            got.begin() + static_cast<std::ptrdiff_t>((r + 1) * expected.size()));
@@ -178,7 +180,7 @@ TEST_P(RoundTrip, EveryPathEveryTypeReadsBackUnchanged) {
   }
 
   for (Var& v : vars_) {
-    WriteBox(v, 0, 2, 1, 0, 0, kRows, kCols, 1, 1);  // records 0 and 1 whole, in one piece
+    WriteBox(v, 0, 2, 1, 0, 0, ROWS, COLS, 1, 1);  // records 0 and 1 whole, in one piece
     WriteBox(v, 3, 2, 2, 1, 0, 2, 2, 1, 2);          // records 3 and 5, rows 1-2, columns 0 and 2
     // One value at record 7, indices (2, 3).
     const HvxLong idx[] = {2, 3};
@@ -200,10 +202,10 @@ TEST_P(RoundTrip, EveryPathEveryTypeReadsBackUnchanged) {
                   : HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_RVAR, v.number, ITEM_RVAR_SEQPOS, 8, origin, OP_END),
               HVX_OK);
     for (HvxLong q = 0; q < 5; ++q) {
-      const HvxLong i = rowMajor() ? q / kCols : q % kRows;
-      const HvxLong j = rowMajor() ? q % kCols : q / kRows;
+      const HvxLong i = rowMajor() ? q / COLS : q % ROWS;
+      const HvxLong j = rowMajor() ? q % COLS : q / ROWS;
       const Bytes value = HostValue(v.type, v.numElems, Seed(v, 8, 40 + q));
-      v.Record(8)[static_cast<std::size_t>(i * kCols + j)] = value;
+      v.Record(8)[static_cast<std::size_t>(i * COLS + j)] = value;
       ASSERT_EQ(Put(v, ITEM_ZVAR_SEQDATA, ITEM_RVAR_SEQDATA, value.data()), HVX_OK);
     }
   }
@@ -213,7 +215,7 @@ TEST_P(RoundTrip, EveryPathEveryTypeReadsBackUnchanged) {
     std::vector<HvxLong> numbers;
     for (Var& v : vars_) {
       if (v.kind != kind) continue;
-      for (HvxLong flat = 0; flat < kRows * kCols; ++flat)
+      for (HvxLong flat = 0; flat < ROWS * COLS; ++flat)
         v.Record(9)[static_cast<std::size_t>(flat)] = HostValue(v.type, v.numElems, Seed(v, 9, flat) + 0.5);
       const Bytes record = RecordBytes(v, 9);
       packed.insert(packed.end(), record.begin(), record.end());
@@ -269,7 +271,7 @@ TEST_P(RoundTrip, EveryPathEveryTypeReadsBackUnchanged) {
   CheckAll();
   // Reopened for writing, changed and closed again, the file keeps everything else.
   Var& first = vars_[0];
-  WriteBox(first, 2, 1, 1, 0, 0, kRows, kCols, 1, 1);
+  WriteBox(first, 2, 1, 1, 0, 0, ROWS, COLS, 1, 1);
   ASSERT_EQ(CloseHvx(id_), HVX_OK);
   ASSERT_EQ(OpenHvx(dir_.File("trip"), &id_), HVX_OK);
   CheckAll();
@@ -286,4 +288,3 @@ INSTANTIATE_TEST_SUITE_P(FormsMajoritiesEncodings, RoundTrip,
                          });
 
 }  // namespace
-}  // namespace hvx::test

@@ -8,7 +8,7 @@
 
 namespace {
 
-using hvx::test::MemoryFile;
+using hvx::MemoryFile;
 
 // A file with 3 rVariables of shape (4, 5, 6) and 2 zVariables.
 class SelectTest : public ::testing::Test {

@@ -14,8 +14,6 @@
 #include "support/hvx_calls.h"
 #include "support/v1_builder.h"
 
-using namespace hvx::test;
-
 namespace {
 
 struct Opened {

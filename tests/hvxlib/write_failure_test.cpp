@@ -25,7 +25,9 @@
 #include "support/temp_dir.h"
 #include "write_test_util.h"
 
-namespace hvx::test {
+// Tests of the library's internals.
+using namespace hvx;
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -33,13 +35,13 @@ namespace fs = std::filesystem;
 // Moves the main file of an open file (and the value files of its open multi-file variables)
 // onto memory streams holding their present bytes, so that faults can be injected.
 struct MemoryFiles {
-  std::shared_ptr<MemoryFile> main;
-  std::vector<std::shared_ptr<MemoryFile>> values;  // per zVariable
+  std::shared_ptr<MemoryDisk> main;
+  std::vector<std::shared_ptr<MemoryDisk>> values;  // per zVariable
 };
 
-std::shared_ptr<MemoryFile> MoveToMemory(CachedFile*& file, const std::string& path) {
+std::shared_ptr<MemoryDisk> MoveToMemory(CachedFile*& file, const std::string& path) {
   EXPECT_EQ(CachedClose(file), 0);
-  auto mem = std::make_shared<MemoryFile>();
+  auto mem = std::make_shared<MemoryDisk>();
   mem->bytes = ReadFileBytes(path);
   file = OpenMemory(mem, "r+b");
   EXPECT_EQ(CachedSetBuffers(file, 10), 0);
@@ -241,4 +243,3 @@ TEST_F(SmallDisk, ReadOnlyFolderRefusesWritesAndKeepsReading) {
 }
 
 }  // namespace
-}  // namespace hvx::test

@@ -10,8 +10,6 @@
 #include "hvxlib/hvx.h"
 #include "support/hvx_builder.h"
 
-namespace hvx::test {
-
 // Creates a file with the rVariable dimensions; the handle, or null on failure.
 inline HvxId CreateHvx(const std::string& name, std::vector<HvxLong> dims = {}) {
   HvxId id = nullptr;
@@ -96,5 +94,3 @@ inline std::int32_t BE32(const Bytes& b, std::size_t at) {
   return static_cast<std::int32_t>((std::uint32_t{b.at(at)} << 24) | (std::uint32_t{b.at(at + 1)} << 16) |
                                    (std::uint32_t{b.at(at + 2)} << 8) | std::uint32_t{b.at(at + 3)});
 }
-
-}  // namespace hvx::test

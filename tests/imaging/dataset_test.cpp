@@ -18,13 +18,11 @@
 
 namespace {
 
-using namespace hvx::test;
-
-constexpr HvxEncoding kEnc = IBMPC_ENCODING;
+constexpr HvxEncoding ENC = IBMPC_ENCODING;
 using Names = std::vector<std::string>;
 
 EntryLayout Entry(std::int32_t num, HvxDataType type, std::vector<double> values) {
-  return {num, type, static_cast<std::int32_t>(values.size()), EncodeValues(type, kEnc, values)};
+  return {num, type, static_cast<std::int32_t>(values.size()), EncodeValues(type, ENC, values)};
 }
 EntryLayout TextEntry(std::int32_t num, const std::string& text) {
   return {num, CHAR, static_cast<std::int32_t>(text.size()), Bytes(text.begin(), text.end())};
@@ -47,15 +45,15 @@ VarLayout Var(const char* name, HvxDataType type, std::vector<std::int32_t> dims
 FileLayout ListLayout(const std::string& title = "Lists fixture") {
   FileLayout s;
   VarLayout grid = Var("GRID", REAL4, {2, 3}, true, {});
-  grid.records = {EncodeRamp(REAL4, kEnc, 6, 0), EncodeRamp(REAL4, kEnc, 6, 6), EncodeRamp(REAL4, kEnc, 6, 12)};
+  grid.records = {EncodeRamp(REAL4, ENC, 6, 0), EncodeRamp(REAL4, ENC, 6, 6), EncodeRamp(REAL4, ENC, 6, 12)};
   VarLayout label = Var("LABEL", INT4, {1}, true, {0});
-  label.records = {EncodeValues(INT4, kEnc, {7}), EncodeValues(INT4, kEnc, {-8}), EncodeValues(INT4, kEnc, {9})};
+  label.records = {EncodeValues(INT4, ENC, {7}), EncodeValues(INT4, ENC, {-8}), EncodeValues(INT4, ENC, {9})};
   VarLayout scalar = Var("SCALAR", REAL8, {}, true, {});  // no dimension: never a record label
-  scalar.records = {EncodeValues(REAL8, kEnc, {1.5})};
+  scalar.records = {EncodeValues(REAL8, ENC, {1.5})};
   VarLayout fixed = Var("FIXED", INT2, {1}, false, {0});  // no record variance
-  fixed.records = {EncodeValues(INT2, kEnc, {3})};
+  fixed.records = {EncodeValues(INT2, ENC, {3})};
   VarLayout varying = Var("VARYING", INT2, {2}, true, {-1});  // a varying dimension
-  varying.records = {EncodeValues(INT2, kEnc, {1, 2})};
+  varying.records = {EncodeValues(INT2, ENC, {1, 2})};
   std::string longText(100, 'x');
   longText.replace(0, 5, "Hello");
   VarLayout text = Var("TEXT", CHAR, {1}, true, {0}, 100);  // one value of 100 characters

@@ -18,22 +18,20 @@
 
 namespace {
 
-using namespace hvx::test;
-
-constexpr HvxEncoding kEnc = IBMPC_ENCODING;
-constexpr int kRows = 73;      // 90 ... -90 by 2.5 degrees
-constexpr int kColumns = 144;  // -180 ... 177.5 by 2.5 degrees: two threads, seven strips
+constexpr HvxEncoding ENC = IBMPC_ENCODING;
+constexpr int ROWS = 73;      // 90 ... -90 by 2.5 degrees
+constexpr int COLUMNS = 144;  // -180 ... 177.5 by 2.5 degrees: two threads, seven strips
 
 float Lat(int r) { return 90.0f - 2.5f * r; }
 float Lon(int c) { return -180.0f + 2.5f * c; }
 
 // How a file holds its latitudes and longitudes.
 enum class Layout {
-  kDeclared,   // one latitude per row and one longitude per column, as the variances say
-  kFull,       // full grids of the same numbers
-  kLatSkewed,  // full grids, one latitude of row 7 off by a little
-  kLonSkewed,  // full grids, one longitude of the last row off by a little
-  kWavy,       // full grids, every latitude moved with the column (not separable)
+  DECLARED,   // one latitude per row and one longitude per column, as the variances say
+  FULL,       // full grids of the same numbers
+  LAT_SKEWED,  // full grids, one latitude of row 7 off by a little
+  LON_SKEWED,  // full grids, one longitude of the last row off by a little
+  WAVY,       // full grids, every latitude moved with the column (not separable)
 };
 
 class GlobeGridReading : public ::testing::Test {
@@ -46,41 +44,41 @@ class GlobeGridReading : public ::testing::Test {
   void Open(Layout layout, const std::string& name) {
     if (dataset.handleValid) CloseDataset(dataset);
     std::vector<double> value, lat, lon;
-    for (int r = 0; r < kRows; ++r) {
-      for (int c = 0; c < kColumns; ++c) {
-        value.push_back((r * kColumns + c) % 97);
+    for (int r = 0; r < ROWS; ++r) {
+      for (int c = 0; c < COLUMNS; ++c) {
+        value.push_back((r * COLUMNS + c) % 97);
         lat.push_back(Lat(r));
         lon.push_back(Lon(c));
       }
     }
-    if (layout == Layout::kLatSkewed) lat[7 * kColumns + 20] += 0.001;
-    if (layout == Layout::kLonSkewed) lon[(kRows - 1) * kColumns + 3] += 0.001;
-    if (layout == Layout::kWavy) {
-      for (int r = 0; r < kRows; ++r)
-        for (int c = 0; c < kColumns; ++c)
-          lat[r * kColumns + c] = std::clamp(Lat(r) + std::sin(c * 0.3) * 0.8, -90.0, 90.0);
+    if (layout == Layout::LAT_SKEWED) lat[7 * COLUMNS + 20] += 0.001;
+    if (layout == Layout::LON_SKEWED) lon[(ROWS - 1) * COLUMNS + 3] += 0.001;
+    if (layout == Layout::WAVY) {
+      for (int r = 0; r < ROWS; ++r)
+        for (int c = 0; c < COLUMNS; ++c)
+          lat[r * COLUMNS + c] = std::clamp(Lat(r) + std::sin(c * 0.3) * 0.8, -90.0, 90.0);
     }
     FileLayout s;
     VarLayout v;
     v.name = "VALUE";
-    v.dimSizes = {kRows, kColumns};
-    v.records = {EncodeValues(REAL4, kEnc, value)};
+    v.dimSizes = {ROWS, COLUMNS};
+    v.records = {EncodeValues(REAL4, ENC, value)};
     s.zVars.push_back(v);
     VarLayout la = v, lo = v;
     la.name = "LAT";
     lo.name = "LON";
     la.recVary = lo.recVary = false;
-    if (layout == Layout::kDeclared) {
+    if (layout == Layout::DECLARED) {
       la.dimVarys = {-1, 0};
       lo.dimVarys = {0, -1};
       std::vector<double> rowLat, columnLon;
-      for (int r = 0; r < kRows; ++r) rowLat.push_back(Lat(r));
-      for (int c = 0; c < kColumns; ++c) columnLon.push_back(Lon(c));
-      la.records = {EncodeValues(REAL4, kEnc, rowLat)};
-      lo.records = {EncodeValues(REAL4, kEnc, columnLon)};
+      for (int r = 0; r < ROWS; ++r) rowLat.push_back(Lat(r));
+      for (int c = 0; c < COLUMNS; ++c) columnLon.push_back(Lon(c));
+      la.records = {EncodeValues(REAL4, ENC, rowLat)};
+      lo.records = {EncodeValues(REAL4, ENC, columnLon)};
     } else {
-      la.records = {EncodeValues(REAL4, kEnc, lat)};
-      lo.records = {EncodeValues(REAL4, kEnc, lon)};
+      la.records = {EncodeValues(REAL4, ENC, lat)};
+      lo.records = {EncodeValues(REAL4, ENC, lon)};
     }
     s.zVars.push_back(la);
     s.zVars.push_back(lo);
@@ -92,8 +90,8 @@ class GlobeGridReading : public ::testing::Test {
   HvxStatus Read(bool declared, RenderGrids& grids) {
     grids = RenderGrids{};
     GridReader reader;
-    reader.shape = GridShape{dataset.handle, dataset.majority, 2, {kRows, kColumns}};
-    return ReadGlobeGrids(reader, {1, 2, 0, 0}, declared, grids, 3 * kColumns * sizeof(float));
+    reader.shape = GridShape{dataset.handle, dataset.majority, 2, {ROWS, COLUMNS}};
+    return ReadGlobeGrids(reader, {1, 2, 0, 0}, declared, grids, 3 * COLUMNS * sizeof(float));
   }
 
   TempDir dir;
@@ -124,10 +122,10 @@ Drawn Draw(RenderGrids grids, std::int16_t mode, std::int16_t projection, bool m
 
 TEST_F(GlobeGridReading, FullSeparableGridsDrawAsDeclaredOnes) {
   RenderGrids declared, full;
-  Open(Layout::kDeclared, "declared");
+  Open(Layout::DECLARED, "declared");
   ASSERT_EQ(Read(true, declared), HVX_OK);
   ASSERT_TRUE(declared.separable);
-  Open(Layout::kFull, "full");
+  Open(Layout::FULL, "full");
   ASSERT_EQ(Read(false, full), HVX_OK);
   ASSERT_TRUE(full.separable);
   EXPECT_EQ(full.latitude, declared.latitude);
@@ -152,9 +150,9 @@ TEST_F(GlobeGridReading, FullSeparableGridsDrawAsDeclaredOnes) {
 // The whole latitude and longitude grids of the open file, held.
 RenderGrids WholeGrids(const Dataset& dataset) {
   RenderGrids grids;
-  EXPECT_EQ(AllocateRenderGrids(kRows, kColumns, grids), HVX_OK);
+  EXPECT_EQ(AllocateRenderGrids(ROWS, COLUMNS, grids), HVX_OK);
   GridReader reader;
-  reader.shape = GridShape{dataset.handle, dataset.majority, 2, {kRows, kColumns}};
+  reader.shape = GridShape{dataset.handle, dataset.majority, 2, {ROWS, COLUMNS}};
   EXPECT_EQ(ReadGrid(reader, 1, 0, grids.latitude.data()).status, HVX_OK);
   EXPECT_EQ(ReadGrid(reader, 2, 0, grids.longitude.data()).status, HVX_OK);
   EXPECT_EQ(ReadGrid(reader, 0, 0, grids.values.data()).status, HVX_OK);
@@ -163,7 +161,7 @@ RenderGrids WholeGrids(const Dataset& dataset) {
 
 TEST_F(GlobeGridReading, GridsThatAreNotSeparableAreStreamedAndDrawTheWholeGridsMap) {
   int n = 0;
-  for (Layout layout : {Layout::kLatSkewed, Layout::kLonSkewed, Layout::kWavy}) {
+  for (Layout layout : {Layout::LAT_SKEWED, Layout::LON_SKEWED, Layout::WAVY}) {
     Open(layout, "streamed" + std::to_string(n++));
     RenderGrids streamed;
     ASSERT_EQ(Read(false, streamed), HVX_OK);
@@ -172,11 +170,11 @@ TEST_F(GlobeGridReading, GridsThatAreNotSeparableAreStreamedAndDrawTheWholeGrids
     EXPECT_TRUE(streamed.latitude.empty());
     EXPECT_TRUE(streamed.longitude.empty());
     EXPECT_TRUE(streamed.values.empty());
-    std::vector<float> lat(2 * kColumns), lon(2 * kColumns), values(2 * kColumns);
+    std::vector<float> lat(2 * COLUMNS), lon(2 * COLUMNS), values(2 * COLUMNS);
     ASSERT_EQ(streamed.rowSource(5, 2, lat.data(), lon.data(), values.data()), HVX_OK);
-    EXPECT_EQ(values[6], (5 * kColumns + 6) % 97);
-    EXPECT_EQ(values[kColumns + 6], (6 * kColumns + 6) % 97);
-    EXPECT_EQ(lon[kColumns + 6], Lon(6));
+    EXPECT_EQ(values[6], (5 * COLUMNS + 6) % 97);
+    EXPECT_EQ(values[COLUMNS + 6], (6 * COLUMNS + 6) % 97);
+    EXPECT_EQ(lon[COLUMNS + 6], Lon(6));
     const RenderGrids whole = WholeGrids(dataset);
     EXPECT_EQ(streamed.wrapsAround, GridWrapsAround(whole));
     EXPECT_TRUE(streamed.wrapsAround);
@@ -201,7 +199,7 @@ TEST_F(GlobeGridReading, GridsThatAreNotSeparableAreStreamedAndDrawTheWholeGrids
 
 // A row fetch that fails stops the render with its status; the strips before it stay drawn.
 TEST_F(GlobeGridReading, AFailedRowFetchStopsTheRender) {
-  Open(Layout::kWavy, "failing");
+  Open(Layout::WAVY, "failing");
   RenderGrids grids;
   ASSERT_EQ(Read(false, grids), HVX_OK);
   ASSERT_TRUE(grids.StreamsPositions());
@@ -222,7 +220,7 @@ TEST_F(GlobeGridReading, AFailedRowFetchStopsTheRender) {
             VAR_READ_ERROR);
   const std::int32_t last = *std::max_element(cells.begin(), cells.end());
   EXPECT_GE(last, 0);
-  EXPECT_LT(last / kColumns, 12);  // strips are fetched four ahead: row 48 stops it at strip 1
+  EXPECT_LT(last / COLUMNS, 12);  // strips are fetched four ahead: row 48 stops it at strip 1
 }
 
 }  // namespace

@@ -30,7 +30,6 @@
 
 namespace {
 
-using hvx::test::SharedDataDir;
 
 struct GlobeCase {
   const char* reference;  // file name in the reference folder

@@ -23,9 +23,7 @@
 
 namespace {
 
-using namespace hvx::test;
-
-constexpr int kRows = 45;     // 4-degree rows from -88
+constexpr int ROWS = 45;     // 4-degree rows from -88
 constexpr int COLUMNS = 90;  // 4-degree columns
 constexpr int MAP_SIZE = 160;
 // Bilinear weights are worked out from the longitudes as the grid holds them, so where the two
@@ -46,7 +44,7 @@ double CellValue(double lat, double lon) {
 // LON along the columns only (as converted files hold them); otherwise both are full grids.
 FileLayout GlobalGrid(double firstLon, bool separable) {
   std::vector<double> lats, lons;
-  for (int r = 0; r < kRows; ++r) lats.push_back(-88.0 + 4.0 * r);
+  for (int r = 0; r < ROWS; ++r) lats.push_back(-88.0 + 4.0 * r);
   for (int c = 0; c < COLUMNS; ++c) {
     const double lon = firstLon + 4.0 * c;
     lons.push_back(lon > 180.0 ? lon - 360.0 : lon);
@@ -64,7 +62,7 @@ FileLayout GlobalGrid(double firstLon, bool separable) {
                             std::vector<std::int32_t> varys) {
     VarLayout v;
     v.name = name;
-    v.dimSizes = {kRows, COLUMNS};
+    v.dimSizes = {ROWS, COLUMNS};
     v.dimVarys = std::move(varys);
     v.records = {EncodeValues(REAL4, layout.encoding, stored)};
     layout.zVars.push_back(v);

@@ -16,9 +16,7 @@
 
 namespace {
 
-using namespace hvx::test;
-
-constexpr HvxEncoding kEnc = IBMPC_ENCODING;
+constexpr HvxEncoding ENC = IBMPC_ENCODING;
 
 TEST(CanonicalType, SynonymsMapOntoBaseTypes) {
   const std::pair<HvxDataType, HvxDataType> cases[] = {
@@ -94,7 +92,7 @@ class GridReading : public ::testing::Test {
       const int c = rowMajor ? i % columns : i / rows;
       values.push_back(std::fmod(r * columns + c, type == UINT1 ? 256.0 : 1e9));
     }
-    v.records = {EncodeValues(type, kEnc, values)};
+    v.records = {EncodeValues(type, ENC, values)};
     s.zVars = {v};
     const BuiltFile built = WriteHvxFile(dir.path(), name, s);
     OpenShape(built.name, rows, columns);
@@ -225,7 +223,7 @@ TEST_F(GridReading, AnErrorPartWayStopsTheReadAndKeepsWhatWasRead) {
   v.name = "G";
   v.dataType = REAL8;
   v.dimSizes = {100, 100};  // 80 000 bytes: row by row
-  v.records = {EncodeRamp(REAL8, kEnc, 10000, 0)};
+  v.records = {EncodeRamp(REAL8, ENC, 10000, 0)};
   s.zVars = {v};
   const BuiltFile built = WriteHvxFile(dir.path(), "partial", s);
   TruncateFile(built.zValueFiles[0], 8 * 100 * 10);  // ten rows survive

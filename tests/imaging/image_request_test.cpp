@@ -20,12 +20,10 @@
 
 namespace {
 
-using namespace hvx::test;
+constexpr HvxEncoding ENC = IBMPC_ENCODING;
 
-constexpr HvxEncoding kEnc = IBMPC_ENCODING;
-
-EntryLayout Real4Entry(std::int32_t num, double v) { return {num, REAL4, 1, EncodeValues(REAL4, kEnc, {v})}; }
-EntryLayout Int2Entry(std::int32_t num, double v) { return {num, INT2, 1, EncodeValues(INT2, kEnc, {v})}; }
+EntryLayout Real4Entry(std::int32_t num, double v) { return {num, REAL4, 1, EncodeValues(REAL4, ENC, {v})}; }
+EntryLayout Int2Entry(std::int32_t num, double v) { return {num, INT2, 1, EncodeValues(INT2, ENC, {v})}; }
 EntryLayout TextEntry(std::int32_t num, const std::string& text) {
   return {num, CHAR, static_cast<std::int32_t>(text.size()), Bytes(text.begin(), text.end())};
 }
@@ -45,7 +43,7 @@ const std::vector<std::uint8_t> T0_PIXELS = {10, 10, 21, 33, 127, 128, 245, 245,
 const std::vector<double> T1 = {5, 5, 5, 5, 5, 0, 0, 0, 0, 0, 10, 10, 10, 10, 10};
 const std::vector<std::uint8_t> T1_PIXELS = {128, 128, 128, 128, 128, 10, 10, 10, 10, 10, 245, 245, 245, 245, 245};
 
-enum Var : HvxLong { T, V, NOMIN, NOMAX, INV, FLAT, ONED, CUBE, LABEL, kVarCount };
+enum Var : HvxLong { T, V, NOMIN, NOMAX, INV, FLAT, ONED, CUBE, LABEL, VAR_COUNT };
 
 // A file of zVariables exercising every path of the request.
 FileLayout RequestLayout(bool rowMajor, bool withTitle = true) {
@@ -59,7 +57,7 @@ FileLayout RequestLayout(bool rowMajor, bool withTitle = true) {
     v.dimSizes = dims;
     for (auto& r : records) {
       if (!rowMajor && dims.size() == 2) r = ColumnOrder(r, dims[0], dims[1]);
-      v.records.push_back(EncodeValues(type, kEnc, r));
+      v.records.push_back(EncodeValues(type, ENC, r));
     }
     s.zVars.push_back(v);
   };
@@ -83,7 +81,7 @@ FileLayout RequestLayout(bool rowMajor, bool withTitle = true) {
         for (int j = 0; j < 3; ++j)
           for (int i = 0; i < 2; ++i) values.push_back((i * 3 + j) * 2 + k);
     }
-    v.records = {EncodeValues(REAL4, kEnc, values)};
+    v.records = {EncodeValues(REAL4, ENC, values)};
     s.zVars.push_back(v);
   }
   {
@@ -92,7 +90,7 @@ FileLayout RequestLayout(bool rowMajor, bool withTitle = true) {
     v.dataType = INT2;
     v.dimSizes = {1};
     v.dimVarys = {0};
-    v.records = {EncodeValues(INT2, kEnc, {1990}), EncodeValues(INT2, kEnc, {1991})};
+    v.records = {EncodeValues(INT2, ENC, {1990}), EncodeValues(INT2, ENC, {1991})};
     s.zVars.push_back(v);
   }
   AttrLayout scaleMin{"SCALEMIN", VARIABLE_SCOPE, {},
@@ -434,31 +432,31 @@ TEST_F(ImageRequestTest, MagnificationsShowTheBitmapStretchedByNearestNeighbour)
 // Grids larger than one 64 KB request: row by row in a row-major file, value by value in a
 // column-major one; both come out in row order.
 TEST_F(ImageRequestTest, LargeGridsAreReadInPiecesInRowOrder) {
-  constexpr int kRows = 100, COLUMNS = 200;  // 80 000 bytes of REAL4
+  constexpr int ROWS = 100, COLUMNS = 200;  // 80 000 bytes of REAL4
   std::vector<double> values;
-  for (int i = 0; i < kRows * COLUMNS; ++i) values.push_back(i);
+  for (int i = 0; i < ROWS * COLUMNS; ++i) values.push_back(i);
   for (bool rowMajor : {true, false}) {
     FileLayout s;
     s.rowMajor = rowMajor;
     VarLayout v;
     v.name = "BIG";
-    v.dimSizes = {kRows, COLUMNS};
-    v.records = {EncodeValues(REAL4, kEnc, rowMajor ? values : ColumnOrder(values, kRows, COLUMNS))};
+    v.dimSizes = {ROWS, COLUMNS};
+    v.records = {EncodeValues(REAL4, ENC, rowMajor ? values : ColumnOrder(values, ROWS, COLUMNS))};
     s.zVars = {v};
     s.attrs = {{"VALIDMIN", VARIABLE_SCOPE, {}, {Real4Entry(0, 0)}},
-               {"VALIDMAX", VARIABLE_SCOPE, {}, {Real4Entry(0, kRows * COLUMNS)}}};
+               {"VALIDMAX", VARIABLE_SCOPE, {}, {Real4Entry(0, ROWS * COLUMNS)}}};
     Open(s, rowMajor ? "bigrows" : "bigcols");
     TestRun request;
     request.dataColorCount = 236;
     ASSERT_TRUE(Run(0, request));
     const ImageDocument& d = *request.document;
     ASSERT_EQ(d.bitmap.Width(), COLUMNS);
-    ASSERT_EQ(d.bitmap.Height(), kRows);
+    ASSERT_EQ(d.bitmap.Height(), ROWS);
     int wrong = 0;
-    for (int y = 0; y < kRows; ++y)
+    for (int y = 0; y < ROWS; ++y)
       for (int x = 0; x < COLUMNS; ++x) {
         // k = trunc(236 v / 20000) for v = y * 200 + x.
-        const int expected = static_cast<int>(236LL * (y * COLUMNS + x) / (kRows * COLUMNS)) + 10;
+        const int expected = static_cast<int>(236LL * (y * COLUMNS + x) / (ROWS * COLUMNS)) + 10;
         wrong += d.bitmap.At(x, y) != expected;
       }
     EXPECT_EQ(wrong, 0) << rowMajor;
@@ -551,7 +549,7 @@ TEST_F(ImageRequestTest, GlobeRenderReadsTheThreeGridsOfTheSameCells) {
       v.name = n == 0 ? "VALUE" : n == 1 ? "LAT" : "LON";
       v.dimSizes = {SIZE, SIZE};
       v.recVary = n == 0;
-      v.records = {EncodeValues(REAL4, kEnc, rowMajor ? *grid : ColumnOrder(*grid, SIZE, SIZE))};
+      v.records = {EncodeValues(REAL4, ENC, rowMajor ? *grid : ColumnOrder(*grid, SIZE, SIZE))};
       s.zVars.push_back(v);
       ++n;
     }

@@ -18,7 +18,6 @@
 
 namespace {
 
-using hvx::test::SharedDataDir;
 
 struct MissingCase {
   const char* file;

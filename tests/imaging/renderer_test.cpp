@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr std::uint8_t WHITE = kMapBackground;
+constexpr std::uint8_t WHITE = MAP_BACKGROUND;
 
 struct Cell {
   float lat, lon, value;
@@ -69,6 +69,16 @@ Raster8 Render(RenderGrids grids, std::int16_t mode, const MapProjection& projec
 }
 
 // Painted (non-white) pixels and their bounding box.
+// The pixel corners of a quadrilateral of map positions on a width x height map.
+struct QuadPixels {
+  PixelPoint points[4];
+};
+QuadPixels QuadCorners(const double u[4], const double v[4], int width, int height) {
+  QuadPixels q;
+  for (int j = 0; j < 4; ++j) q.points[j] = MapToPixel(u[j], v[j], width, height);
+  return q;
+}
+
 struct Painted {
   int count = 0;
   int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
@@ -393,7 +403,7 @@ TEST(Renderer, SmallQuadsArePixelExact) {
   // Corners at pixels (4, 4), (12, 4), (12, 10), (4, 10).
   const double u[4] = {-0.5, 0.5, 0.5, -0.5};
   const double v[4] = {0.5, 0.5, -0.25, -0.25};
-  FillQuad(painter, u, v, 3);
+  FillQuadPixels(map, QuadCorners(u, v, 16, 16).points, DeviceIndex(3));
   for (int y = 0; y < 16; ++y) {
     for (int x = 0; x < 16; ++x) {
       const bool inside = x >= 4 && x < 12 && y >= 4 && y < 10;
@@ -414,22 +424,21 @@ TEST(Renderer, SmallQuadsArePixelExact) {
     }
   }
 
-  // PlotPoint: a 2 x 2 block, clipped at the map's edge.
+  // A point is a 2 x 2 block, clipped at the map's edge.
   map.Fill(WHITE);
-  PlotPoint(painter, 0.9375, -1.0, 2);  // pixel (15, 16)
-  PlotPoint(painter, 0.0, 0.0, 2);      // pixel (8, 8)
+  PaintBlock(painter, MapToPixel(0.9375, -1.0, 16, 16), DeviceIndex(2));  // pixel (15, 16)
+  PaintBlock(painter, MapToPixel(0.0, 0.0, 16, 16), DeviceIndex(2));      // pixel (8, 8)
   EXPECT_EQ(Paint(map).count, 4);
   EXPECT_EQ(map.At(9, 9), 12);
 }
 
-TEST(Renderer, FillQuadPaintsWhatFillPolygonPaints) {
+TEST(Renderer, QuadFillPaintsWhatFillPolygonPaints) {
   // The warp fill is the polygon fill of four corners; quadrilaterals of every shape (bent,
   // twisted, degenerate, partly or wholly off the map) paint the same pixels.
   std::mt19937 random(11);
   std::uniform_real_distribution<double> position(-1.3, 1.3);
   std::uniform_real_distribution<double> nearby(-0.08, 0.08);
   Raster8 quad(37, 23, WHITE), polygon(37, 23, WHITE);
-  MapPainter painter{quad, MakeGlobeRange(0.0f, 1.0f), 236, {}};
   for (int n = 0; n < 3000; ++n) {
     double u[4], v[4];
     const double u0 = position(random), v0 = position(random);
@@ -439,10 +448,9 @@ TEST(Renderer, FillQuadPaintsWhatFillPolygonPaints) {
     }
     if (n % 7 == 0) u[2] = u[1], v[2] = v[1];  // a triangle
     const int k = n % 200;
-    FillQuad(painter, u, v, k);
-    PixelPoint corners[4];
-    for (int j = 0; j < 4; ++j) corners[j] = MapToPixel(u[j], v[j], 37, 23);
-    FillPolygon(polygon, corners, 4, static_cast<std::uint8_t>(k + DATA_PIXEL_OFFSET));
+    const QuadPixels corners = QuadCorners(u, v, 37, 23);
+    FillQuadPixels(quad, corners.points, DeviceIndex(k));
+    FillPolygon(polygon, corners.points, 4, DeviceIndex(k));
     ASSERT_EQ(quad.Bytes(), polygon.Bytes()) << "quadrilateral " << n;
   }
 }
@@ -644,15 +652,15 @@ TEST(Renderer, EdgeRowsCloseAtThePole) {
       {"last row half a step from the south pole", -42.5f, 5.0f, false, -90.0},
       {"first row at 60, 10 degrees apart", 60.0f, 10.0f, true, 65.0},
   };
-  constexpr int kSize = 200;
-  constexpr int kRows = 10;
+  constexpr int SIZE = 200;
+  constexpr int ROWS = 10;
   for (const Case& c : cases) {
-    RenderGrids grids = Band(kRows, c.first, c.step);
-    const std::size_t edgeRow = c.northPole ? 0 : kRows - 1;
+    RenderGrids grids = Band(ROWS, c.first, c.step);
+    const std::size_t edgeRow = c.northPole ? 0 : ROWS - 1;
     const float edgeLatitude = c.first - c.step * static_cast<float>(edgeRow);
     // The map radius of a latitude seen from above its pole.
     auto radiusOf = [&](double lat) {
-      return kSize / 2.0 * std::cos(lat * std::numbers::pi / 180);
+      return SIZE / 2.0 * std::cos(lat * std::numbers::pi / 180);
     };
     // Round the pole, the edge row's cells reach out to the corners half a step inside.
     const double innerRadius = radiusOf(std::fabs(edgeLatitude) - c.step / 2.0);
@@ -662,14 +670,14 @@ TEST(Renderer, EdgeRowsCloseAtThePole) {
       Raster8 map;
       NeverCancel never;
       std::vector<std::int32_t> cells;
-      ASSERT_EQ(RenderGlobe(Settings(mode, kSize), grids, above, map, never, &cells), HVX_OK);
+      ASSERT_EQ(RenderGlobe(Settings(mode, SIZE), grids, above, map, never, &cells), HVX_OK);
       int edgePixels = 0, beyondCap = 0, notEdgeRoundPole = 0;
-      for (int y = 0; y < kSize; ++y) {
-        for (int x = 0; x < kSize; ++x) {
-          const std::int32_t cell = cells[static_cast<std::size_t>(y) * kSize + x];
+      for (int y = 0; y < SIZE; ++y) {
+        for (int x = 0; x < SIZE; ++x) {
+          const std::int32_t cell = cells[static_cast<std::size_t>(y) * SIZE + x];
           const bool edge = cell >= 0 && static_cast<std::size_t>(cell) / 72 == edgeRow;
           edgePixels += edge;
-          const double radius = std::hypot(x + 0.5 - kSize / 2.0, y + 0.5 - kSize / 2.0);
+          const double radius = std::hypot(x + 0.5 - SIZE / 2.0, y + 0.5 - SIZE / 2.0);
           if (radius < capRadius - 1.5) beyondCap += cell >= 0;
           if (radius < innerRadius - 1.5) notEdgeRoundPole += !edge;
         }

@@ -11,15 +11,8 @@
 #include "support/temp_dir.h"
 #include "tools/mksample/sample_grid.h"
 
-namespace hvx::test {
 namespace {
 
-using mksample::GridIsFill;
-using mksample::GridLatitude;
-using mksample::GridLongitude;
-using mksample::GridOptions;
-using mksample::GridValue;
-using mksample::WriteGlobalGrid;
 
 std::string Text(HvxId id, const char* attr, HvxLong entryItem, HvxLong dataItem, HvxLong number) {
   char text[100] = {};
@@ -102,4 +95,3 @@ TEST(SampleFiles, OtherDataTypesAndTheNetworkEncoding) {
 }
 
 }  // namespace
-}  // namespace hvx::test

@@ -44,8 +44,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kAnswerMs = 5000;
-constexpr size_t kHistory = 50;
+constexpr int ANSWER_MS = 5000;
+constexpr size_t HISTORY = 50;
 
 struct Options {
   std::string zeph, display, work, suppressions;
@@ -57,7 +57,7 @@ struct Options {
 
 // Every shortcut the menus carry, the keys of the windows and dialogs, and keys a user
 // presses by mistake. Alt+F4 is left out: it ends the program, which File > Exit does too.
-const char* const kKeys[] = {
+const char* const KEYS[] = {
     "ctrl+o", "ctrl+s", "ctrl+F4", "shift+Delete", "ctrl+Insert", "ctrl+n", "ctrl+f", "ctrl+m",
     "ctrl+l", "ctrl+r", "ctrl+r", "ctrl+r", "ctrl+h", "ctrl+g", "ctrl+i", "shift+F4",
     "shift+F5", "ctrl+p", "ctrl+d", "shift+F1", "F1", "space", "Escape", "Return", "Tab",
@@ -65,7 +65,7 @@ const char* const kKeys[] = {
     "BackSpace", "plus", "minus", "ctrl+a", "ctrl+c", "ctrl+v", "ctrl+z", "ctrl+w", "ctrl+Tab",
     "ctrl+F6", "F10", "Menu", "ctrl+plus", "ctrl+minus", "ctrl+0", "shift+Left", "shift+Right",
     "Insert", "F2", "F5"};
-const char kMenuLetters[] = "fevcsatwh";
+const char MENU_LETTERS[] = "fevcsatwh";
 
 struct Action {
   std::string text;
@@ -122,14 +122,14 @@ class Monkey {
 };
 
 std::string Monkey::Garbage() {
-  static const char kNumbers[] = "0123456789.-+eE";
-  static const char kAny[] =
+  static const char NUMBERS[] = "0123456789.-+eE";
+  static const char ANY[] =
       "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 .,;:-_+=*()[]{}<>!?@#$%^&|'\"";
   const int length = 1 + Pick(Chance(0.1) ? 200 : 12);
   const bool numeric = Chance(0.5);
   std::string text;
   for (int i = 0; i < length; ++i) {
-    text += numeric ? kNumbers[Pick(sizeof kNumbers - 1)] : kAny[Pick(sizeof kAny - 1)];
+    text += numeric ? NUMBERS[Pick(sizeof NUMBERS - 1)] : ANY[Pick(sizeof ANY - 1)];
   }
   if (numeric && Chance(0.2)) text = Chance(0.5) ? "1e308" : "-99999999999999999999";
   return text;
@@ -138,7 +138,7 @@ std::string Monkey::Garbage() {
 void Monkey::Note(const std::string& action) {
   ++count_;
   history_.push_back(std::to_string(count_) + ": " + action);
-  if (history_.size() > kHistory) history_.pop_front();
+  if (history_.size() > HISTORY) history_.pop_front();
 }
 
 std::string Monkey::Report(const std::string& file) const {
@@ -311,7 +311,7 @@ void Monkey::TakeStacks() {
 bool Monkey::Answering(const std::vector<XWindowInfo>& windows) {
   const XWindowInfo* frame = Frame(windows);
   if (!frame) return true;  // closing down: the end is checked by StillGood
-  if (x_.Ping(frame->id, kAnswerMs)) return true;
+  if (x_.Ping(frame->id, ANSWER_MS)) return true;
   if (!StillGood()) return false;
   if (pid_ < 0) return true;
   TakeStacks();
@@ -406,12 +406,12 @@ bool Monkey::Act() {
 
   const int kind = Pick(100);
   if (kind < 30) {
-    const char* key = kKeys[Pick(sizeof kKeys / sizeof *kKeys)];
+    const char* key = KEYS[Pick(sizeof KEYS / sizeof *KEYS)];
     Note(std::string("key ") + key + " in '" + target->title + "'");
     x_.Key(key);
   } else if (kind < 45 && !modal) {
     // A menu command: the menu by its letter, some rows down, maybe into a pop-up, Return.
-    std::string path = std::string("alt+") + kMenuLetters[Pick(sizeof kMenuLetters - 1)];
+    std::string path = std::string("alt+") + MENU_LETTERS[Pick(sizeof MENU_LETTERS - 1)];
     x_.Focus(frame->id);
     x_.Key(path);
     x_.Flush();

@@ -7,7 +7,7 @@
 
 namespace {
 
-using ImagePaletteModel = zeph_test::ReportingTest;
+using ImagePaletteModel = ReportingTest;
 
 std::vector<PaletteEntry> InUse(const ImagePalette& p) {
   return {p.Entries().begin(), p.Entries().begin() + p.ColorCount()};
@@ -92,8 +92,8 @@ TEST_F(ImagePaletteModel, GreyScaleOnlyWhenNotCurrent) {
   EXPECT_EQ(LogLines().size(), 3u);
 
   // After a file loaded 16 colours, the ramp is back to every available entry.
-  zeph_test::TempFolder folder;
-  zeph_test::WriteBytes(folder.File("16.pal"), std::vector<unsigned char>(48, 9));
+  TempFolder folder;
+  WriteBytes(folder.File("16.pal"), std::vector<unsigned char>(48, 9));
   ASSERT_TRUE(p.LoadPaletteFile(nullptr, folder.File("16.pal")));
   EXPECT_EQ(p.ColorCount(), 16);
   EXPECT_TRUE(p.SetGreyScale(reporter));
@@ -122,8 +122,8 @@ TEST_F(ImagePaletteModel, InvertAndNegativeTwiceRestore) {
 
 TEST_F(ImagePaletteModel, InvertWorksOnTheColoursInUseOnly) {
   ImagePalette p;
-  zeph_test::TempFolder folder;
-  zeph_test::WriteBytes(folder.File("3.pal"), {10, 0, 0, 20, 0, 0, 30, 0, 0});
+  TempFolder folder;
+  WriteBytes(folder.File("3.pal"), {10, 0, 0, 20, 0, 0, 30, 0, 0});
   ASSERT_TRUE(p.LoadPaletteFile(nullptr, folder.File("3.pal")));
   const PaletteEntry beyond = p.Entries()[3];
   p.InvertColors(reporter);
@@ -213,8 +213,8 @@ TEST_F(ImagePaletteModel, DevicePaletteRealisesEntryIAtIPlusTen) {
   for (int i = 0; i < 236; ++i) EXPECT_EQ(d[i + DATA_PIXEL_OFFSET], p.Entries()[i].Color());
 
   // With 16 colours in use, indices 26..245 show black.
-  zeph_test::TempFolder folder;
-  zeph_test::WriteBytes(folder.File("16.pal"), std::vector<unsigned char>(48, 200));
+  TempFolder folder;
+  WriteBytes(folder.File("16.pal"), std::vector<unsigned char>(48, 200));
   ASSERT_TRUE(p.LoadPaletteFile(nullptr, folder.File("16.pal")));
   d = p.Device();
   EXPECT_EQ(d[25], (RgbColor{200, 200, 200}));

@@ -8,11 +8,8 @@
 
 namespace {
 
-using zeph_test::ReadBytes;
-using zeph_test::TempFolder;
-using zeph_test::WriteBytes;
 
-class PaletteFiles : public zeph_test::ReportingTest {
+class PaletteFiles : public ReportingTest {
  protected:
   // A file of n colours, colour k = (k, 255 - k, k / 2).
   std::string MakeFile(const std::string& name, int n) {

@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <cstring>
 
-namespace hvx::test {
+namespace hvx {
 
 void PrintTo(const Transfer& t, std::ostream* os) {
   *os << (t.kind == Transfer::Read ? "Read(" : "Write(") << t.at << ", " << t.size << ")";
 }
 
-int MemoryFile::ReadCount() const { return static_cast<int>(Reads().size()); }
-int MemoryFile::WriteCount() const { return static_cast<int>(Writes().size()); }
+int MemoryDisk::ReadCount() const { return static_cast<int>(Reads().size()); }
+int MemoryDisk::WriteCount() const { return static_cast<int>(Writes().size()); }
 
-std::vector<Transfer> MemoryFile::Reads() const {
+std::vector<Transfer> MemoryDisk::Reads() const {
   std::vector<Transfer> out;
   for (const Transfer& t : transfers) {
     if (t.kind == Transfer::Read) out.push_back(t);
@@ -20,7 +20,7 @@ std::vector<Transfer> MemoryFile::Reads() const {
   return out;
 }
 
-std::vector<Transfer> MemoryFile::Writes() const {
+std::vector<Transfer> MemoryDisk::Writes() const {
   std::vector<Transfer> out;
   for (const Transfer& t : transfers) {
     if (t.kind == Transfer::Write) out.push_back(t);
@@ -28,7 +28,7 @@ std::vector<Transfer> MemoryFile::Writes() const {
   return out;
 }
 
-void MemoryFile::ClearLog() {
+void MemoryDisk::ClearLog() {
   transfers.clear();
   seeks = 0;
 }
@@ -83,8 +83,8 @@ bool MemoryStream::Close() {
   return !file_->failClose;
 }
 
-CachedFile* OpenMemory(const std::shared_ptr<MemoryFile>& file, const char* mode) {
+CachedFile* OpenMemory(const std::shared_ptr<MemoryDisk>& file, const char* mode) {
   return CachedOpenStream(std::make_unique<MemoryStream>(file), mode);
 }
 
-}  // namespace hvx::test
+}  // namespace hvx

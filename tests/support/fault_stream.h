@@ -10,7 +10,8 @@
 
 #include "cached_file.h"
 
-namespace hvx::test {
+// A test double of the library's internals, so in its namespace.
+namespace hvx {
 
 struct Transfer {
   enum Kind { Read, Write };
@@ -23,7 +24,7 @@ void PrintTo(const Transfer& t, std::ostream* os);
 
 // The file behind a MemoryStream. The test keeps a shared reference so that it can look at
 // the bytes and the log after the CachedFile (which owns the stream) is closed.
-struct MemoryFile {
+struct MemoryDisk {
   std::vector<std::uint8_t> bytes;
   std::vector<Transfer> transfers;  // every Read and Write call, in order
   int seeks = 0;
@@ -48,7 +49,7 @@ struct MemoryFile {
 
 class MemoryStream final : public Stream {
  public:
-  explicit MemoryStream(std::shared_ptr<MemoryFile> file) : file_(std::move(file)) {}
+  explicit MemoryStream(std::shared_ptr<MemoryDisk> file) : file_(std::move(file)) {}
   bool Seek(std::int64_t offset) override;
   std::size_t Read(void* dst, std::size_t n) override;
   std::size_t Write(const void* src, std::size_t n) override;
@@ -56,11 +57,11 @@ class MemoryStream final : public Stream {
   bool Close() override;
 
  private:
-  std::shared_ptr<MemoryFile> file_;
+  std::shared_ptr<MemoryDisk> file_;
   std::int64_t position_ = 0;
 };
 
 // A CachedFile over the memory file; mode as for CachedOpen.
-CachedFile* OpenMemory(const std::shared_ptr<MemoryFile>& file, const char* mode = "r+b");
+CachedFile* OpenMemory(const std::shared_ptr<MemoryDisk>& file, const char* mode = "r+b");
 
-}  // namespace hvx::test
+}  // namespace hvx

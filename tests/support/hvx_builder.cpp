@@ -12,7 +12,9 @@
 #include "conversion.h"
 #include "records.h"
 
-namespace hvx::test {
+// The builder writes files with the library's own record layouts and conversions.
+using namespace hvx;
+
 namespace {
 
 bool BigEndian(HvxEncoding e) { return ByteOrderOf(e) == ByteOrderClass::Big; }
@@ -376,5 +378,3 @@ void TruncateFile(const std::string& path, std::int64_t size) {
   b.resize(static_cast<std::size_t>(size));
   WriteFileBytes(path, b);
 }
-
-}  // namespace hvx::test

@@ -15,8 +15,6 @@
 #include "hvxlib/hvx.h"
 #include "support/temp_dir.h"
 
-namespace hvx::test {
-
 using Bytes = std::vector<std::uint8_t>;
 
 // The values in the file encoding's form for the data type: integers in its byte order, reals
@@ -123,5 +121,3 @@ inline constexpr int INDEX_NEXT = 8;
 inline constexpr int INDEX_NENTRIES = 12;
 inline constexpr int INDEX_NUSED = 16;
 inline constexpr int INDEX_FIRST = 20;
-
-}  // namespace hvx::test

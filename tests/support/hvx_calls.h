@@ -6,8 +6,6 @@
 
 #include "hvxlib/hvx.h"
 
-namespace hvx::test {
-
 // Opens the file; returns the status, the handle in *id (null on failure).
 inline HvxStatus OpenHvx(const std::string& name, HvxId* id) {
   *id = nullptr;
@@ -28,5 +26,3 @@ inline HvxStatus GetZVar(HvxId id, HvxLong number, HvxLong item, void* buffer) {
 
 // The folder of the real-data files, tests/data (see its README.md).
 inline std::string SharedDataDir() { return ZEPH_TEST_DATA; }
-
-}  // namespace hvx::test

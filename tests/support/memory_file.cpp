@@ -2,7 +2,8 @@
 
 #include <cstring>
 
-namespace hvx::test {
+namespace hvx {
+
 namespace {
 
 void SetName(char* dst, const std::string& name) {
@@ -93,4 +94,4 @@ void MemoryFile::Finish() {
   ResetSelection(*file_);
 }
 
-}  // namespace hvx::test
+}  // namespace hvx

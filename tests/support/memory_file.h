@@ -8,7 +8,8 @@
 
 #include "descriptors.h"
 
-namespace hvx::test {
+// A test double of the library's internals, so in its namespace.
+namespace hvx {
 
 // Owns an in-memory descriptor registered as a live handle; unregisters it on destruction.
 class MemoryFile {
@@ -37,4 +38,4 @@ class MemoryFile {
   std::unique_ptr<HvxFile> file_;
 };
 
-}  // namespace hvx::test
+}  // namespace hvx

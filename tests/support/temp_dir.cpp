@@ -5,8 +5,6 @@
 #include <stdexcept>
 #include <vector>
 
-namespace hvx::test {
-
 TempDir::TempDir() {
   std::string base = std::filesystem::temp_directory_path().string() + "/zeph-test-XXXXXX";
   std::vector<char> name(base.begin(), base.end());
@@ -19,5 +17,3 @@ TempDir::~TempDir() {
   std::error_code ec;
   std::filesystem::remove_all(path_, ec);
 }
-
-}  // namespace hvx::test

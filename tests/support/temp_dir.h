@@ -3,8 +3,6 @@
 
 #include <string>
 
-namespace hvx::test {
-
 class TempDir {
  public:
   TempDir();
@@ -19,5 +17,3 @@ class TempDir {
  private:
   std::string path_;
 };
-
-}  // namespace hvx::test

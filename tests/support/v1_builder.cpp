@@ -5,8 +5,6 @@
 #include <cstdio>
 #include <cstring>
 
-namespace hvx::test {
-
 void PutLe32(Bytes& out, std::int32_t v) {
   const auto u = static_cast<std::uint32_t>(v);
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(u >> (8 * i)));
@@ -148,5 +146,3 @@ void WriteValueFile(const TempDir& folder, const std::string& name, std::int32_t
   std::snprintf(suffix, sizeof suffix, ".v%02d", static_cast<int>(number) + 1);
   WriteFileBytes(folder.File(Lower(name) + suffix), bytes);
 }
-
-}  // namespace hvx::test

@@ -12,8 +12,6 @@
 #include "support/hvx_builder.h"
 #include "support/temp_dir.h"
 
-namespace hvx::test {
-
 using TempFolder = TempDir;  // the name the first version-1 tests used
 
 // Little-endian integers and VAX floating-point values, as a version-1 set stores them.
@@ -63,5 +61,3 @@ class V1Builder {
 
 // Writes the value file of variable `number` (NAME.v01 for 0) of the set.
 void WriteValueFile(const TempDir& folder, const std::string& name, std::int32_t number, const Bytes& bytes);
-
-}  // namespace hvx::test

@@ -30,7 +30,7 @@ struct ProgramRun {
   std::string out, err;
 };
 
-ProgramRun RunHvx2nc(const std::vector<std::string>& args, const hvx::test::TempDir& logs) {
+ProgramRun RunHvx2nc(const std::vector<std::string>& args, const TempDir& logs) {
   std::string command = HVX2NC_PATH;
   for (const std::string& a : args) command += " '" + a + "'";
   command += " >" + logs.File("out.txt") + " 2>" + logs.File("err.txt");
@@ -39,7 +39,7 @@ ProgramRun RunHvx2nc(const std::vector<std::string>& args, const hvx::test::Temp
 }
 
 TEST(Hvx2ncProgram, ExitCodesAndMessages) {
-  hvx::test::TempDir out, logs;
+  TempDir out, logs;
   const std::string winds = ReferenceFile("winds.hvx");
   ProgramRun run = RunHvx2nc({winds, out.File("winds.nc")}, logs);
   EXPECT_EQ(run.status, 0) << run.err;
@@ -52,7 +52,7 @@ TEST(Hvx2ncProgram, ExitCodesAndMessages) {
     std::vector<std::string> args;
     int status;
     const char* message;
-  } kFailures[] = {
+  } FAILURES[] = {
       {{out.File("missing.hvx"), out.File("x.nc")}, 1, "hvx2nc: cannot read"},
       {{winds, out.File("x.nc"), "--vars", "WIND"}, 1, "hvx2nc: " },
       {{winds, out.File("x.nc"), "--vars", "LAT"}, 1, "LAT is a coordinate or record label"},
@@ -62,7 +62,7 @@ TEST(Hvx2ncProgram, ExitCodesAndMessages) {
       {{winds, out.File("x.nc"), "--vars", "A,,B"}, 2, "an empty variable name"},
   };
   const std::set<std::string> before = {"winds.nc", "v.nc"};
-  for (const auto& f : kFailures) {
+  for (const auto& f : FAILURES) {
     run = RunHvx2nc(f.args, logs);
     EXPECT_EQ(run.status, f.status) << f.args.back();
     EXPECT_NE(run.err.find(f.message), std::string::npos) << run.err;

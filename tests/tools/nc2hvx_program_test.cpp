@@ -18,7 +18,6 @@
 #include "convert/convert_test_support.h"
 #include "support/temp_dir.h"
 
-namespace zeph::convert::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -40,7 +39,7 @@ struct RunResult {
 };
 
 // Runs nc2hvx with the arguments; its output goes to files in `logs`.
-RunResult RunNc2hvx(const std::vector<std::string>& args, const hvx::test::TempDir& logs) {
+RunResult RunNc2hvx(const std::vector<std::string>& args, const TempDir& logs) {
   std::string command = Quote(NC2HVX_PATH);
   for (const std::string& a : args) command += " " + Quote(a);
   command += " >" + Quote(logs.File("out.txt")) + " 2>" + Quote(logs.File("err.txt"));
@@ -85,7 +84,7 @@ void WriteSmallNetcdf(const std::string& path, int format, bool lastTwoTime) {
 struct BadCase {
   const char* name;
   // Makes the input in `in` and returns the output path; `out` is the folder to watch.
-  std::function<std::string(const hvx::test::TempDir& in, const hvx::test::TempDir& out, std::string& input)> setUp;
+  std::function<std::string(const TempDir& in, const TempDir& out, std::string& input)> setUp;
   const char* message;  // part of the error message
 };
 
@@ -175,7 +174,7 @@ const BadCase BAD_CASES[] = {
 class BadInputTest : public ::testing::TestWithParam<BadCase> {};
 
 TEST_P(BadInputTest, ExitsOneWithAMessageAndLeavesNothing) {
-  hvx::test::TempDir in, out, logs;
+  TempDir in, out, logs;
   std::string input;
   const std::string output = GetParam().setUp(in, out, input);
   if (HasFailure()) return;
@@ -195,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(Nc2hvx, BadInputTest, ::testing::ValuesIn(BAD_CASES),
                          [](const ::testing::TestParamInfo<BadCase>& p) { return std::string(p.param.name); });
 
 TEST(Nc2hvxCommandLine, BadCommandLinesExitTwoWithTheUsage) {
-  hvx::test::TempDir logs;
+  TempDir logs;
   const std::vector<std::vector<std::string>> cases = {
       {},
       {"in.nc"},
@@ -222,7 +221,7 @@ TEST(Nc2hvxCommandLine, BadCommandLinesExitTwoWithTheUsage) {
 // The options reach the file: chosen variables only, the multi-file form with its value files
 // renamed beside the main file, network encoding; --quiet prints nothing.
 TEST(Nc2hvxCommandLine, OptionsShapeTheFile) {
-  hvx::test::TempDir out, logs;
+  TempDir out, logs;
   const RunResult run = RunNc2hvx({FerretFile("coads_climatology.cdf"), out.File("Coads.HVX"), "--vars", "SLP,SST",
                              "--multi", "--encoding", "network", "--quiet"},
                             logs);
@@ -245,4 +244,3 @@ TEST(Nc2hvxCommandLine, OptionsShapeTheFile) {
 }
 
 }  // namespace
-}  // namespace zeph::convert::test

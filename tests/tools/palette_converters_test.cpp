@@ -16,8 +16,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kMkcmap = MKCMAP_PATH;
-const std::string kLscmap = LSCMAP_PATH;
+const std::string MKCMAP_PROGRAM = MKCMAP_PATH;
+const std::string LSCMAP_PROGRAM = LSCMAP_PATH;
 
 const std::string MKCMAP_USAGE = "MKCMAP V1.0\nusage: mkcmap filename...\n";
 const std::string LSCMAP_USAGE =
@@ -92,14 +92,14 @@ TEST_F(ConverterTest, UsageTextsAndExitStatus) {
     int status;
   };
   const Case cases[] = {
-      {&kMkcmap, {}, MKCMAP_USAGE, 1},
-      {&kLscmap, {}, LSCMAP_USAGE, 1},
-      {&kLscmap, {"-i"}, LSCMAP_USAGE, 1},
-      {&kLscmap, {"-x"}, LSCMAP_USAGE, 1},  // an unknown option is not a file name
-      {&kLscmap, {"", "-i"}, LSCMAP_USAGE, 1},
+      {&MKCMAP_PROGRAM, {}, MKCMAP_USAGE, 1},
+      {&LSCMAP_PROGRAM, {}, LSCMAP_USAGE, 1},
+      {&LSCMAP_PROGRAM, {"-i"}, LSCMAP_USAGE, 1},
+      {&LSCMAP_PROGRAM, {"-x"}, LSCMAP_USAGE, 1},  // an unknown option is not a file name
+      {&LSCMAP_PROGRAM, {"", "-i"}, LSCMAP_USAGE, 1},
       // Exit status 0 whatever happens to each file.
-      {&kMkcmap, {"missing.txt"}, "file: missing.txt: cannot open\n", 0},
-      {&kLscmap, {"missing.pal"}, "No matching file: missing.pal\n", 0},
+      {&MKCMAP_PROGRAM, {"missing.txt"}, "file: missing.txt: cannot open\n", 0},
+      {&LSCMAP_PROGRAM, {"missing.pal"}, "No matching file: missing.pal\n", 0},
   };
   for (const Case& c : cases) {
     const RunResult result = Run(*c.program, c.args);
@@ -129,7 +129,7 @@ TEST_F(ConverterTest, MkcmapNamesTheOutputInTheCurrentFolder) {
   };
   for (const Case& c : cases) {
     Write(c.input, "1 2 3\n");
-    const RunResult result = Run(kMkcmap, {c.input});
+    const RunResult result = Run(MKCMAP_PROGRAM, {c.input});
     EXPECT_EQ(result.output, "file: " + c.input + ": -> " + c.output + ": 1 colors\n");
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(Read(c.output), std::string("\x01\x02\x03", 3)) << c.input;
@@ -166,7 +166,7 @@ TEST_F(ConverterTest, MkcmapScanRules) {
   };
   for (const Case& c : cases) {
     Write("line.txt", c.line);
-    const RunResult result = Run(kMkcmap, {"line.txt"});
+    const RunResult result = Run(MKCMAP_PROGRAM, {"line.txt"});
     const int colors = c.bytes.empty() ? 0 : 1;
     EXPECT_EQ(result.output, "file: line.txt: -> line.pal: " + std::to_string(colors) + " colors\n")
         << c.line;
@@ -178,19 +178,19 @@ TEST_F(ConverterTest, MkcmapReadsLongLinesInPiecesAndStopsAt256Colors) {
   // 126 characters make one piece, so the second triple of this line is a line of its own.
   std::string longLine = "1 2 3" + std::string(121, ' ') + "4 5 6\n";
   Write("long.txt", longLine);
-  EXPECT_EQ(Run(kMkcmap, {"long.txt"}).output, "file: long.txt: -> long.pal: 2 colors\n");
+  EXPECT_EQ(Run(MKCMAP_PROGRAM, {"long.txt"}).output, "file: long.txt: -> long.pal: 2 colors\n");
   EXPECT_EQ(Read("long.pal"), "\x01\x02\x03\x04\x05\x06");
 
   std::string lines;
   for (int i = 0; i < 300; ++i) lines += std::to_string(i) + " 0 0\n";
   Write("many.txt", lines);
-  EXPECT_EQ(Run(kMkcmap, {"many.txt"}).output, "file: many.txt: -> many.pal: 256 colors\n");
+  EXPECT_EQ(Run(MKCMAP_PROGRAM, {"many.txt"}).output, "file: many.txt: -> many.pal: 256 colors\n");
   const std::string bytes = Read("many.pal");
   ASSERT_EQ(bytes.size(), 768u);
   EXPECT_EQ(static_cast<unsigned char>(bytes[765]), 255);
 
   Write("none.txt", "no colours here\n1 2\n");
-  EXPECT_EQ(Run(kMkcmap, {"none.txt"}).output, "file: none.txt: -> none.pal: 0 colors\n");
+  EXPECT_EQ(Run(MKCMAP_PROGRAM, {"none.txt"}).output, "file: none.txt: -> none.pal: 0 colors\n");
   EXPECT_TRUE(Exists("none.pal"));
   EXPECT_EQ(Read("none.pal"), "");
 }
@@ -200,7 +200,7 @@ TEST_F(ConverterTest, MkcmapGoesOnAfterFilesItCannotOpen) {
   fs::create_directory(dir_ / "folder.txt");
   fs::create_directory(dir_ / "blocked.pal");  // the output cannot be created
   Write("blocked.txt", "1 1 1\n");
-  const RunResult result = Run(kMkcmap, {"missing.txt", "folder.txt", "blocked.txt", "good.txt"});
+  const RunResult result = Run(MKCMAP_PROGRAM, {"missing.txt", "folder.txt", "blocked.txt", "good.txt"});
   EXPECT_EQ(result.output,
             "file: missing.txt: cannot open\n"
             "file: folder.txt: cannot open\n"
@@ -234,13 +234,13 @@ TEST_F(ConverterTest, LscmapListings) {
        "No matching file: folder.pal\n"},
   };
   for (const Case& c : cases) {
-    const RunResult result = Run(kLscmap, c.args);
+    const RunResult result = Run(LSCMAP_PROGRAM, c.args);
     EXPECT_EQ(result.output, c.output);
     EXPECT_EQ(result.status, 0);
   }
 
   // At most 256 colours are listed.
-  const RunResult result = Run(kLscmap, {"-i", "big.pal"});
+  const RunResult result = Run(LSCMAP_PROGRAM, {"-i", "big.pal"});
   EXPECT_NE(result.output.find("256:"), std::string::npos);
   EXPECT_EQ(result.output.find("257:"), std::string::npos);
 }
@@ -252,10 +252,10 @@ TEST_F(ConverterTest, ListingFedBackToMkcmapReproducesThePaletteFile) {
                                   std::string("\0\0\0\xff\xff\xff", 6)};
   for (const std::string& bytes : palettes) {
     Write("orig.bin", bytes);
-    const RunResult listing = Run(kLscmap, {"orig.bin"});
+    const RunResult listing = Run(LSCMAP_PROGRAM, {"orig.bin"});
     ASSERT_EQ(listing.status, 0);
     Write("listing.txt", listing.output);  // with its "Palette: " heading, which is ignored
-    const RunResult made = Run(kMkcmap, {"listing.txt"});
+    const RunResult made = Run(MKCMAP_PROGRAM, {"listing.txt"});
     EXPECT_EQ(made.output, "file: listing.txt: -> listing.pal: " + std::to_string(bytes.size() / 3) +
                                " colors\n");
     EXPECT_EQ(Read("listing.pal"), bytes) << bytes.size() << " bytes";

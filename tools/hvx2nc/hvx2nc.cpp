@@ -10,7 +10,7 @@
 
 namespace {
 
-const char kUsage[] = "usage: hvx2nc IN.hvx OUT.nc [--vars A,B,...] [--quiet]\n";
+const char USAGE[] = "usage: hvx2nc IN.hvx OUT.nc [--vars A,B,...] [--quiet]\n";
 
 const char HELP[] =
     "\n"
@@ -37,20 +37,20 @@ const char HELP[] =
     "written (nothing of it is left behind); 2 a bad command line.\n";
 
 int BadCommandLine(const std::string& why) {
-  std::fprintf(stderr, "hvx2nc: %s\n%s", why.c_str(), kUsage);
+  std::fprintf(stderr, "hvx2nc: %s\n%s", why.c_str(), USAGE);
   return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  zeph::convert::HvxToNetcdfOptions options;
+  HvxToNetcdfOptions options;
   std::vector<std::string> files;
   bool quiet = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--help" || a == "-h") {
-      std::printf("%s%s", kUsage, HELP);
+      std::printf("%s%s", USAGE, HELP);
       return 0;
     } else if (a == "--vars" || a.rfind("--vars=", 0) == 0) {
       std::string list;
@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
       } else {
         list = a.substr(7);
       }
-      for (const std::string& name : converter_console::SplitList(list)) {
+      for (const std::string& name : SplitList(list)) {
         if (name.empty()) return BadCommandLine("an empty variable name in --vars " + list);
         options.variables.push_back(name);
       }
@@ -77,10 +77,10 @@ int main(int argc, char** argv) {
 
   struct stat st;
   const bool large = ::stat(files[0].c_str(), &st) == 0 && st.st_size >= (64LL << 20);
-  zeph::convert::ConversionResult result;
+  ConversionResult result;
   {
-    converter_console::ConsoleListener listener("hvx2nc", quiet, large);
-    result = zeph::convert::ConvertHvxToNetcdf(files[0], files[1], options, &listener);
+    ConsoleListener listener("hvx2nc", quiet, large);
+    result = ConvertHvxToNetcdf(files[0], files[1], options, &listener);
   }
   if (!result.ok) {
     std::fprintf(stderr, "hvx2nc: %s\n", result.error.c_str());

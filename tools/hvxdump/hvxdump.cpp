@@ -14,11 +14,9 @@
 #include "text_table.h"
 #include "value_text.h"
 
-using namespace hvxdump;
-
 namespace {
 
-const char kUsage[] =
+const char USAGE[] =
     "usage: hvxdump [-v VAR[,VAR...]] [-r FIRST[-LAST]] FILE\n"
     "\n"
     "Prints the HVX file FILE (\".hvx\" may be left out): its format and counts, every\n"
@@ -57,7 +55,7 @@ std::string StatusText(HvxStatus s) {
 }
 
 [[noreturn]] void Usage(const char* problem) {
-  std::fprintf(stderr, "hvxdump: %s\n%s", problem, kUsage);
+  std::fprintf(stderr, "hvxdump: %s\n%s", problem, USAGE);
   std::exit(2);
 }
 
@@ -72,7 +70,7 @@ Options ParseOptions(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "-h" || a == "--help") {
-      std::fputs(kUsage, stdout);
+      std::fputs(USAGE, stdout);
       std::exit(0);
     } else if (a == "-v" || a == "-r") {
       if (i + 1 >= argc) Usage(("option " + a + " needs a value").c_str());

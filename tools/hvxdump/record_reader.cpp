@@ -5,7 +5,6 @@
 #include <cstring>
 #include <new>
 
-namespace hvxdump {
 namespace {
 
 constexpr std::int64_t MAX_RECORD_BYTES = std::int64_t{512} << 20;
@@ -120,5 +119,3 @@ HvxStatus ReadRecordRowOrder(HvxId id, const VariableShape& v, HvxLong record, s
   }
   return result;
 }
-
-}  // namespace hvxdump

@@ -9,8 +9,6 @@
 
 #include "hvxlib/hvx.h"
 
-namespace hvxdump {
-
 struct VariableShape {
   bool isR = true;
   HvxLong number = 0;  // within its kind
@@ -27,5 +25,3 @@ struct VariableShape {
 // HVX_OK, an informational status such as VIRTUAL_RECORD_DATA, or the first error; a record
 // too large to hold in memory gives BAD_MALLOC.
 HvxStatus ReadRecordRowOrder(HvxId id, const VariableShape& v, HvxLong record, std::vector<std::uint8_t>& out);
-
-}  // namespace hvxdump

@@ -8,8 +8,6 @@
 #include <string>
 #include <vector>
 
-namespace hvxdump {
-
 class TextTable {
  public:
   // rightAligned[i]: whether column i is right-aligned.
@@ -56,5 +54,3 @@ class TextTable {
   };
   std::vector<Row> rows_;
 };
-
-}  // namespace hvxdump

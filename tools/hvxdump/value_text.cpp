@@ -5,8 +5,6 @@
 #include <cstdio>
 #include <cstring>
 
-namespace hvxdump {
-
 const char* DataTypeName(HvxLong type) {
   switch (type) {
     case INT1: return "INT1";
@@ -133,5 +131,3 @@ std::string ValueText(HvxLong type, HvxLong numElems, const void* p) {
   }
   return out;
 }
-
-}  // namespace hvxdump

@@ -8,8 +8,6 @@
 
 #include "hvxlib/hvx.h"
 
-namespace hvxdump {
-
 const char* DataTypeName(HvxLong type);     // "REAL4", or "type 99" for an unknown code
 bool IsTextType(HvxLong type);              // CHAR and UCHAR
 std::string EncodingName(HvxLong encoding);  // "VAX (3)"
@@ -27,5 +25,3 @@ std::string QuotedText(const char* p, std::size_t n);
 // A whole value of numElems elements: a text type as one quoted text, otherwise the elements
 // separated by blanks.
 std::string ValueText(HvxLong type, HvxLong numElems, const void* p);
-
-}  // namespace hvxdump

@@ -41,7 +41,7 @@ bool ParseType(const char* name, HvxDataType& type) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  mksample::GridOptions options;
+  GridOptions options;
   std::string name;
   int sizes[3] = {180, 360, 4};
   int count = 0;
@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
     }
   }
   if (name.empty() || (count != 0 && count != 3)) return Usage();
-  const HvxStatus s = mksample::WriteGlobalGrid(name, sizes[0], sizes[1], sizes[2], options);
+  const HvxStatus s = WriteGlobalGrid(name, sizes[0], sizes[1], sizes[2], options);
   if (HvxIsError(s)) {
     char text[256] = {};
     HvxCall(OP_SELECT, ITEM_STATUS, s, OP_GET, ITEM_STATUS_TEXT, text, OP_END);

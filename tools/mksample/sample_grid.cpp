@@ -9,7 +9,6 @@
 #include <limits>
 #include <vector>
 
-namespace mksample {
 namespace {
 
 constexpr double PI = 3.14159265358979323846;
@@ -152,5 +151,3 @@ HvxStatus WriteGlobalGrid(const std::string& path, int rows, int cols, int recor
   const HvxStatus closed = HvxCall(OP_SELECT, ITEM_HVX, id, OP_CLOSE, ITEM_HVX, OP_END);
   return HvxIsError(s) ? s : closed;
 }
-
-}  // namespace mksample

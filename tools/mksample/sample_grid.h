@@ -8,8 +8,6 @@
 
 #include "hvxlib/hvx.h"
 
-namespace mksample {
-
 struct GridOptions {
   HvxDataType dataType = REAL4;       // of the data zVariable
   bool rowMajor = true;
@@ -38,5 +36,3 @@ double GridLongitude(int col, int cols);
 // whether the cell holds the fill value instead.
 double GridValue(int record, int row, int col, int rows, int cols);
 bool GridIsFill(int record, int row, int col, const GridOptions& options);
-
-}  // namespace mksample

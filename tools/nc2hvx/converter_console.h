@@ -10,8 +10,6 @@
 
 #include "convert/netcdf_to_hvx.h"
 
-namespace converter_console {
-
 // "A,B,C" as its items (empty ones kept, so that they can be refused).
 inline std::vector<std::string> SplitList(const std::string& text) {
   std::vector<std::string> items;
@@ -23,7 +21,7 @@ inline std::vector<std::string> SplitList(const std::string& text) {
 
 // Warnings and, for large inputs (many megabytes or many records), a progress line on standard
 // error, rewritten as each percent of the records is done; each line led by the program's name.
-class ConsoleListener : public zeph::convert::ConversionListener {
+class ConsoleListener : public ConversionListener {
  public:
   ConsoleListener(const char* program, bool quiet, bool large) : program_(program), quiet_(quiet), large_(large) {}
   ~ConsoleListener() override { EndLine(); }
@@ -55,5 +53,3 @@ class ConsoleListener : public zeph::convert::ConversionListener {
   bool lineOpen_ = false;
   int lastPercent_ = -1;
 };
-
-}  // namespace converter_console

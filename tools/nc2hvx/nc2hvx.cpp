@@ -12,10 +12,7 @@
 
 namespace {
 
-using converter_console::ConsoleListener;
-using converter_console::SplitList;
-
-const char kUsage[] =
+const char USAGE[] =
     "usage: nc2hvx IN.nc OUT.hvx [--vars A,B,...] [--single|--multi] [--encoding host|network] [--quiet]\n";
 
 const char HELP[] =
@@ -56,14 +53,14 @@ const char HELP[] =
     "written (nothing of it is left behind); 2 a bad command line.\n";
 
 int BadCommandLine(const std::string& why) {
-  std::fprintf(stderr, "nc2hvx: %s\n%s", why.c_str(), kUsage);
+  std::fprintf(stderr, "nc2hvx: %s\n%s", why.c_str(), USAGE);
   return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  zeph::convert::ConversionOptions options;
+  ConversionOptions options;
   std::vector<std::string> files;
   bool quiet = false, single = false, multi = false;
   for (int i = 1; i < argc; ++i) {
@@ -78,7 +75,7 @@ int main(int argc, char** argv) {
       return true;
     };
     if (a == "--help" || a == "-h") {
-      std::printf("%s%s", kUsage, HELP);
+      std::printf("%s%s", USAGE, HELP);
       return 0;
     } else if (a == "--vars" || a.rfind("--vars=", 0) == 0) {
       std::string list;
@@ -116,12 +113,12 @@ int main(int argc, char** argv) {
 
   struct stat st;
   const bool large = ::stat(files[0].c_str(), &st) == 0 && st.st_size >= (64LL << 20);
-  zeph::convert::ConversionResult result;
+  ConversionResult result;
   {
     ConsoleListener listener("nc2hvx", quiet, large);
     // In a child process: a damaged file that makes the netCDF or HDF5 library fault ends the
     // child, and this program still says what happened.
-    result = zeph::convert::ConvertInChildProcess(files[0], files[1], options, &listener);
+    result = ConvertInChildProcess(files[0], files[1], options, &listener);
   }
   if (!result.ok) {
     std::fprintf(stderr, "nc2hvx: %s\n", result.error.c_str());

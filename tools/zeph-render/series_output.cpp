@@ -8,7 +8,7 @@
 #include "app/plot_model.h"
 #include "app/program_state.h"
 #ifdef ZEPH_WITH_WINDOW
-#include "series_picture.h"
+#include "gui/offscreen_pictures.h"
 #endif
 
 namespace {

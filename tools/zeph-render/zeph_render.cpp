@@ -20,7 +20,7 @@
 #include "app/shipped_palettes.h"
 #include "imaging/image_files.h"
 #ifdef ZEPH_WITH_WINDOW
-#include "window_picture.h"
+#include "gui/offscreen_pictures.h"
 #endif
 #include "imaging/animation_file.h"
 #include "imaging/image_document.h"
@@ -34,7 +34,7 @@
 
 namespace {
 
-constexpr const char* kUsage =
+constexpr const char* USAGE =
     "usage: zeph-render FILE [--var NAME] -o OUT.bmp|OUT.png [options]\n"
     "       zeph-render FILE [--var NAME] --records FIRST-LAST -o OUT.gif|OUT-%03d.png [options]\n"
     "       zeph-render FILE --var NAME --series ROW,COL -o OUT.csv|OUT.png [--label-var NAME]\n"
@@ -173,7 +173,7 @@ bool EndsWithNoCase(const std::string& text, const char* suffix) {
 }
 
 int Usage(const char* problem) {
-  std::fprintf(stderr, "zeph-render: %s\n\n%s", problem, kUsage);
+  std::fprintf(stderr, "zeph-render: %s\n\n%s", problem, USAGE);
   return 2;
 }
 
@@ -209,7 +209,7 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
     };
     std::string v;
     if (arg == "-h" || arg == "--help") {
-      std::fputs(kUsage, stdout);
+      std::fputs(USAGE, stdout);
       return -1;
     } else if (arg == "--var") {
       if (!value(o.variable)) break;
@@ -294,7 +294,7 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
         return Usage("--centre takes LAT,LON within -90..90 and -180..180");
     } else if (arg == "--scale") {
       if (!value(v)) break;
-      if (!ParseDouble(v, o.scale) || o.scale < kMinViewScale || o.scale > kMaxViewScale)
+      if (!ParseDouble(v, o.scale) || o.scale < MIN_VIEW_SCALE || o.scale > MAX_VIEW_SCALE)
         return Usage("--scale takes a number from 1 to 200");
     } else if (arg == "--map-size") {
       double w, h;
@@ -367,7 +367,7 @@ void PrintLog(const StatusLog& log) {
 
 #ifdef ZEPH_WITH_NETCDF
 // Conversion progress on stderr, one line rewritten in place.
-class ConsoleConversion : public zeph::convert::ConversionListener {
+class ConsoleConversion : public ConversionListener {
  public:
   void Warning(const std::string& text) override {
     std::fprintf(stderr, "zeph-render: %s\n", text.c_str());
@@ -385,16 +385,16 @@ class ConsoleConversion : public zeph::convert::ConversionListener {
 // in the cache folder. Empty after a message when the input cannot be converted.
 std::string HvxInput(const std::string& input, Reporter& reporter) {
 #ifdef ZEPH_WITH_NETCDF
-  if (zeph::convert::IsNetcdfFile(input)) {
-    const std::string cache = zeph::convert::DefaultCacheFolder();
+  if (IsNetcdfFile(input)) {
+    const std::string cache = DefaultCacheFolder();
     if (cache.empty()) {
       std::fprintf(stderr, "zeph-render: no cache folder for converting %s (set HOME)\n",
                    input.c_str());
       return {};
     }
     ConsoleConversion listener;
-    const zeph::convert::ViewingConversion converted =
-        zeph::convert::ConvertForViewing(input, cache, &listener);
+    const ViewingConversion converted =
+        ConvertForViewing(input, cache, &listener);
     if (!converted.ok) {
       std::fprintf(stderr, "zeph-render: cannot convert %s: %s\n", input.c_str(),
                    converted.error.c_str());
@@ -527,7 +527,7 @@ int Run(const Options& o, ProgramState& state, ProgramReporter& reporter) {
   if (HvxIsError(opened) || !dataset.ready) {
     std::string reason;
 #ifdef ZEPH_WITH_NETCDF
-    if (opened == NO_SUCH_HVX) reason = zeph::convert::NotAnHvxFileReason(o.file);
+    if (opened == NO_SUCH_HVX) reason = NotAnHvxFileReason(o.file);
 #endif
     if (opened == BAD_HVX_NAME && o.file.size() > DATASET_PATH_MAX)
       std::fprintf(stderr, "zeph-render: the path is longer than %zu characters\n",

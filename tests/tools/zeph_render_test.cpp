@@ -30,8 +30,6 @@
 
 namespace {
 
-using namespace hvx::test;
-
 // zeph-render is built into the same folder as this test.
 std::string RenderProgram() {
   char self[4096] = {};

@@ -1,4 +1,4 @@
-#include "window_picture.h"
+#include "gui/offscreen_pictures.h"
 
 #include <QFont>
 #include <QGuiApplication>
@@ -6,6 +6,7 @@
 #include "app/image_view.h"
 #include "app/program_state.h"
 #include "app/window_raster.h"
+#include "gui/plot_painter.h"
 #include "gui/window_fonts.h"
 
 namespace {
@@ -14,9 +15,12 @@ int argumentCount = 1;
 char programName[] = "zeph-render";
 char* arguments[] = {programName, nullptr};
 
-QGuiApplication* StartOffscreen() {
+// The window system, started offscreen for as long as the result lives; null when it runs
+// already.
+std::unique_ptr<QGuiApplication> StartOffscreen() {
+  if (QGuiApplication::instance()) return nullptr;
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  return new QGuiApplication(argumentCount, arguments);
+  return std::make_unique<QGuiApplication>(argumentCount, arguments);
 }
 
 }  // namespace
@@ -41,13 +45,13 @@ Raster8 WindowPictures::Paint(const std::shared_ptr<ImageDocument>& document,
   if (content.width <= 0 || content.height <= 0) return Raster8();
   view.Layout(fonts_->font, fonts_->legendFont, state.options, content,
               FRAME_HEIGHT_BEFORE_PAINT);
+  return ComposeWindowArea(view, AreaRect{0, 0, content.width, content.height},
+                           MakeWindowPaint(fonts_->font, fonts_->legendFont, state.palette,
+                                           state.options, false));
+}
 
-  WindowPaint paint;
-  paint.font = &fonts_->font;
-  paint.legendFont = &fonts_->legendFont;
-  paint.strip = &state.palette.Strip();
-  paint.colorCount = state.palette.ColorCount();
-  paint.drawDimensions = state.options.drawDimensions != 0;
-  paint.selectionFrame = false;
-  return ComposeWindowArea(view, AreaRect{0, 0, content.width, content.height}, paint);
+bool WriteSeriesPicture(const PlotData& plot, const std::string& path) {
+  const std::unique_ptr<QGuiApplication> application = StartOffscreen();
+  return WritePlotPicture(plot, QSize(PLOT_WIDTH, PLOT_HEIGHT), QGuiApplication::font(),
+                          QString::fromStdString(path));
 }

@@ -20,8 +20,6 @@
 
 namespace {
 
-using namespace hvx::test;
-
 // A program built into the same folder as this test.
 std::string Program(const char* name) {
   char self[4096] = {};
