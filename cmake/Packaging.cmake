@@ -68,6 +68,10 @@ foreach(folder ${tool_folders})
   endforeach()
 endforeach()
 install(TARGETS ${zeph_programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The conversion worker is started by the programs, never by the user.
+if(TARGET zeph-convert-worker)
+  install(TARGETS zeph-convert-worker RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/zeph)
+endif()
 
 # ---- The files the programs read ---------------------------------------------------------
 set(zeph_data_dir ${CMAKE_INSTALL_DATADIR}/zeph)

@@ -52,6 +52,17 @@ cmp -s "$work/build.png" "$run/installed.png" ||
 "$tree/bin/zeph-render" --list-palettes | grep -qx viridis ||
   fail "the installed zeph-render lists no shipped palettes"
 
+# A netCDF file converts with the installed programs alone: nc2hvx finds its conversion
+# worker in the tree's libexec folder, not beside itself.
+[ -x "$tree/libexec/zeph/zeph-convert-worker" ] || fail "the conversion worker is not installed"
+if [ -x "$tree/bin/hvx2nc" ]; then
+  "$tree/bin/hvx2nc" "$tree/share/zeph/coads.hvx" "$run/coads.nc" >/dev/null ||
+    fail "hvx2nc failed from the installed tree"
+  "$tree/bin/nc2hvx" "$run/coads.nc" "$run/back" >/dev/null 2>"$work/nc2hvx.log" ||
+    fail "nc2hvx failed from the installed tree: $(cat "$work/nc2hvx.log")"
+  [ -s "$run/back.hvx" ] || fail "nc2hvx wrote no file from the installed tree"
+fi
+
 version=$(QT_QPA_PLATFORM=offscreen "$tree/bin/zeph" --version)
 [[ "$version" =~ ^zeph\ [0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "zeph --version said: $version"
 

@@ -19,7 +19,7 @@ files=$(dpkg-deb -c "$deb" | awk '{print $NF}')
 more=()
 [ -x "$build/bin/hvx2nc" ] && more+=(./usr/bin/hvx2nc)
 for f in "${more[@]}" ./usr/bin/zeph ./usr/bin/zeph-render ./usr/bin/nc2hvx ./usr/bin/hvxdump \
-         ./usr/bin/mkcmap ./usr/bin/lscmap \
+         ./usr/bin/mkcmap ./usr/bin/lscmap ./usr/libexec/zeph/zeph-convert-worker \
          ./usr/share/zeph/COASTLINE.BIN ./usr/share/zeph/coads.hvx \
          ./usr/share/zeph/palettes/viridis.pal ./usr/share/zeph/help/contents.html \
          ./usr/share/applications/zeph.desktop ./usr/share/mime/packages/zeph.xml \
