@@ -35,10 +35,9 @@ void SettingsWindows::ImageCommands(unsigned targets, bool gray) const {
   ForEach(targets, [gray](SettingsWindow& w) { w.OnImageCommands(gray); });
 }
 
-ChangeObserver::ChangeObserver(const SettingsWindows& windows, WindowId id, ChangeKind mask,
-                               RefreshRule rule, Apply apply)
-    : windows_(windows), id_(id), mask_(mask), pending_(mask), rule_(rule),
-      apply_(std::move(apply)) {}
+ChangeObserver::ChangeObserver(const SettingsWindows& windows, WindowId id, ChangeKind mask, RefreshRule rule,
+                               Apply apply)
+    : windows_(windows), id_(id), mask_(mask), pending_(mask), rule_(rule), apply_(std::move(apply)) {}
 
 void ChangeObserver::Refresh(bool now) {
   switch (rule_) {
@@ -60,17 +59,24 @@ void NotifyChange(ChangeObserver& observer, ChangeKind kinds, std::uint16_t flag
     observer.AddPending(kinds);
     observer.Refresh((flags & NOTIFY_NOW) != 0);
   }
-  if (flags & NOTIFY_OTHERS)
-    observer.Windows().Changed(~static_cast<unsigned>(observer.Id()), kinds);
+  if (flags & NOTIFY_OTHERS) observer.Windows().Changed(~static_cast<unsigned>(observer.Id()), kinds);
 }
 
-std::int32_t SetChoice(ViewSettings& v, ChangeObserver& observer, ChangeKind kind,
-                       std::int32_t value) {
+std::int32_t SetChoice(ViewSettings& v, ChangeObserver& observer, ChangeKind kind, std::int32_t value) {
   std::int32_t previous = value;
   switch (kind) {
-    case CHANGE_PSEUDOCOLOR: previous = v.pseudocolorVariable; v.pseudocolorVariable = value; break;
-    case CHANGE_LATITUDE: previous = v.latitudeVariable; v.latitudeVariable = value; break;
-    case CHANGE_LONGITUDE: previous = v.longitudeVariable; v.longitudeVariable = value; break;
+    case CHANGE_PSEUDOCOLOR:
+      previous = v.pseudocolorVariable;
+      v.pseudocolorVariable = value;
+      break;
+    case CHANGE_LATITUDE:
+      previous = v.latitudeVariable;
+      v.latitudeVariable = value;
+      break;
+    case CHANGE_LONGITUDE:
+      previous = v.longitudeVariable;
+      v.longitudeVariable = value;
+      break;
     case CHANGE_MAGNIFICATION:
       previous = v.magnification;
       v.magnification = static_cast<std::int16_t>(value);
@@ -94,8 +100,7 @@ void ToggleOverlay(ProgramOptions& options, ChangeObserver& observer, std::uint1
   NotifyChange(observer, CHANGE_OVERLAYS, NOTIFY_NOW | NOTIFY_OTHERS | NOTIFY_SELF);
 }
 
-void SetMapSize(ViewSettings& view, ChangeObserver& observer, std::int16_t width,
-                std::int16_t height) {
+void SetMapSize(ViewSettings& view, ChangeObserver& observer, std::int16_t width, std::int16_t height) {
   view.mapWidth = width;
   view.mapHeight = height;
   NotifyChange(observer, CHANGE_MAP_SIZE, NOTIFY_SELF | NOTIFY_OTHERS);

@@ -35,8 +35,7 @@ inline constexpr ChangeKind CHANGE_OVERLAYS = 0x2000;
 // the record label follow the new file; an opened one also brings its own lists.
 inline constexpr ChangeKind CHANGES_AFTER_CLOSE =
     CHANGE_PSEUDOCOLOR | CHANGE_LATITUDE | CHANGE_LONGITUDE | CHANGE_DATASET | CHANGE_RECORD_LABEL;
-inline constexpr ChangeKind CHANGES_AFTER_OPEN =
-    CHANGES_AFTER_CLOSE | CHANGE_INFO_ATTRIBUTE | CHANGE_INFO_VARIABLE;
+inline constexpr ChangeKind CHANGES_AFTER_OPEN = CHANGES_AFTER_CLOSE | CHANGE_INFO_ATTRIBUTE | CHANGE_INFO_VARIABLE;
 static_assert(CHANGES_AFTER_OPEN == 0x0F64 && CHANGES_AFTER_CLOSE == 0x0964);
 
 // Window id bits, and the interest masks of the two windows.
@@ -46,9 +45,8 @@ inline constexpr WindowId WINDOW_MAIN_FRAME = 0x1;
 inline constexpr WindowId WINDOW_PLAY_PANEL = 0x2;
 // The kinds the main frame is told of (those that change its image); the play panel is told
 // of every kind.
-inline constexpr ChangeKind MAIN_FRAME_MASK = CHANGE_PSEUDOCOLOR | CHANGE_MAGNIFICATION |
-                                              CHANGE_RENDERING_STYLE | CHANGE_LATITUDE |
-                                              CHANGE_LONGITUDE | CHANGE_PROJECTION_TYPE |
+inline constexpr ChangeKind MAIN_FRAME_MASK = CHANGE_PSEUDOCOLOR | CHANGE_MAGNIFICATION | CHANGE_RENDERING_STYLE |
+                                              CHANGE_LATITUDE | CHANGE_LONGITUDE | CHANGE_PROJECTION_TYPE |
                                               CHANGE_RECORD_LABEL | CHANGE_OVERLAYS;
 inline constexpr ChangeKind PLAY_PANEL_MASK = 0xFFFF;
 static_assert(MAIN_FRAME_MASK == 0x28FC);
@@ -109,8 +107,8 @@ class ChangeObserver {
 
   // A new observer starts with every bit of its mask pending. windows are the ones it tells
   // of its changes; they must outlive the observer.
-  ChangeObserver(const SettingsWindows& windows, WindowId id, ChangeKind mask,
-                 RefreshRule rule = RefreshRule::Never, Apply apply = {});
+  ChangeObserver(const SettingsWindows& windows, WindowId id, ChangeKind mask, RefreshRule rule = RefreshRule::Never,
+                 Apply apply = {});
 
   const SettingsWindows& Windows() const { return windows_; }
   WindowId Id() const { return id_; }
@@ -144,15 +142,13 @@ void NotifyChange(ChangeObserver& observer, ChangeKind kinds, std::uint16_t flag
 // 32-bit; magnification, rendering style, projection type as 16-bit) and returns the previous
 // value; another kind stores nothing and returns value. A changed value is announced with
 // NotifyChange(observer, kind, NOTIFY_SELF); the same value notifies nobody.
-std::int32_t SetChoice(ViewSettings& view, ChangeObserver& observer, ChangeKind kind,
-                       std::int32_t value);
+std::int32_t SetChoice(ViewSettings& view, ChangeObserver& observer, ChangeKind kind, std::int32_t value);
 
 // Flips overlay bit 1 (coastlines) or 2 (fiducial lines) of options, then notifies
 // CHANGE_OVERLAYS to the observer now and to the other windows.
 void ToggleOverlay(ProgramOptions& options, ChangeObserver& observer, std::uint16_t bit);
 // Stores the map size and notifies CHANGE_MAP_SIZE to the observer and the other windows.
-void SetMapSize(ViewSettings& view, ChangeObserver& observer, std::int16_t width,
-                std::int16_t height);
+void SetMapSize(ViewSettings& view, ChangeObserver& observer, std::int16_t width, std::int16_t height);
 // Stores the record-label variable and notifies CHANGE_RECORD_LABEL likewise.
 void SetRecordLabelVariable(ViewSettings& view, ChangeObserver& observer, std::int32_t index);
 // Stores the current record and notifies CHANGE_RECORD likewise.

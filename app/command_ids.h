@@ -51,7 +51,7 @@ enum CommandId : int {
   CM_HELP_ON_HELP = 196,
   CM_HELP_CONTENTS = 197,
   CM_HELP_KEYBOARD = 198,
-  CM_IMAGE_INFORMATION = 200,  // keyboard only
+  CM_IMAGE_INFORMATION = 200,    // keyboard only
   CM_MAGNIFICATION_HALF = 1001,  // 1001..1004: magnification codes 0..3
   CM_MAGNIFICATION_1 = 1002,
   CM_MAGNIFICATION_2 = 1003,
@@ -62,7 +62,7 @@ enum CommandId : int {
   CM_PSEUDOCOLOR_MORE = 3000,  // "More...": the variable list dialogs
   CM_LATITUDE_MORE = 3001,
   CM_LONGITUDE_MORE = 3002,
-  CM_SHIPPED_PALETTE = 3100,   // 3100 + i: shipped palette i of Colors > Palettes (up to 100)
+  CM_SHIPPED_PALETTE = 3100,  // 3100 + i: shipped palette i of Colors > Palettes (up to 100)
   CM_SHIPPED_PALETTE_LAST = 3199,
   CM_COPY = 24321,
   CM_OPEN = 24330,

@@ -13,8 +13,7 @@ const char* FolderSectionName(int section) {
   }
 }
 
-FolderSettings ReadFolderSettings(const ProfileFile& profile, const char* defaultPattern,
-                                  int section) {
+FolderSettings ReadFolderSettings(const ProfileFile& profile, const char* defaultPattern, int section) {
   const char* name = FolderSectionName(section);
   FolderSettings s;
   std::string folder = profile.GetString(name, "Directory", ".");
@@ -54,9 +53,7 @@ bool WriteFolderSettings(ProfileFile& profile, const std::string& path, int sect
   return a && b;
 }
 
-std::string ReadDefaultPaletteName(const ProfileFile& profile) {
-  return profile.GetString("Palette", "Default", "");
-}
+std::string ReadDefaultPaletteName(const ProfileFile& profile) { return profile.GetString("Palette", "Default", ""); }
 
 bool ReadDrawDimensions(const ProfileFile& profile, bool currentValue) {
   return profile.GetInt("View", "DrawDims", currentValue ? 1 : 0) != 0;
@@ -66,6 +63,4 @@ bool ReadMaskFill(const ProfileFile& profile, bool currentValue) {
   return profile.GetInt("View", "MaskFill", currentValue ? 1 : 0) != 0;
 }
 
-bool WriteMaskFill(ProfileFile& profile, bool on) {
-  return profile.WriteString("View", "MaskFill", on ? "1" : "0");
-}
+bool WriteMaskFill(ProfileFile& profile, bool on) { return profile.WriteString("View", "MaskFill", on ? "1" : "0"); }

@@ -25,8 +25,7 @@ struct FolderSettings {
 // Reads "Directory" (default ".") and "Extension" (at most 5 characters, default
 // defaultPattern) of the section of profile. A trailing separator is removed from the folder
 // unless the character before it is a colon or it is the root itself.
-FolderSettings ReadFolderSettings(const ProfileFile& profile, const char* defaultPattern,
-                                  int section);
+FolderSettings ReadFolderSettings(const ProfileFile& profile, const char* defaultPattern, int section);
 
 // Stores the folder (with its trailing separator) of the chosen path as "Directory" and "*"
 // plus its extension as "Extension" of the section of profile. Returns false when the file

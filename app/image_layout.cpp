@@ -10,8 +10,7 @@ ImageLayout ComputeImageLayout(const ImageLayoutInput& in) {
   ImageLayout out;
   const int top = 4 * h;
   out.separatorY = top - h / 2;
-  const int labelWidth =
-      in.missingSwatch ? std::max(in.labelWidth, in.missingLabelWidth) : in.labelWidth;
+  const int labelWidth = in.missingSwatch ? std::max(in.labelWidth, in.missingLabelWidth) : in.labelWidth;
   const int left = c + LEGEND_BAR_WIDTH + labelWidth + c;
 
   int width;
@@ -36,8 +35,7 @@ ImageLayout ComputeImageLayout(const ImageLayoutInput& in) {
   }
   out.imageRect = {left, top, left + width, top + height};
   out.legendBar = {c, top, c + LEGEND_BAR_WIDTH, top + out.legendHeight};
-  out.labelArea = {c + LEGEND_BAR_WIDTH, top, c + LEGEND_BAR_WIDTH + labelWidth,
-                   top + out.legendHeight};
+  out.labelArea = {c + LEGEND_BAR_WIDTH, top, c + LEGEND_BAR_WIDTH + labelWidth, top + out.legendHeight};
   // The last label is centred on the bar's bottom edge: half a line reaches below it.
   int bottom = top + out.legendHeight + std::max(c, (in.legendLineHeight + 1) / 2);
   if (in.missingSwatch) {
@@ -45,14 +43,13 @@ ImageLayout ComputeImageLayout(const ImageLayoutInput& in) {
     out.missingSwatch = {c, swatchTop, c + LEGEND_BAR_WIDTH, swatchTop + h};
     bottom = std::max(bottom, out.missingSwatch.bottom + c);
   }
-  out.content.width =
-      std::max(c + in.annotationWidth, out.imageRect.right + 2 * c) + in.frameWidth;
+  out.content.width = std::max(c + in.annotationWidth, out.imageRect.right + 2 * c) + in.frameWidth;
   out.content.height = bottom + in.frameHeight;
   return out;
 }
 
-ScrollRanges ComputeScrollRanges(const ImageLayout& layout, const ProgramOptions& options,
-                                 WindowSize outer, WindowSize client) {
+ScrollRanges ComputeScrollRanges(const ImageLayout& layout, const ProgramOptions& options, WindowSize outer,
+                                 WindowSize client) {
   if (options.fitToWindow) return {};
   ScrollRanges r;
   if (options.autoResize) {
@@ -75,8 +72,7 @@ bool NeedsResizeToContent(bool forced, WindowSize outer, const ImageLayout& layo
   return forced || outer != layout.content;
 }
 
-SizeChangeAction ActionForSizeChange(SizeChange change, const ProgramOptions& options,
-                                     bool resizeAllowed) {
+SizeChangeAction ActionForSizeChange(SizeChange change, const ProgramOptions& options, bool resizeAllowed) {
   switch (change) {
     case SizeChange::Minimized: return SizeChangeAction::None;
     case SizeChange::Restored:

@@ -29,25 +29,25 @@ struct ImageLayoutInput {
   int labelWidth = 0;       // w: the legend label column (LegendLabelWidth)
   int bitmapWidth = 0;
   int bitmapHeight = 0;
-  int magnification = 1;    // code: 0 = "0.5", 1, 2, 3
-  int zoom = 1;             // the window's display zoom, a whole factor on the magnified size
+  int magnification = 1;  // code: 0 = "0.5", 1, 2, 3
+  int zoom = 1;           // the window's display zoom, a whole factor on the magnified size
   bool fitToWindow = false;
-  WindowSize client;        // the window's client area (used by Fit To Window)
+  WindowSize client;                            // the window's client area (used by Fit To Window)
   int frameHeight = FRAME_HEIGHT_BEFORE_PAINT;  // caption and borders
-  int frameWidth = 0;       // left and right borders
-  int legendLineHeight = 0;    // the legend labels' line height
-  bool missingSwatch = false;  // the legend explains the missing-data colour
-  int missingLabelWidth = 0;   // the width of LEGEND_MISSING_TEXT in the legend font
+  int frameWidth = 0;                           // left and right borders
+  int legendLineHeight = 0;                     // the legend labels' line height
+  bool missingSwatch = false;                   // the legend explains the missing-data colour
+  int missingLabelWidth = 0;                    // the width of LEGEND_MISSING_TEXT in the legend font
 };
 
 struct ImageLayout {
-  int separatorY = 0;       // the line across the window between annotation and image
-  AreaRect legendBar;       // c, 4h, 64 wide, legendHeight high
-  AreaRect labelArea;       // right of the bar, w wide, as high as the bar
-  AreaRect missingSwatch;   // below the bar, as wide, h high; empty when not shown
-  int legendHeight = 0;     // may be 0 or less with Fit To Window in a small window
-  AreaRect imageRect;       // left, top, left + width, top + height (width, height may be <= 0)
-  WindowSize content;       // what the window needs to show everything
+  int separatorY = 0;      // the line across the window between annotation and image
+  AreaRect legendBar;      // c, 4h, 64 wide, legendHeight high
+  AreaRect labelArea;      // right of the bar, w wide, as high as the bar
+  AreaRect missingSwatch;  // below the bar, as wide, h high; empty when not shown
+  int legendHeight = 0;    // may be 0 or less with Fit To Window in a small window
+  AreaRect imageRect;      // left, top, left + width, top + height (width, height may be <= 0)
+  WindowSize content;      // what the window needs to show everything
 
   int ImageWidth() const { return imageRect.right - imageRect.left; }
   int ImageHeight() const { return imageRect.bottom - imageRect.top; }
@@ -74,8 +74,8 @@ struct ScrollRanges {
 // No scrolling with Fit To Window. Otherwise content width less the outer width (Auto-resize
 // on) or the client width (off), and content height less the outer height (on) or the client
 // height and 26 more (off); never below 0.
-ScrollRanges ComputeScrollRanges(const ImageLayout& layout, const ProgramOptions& options,
-                                 WindowSize outer, WindowSize client);
+ScrollRanges ComputeScrollRanges(const ImageLayout& layout, const ProgramOptions& options, WindowSize outer,
+                                 WindowSize client);
 
 // While Auto-resize is on, Fit To Window is off and resizing is allowed (the window is not
 // being maximised), the window's smallest and largest size are both the content size.
@@ -89,5 +89,4 @@ enum class SizeChangeAction { None, ResizeToContent, Refit };
 
 // A minimise does nothing; a restore while the tracking size is fixed resizes to the content;
 // anything else refits.
-SizeChangeAction ActionForSizeChange(SizeChange change, const ProgramOptions& options,
-                                     bool resizeAllowed);
+SizeChangeAction ActionForSizeChange(SizeChange change, const ProgramOptions& options, bool resizeAllowed);

@@ -47,16 +47,14 @@ ImageView::ImageView(std::shared_ptr<ImageDocument> document) : document_(std::m
   viewRect_ = {0, 0, document_->bitmap.Width(), document_->bitmap.Height()};
 }
 
-void ImageView::Layout(const WindowFont& font, const WindowFont& legendFont,
-                       const ProgramOptions& options, WindowSize client, int frameHeight,
-                       int frameWidth) {
+void ImageView::Layout(const WindowFont& font, const WindowFont& legendFont, const ProgramOptions& options,
+                       WindowSize client, int frameHeight, int frameWidth) {
   ImageLayoutInput in;
   in.lineHeight = font.LineHeight();
   in.charWidth = font.AverageCharWidth();
   for (const std::string& line : AnnotationLines(document_->annotation))
     in.annotationWidth = std::max(in.annotationWidth, font.TextWidth(line));
-  in.labelWidth = LegendLabelWidth(legendFont, document_->settings.scaleMin,
-                                   document_->settings.scaleMax);
+  in.labelWidth = LegendLabelWidth(legendFont, document_->settings.scaleMin, document_->settings.scaleMax);
   in.bitmapWidth = document_->bitmap.Width();
   in.bitmapHeight = document_->bitmap.Height();
   in.magnification = document_->magnification;
@@ -96,8 +94,7 @@ void ImageView::StartSelection(PixelPoint client, PixelPoint scroll) {
 void ImageView::TrackSelection(PixelPoint client, PixelPoint scroll, WindowSize clientSize) {
   const int x = client.x + scroll.x;
   const int y = client.y + scroll.y;
-  AreaRect r{std::min(anchor_.x, x), std::min(anchor_.y, y), std::max(anchor_.x, x),
-             std::max(anchor_.y, y)};
+  AreaRect r{std::min(anchor_.x, x), std::min(anchor_.y, y), std::max(anchor_.x, x), std::max(anchor_.y, y)};
   // Kept within what the client area shows at this scroll position.
   const int right = scroll.x + clientSize.width;
   const int bottom = scroll.y + clientSize.height;
@@ -113,15 +110,13 @@ std::string ImageView::SelectionLabel() const {
 }
 
 AreaRect ImageView::CopyArea(PixelPoint scroll, WindowSize client) const {
-  if (selection_.right - selection_.left >= 1 && selection_.bottom - selection_.top >= 1)
-    return selection_;
+  if (selection_.right - selection_.left >= 1 && selection_.bottom - selection_.top >= 1) return selection_;
   return {scroll.x, scroll.y, scroll.x + client.width, scroll.y + client.height};
 }
 
 void ImageView::ReportCopy(Reporter& reporter, bool copied, const AreaRect& area) {
   if (copied) {
-    reporter.LogLine(FormatText("Copied %dx%d bitmap to clipboard", area.right - area.left,
-                                area.bottom - area.top));
+    reporter.LogLine(FormatText("Copied %dx%d bitmap to clipboard", area.right - area.left, area.bottom - area.top));
   } else {
     ShowMessage(reporter, "Unable to copy image to clipboard", ERROR_STOP);
   }
@@ -142,8 +137,8 @@ CropOutcome ImageView::Crop(Reporter& reporter, BusyCursor* busy) {
   BusyCursorScope waiting(busy ? *busy : idle);
   Raster8 cropped;
   try {
-    const Raster8 shown = ShownImage(d, layout_.ImageWidth(), layout_.ImageHeight(),
-                                     viewFlags_ & VIEW_FLIP, viewFlags_ & VIEW_MIRROR);
+    const Raster8 shown =
+        ShownImage(d, layout_.ImageWidth(), layout_.ImageHeight(), viewFlags_ & VIEW_FLIP, viewFlags_ & VIEW_MIRROR);
     cropped = Raster8(clipped.Width(), clipped.Height());
     for (int y = 0; y < clipped.Height(); ++y) {
       const std::uint8_t* from = shown.Row(clipped.top - image.top + y) + (clipped.left - image.left);
@@ -153,8 +148,8 @@ CropOutcome ImageView::Crop(Reporter& reporter, BusyCursor* busy) {
     ShowMessage(reporter, "Unable to crop image", ERROR_STOP);
     return CropOutcome::Failed;
   }
-  reporter.LogLine(FormatText("Crop %dx%d image bitmap to %dx%d", d.bitmap.Height(),
-                              d.bitmap.Width(), clipped.Width(), clipped.Height()));
+  reporter.LogLine(FormatText("Crop %dx%d image bitmap to %dx%d", d.bitmap.Height(), d.bitmap.Width(), clipped.Width(),
+                              clipped.Height()));
   d.bitmap = std::move(cropped);
   d.magnification = 1;
   d.overlayFlags = 0;
@@ -175,39 +170,34 @@ std::string ImageView::InformationText(int colorCount) const {
   AppendPiece(text, Label("HVX dataset:"));
   AppendPiece(text, d.datasetName.empty() ? std::string("none") : d.datasetName);
   text += '\n';
-  AppendPiece(text, FormatText("%-30s\t%d %d", "Window dimensions:", layout_.content.height,
-                               layout_.content.width));
+  AppendPiece(text, FormatText("%-30s\t%d %d", "Window dimensions:", layout_.content.height, layout_.content.width));
   text += '\n';
-  AppendPiece(text, FormatText("%-30s\t%d %d", "Image dimensions:", d.bitmap.Width(),
-                               d.bitmap.Height()));
+  AppendPiece(text, FormatText("%-30s\t%d %d", "Image dimensions:", d.bitmap.Width(), d.bitmap.Height()));
   text += '\n';
   AppendPiece(text, FormatText("%-30s\t%d", "Magnification:", static_cast<int>(d.magnification)));
   text += '\n';
-  AppendPiece(text, FormatText("%-30s\t(%d,%d)-(%d,%d)", "View rectangle:", viewRect_.left,
-                               viewRect_.top, viewRect_.right, viewRect_.bottom));
+  AppendPiece(text, FormatText("%-30s\t(%d,%d)-(%d,%d)", "View rectangle:", viewRect_.left, viewRect_.top,
+                               viewRect_.right, viewRect_.bottom));
   text += '\n';
   const AreaRect& r = layout_.imageRect;
-  AppendPiece(text, FormatText("%-30s\t(%d %d)-(%d %d)", "Image rectangle:", r.left, r.top,
-                               r.right, r.bottom));
+  AppendPiece(text, FormatText("%-30s\t(%d %d)-(%d %d)", "Image rectangle:", r.left, r.top, r.right, r.bottom));
   text += '\n';
-  AppendPiece(text, FormatText("%-30s\t(%d,%d)-(%d,%d)", "Clip rectangle:", selection_.left,
-                               selection_.top, selection_.right, selection_.bottom));
+  AppendPiece(text, FormatText("%-30s\t(%d,%d)-(%d,%d)", "Clip rectangle:", selection_.left, selection_.top,
+                               selection_.right, selection_.bottom));
   text += '\n';
-  AppendPiece(text, FormatText("latitude/longitude:    \t%lg %lg", d.settings.centerLatitude,
-                               d.settings.centerLongitude));
+  AppendPiece(text,
+              FormatText("latitude/longitude:    \t%lg %lg", d.settings.centerLatitude, d.settings.centerLongitude));
   text += '\n';
   AppendPiece(text, FormatText("projected scale:       \t%lg", d.settings.scale));
   text += '\n';
-  AppendPiece(text, FormatText("%-30s\t%s", "coast lines:",
-                               (d.overlayFlags & OVERLAY_COASTLINES) ? "YES" : "NO"));
+  AppendPiece(text, FormatText("%-30s\t%s", "coast lines:", (d.overlayFlags & OVERLAY_COASTLINES) ? "YES" : "NO"));
   text += '\n';
-  AppendPiece(text, FormatText("%-30s\t%s", "fiducial lines:",
-                               (d.overlayFlags & OVERLAY_FIDUCIAL_LINES) ? "YES" : "NO"));
+  AppendPiece(text,
+              FormatText("%-30s\t%s", "fiducial lines:", (d.overlayFlags & OVERLAY_FIDUCIAL_LINES) ? "YES" : "NO"));
   text += '\n';
   // The legend value is the height of the legend colour bar in pixels.
   AppendPiece(text, FormatText("legend: %d  min: %g  max: %g", layout_.legendHeight,
-                               static_cast<double>(d.settings.scaleMin),
-                               static_cast<double>(d.settings.scaleMax)));
+                               static_cast<double>(d.settings.scaleMin), static_cast<double>(d.settings.scaleMax)));
   text += '\n';
   AppendPiece(text, FormatText("%-30s\t%d", "palette size:", colorCount));
   text += '\n';
@@ -234,8 +224,7 @@ bool ImageView::ToggleOverlay(std::uint16_t bit, const OverlayServices& services
   ImageDocument& d = *document_;
   if (!d.overlaysAllowed) return false;
   d.overlayFlags ^= bit;
-  d.overlay = DrawOverlays(d.bitmap.Width(), d.bitmap.Height(), d.overlayFlags, d.projection,
-                           services);
+  d.overlay = DrawOverlays(d.bitmap.Width(), d.bitmap.Height(), d.overlayFlags, d.projection, services);
   return true;
 }
 
@@ -268,12 +257,10 @@ HistogramParams ImageView::CountPixelValues(const ProgramOptions& options) {
   return params;
 }
 
-DataColors ImageView::ImageDataColors() const {
-  return DataColorsOf(document_->dataColorCount);
-}
+DataColors ImageView::ImageDataColors() const { return DataColorsOf(document_->dataColorCount); }
 
-ContrastOutcome ImageView::ApplyContrast(const ProgramOptions& options,
-                                         const HistogramParams& params, Reporter& reporter) {
+ContrastOutcome ImageView::ApplyContrast(const ProgramOptions& options, const HistogramParams& params,
+                                         Reporter& reporter) {
   Raster8 pixels = document_->bitmap;
   std::optional<Refusal> refusal;
   const ContrastOutcome outcome =

@@ -47,9 +47,8 @@ class ImageView {
   // Lays the window out for the fonts, the View options and the client size; frameHeight is
   // the height of the window's caption and borders (FRAME_HEIGHT_BEFORE_PAINT before the
   // first paint), frameWidth the width of its left and right borders.
-  void Layout(const WindowFont& font, const WindowFont& legendFont,
-              const ProgramOptions& options, WindowSize client, int frameHeight,
-              int frameWidth = 0);
+  void Layout(const WindowFont& font, const WindowFont& legendFont, const ProgramOptions& options, WindowSize client,
+              int frameHeight, int frameWidth = 0);
   const ImageLayout& CurrentLayout() const { return layout_; }
   // (0, 0, bitmap width, bitmap height) at creation; the image rectangle of the last paint
   // once Painted was called.
@@ -112,8 +111,7 @@ class ImageView {
   // Applies params.function to the contrast area of a copy of the bitmap, within the image's
   // data colours; a refusal (TEXT_EQUALIZE_*) is shown and nothing changes; when applied, the copy
   // becomes the bitmap.
-  ContrastOutcome ApplyContrast(const ProgramOptions& options, const HistogramParams& params,
-                                Reporter& reporter);
+  ContrastOutcome ApplyContrast(const ProgramOptions& options, const HistogramParams& params, Reporter& reporter);
 
   // The bitmap pixel shown at a content position, or nothing outside the image.
   std::optional<PixelPoint> BitmapPixelAt(int x, int y) const;

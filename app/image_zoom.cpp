@@ -18,8 +18,7 @@ bool DisplayZoom::Reset() {
   return true;
 }
 
-PixelPoint ScrollKeepingPoint(const AreaRect& before, const AreaRect& after, PixelPoint scroll,
-                              PixelPoint client) {
+PixelPoint ScrollKeepingPoint(const AreaRect& before, const AreaRect& after, PixelPoint scroll, PixelPoint client) {
   const int wb = before.right - before.left;
   const int hb = before.bottom - before.top;
   if (wb <= 0 || hb <= 0) return scroll;

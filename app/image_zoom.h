@@ -22,5 +22,4 @@ class DisplayZoom {
 
 // The scroll position that keeps the content under the client point where it was, after the
 // image rectangle changed from before to after (scroll: the scroll position before).
-PixelPoint ScrollKeepingPoint(const AreaRect& before, const AreaRect& after, PixelPoint scroll,
-                              PixelPoint client);
+PixelPoint ScrollKeepingPoint(const AreaRect& before, const AreaRect& after, PixelPoint scroll, PixelPoint client);

@@ -7,9 +7,7 @@
 
 namespace {
 
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
 void ShowInputError(Prompt& prompt, const std::string& text) {
   PromptMessage box;
@@ -30,8 +28,10 @@ bool TooSmallForADouble(std::string_view number) {
   bool found = false;
   long long integerDigits = 0;
   for (; i < number.size() && IsDigit(number[i]); ++i) {
-    if (found) ++integerDigits;
-    else if (number[i] != '0') found = true;
+    if (found)
+      ++integerDigits;
+    else if (number[i] != '0')
+      found = true;
   }
   if (found) power = integerDigits;
   if (i < number.size() && number[i] == '.') {
@@ -103,12 +103,11 @@ std::optional<double> WholeReal(std::string_view text) {
 }
 
 void ShowNotANumber(Prompt& prompt, std::string_view text) {
-  ShowInputError(prompt, text.empty() ? std::string("Please enter a number.")
-                                      : "\"" + std::string(text) + "\" is not a number.");
+  ShowInputError(
+      prompt, text.empty() ? std::string("Please enter a number.") : "\"" + std::string(text) + "\" is not a number.");
 }
 
-bool ReadRealField(Prompt& prompt, std::string_view text, double low, double high,
-                   double& out) {
+bool ReadRealField(Prompt& prompt, std::string_view text, double low, double high, double& out) {
   text = text.substr(0, REAL_FIELD_LENGTH);
   const std::optional<double> number = WholeReal(text);
   if (!number) {
@@ -126,8 +125,7 @@ bool ReadRealField(Prompt& prompt, std::string_view text, double low, double hig
   return false;
 }
 
-bool ReadIntField(Prompt& prompt, std::string_view text, int low, int high, int& out,
-                  bool isSigned) {
+bool ReadIntField(Prompt& prompt, std::string_view text, int low, int high, int& out, bool isSigned) {
   std::size_t i = 0;
   while (i < text.size() && IsBlank(text[i])) ++i;
   bool negative = false;

@@ -37,5 +37,4 @@ bool ReadRealField(Prompt& prompt, std::string_view text, double low, double hig
 // isSigned), digits, nothing else; anything else shows ShowNotANumber's message and fails. A value that
 // lies within [low, high] is stored in out; otherwise "A number you entered is out of
 // range.\nIt must be between %d and %d" (caption "Input Error", OK) is shown and it fails.
-bool ReadIntField(Prompt& prompt, std::string_view text, int low, int high, int& out,
-                  bool isSigned);
+bool ReadIntField(Prompt& prompt, std::string_view text, int low, int high, int& out, bool isSigned);

@@ -24,13 +24,11 @@ std::string LegendLabelText(double value, double minimum, double maximum) {
 }
 
 int LegendLabelWidth(const WindowFont& font, double minimum, double maximum) {
-  const double widest =
-      LegendDigitsEstimate(minimum) > LegendDigitsEstimate(maximum) ? minimum : maximum;
+  const double widest = LegendDigitsEstimate(minimum) > LegendDigitsEstimate(maximum) ? minimum : maximum;
   return font.TextWidth(LegendLabelText(widest, minimum, maximum));
 }
 
-std::vector<LegendLabel> LegendLabels(double minimum, double maximum, const AreaRect& area,
-                                      int lineHeight) {
+std::vector<LegendLabel> LegendLabels(double minimum, double maximum, const AreaRect& area, int lineHeight) {
   std::vector<LegendLabel> labels;
   const int d = lineHeight;
   const int height = area.bottom - area.top;

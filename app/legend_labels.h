@@ -34,5 +34,4 @@ struct LegendLabel {
 // into t intervals (leftover pixels spread over them, the first ones one pixel larger); the
 // minimum is centred on the top edge, the values minimum + k * step (k = 1 ... t - 1) on the
 // interval boundaries when the step is not 0, the maximum on the bottom edge.
-std::vector<LegendLabel> LegendLabels(double minimum, double maximum, const AreaRect& area,
-                                      int lineHeight);
+std::vector<LegendLabel> LegendLabels(double minimum, double maximum, const AreaRect& area, int lineHeight);

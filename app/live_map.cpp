@@ -9,8 +9,7 @@
 namespace {
 
 // Takes every k-th value of a grid rows x columns (or of a row or column table).
-std::vector<float> Thin(const std::vector<float>& values, std::size_t rows, std::size_t columns,
-                        std::size_t k) {
+std::vector<float> Thin(const std::vector<float>& values, std::size_t rows, std::size_t columns, std::size_t k) {
   std::vector<float> thinned;
   thinned.reserve(((rows + k - 1) / k) * ((columns + k - 1) / k));
   for (std::size_t r = 0; r < rows; r += k)
@@ -39,8 +38,8 @@ RenderGrids ThinGrids(const RenderGrids& grids, std::size_t k) {
   return thin;
 }
 
-std::unique_ptr<LiveMapSource> LiveMapSource::Read(const ImageRequest& request,
-                                                   const ImageDocument& shown, Reporter& reporter) {
+std::unique_ptr<LiveMapSource> LiveMapSource::Read(const ImageRequest& request, const ImageDocument& shown,
+                                                   Reporter& reporter) {
   if (!request.dataset || shown.mapWidth <= 0 || shown.mapHeight <= 0) return nullptr;
   ImageServices services{reporter};
   ImageJob job{request, services};
@@ -72,30 +71,27 @@ LiveFrame LiveMapSource::Draw(const MapViewpoint& view, bool preview, DrawingCan
   LiveFrame frame;
   frame.view = view;
   frame.preview = preview;
-  const MapProjection projection(view.centerLatitude, view.centerLongitude, view.scale,
-                                 projectionType_);
+  const MapProjection projection(view.centerLatitude, view.centerLongitude, view.scale, projectionType_);
   GlobeSource& source = preview ? preview_ : exact_;
   // The overlays first, as the image request draws them.
   if (overlayFlags_ != 0) {
     OverlayServices services;
     services.coastFileName = coastFileName_;
     services.cancel = &cancel;
-    frame.overlay = DrawOverlays(source.settings.mapWidth, source.settings.mapHeight,
-                                 overlayFlags_, projection, services);
+    frame.overlay =
+        DrawOverlays(source.settings.mapWidth, source.settings.mapHeight, overlayFlags_, projection, services);
   }
   // The renderer prepares the values it is given in place (missing values marked, values below
   // the range raised to it): each frame starts from the grids as read.
   RenderGrids grids = source.grids;
-  RenderGlobe(source.settings, grids, projection, frame.map, cancel,
-              preview ? nullptr : &frame.cellIndex);
+  RenderGlobe(source.settings, grids, projection, frame.map, cancel, preview ? nullptr : &frame.cellIndex);
   return frame;
 }
 
 // Stops a frame as soon as a newer request came.
 class LiveRenderer::StopOnNewer final : public DrawingCancel {
  public:
-  StopOnNewer(const std::atomic<std::uint64_t>& latest, std::uint64_t ticket)
-      : latest_(latest), ticket_(ticket) {}
+  StopOnNewer(const std::atomic<std::uint64_t>& latest, std::uint64_t ticket) : latest_(latest), ticket_(ticket) {}
   std::int16_t CheckDrawingCancel() override { return latest_.load() != ticket_ ? 1 : 0; }
   bool Stopped() const { return latest_.load() != ticket_; }
 

@@ -29,9 +29,9 @@ struct LiveFrame {
   std::uint64_t ticket = 0;  // the request it answers
   MapViewpoint view;
   bool preview = false;
-  bool finished = false;     // false: stopped by a newer request
+  bool finished = false;  // false: stopped by a newer request
   Raster8 map;
-  OverlayMask overlay;       // empty without overlays
+  OverlayMask overlay;                  // empty without overlays
   std::vector<std::int32_t> cellIndex;  // exact frames only
 };
 
@@ -40,8 +40,8 @@ class LiveMapSource {
   // Reads the grids of the image shown at its own record and settings, as the image request
   // reads them for request. Null when they cannot be read (the reason goes to the reporter's
   // log).
-  static std::unique_ptr<LiveMapSource> Read(const ImageRequest& request,
-                                             const ImageDocument& shown, Reporter& reporter);
+  static std::unique_ptr<LiveMapSource> Read(const ImageRequest& request, const ImageDocument& shown,
+                                             Reporter& reporter);
 
   // Draws the map for a view: exact (what the image request draws for it, pixel for pixel) or
   // a preview (warp resampling of the thinned grid). Only one frame at a time may be drawn.

@@ -17,8 +17,7 @@ double WrapLongitude(double lon) {
 }
 
 // Unscaled map coordinates (u, v) of a continuous bitmap position.
-void PositionToMap(const MapProjection& projection, int width, int height, MapPosition at,
-                   double& u, double& v) {
+void PositionToMap(const MapProjection& projection, int width, int height, MapPosition at, double& u, double& v) {
   u = (2.0 * at.x / width - 1.0) / projection.Scale();
   v = (2.0 * (height - at.y) / height - 1.0) / projection.Scale();
 }
@@ -26,8 +25,7 @@ void PositionToMap(const MapProjection& projection, int width, int height, MapPo
 // Distance from the centre (degrees) and bearing (sine and cosine, clockwise from north) of
 // an azimuthal or orthographic map position; false off the globe. On these maps a place at
 // distance d and bearing b from the centre lies at rho (sin b, cos b), rho growing with d.
-bool DistanceAndBearing(std::int16_t type, double u, double v, double& distance, double& sinB,
-                        double& cosB) {
+bool DistanceAndBearing(std::int16_t type, double u, double v, double& distance, double& sinB, double& cosB) {
   const double rho = std::hypot(u, v);
   if (type == PROJECTION_ORTHOGRAPHIC) {
     if (rho >= 1.0) return false;
@@ -70,8 +68,7 @@ bool RotatedAt(std::int16_t type, double u, double v, double& latRotated, double
 
 // The centre from which place lies at the given distance and bearing, the one nearest
 // nearLatitude when there are two; false when no centre has it there.
-bool CentreSeeing(GeoPoint place, double distance, double sinB, double cosB, double nearLatitude,
-                  GeoPoint& centre) {
+bool CentreSeeing(GeoPoint place, double distance, double sinB, double cosB, double nearLatitude, GeoPoint& centre) {
   const double d = distance / RADIANS_TO_DEGREES;
   const double phiP = place.latitude / RADIANS_TO_DEGREES;
   // sin(phiP) = sin(phiC) cos d + cos(phiC) sin d cos b.
@@ -89,8 +86,8 @@ bool CentreSeeing(GeoPoint place, double distance, double sinB, double cosB, dou
     phi = std::remainder(phi, 2.0 * PI_VALUE);
     if (std::fabs(phi) > PI_VALUE / 2 + 1e-12) continue;
     phi = std::clamp(phi, -PI_VALUE / 2, PI_VALUE / 2);
-    if (!found || std::fabs(phi * RADIANS_TO_DEGREES - nearLatitude) <
-                      std::fabs(best * RADIANS_TO_DEGREES - nearLatitude)) {
+    if (!found ||
+        std::fabs(phi * RADIANS_TO_DEGREES - nearLatitude) < std::fabs(best * RADIANS_TO_DEGREES - nearLatitude)) {
       best = phi;
       found = true;
     }
@@ -98,8 +95,7 @@ bool CentreSeeing(GeoPoint place, double distance, double sinB, double cosB, dou
   if (!found) return false;
   // The destination from the centre at distance d and bearing b has longitude
   // lonC + atan2(sin b sin d cos phiC, cos d - sin phiC sin phiP).
-  const double east =
-      std::atan2(sinB * std::sin(d) * std::cos(best), a - std::sin(best) * std::sin(phiP));
+  const double east = std::atan2(sinB * std::sin(d) * std::cos(best), a - std::sin(best) * std::sin(phiP));
   centre.latitude = best * RADIANS_TO_DEGREES;
   centre.longitude = WrapLongitude(place.longitude - east * RADIANS_TO_DEGREES);
   return true;
@@ -111,17 +107,15 @@ MapViewpoint ViewpointOf(const ViewSettings& settings) {
   return {settings.centerLatitude, settings.centerLongitude, settings.scale};
 }
 
-std::optional<GeoPoint> PlaceOnMap(const MapProjection& projection, int mapWidth, int mapHeight,
-                                   MapPosition at) {
+std::optional<GeoPoint> PlaceOnMap(const MapProjection& projection, int mapWidth, int mapHeight, MapPosition at) {
   if (mapWidth <= 0 || mapHeight <= 0) return std::nullopt;
   double u = 0.0, v = 0.0, latR = 0.0, lonR = 0.0;
   PositionToMap(projection, mapWidth, mapHeight, at, u, v);
   if (!RotatedAt(projection.Type(), u, v, latR, lonR)) return std::nullopt;
   // The rotation is orthonormal: its transpose turns the rotated frame back.
   const Vector3 r = SphereToVector(latR, lonR);
-  const double (&m)[4][4] = projection.Rotation().m;
-  const Vector3 w{m[0][0] * r.x + m[1][0] * r.y + m[2][0] * r.z,
-                  m[0][1] * r.x + m[1][1] * r.y + m[2][1] * r.z,
+  const double(&m)[4][4] = projection.Rotation().m;
+  const Vector3 w{m[0][0] * r.x + m[1][0] * r.y + m[2][0] * r.z, m[0][1] * r.x + m[1][1] * r.y + m[2][1] * r.z,
                   m[0][2] * r.x + m[1][2] * r.y + m[2][2] * r.z};
   const double length = std::sqrt(w.x * w.x + w.y * w.y + w.z * w.z);
   GeoPoint place;
@@ -130,8 +124,7 @@ std::optional<GeoPoint> PlaceOnMap(const MapProjection& projection, int mapWidth
   return place;
 }
 
-std::optional<MapPosition> PositionOnMap(const MapProjection& projection, int mapWidth,
-                                         int mapHeight, GeoPoint place) {
+std::optional<MapPosition> PositionOnMap(const MapProjection& projection, int mapWidth, int mapHeight, GeoPoint place) {
   double latR = 0.0, lonR = 0.0, u = 0.0, v = 0.0;
   projection.RotateToCentre(place.latitude, place.longitude, latR, lonR);
   if (ProjectRotated(projection.Type(), latR, lonR, u, v) != PROJECT_VISIBLE) return std::nullopt;
@@ -139,12 +132,11 @@ std::optional<MapPosition> PositionOnMap(const MapProjection& projection, int ma
   return MapPosition{mapWidth * (u * s + 1.0) / 2.0, mapHeight - mapHeight * (v * s + 1.0) / 2.0};
 }
 
-MapView::MapView(const MapViewpoint& made, std::int16_t projectionType, int mapWidth,
-                 int mapHeight)
+MapView::MapView(const MapViewpoint& made, std::int16_t projectionType, int mapWidth, int mapHeight)
     : made_(made), current_(made), type_(projectionType), width_(mapWidth), height_(mapHeight) {}
 
-MapView::MapView(const MapViewpoint& made, const MapViewpoint& current,
-                 std::int16_t projectionType, int mapWidth, int mapHeight)
+MapView::MapView(const MapViewpoint& made, const MapViewpoint& current, std::int16_t projectionType, int mapWidth,
+                 int mapHeight)
     : MapView(made, projectionType, mapWidth, mapHeight) {
   current_ = current;
 }
@@ -171,8 +163,7 @@ void MapView::BeginDrag(MapPosition at) {
 
 bool MapView::DragTo(MapPosition at) {
   if (!dragging_ || width_ <= 0 || height_ <= 0) return false;
-  const MapProjection start(dragStart_.centerLatitude, dragStart_.centerLongitude,
-                            dragStart_.scale, type_);
+  const MapProjection start(dragStart_.centerLatitude, dragStart_.centerLongitude, dragStart_.scale, type_);
   double u = 0.0, v = 0.0, u0 = 0.0, v0 = 0.0;
   PositionToMap(start, width_, height_, at, u, v);
   PositionToMap(start, width_, height_, dragFrom_, u0, v0);
@@ -249,14 +240,14 @@ bool MapView::Reset() {
 std::string MapView::StatusText() const {
   if (!Differs()) return {};
   return FormatText("View centre %.2f, %.2f  scale %.3g (image made at %.2f, %.2f  scale %.3g)",
-                    current_.centerLatitude, current_.centerLongitude, current_.scale,
-                    made_.centerLatitude, made_.centerLongitude, made_.scale);
+                    current_.centerLatitude, current_.centerLongitude, current_.scale, made_.centerLatitude,
+                    made_.centerLongitude, made_.scale);
 }
 
 void UseMapView(const MapViewpoint& view, ViewSettings& settings, Reporter& reporter) {
   settings.centerLatitude = view.centerLatitude;
   settings.centerLongitude = view.centerLongitude;
   settings.scale = view.scale;
-  reporter.LogLine(FormatText("Use this view: centre %.2f, %.2f scale %.3g", view.centerLatitude,
-                              view.centerLongitude, view.scale));
+  reporter.LogLine(
+      FormatText("Use this view: centre %.2f, %.2f scale %.3g", view.centerLatitude, view.centerLongitude, view.scale));
 }

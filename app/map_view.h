@@ -45,19 +45,17 @@ struct MapPosition {
 MapViewpoint ViewpointOf(const ViewSettings& settings);
 
 // The place on the globe shown at a map position, or nothing where the map shows no globe.
-std::optional<GeoPoint> PlaceOnMap(const MapProjection& projection, int mapWidth, int mapHeight,
-                                   MapPosition at);
+std::optional<GeoPoint> PlaceOnMap(const MapProjection& projection, int mapWidth, int mapHeight, MapPosition at);
 // Where a place is drawn on the map (continuous bitmap coordinates), or nothing when hidden.
-std::optional<MapPosition> PositionOnMap(const MapProjection& projection, int mapWidth,
-                                         int mapHeight, GeoPoint place);
+std::optional<MapPosition> PositionOnMap(const MapProjection& projection, int mapWidth, int mapHeight, GeoPoint place);
 
 class MapView {
  public:
   MapView() = default;
   MapView(const MapViewpoint& made, std::int16_t projectionType, int mapWidth, int mapHeight);
   // A view at current of an image first made at made (the same image at another record).
-  MapView(const MapViewpoint& made, const MapViewpoint& current, std::int16_t projectionType,
-          int mapWidth, int mapHeight);
+  MapView(const MapViewpoint& made, const MapViewpoint& current, std::int16_t projectionType, int mapWidth,
+          int mapHeight);
 
   const MapViewpoint& Current() const { return current_; }
   const MapViewpoint& Made() const { return made_; }

@@ -2,17 +2,14 @@
 
 namespace {
 
-constexpr int IMAGE_COMMANDS[] = {CM_SAVE_AS,     CM_PRINT,       CM_COPY,
-                                  CM_CROP,        CM_REDRAW_ALL,  CM_HISTOGRAM,
-                                  CM_REDRAW_IMAGE, CM_VIEW_NORMAL, CM_VIEW_MIRROR,
-                                  CM_VIEW_FLIP,   CM_TILE,        CM_ARRANGE_ICONS,
-                                  CM_CASCADE,     CM_CLOSE_ALL};
+constexpr int IMAGE_COMMANDS[] = {CM_SAVE_AS,   CM_PRINT,         CM_COPY,        CM_CROP,        CM_REDRAW_ALL,
+                                  CM_HISTOGRAM, CM_REDRAW_IMAGE,  CM_VIEW_NORMAL, CM_VIEW_MIRROR, CM_VIEW_FLIP,
+                                  CM_TILE,      CM_ARRANGE_ICONS, CM_CASCADE,     CM_CLOSE_ALL};
 constexpr int FILE_COMMANDS[] = {CM_SCALE_RANGE, CM_USE_DEFAULT_RANGE, CM_CLOSE_FILE};
 constexpr int MAP_COMMANDS[] = {CM_MAP_SIZE, CM_PROJECTION_VALUES};
 
 // Marks the item of a variable role's pop-up whose command stands for the choice.
-void MarkVariableMenu(MenuStates& states, const std::vector<VariableMenuItem>& menu,
-                      int noneCommand, int choice) {
+void MarkVariableMenu(MenuStates& states, const std::vector<VariableMenuItem>& menu, int noneCommand, int choice) {
   for (const VariableMenuItem& item : menu)
     states.commands[item.command].checked = item.command == noneCommand + choice + 1;
 }

@@ -26,21 +26,18 @@ std::optional<std::string> ApplyNamedChoices(ProgramState& state, const NamedCho
   for (const auto& v : variables) {
     if (v.name.empty()) continue;
     v.choice = FindChoice(v.list, v.name);
-    if (v.choice < 0)
-      return FormatText("%s has no variable \"%s\"", fileName.c_str(), v.name.c_str());
+    if (v.choice < 0) return FormatText("%s has no variable \"%s\"", fileName.c_str(), v.name.c_str());
   }
   if (!choices.style.empty()) {
     const std::optional<std::int16_t> style = StyleFromName(choices.style);
     if (!style)
-      return FormatText("no rendering style \"%s\" (asis, point, warp, smooth or bilinear)",
-                        choices.style.c_str());
+      return FormatText("no rendering style \"%s\" (asis, point, warp, smooth or bilinear)", choices.style.c_str());
     view.renderingStyle = *style;
   }
   if (choices.record != 0) {
     const long last = static_cast<long>(state.dataset.lastRecord) + 1;
     if (choices.record < 1 || choices.record > last)
-      return FormatText("record %ld is beyond the records 1 to %ld of %s", choices.record, last,
-                        fileName.c_str());
+      return FormatText("record %ld is beyond the records 1 to %ld of %s", choices.record, last, fileName.c_str());
     view.currentRecord = static_cast<std::int32_t>(choices.record - 1);
   }
   state.view = view;

@@ -14,11 +14,11 @@
 std::optional<std::int16_t> StyleFromName(std::string_view name);
 
 struct NamedChoices {
-  std::string variable;   // pseudocolour variable
-  std::string style;      // "" keeps the current style
-  std::string latitude;   // "" keeps the current choice
+  std::string variable;  // pseudocolour variable
+  std::string style;     // "" keeps the current style
+  std::string latitude;  // "" keeps the current choice
   std::string longitude;
-  long record = 0;        // counted from 1; 0 keeps the current record
+  long record = 0;  // counted from 1; 0 keeps the current record
 };
 
 // Sets state.view from the choices, which name the open file's variables. The first choice

@@ -49,27 +49,23 @@ RecordBar RecordBarFor(HvxLong lastRecord) {
 std::int32_t RecordAtPosition(const RecordBar& bar, HvxLong lastRecord, std::int32_t position) {
   if (!bar.scaled) return position;
   // In 64 bits: the last position times a last record above 65538 overflows 32 bits.
-  return static_cast<std::int32_t>(static_cast<std::int64_t>(position) * lastRecord /
-                                   RECORD_BAR_LAST);
+  return static_cast<std::int32_t>(static_cast<std::int64_t>(position) * lastRecord / RECORD_BAR_LAST);
 }
 
 std::int32_t PositionOfRecord(const RecordBar& bar, HvxLong lastRecord, std::int32_t record) {
   std::int64_t position = record;
   if (bar.scaled && lastRecord > 0) {
     // The smallest position whose record is not below record.
-    position = (static_cast<std::int64_t>(record) * RECORD_BAR_LAST + lastRecord - 1) /
-               lastRecord;
-    if (RecordAtPosition(bar, lastRecord, static_cast<std::int32_t>(position)) > record)
-      --position;
+    position = (static_cast<std::int64_t>(record) * RECORD_BAR_LAST + lastRecord - 1) / lastRecord;
+    if (RecordAtPosition(bar, lastRecord, static_cast<std::int32_t>(position)) > record) --position;
   }
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(position, 0, bar.maximum));
 }
 
 std::string FileSummary(const Dataset& d) {
   if (!d.ready) return " No HVX currently open\n  Select Open... from File Menu";
-  std::string text = d.sourceFile.empty()
-                         ? Piece(FormatText("HVX: %s", d.path.c_str()))
-                         : Piece(FormatText("netCDF: %s", d.sourceFile.c_str()));
+  std::string text = d.sourceFile.empty() ? Piece(FormatText("HVX: %s", d.path.c_str()))
+                                          : Piece(FormatText("netCDF: %s", d.sourceFile.c_str()));
   text += "\nTitle: ";
   text += d.title.empty() ? std::string("none") : Piece(d.title);
   text += FormatText("\nDimensions ... %ld", static_cast<long>(d.numDims));
@@ -95,34 +91,28 @@ std::string RecordLabelText(const Dataset& d, const VariableLists& lists, const 
   const std::string name = EntryName(lists.recordLabel, v.recordLabelVariable + 1);
   if (name.empty() || !d.handleValid) return {};
   std::string text;
-  if (HvxIsError(ReadVariableValueText(d, name.c_str(), v.currentRecord, text, RECORD_LABEL_MAX)))
-    return {};
+  if (HvxIsError(ReadVariableValueText(d, name.c_str(), v.currentRecord, text, RECORD_LABEL_MAX))) return {};
   return text;
 }
 
-std::string AttributeEntryText(const Dataset& d, const VariableLists& lists, int variableEntry,
-                               int attributeEntry) {
+std::string AttributeEntryText(const Dataset& d, const VariableLists& lists, int variableEntry, int attributeEntry) {
   const std::string attribute = EntryName(lists.attributes, attributeEntry);
   if (attribute.empty() || !d.handleValid) return {};
   std::string text;
-  if (HvxIsError(ReadAttributeText(d, variableEntry - 1, attribute.c_str(), text,
-                                   ATTRIBUTE_TEXT_MAX)))
-    return {};
+  if (HvxIsError(ReadAttributeText(d, variableEntry - 1, attribute.c_str(), text, ATTRIBUTE_TEXT_MAX))) return {};
   return text;
 }
 
 PlayPanelModel::PlayPanelModel(ProgramState& state, const SettingsWindows& windows, Show show)
     : state_(state),
       show_(std::move(show)),
-      observer_(windows, WINDOW_PLAY_PANEL, PLAY_PANEL_MASK, RefreshRule::WhenVisible,
-                [this](ChangeKind pending) {
-                  if (show_) show_(Update(pending));
-                }) {}
+      observer_(windows, WINDOW_PLAY_PANEL, PLAY_PANEL_MASK, RefreshRule::WhenVisible, [this](ChangeKind pending) {
+        if (show_) show_(Update(pending));
+      }) {}
 
 std::map<int, std::vector<std::string>> PlayPanelModel::FixedEntries() {
   std::vector<std::string> styles;
-  for (int style = STYLE_AS_IS; style <= STYLE_GLOBE_BILINEAR; ++style)
-    styles.emplace_back(RenderingStyleName(style));
+  for (int style = STYLE_AS_IS; style <= STYLE_GLOBE_BILINEAR; ++style) styles.emplace_back(RenderingStyleName(style));
   return {
       {PP_MAGNIFICATION, {"0.5", "1", "2", "3"}},
       {PP_RENDERING_STYLE, styles},
@@ -151,15 +141,13 @@ PlayPanelUpdate PlayPanelModel::Update(ChangeKind pending) {
     u.selections[PP_INFO_VARIABLE] = 0;
     u.selections[PP_INFO_ATTRIBUTE] = 0;
     // The browser's boxes went back to "none": so does its text.
-    pending |= CHANGE_INFO_ATTRIBUTE | CHANGE_PSEUDOCOLOR | CHANGE_LATITUDE | CHANGE_LONGITUDE |
-               CHANGE_RECORD_LABEL;
+    pending |= CHANGE_INFO_ATTRIBUTE | CHANGE_PSEUDOCOLOR | CHANGE_LATITUDE | CHANGE_LONGITUDE | CHANGE_RECORD_LABEL;
   }
   // The variable boxes follow the choices, wherever they were made.
   if (pending & CHANGE_PSEUDOCOLOR) u.selections[PP_PSEUDOCOLOR] = v.pseudocolorVariable + 1;
   if (pending & CHANGE_LATITUDE) u.selections[PP_LATITUDE] = v.latitudeVariable + 1;
   if (pending & CHANGE_LONGITUDE) u.selections[PP_LONGITUDE] = v.longitudeVariable + 1;
-  if (pending & CHANGE_RECORD_LABEL)
-    u.selections[PP_RECORD_LABEL_BOX] = v.recordLabelVariable + 1;
+  if (pending & CHANGE_RECORD_LABEL) u.selections[PP_RECORD_LABEL_BOX] = v.recordLabelVariable + 1;
 
   if (pending & (CHANGE_INFO_ATTRIBUTE | CHANGE_INFO_VARIABLE))
     u.texts[PP_ATTRIBUTE_TEXT] = AttributeEntryText(d, lists, infoVariable_, infoAttribute_);
@@ -176,8 +164,7 @@ PlayPanelUpdate PlayPanelModel::Update(ChangeKind pending) {
       u.recordBar = bar_;
     }
   }
-  if (pending & (CHANGE_RECORD_LABEL | CHANGE_RECORD))
-    u.texts[PP_RECORD_LABEL] = RecordLabelText(d, lists, v);
+  if (pending & (CHANGE_RECORD_LABEL | CHANGE_RECORD)) u.texts[PP_RECORD_LABEL] = RecordLabelText(d, lists, v);
   if (pending & CHANGE_PROJECTION_VALUES) {
     u.texts[PP_CENTER_LATITUDE] = FormatText("%6.2lf", v.centerLatitude);
     u.texts[PP_CENTER_LONGITUDE] = FormatText("%6.2lf", v.centerLongitude);
@@ -227,12 +214,9 @@ void PlayPanelModel::Choose(ChangeKind kind, std::int32_t value) {
   }
 }
 
-void PlayPanelModel::ToggleOverlay(std::uint16_t bit) {
-  ::ToggleOverlay(state_.options, observer_, bit);
-}
+void PlayPanelModel::ToggleOverlay(std::uint16_t bit) { ::ToggleOverlay(state_.options, observer_, bit); }
 
-void PlayPanelModel::SetProjectionValues(double centerLatitude, double centerLongitude,
-                                         double scale) {
+void PlayPanelModel::SetProjectionValues(double centerLatitude, double centerLongitude, double scale) {
   ViewSettings& v = state_.view;
   v.centerLatitude = centerLatitude;
   v.centerLongitude = centerLongitude;
@@ -241,6 +225,5 @@ void PlayPanelModel::SetProjectionValues(double centerLatitude, double centerLon
 }
 
 void PlayPanelModel::SetMapSize(int width, int height) {
-  ::SetMapSize(state_.view, observer_, static_cast<std::int16_t>(width),
-               static_cast<std::int16_t>(height));
+  ::SetMapSize(state_.view, observer_, static_cast<std::int16_t>(width), static_cast<std::int16_t>(height));
 }

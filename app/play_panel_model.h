@@ -23,50 +23,49 @@ struct ViewSettings;
 
 // The numbered controls of the panel.
 enum PlayPanelControl : int {
-  PP_PSEUDOCOLOR = 100,        // box: "none" and every variable
-  PP_LONGITUDE = 101,          // box, map control
-  PP_LATITUDE = 102,           // box, map control
-  PP_PROJECTION_TYPE = 103,    // box, map control
-  PP_MAGNIFICATION = 104,      // box
-  PP_RENDERING_STYLE = 105,    // box
-  PP_COASTLINES = 106,         // check box, map control
-  PP_FIDUCIAL_LINES = 107,     // check box, map control
-  PP_RECORD_LABEL_BOX = 108,   // box: "none" and the record-label variables
-  PP_FILE_SUMMARY = 109,       // text
-  PP_PROJECTION_AREA = 110,    // framed area holding 122-124, map control
-  PP_MAP_SIZE_AREA = 111,      // framed area holding 120-121, map control
-  PP_PLAYGROUND = 112,         // group box of the attribute browser
-  PP_RECORD_BAR = 113,         // scroll bar
-  PP_RECORD_LABEL = 114,       // text
-  PP_INFO_VARIABLE = 115,      // box: "none" (the file's own entries) and every variable
-  PP_INFO_ATTRIBUTE = 116,     // box: "none" and every attribute
-  PP_ATTRIBUTE_TEXT = 117,     // text
-  PP_MAP_WIDTH = 120,          // text
-  PP_MAP_HEIGHT = 121,         // text
-  PP_CENTER_LATITUDE = 122,    // text
-  PP_CENTER_LONGITUDE = 123,   // text
-  PP_SCALE = 124,              // text
-  PP_LONGITUDE_LABEL = 125,    // "Longitude", map control
-  PP_LATITUDE_LABEL = 126,     // "Latitude", map control
-  PP_PROJECTION_LABEL = 127,   // "Projection", map control
+  PP_PSEUDOCOLOR = 100,       // box: "none" and every variable
+  PP_LONGITUDE = 101,         // box, map control
+  PP_LATITUDE = 102,          // box, map control
+  PP_PROJECTION_TYPE = 103,   // box, map control
+  PP_MAGNIFICATION = 104,     // box
+  PP_RENDERING_STYLE = 105,   // box
+  PP_COASTLINES = 106,        // check box, map control
+  PP_FIDUCIAL_LINES = 107,    // check box, map control
+  PP_RECORD_LABEL_BOX = 108,  // box: "none" and the record-label variables
+  PP_FILE_SUMMARY = 109,      // text
+  PP_PROJECTION_AREA = 110,   // framed area holding 122-124, map control
+  PP_MAP_SIZE_AREA = 111,     // framed area holding 120-121, map control
+  PP_PLAYGROUND = 112,        // group box of the attribute browser
+  PP_RECORD_BAR = 113,        // scroll bar
+  PP_RECORD_LABEL = 114,      // text
+  PP_INFO_VARIABLE = 115,     // box: "none" (the file's own entries) and every variable
+  PP_INFO_ATTRIBUTE = 116,    // box: "none" and every attribute
+  PP_ATTRIBUTE_TEXT = 117,    // text
+  PP_MAP_WIDTH = 120,         // text
+  PP_MAP_HEIGHT = 121,        // text
+  PP_CENTER_LATITUDE = 122,   // text
+  PP_CENTER_LONGITUDE = 123,  // text
+  PP_SCALE = 124,             // text
+  PP_LONGITUDE_LABEL = 125,   // "Longitude", map control
+  PP_LATITUDE_LABEL = 126,    // "Latitude", map control
+  PP_PROJECTION_LABEL = 127,  // "Projection", map control
 };
 
 // The controls enabled only for the Globe styles.
 inline constexpr std::array<int, 10> PLAY_PANEL_MAP_CONTROLS = {
-    PP_LONGITUDE,       PP_LATITUDE,        PP_PROJECTION_TYPE,   PP_LONGITUDE_LABEL,
-    PP_LATITUDE_LABEL,  PP_PROJECTION_LABEL, PP_PROJECTION_AREA,  PP_MAP_SIZE_AREA,
-    PP_COASTLINES,      PP_FIDUCIAL_LINES};
+    PP_LONGITUDE,        PP_LATITUDE,        PP_PROJECTION_TYPE, PP_LONGITUDE_LABEL, PP_LATITUDE_LABEL,
+    PP_PROJECTION_LABEL, PP_PROJECTION_AREA, PP_MAP_SIZE_AREA,   PP_COASTLINES,      PP_FIDUCIAL_LINES};
 
 // The last position of the record scroll bar. A file with more records than positions is
 // scaled onto them.
 inline constexpr std::int32_t RECORD_BAR_LAST = 32767;
 
 struct RecordBar {
-  std::int32_t maximum = 0;   // the range is 0..maximum
+  std::int32_t maximum = 0;  // the range is 0..maximum
   std::int32_t position = 0;
   std::int32_t pageStep = 1;  // the line step is 1
   bool enabled = false;
-  bool scaled = false;        // a position stands for lastRecord / RECORD_BAR_LAST records
+  bool scaled = false;  // a position stands for lastRecord / RECORD_BAR_LAST records
   bool operator==(const RecordBar&) const = default;
 };
 
@@ -85,8 +84,7 @@ std::string RecordLabelText(const Dataset& d, const VariableLists& lists, const 
 // The entry of the attribute (an index into the attribute list, 0 = "none") for the variable
 // (an index into the variable list, 0 = "none": the file's own entry) as text; empty for
 // "none" or when it cannot be read.
-std::string AttributeEntryText(const Dataset& d, const VariableLists& lists, int variableEntry,
-                               int attributeEntry);
+std::string AttributeEntryText(const Dataset& d, const VariableLists& lists, int variableEntry, int attributeEntry);
 
 // What a refresh changes in the panel. Lists are put in before selections.
 struct PlayPanelUpdate {

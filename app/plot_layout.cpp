@@ -21,8 +21,7 @@ double PlotLayout::YToPixel(double y) const {
   return frame.bottom - (span > 0 ? (y - yTicks.low) / span : 0.5) * (frame.bottom - frame.top);
 }
 
-PlotLayout LayOutPlot(const PlotData& plot, int width, int height, int lineHeight,
-                      const TextWidth& textWidth) {
+PlotLayout LayOutPlot(const PlotData& plot, int width, int height, int lineHeight, const TextWidth& textWidth) {
   PlotLayout layout;
   layout.yTitle = plot.yName + (plot.units.empty() ? "" : " (" + plot.units + ")");
   layout.xTitle = plot.xName;
@@ -38,8 +37,7 @@ PlotLayout LayOutPlot(const PlotData& plot, int width, int height, int lineHeigh
   const int plotHeight = std::max(height - 5 * lineHeight, 1);
   layout.yTicks = NiceTicks(yMin, yMax, std::max(2, plotHeight / MIN_Y_TICK_SPACING + 1));
   int labelWidth = 0;
-  for (const std::string& label : layout.yTicks.labels)
-    labelWidth = std::max(labelWidth, textWidth(label));
+  for (const std::string& label : layout.yTicks.labels) labelWidth = std::max(labelWidth, textWidth(label));
   layout.frame.left = lineHeight * 2 + labelWidth + 6;
   layout.frame.top = lineHeight * 2;
   layout.frame.right = std::max(width - lineHeight * 2, layout.frame.left + 1);
@@ -47,16 +45,13 @@ PlotLayout LayOutPlot(const PlotData& plot, int width, int height, int lineHeigh
 
   const int plotWidth = layout.frame.right - layout.frame.left;
   const int xCount = std::max(2, plotWidth / MIN_X_TICK_SPACING + 1);
-  layout.xTicks = plot.xAxis == PlotAxis::Date ? DateTicks(xMin, xMax, xCount)
-                                               : NiceTicks(xMin, xMax, xCount);
+  layout.xTicks = plot.xAxis == PlotAxis::Date ? DateTicks(xMin, xMax, xCount) : NiceTicks(xMin, xMax, xCount);
   return layout;
 }
 
-std::optional<std::size_t> PointAt(const PlotData& plot, const PlotLayout& layout, int x, int y,
-                                   int maxDistance) {
+std::optional<std::size_t> PointAt(const PlotData& plot, const PlotLayout& layout, int x, int y, int maxDistance) {
   const AreaRect& f = layout.frame;
-  if (x < f.left - maxDistance || x > f.right + maxDistance || y < f.top || y > f.bottom)
-    return std::nullopt;
+  if (x < f.left - maxDistance || x > f.right + maxDistance || y < f.top || y > f.bottom) return std::nullopt;
   std::optional<std::size_t> best;
   double bestDistance = maxDistance + 0.5;
   for (std::size_t i = 0; i < plot.x.size(); ++i) {

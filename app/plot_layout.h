@@ -13,7 +13,7 @@
 #include "app/plot_ticks.h"
 
 struct PlotLayout {
-  AreaRect frame;      // the data area, in pixels
+  AreaRect frame;  // the data area, in pixels
   AxisTicks xTicks;
   AxisTicks yTicks;
   std::string yTitle;  // "Sea Surface Temperature (Deg C)"
@@ -27,10 +27,8 @@ struct PlotLayout {
 using TextWidth = std::function<int(const std::string&)>;
 
 // Lays the plot out in width x height pixels for a font of lineHeight pixels.
-PlotLayout LayOutPlot(const PlotData& plot, int width, int height, int lineHeight,
-                      const TextWidth& textWidth);
+PlotLayout LayOutPlot(const PlotData& plot, int width, int height, int lineHeight, const TextWidth& textWidth);
 
 // The point (index into plot.x) nearest to the pixel's column, when the pixel lies in the data
 // area and that point's column is at most maxDistance pixels away.
-std::optional<std::size_t> PointAt(const PlotData& plot, const PlotLayout& layout, int x, int y,
-                                   int maxDistance);
+std::optional<std::size_t> PointAt(const PlotData& plot, const PlotLayout& layout, int x, int y, int maxDistance);

@@ -18,7 +18,13 @@ constexpr double NOT_A_NUMBER = std::numeric_limits<double>::quiet_NaN();
 
 bool IsInteger(HvxDataType type) {
   switch (type) {
-    case INT1: case INT2: case INT4: case UINT1: case UINT2: case UINT4: case BYTE: return true;
+    case INT1:
+    case INT2:
+    case INT4:
+    case UINT1:
+    case UINT2:
+    case UINT4:
+    case BYTE: return true;
     default: return false;
   }
 }
@@ -44,18 +50,17 @@ std::string Text(const Dataset& d, std::int32_t v, const char* attribute) {
 }
 
 // One value of variable v at the cell and record, as a real; nothing when it cannot be read.
-std::optional<double> CellValue(const Dataset& d, std::int32_t v, int row, int column,
-                                std::int32_t record) {
+std::optional<double> CellValue(const Dataset& d, std::int32_t v, int row, int column, std::int32_t record) {
   CellSeries one;
-  if (v < 0 || HvxIsError(ReadCellSeries(d.handle, v, row, column, record, 1, one)) ||
-      one.values.empty() || std::isnan(one.values[0]))
+  if (v < 0 || HvxIsError(ReadCellSeries(d.handle, v, row, column, record, 1, one)) || one.values.empty() ||
+      std::isnan(one.values[0]))
     return std::nullopt;
   return one.values[0];
 }
 
 // "lat 12.5, lon -30.5" where both variables are known and readable, else "row 45, column 100".
-std::string CellName(const Dataset& d, int row, int column, std::int32_t latitude,
-                     std::int32_t longitude, std::int32_t record) {
+std::string CellName(const Dataset& d, int row, int column, std::int32_t latitude, std::int32_t longitude,
+                     std::int32_t record) {
   const std::optional<double> lat = CellValue(d, latitude, row, column, record);
   const std::optional<double> lon = CellValue(d, longitude, row, column, record);
   char text[96];
@@ -82,8 +87,8 @@ bool DescribeVariable(PlotData& plot, const Dataset& d, std::int32_t v, std::str
     why = "The variable cannot be read.";
     return false;
   }
-  if (HvxIsError(HvxCall(OP_SELECT, ITEM_HVX, d.handle, ITEM_ZVAR, v, OP_GET, ITEM_ZVAR_DATATYPE,
-                         &plot.valueType, OP_END))) {
+  if (HvxIsError(
+          HvxCall(OP_SELECT, ITEM_HVX, d.handle, ITEM_ZVAR, v, OP_GET, ITEM_ZVAR_DATATYPE, &plot.valueType, OP_END))) {
     why = "The variable cannot be read.";
     return false;
   }
@@ -98,8 +103,7 @@ bool DescribeVariable(PlotData& plot, const Dataset& d, std::int32_t v, std::str
 std::size_t PlotData::ValueCount() const {
   std::size_t n = 0;
   for (const PlotLine& line : lines)
-    n += static_cast<std::size_t>(
-        std::count_if(line.y.begin(), line.y.end(), [](double y) { return !std::isnan(y); }));
+    n += static_cast<std::size_t>(std::count_if(line.y.begin(), line.y.end(), [](double y) { return !std::isnan(y); }));
   return n;
 }
 
@@ -109,8 +113,7 @@ std::string PlotData::PointText(std::size_t i) const {
   for (const PlotLine& line : lines) {
     text += lines.size() > 1 ? "\n" + line.name + ": " : std::string(": ");
     const double y = i < line.y.size() ? line.y[i] : NOT_A_NUMBER;
-    text += std::isnan(y) ? std::string("missing")
-                          : FormatPlotValue(y, valueType) + (units.empty() ? "" : " " + units);
+    text += std::isnan(y) ? std::string("missing") : FormatPlotValue(y, valueType) + (units.empty() ? "" : " " + units);
   }
   return text;
 }
@@ -133,11 +136,9 @@ std::string FormatPlotValue(double value, HvxDataType type) {
   return text;
 }
 
-std::optional<PlotData> ReadCellSeriesPlot(const Dataset& d, const VariableLists& lists,
-                                           std::int32_t v, int row, int column,
-                                           std::int32_t labelChoice, std::int32_t latitude,
-                                           std::int32_t longitude, std::int32_t markerRecord,
-                                           std::string& why) {
+std::optional<PlotData> ReadCellSeriesPlot(const Dataset& d, const VariableLists& lists, std::int32_t v, int row,
+                                           int column, std::int32_t labelChoice, std::int32_t latitude,
+                                           std::int32_t longitude, std::int32_t markerRecord, std::string& why) {
   if (!Usable(d, why)) return std::nullopt;
   PlotData plot;
   plot.kind = PlotKind::CellSeries;
@@ -155,11 +156,9 @@ std::optional<PlotData> ReadCellSeriesPlot(const Dataset& d, const VariableLists
     const std::string name = lists.recordLabel[static_cast<std::size_t>(labelChoice) + 1];
     HvxLong number = -1;
     CellSeries labels;
-    if (!HvxIsError(HvxCall(OP_SELECT, ITEM_HVX, d.handle, OP_GET, ITEM_ZVAR_NUMBER,
-                            name.c_str(), &number, OP_END)) &&
+    if (!HvxIsError(HvxCall(OP_SELECT, ITEM_HVX, d.handle, OP_GET, ITEM_ZVAR_NUMBER, name.c_str(), &number, OP_END)) &&
         !HvxIsError(ReadCellSeries(d.handle, number, 0, 0, 0, count, labels)) &&
-        std::none_of(labels.values.begin(), labels.values.end(),
-                     [](double x) { return std::isnan(x); })) {
+        std::none_of(labels.values.begin(), labels.values.end(), [](double x) { return std::isnan(x); })) {
       plot.xName = name;
       plot.x = labels.values;
       plot.xAxis = labels.type == EPOCH ? PlotAxis::Date : PlotAxis::Number;
@@ -168,14 +167,13 @@ std::optional<PlotData> ReadCellSeriesPlot(const Dataset& d, const VariableLists
   }
   if (plot.xText.empty())
     for (double x : plot.x) plot.xText.push_back(FormatPlotValue(x, INT4));
-  if (markerRecord >= 0 && markerRecord < count)
-    plot.marker = plot.x[static_cast<std::size_t>(markerRecord)];
+  if (markerRecord >= 0 && markerRecord < count) plot.marker = plot.x[static_cast<std::size_t>(markerRecord)];
   if (!AddCellLine(plot, d, row, column, latitude, longitude, why)) return std::nullopt;
   return plot;
 }
 
-bool AddCellLine(PlotData& plot, const Dataset& d, int row, int column, std::int32_t latitude,
-                 std::int32_t longitude, std::string& why) {
+bool AddCellLine(PlotData& plot, const Dataset& d, int row, int column, std::int32_t latitude, std::int32_t longitude,
+                 std::string& why) {
   if (!Usable(d, why)) return false;
   if (plot.kind != PlotKind::CellSeries || plot.datasetName != d.path) {
     why = "The plot is not of the open file.";
@@ -185,12 +183,10 @@ bool AddCellLine(PlotData& plot, const Dataset& d, int row, int column, std::int
     if (line.row == row && line.column == column) return true;  // already there
   CellSeries series;
   const HvxStatus status =
-      ReadCellSeries(d.handle, plot.variable, row, column, 0,
-                     static_cast<HvxLong>(plot.records.size()), series);
+      ReadCellSeries(d.handle, plot.variable, row, column, 0, static_cast<HvxLong>(plot.records.size()), series);
   if (HvxIsError(status)) {
     char text[96];
-    std::snprintf(text, sizeof text, "The values of row %d, column %d cannot be read: ", row,
-                  column);
+    std::snprintf(text, sizeof text, "The values of row %d, column %d cannot be read: ", row, column);
     why = text + HvxStatusText(status);
     return false;
   }
@@ -203,8 +199,8 @@ bool AddCellLine(PlotData& plot, const Dataset& d, int row, int column, std::int
   return true;
 }
 
-std::optional<PlotData> ReadTransectPlot(const ImageView& view, const Dataset& d,
-                                         PixelPoint from, PixelPoint to, std::string& why) {
+std::optional<PlotData> ReadTransectPlot(const ImageView& view, const Dataset& d, PixelPoint from, PixelPoint to,
+                                         std::string& why) {
   const ImageDocument& doc = view.Document();
   const ViewSettings& s = doc.settings;
   if (!Usable(d, why)) return std::nullopt;
@@ -217,17 +213,15 @@ std::optional<PlotData> ReadTransectPlot(const ImageView& view, const Dataset& d
   if (!DescribeVariable(plot, d, s.pseudocolorVariable, why)) return std::nullopt;
   plot.title = plot.variableName + "-transect";
   HvxLong sizes[HVX_MAX_DIMS] = {};
-  if (HvxIsError(HvxCall(OP_SELECT, ITEM_HVX, d.handle, ITEM_ZVAR, s.pseudocolorVariable, OP_GET,
-                         ITEM_ZVAR_DIMSIZES, sizes, OP_END))) {
+  if (HvxIsError(HvxCall(OP_SELECT, ITEM_HVX, d.handle, ITEM_ZVAR, s.pseudocolorVariable, OP_GET, ITEM_ZVAR_DIMSIZES,
+                         sizes, OP_END))) {
     why = "The variable cannot be read.";
     return std::nullopt;
   }
   // Shown pixels per bitmap pixel, so that distances count bitmap pixels (cells as stored).
   const ImageLayout& layout = view.CurrentLayout();
-  const double scaleX = doc.bitmap.Width() > 0
-                            ? static_cast<double>(layout.ImageWidth()) / doc.bitmap.Width() : 1.0;
-  const double scaleY = doc.bitmap.Height() > 0
-                            ? static_cast<double>(layout.ImageHeight()) / doc.bitmap.Height() : 1.0;
+  const double scaleX = doc.bitmap.Width() > 0 ? static_cast<double>(layout.ImageWidth()) / doc.bitmap.Width() : 1.0;
+  const double scaleY = doc.bitmap.Height() > 0 ? static_cast<double>(layout.ImageHeight()) / doc.bitmap.Height() : 1.0;
   const double dx = to.x - from.x, dy = to.y - from.y;
   const int steps = static_cast<int>(std::ceil(std::max(std::fabs(dx), std::fabs(dy))));
   const std::optional<float> fill = FillValue(d, plot.variableName);
@@ -239,8 +233,7 @@ std::optional<PlotData> ReadTransectPlot(const ImageView& view, const Dataset& d
     const double t = steps ? static_cast<double>(i) / steps : 0.0;
     const int x = static_cast<int>(std::lround(from.x + t * dx));
     const int y = static_cast<int>(std::lround(from.y + t * dy));
-    const double distance = std::hypot(t * dx / std::max(scaleX, 1e-9),
-                                       t * dy / std::max(scaleY, 1e-9));
+    const double distance = std::hypot(t * dx / std::max(scaleX, 1e-9), t * dy / std::max(scaleY, 1e-9));
     const std::optional<PixelPoint> cell = GridCellAt(view, static_cast<int>(sizes[1]), x, y);
     if (!cell || cell->y >= sizes[0] || cell->x >= sizes[1]) {
       // Outside the image or over an unpainted map pixel: one gap for the run.
@@ -258,8 +251,7 @@ std::optional<PlotData> ReadTransectPlot(const ImageView& view, const Dataset& d
     last = cell;
     if (!firstCell) firstCell = cell;
     lastCell = cell;
-    const std::optional<double> value = CellValue(d, s.pseudocolorVariable, cell->y, cell->x,
-                                                  s.currentRecord);
+    const std::optional<double> value = CellValue(d, s.pseudocolorVariable, cell->y, cell->x, s.currentRecord);
     plot.x.push_back(distance);
     plot.xText.push_back(FormatPlotValue(distance, REAL4));
     line.y.push_back(value && !(fill && static_cast<float>(*value) == *fill) ? *value : NOT_A_NUMBER);
@@ -278,10 +270,10 @@ std::optional<PlotData> ReadTransectPlot(const ImageView& view, const Dataset& d
   const bool map = s.renderingStyle != STYLE_AS_IS;
   plot.xName = map ? "Distance (pixels)" : "Distance (cells)";
   if (map && s.latitudeVariable >= 0 && s.longitudeVariable >= 0) {
-    const std::string a = CellName(d, firstCell->y, firstCell->x, s.latitudeVariable,
-                                   s.longitudeVariable, s.currentRecord);
-    const std::string b = CellName(d, lastCell->y, lastCell->x, s.latitudeVariable,
-                                   s.longitudeVariable, s.currentRecord);
+    const std::string a =
+        CellName(d, firstCell->y, firstCell->x, s.latitudeVariable, s.longitudeVariable, s.currentRecord);
+    const std::string b =
+        CellName(d, lastCell->y, lastCell->x, s.latitudeVariable, s.longitudeVariable, s.currentRecord);
     plot.xName += ", from " + a + " to " + b;
   }
   plot.lines.push_back(std::move(line));

@@ -33,15 +33,30 @@ struct DateStep {
 
 // The calendar steps in increasing length; years go on by NiceStep.
 const DateStep DATE_STEPS[] = {
-    {Unit::Second, 1, SECOND},   {Unit::Second, 2, 2 * SECOND},  {Unit::Second, 5, 5 * SECOND},
-    {Unit::Second, 10, 10 * SECOND}, {Unit::Second, 15, 15 * SECOND},
-    {Unit::Second, 30, 30 * SECOND}, {Unit::Minute, 1, MINUTE},  {Unit::Minute, 2, 2 * MINUTE},
-    {Unit::Minute, 5, 5 * MINUTE}, {Unit::Minute, 10, 10 * MINUTE},
-    {Unit::Minute, 15, 15 * MINUTE}, {Unit::Minute, 30, 30 * MINUTE}, {Unit::Hour, 1, HOUR},
-    {Unit::Hour, 3, 3 * HOUR},   {Unit::Hour, 6, 6 * HOUR},      {Unit::Hour, 12, 12 * HOUR},
-    {Unit::Day, 1, DAY},         {Unit::Day, 2, 2 * DAY},        {Unit::Day, 7, 7 * DAY},
-    {Unit::Day, 14, 14 * DAY},   {Unit::Month, 1, MONTH},        {Unit::Month, 2, 2 * MONTH},
-    {Unit::Month, 3, 3 * MONTH}, {Unit::Month, 6, 6 * MONTH},
+    {Unit::Second, 1, SECOND},
+    {Unit::Second, 2, 2 * SECOND},
+    {Unit::Second, 5, 5 * SECOND},
+    {Unit::Second, 10, 10 * SECOND},
+    {Unit::Second, 15, 15 * SECOND},
+    {Unit::Second, 30, 30 * SECOND},
+    {Unit::Minute, 1, MINUTE},
+    {Unit::Minute, 2, 2 * MINUTE},
+    {Unit::Minute, 5, 5 * MINUTE},
+    {Unit::Minute, 10, 10 * MINUTE},
+    {Unit::Minute, 15, 15 * MINUTE},
+    {Unit::Minute, 30, 30 * MINUTE},
+    {Unit::Hour, 1, HOUR},
+    {Unit::Hour, 3, 3 * HOUR},
+    {Unit::Hour, 6, 6 * HOUR},
+    {Unit::Hour, 12, 12 * HOUR},
+    {Unit::Day, 1, DAY},
+    {Unit::Day, 2, 2 * DAY},
+    {Unit::Day, 7, 7 * DAY},
+    {Unit::Day, 14, 14 * DAY},
+    {Unit::Month, 1, MONTH},
+    {Unit::Month, 2, 2 * MONTH},
+    {Unit::Month, 3, 3 * MONTH},
+    {Unit::Month, 6, 6 * MONTH},
 };
 
 std::string DateLabel(double ms, Unit unit) {
@@ -50,16 +65,12 @@ std::string DateLabel(double ms, Unit unit) {
   switch (unit) {
     case Unit::Year: std::snprintf(text, sizeof text, "%ld", t.year); break;
     case Unit::Month: std::snprintf(text, sizeof text, "%ld-%02ld", t.year, t.month); break;
-    case Unit::Day:
-      std::snprintf(text, sizeof text, "%ld-%02ld-%02ld", t.year, t.month, t.day);
-      break;
+    case Unit::Day: std::snprintf(text, sizeof text, "%ld-%02ld-%02ld", t.year, t.month, t.day); break;
     case Unit::Hour:
     case Unit::Minute:
       std::snprintf(text, sizeof text, "%02ld-%02ld %02ld:%02ld", t.month, t.day, t.hour, t.minute);
       break;
-    case Unit::Second:
-      std::snprintf(text, sizeof text, "%02ld:%02ld:%02ld", t.hour, t.minute, t.second);
-      break;
+    case Unit::Second: std::snprintf(text, sizeof text, "%02ld:%02ld:%02ld", t.hour, t.minute, t.second); break;
   }
   return text;
 }
@@ -88,9 +99,7 @@ double FirstDateTick(double ms, const DateStep& step) {
       if (step.count == 2 && (t.day - 1) % 2) tick -= DAY;
       break;
     case Unit::Hour: tick = EpochOf(t.year, t.month, t.day, t.hour - t.hour % step.count); break;
-    case Unit::Minute:
-      tick = EpochOf(t.year, t.month, t.day, t.hour, t.minute - t.minute % step.count);
-      break;
+    case Unit::Minute: tick = EpochOf(t.year, t.month, t.day, t.hour, t.minute - t.minute % step.count); break;
     case Unit::Second:
       tick = EpochOf(t.year, t.month, t.day, t.hour, t.minute, t.second - t.second % step.count);
       break;
@@ -102,8 +111,7 @@ double FirstDateTick(double ms, const DateStep& step) {
 double NextDateTick(double tick, const DateStep& step) {
   if (step.unit == Unit::Year || step.unit == Unit::Month) {
     const HvxEpochParts t = HvxBreakdownEpoch(tick);
-    return step.unit == Unit::Year ? EpochOf(t.year + step.count, 1, 1)
-                                   : EpochOf(t.year, t.month + step.count, 1);
+    return step.unit == Unit::Year ? EpochOf(t.year + step.count, 1, 1) : EpochOf(t.year, t.month + step.count, 1);
   }
   return tick + step.length;
 }
@@ -119,8 +127,8 @@ double EpochOf(long year, long month, long day, long hour, long minute, long sec
   const long long m = month + 12 * a - 3;
   const long long jdn = day + (153 * m + 2) / 5 + 365 * y + y / 4 - y / 100 + y / 400 - 32045;
   const long long days = jdn - 1721060;
-  return static_cast<double>(days) * DAY + static_cast<double>(hour) * HOUR +
-         static_cast<double>(minute) * MINUTE + static_cast<double>(second) * SECOND;
+  return static_cast<double>(days) * DAY + static_cast<double>(hour) * HOUR + static_cast<double>(minute) * MINUTE +
+         static_cast<double>(second) * SECOND;
 }
 
 std::string TickLabel(double value, double step) {

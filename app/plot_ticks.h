@@ -6,9 +6,9 @@
 #include <vector>
 
 struct AxisTicks {
-  double low = 0.0;   // the axis range: the data range widened to whole steps
+  double low = 0.0;  // the axis range: the data range widened to whole steps
   double high = 1.0;
-  double step = 1.0;  // between two ticks (for dates: the nominal length of one step, ms)
+  double step = 1.0;                // between two ticks (for dates: the nominal length of one step, ms)
   std::vector<double> values;       // the ticks, low to high, within [low, high]
   std::vector<std::string> labels;  // one per tick
 };

@@ -2,12 +2,11 @@
 
 #include <algorithm>
 
-PrintPlacement PlacePrint(int imageWidth, int imageHeight, int pageWidth, int pageHeight,
-                          double dotsPerPixel, const PrintOptions& options) {
+PrintPlacement PlacePrint(int imageWidth, int imageHeight, int pageWidth, int pageHeight, double dotsPerPixel,
+                          const PrintOptions& options) {
   if (imageWidth <= 0 || imageHeight <= 0 || pageWidth <= 0 || pageHeight <= 0) return {};
   switch (options.fit) {
-    case PRINT_STRETCH_TO_PAGE:
-      return {0, 0, pageWidth, pageHeight};
+    case PRINT_STRETCH_TO_PAGE: return {0, 0, pageWidth, pageHeight};
     case PRINT_SCALE:
       return {0, 0, static_cast<int>(imageWidth * dotsPerPixel * options.xFactor),
               static_cast<int>(imageHeight * dotsPerPixel * options.yFactor)};

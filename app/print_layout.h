@@ -31,5 +31,5 @@ struct PrintPlacement {
 // best fit - as large as the page allows with the image's proportions, centred across the
 // page at its top; stretch to page - the whole page; scale - the image's screen size times the
 // x and y factors, from the top-left corner.
-PrintPlacement PlacePrint(int imageWidth, int imageHeight, int pageWidth, int pageHeight,
-                          double dotsPerPixel, const PrintOptions& options);
+PrintPlacement PlacePrint(int imageWidth, int imageHeight, int pageWidth, int pageHeight, double dotsPerPixel,
+                          const PrintOptions& options);

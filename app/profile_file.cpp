@@ -18,9 +18,7 @@ std::string_view Trim(std::string_view s) {
 bool SameName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
   return true;
 }
 
@@ -51,15 +49,13 @@ bool KeyValue(std::string_view line, std::string_view& key, std::string_view& va
   if (eq == std::string_view::npos) return false;
   key = Trim(line.substr(0, eq));
   value = Trim(line.substr(eq + 1));
-  if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
-    value = value.substr(1, value.size() - 2);
+  if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
   return true;
 }
 
 }  // namespace
 
-std::optional<std::string> ProfileFile::Find(std::string_view section,
-                                             std::string_view key) const {
+std::optional<std::string> ProfileFile::Find(std::string_view section, std::string_view key) const {
   bool inSection = false;
   for (const std::string& line : ReadLines(path_)) {
     if (const auto name = SectionName(line)) {
@@ -91,8 +87,7 @@ int ProfileFile::GetInt(std::string_view section, std::string_view key, int defa
   return static_cast<int>(n);
 }
 
-bool ProfileFile::WriteString(std::string_view section, std::string_view key,
-                              std::string_view value) {
+bool ProfileFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
   std::vector<std::string> lines = ReadLines(path_);
   const std::string entry = std::string(key) + "=" + std::string(value);
   bool inSection = false;

@@ -16,8 +16,7 @@ class ProfileFile {
 
   // The key's value, or nothing when the file, the section or the key does not exist.
   std::optional<std::string> Find(std::string_view section, std::string_view key) const;
-  std::string GetString(std::string_view section, std::string_view key,
-                        std::string_view defaultValue) const;
+  std::string GetString(std::string_view section, std::string_view key, std::string_view defaultValue) const;
   // The value read as a decimal integer (leading digits, optional '-'); the default when
   // the key is absent, 0 when the value does not start with a number.
   int GetInt(std::string_view section, std::string_view key, int defaultValue) const;

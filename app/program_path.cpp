@@ -55,8 +55,7 @@ bool FileWritable(const std::string& path) {
   return access(folder.c_str(), W_OK | X_OK) == 0;
 }
 
-std::string StatusLogPath(std::string_view programFile,
-                          const std::function<bool(const std::string&)>& writable,
+std::string StatusLogPath(std::string_view programFile, const std::function<bool(const std::string&)>& writable,
                           const std::string& stateFolder) {
   std::string beside = ProgramFilePath(programFile, STATUS_LOG_NAME);
   if (stateFolder.empty() || writable(beside)) return beside;
@@ -66,6 +65,5 @@ std::string StatusLogPath(std::string_view programFile,
 }
 
 std::string StatusLogPath(std::string_view programFile) {
-  return StatusLogPath(programFile, FileWritable,
-                       StateFolder(std::getenv("XDG_STATE_HOME"), std::getenv("HOME")));
+  return StatusLogPath(programFile, FileWritable, StateFolder(std::getenv("XDG_STATE_HOME"), std::getenv("HOME")));
 }

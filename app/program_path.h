@@ -33,8 +33,7 @@ bool FileWritable(const std::string& path);
 // Where ZEPH.LOG is written: beside programFile when writable says so, else in stateFolder,
 // which is made when missing. With no state folder known, beside the program all the same
 // (writing it then fails and says so).
-std::string StatusLogPath(std::string_view programFile,
-                          const std::function<bool(const std::string&)>& writable,
+std::string StatusLogPath(std::string_view programFile, const std::function<bool(const std::string&)>& writable,
                           const std::string& stateFolder);
 
 // StatusLogPath for this process: FileWritable, and the state folder its environment names.

@@ -8,29 +8,23 @@
 
 namespace {
 
-std::filesystem::path PaletteFolder(const std::string& programFile) {
-  return ProgramDataPath(programFile, "palettes");
-}
+std::filesystem::path PaletteFolder(const std::string& programFile) { return ProgramDataPath(programFile, "palettes"); }
 
 }  // namespace
 
-std::string ShippedPaletteFolder(const std::string& programFile) {
-  return PaletteFolder(programFile).string();
-}
+std::string ShippedPaletteFolder(const std::string& programFile) { return PaletteFolder(programFile).string(); }
 
 std::vector<std::string> ShippedPaletteNames(const std::string& programFile) {
   std::vector<std::string> names;
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(PaletteFolder(programFile), ec)) {
-    if (entry.path().extension() == ".pal" && entry.is_regular_file(ec))
-      names.push_back(entry.path().stem().string());
+    if (entry.path().extension() == ".pal" && entry.is_regular_file(ec)) names.push_back(entry.path().stem().string());
   }
   std::sort(names.begin(), names.end());
   return names;
 }
 
-std::optional<std::string> ResolvePaletteFile(const std::string& programFile,
-                                              const std::string& nameOrFile) {
+std::optional<std::string> ResolvePaletteFile(const std::string& programFile, const std::string& nameOrFile) {
   std::error_code ec;
   if (std::filesystem::is_regular_file(nameOrFile, ec)) return nameOrFile;
   if (nameOrFile.empty()) return std::nullopt;

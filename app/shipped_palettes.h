@@ -20,5 +20,4 @@ std::vector<std::string> ShippedPaletteNames(const std::string& programFile);
 // The palette file a user means: nameOrFile itself when such a file exists or it is a file
 // name (with a folder or an extension), else the shipped palette of that name; nothing when
 // a plain name is neither.
-std::optional<std::string> ResolvePaletteFile(const std::string& programFile,
-                                              const std::string& nameOrFile);
+std::optional<std::string> ResolvePaletteFile(const std::string& programFile, const std::string& nameOrFile);

@@ -13,26 +13,25 @@ constexpr std::size_t VALUE_TEXT_MAX = 80;
 
 // One value of variable v at the record and (row, column), the other indices 0: its type and
 // bytes. False when the library refuses.
-bool ReadCell(const Dataset& d, HvxLong v, HvxLong record, int row, int column,
-              HvxDataType& type, std::vector<unsigned char>& bytes, HvxLong& numElems) {
+bool ReadCell(const Dataset& d, HvxLong v, HvxLong record, int row, int column, HvxDataType& type,
+              std::vector<unsigned char>& bytes, HvxLong& numElems) {
   HvxLong indices[HVX_MAX_DIMS] = {};
   indices[0] = row;
   indices[1] = column;
   type = 0;
   numElems = 1;
-  if (HvxIsError(HvxCall(OP_SELECT, ITEM_HVX, d.handle, ITEM_ZVAR, v, OP_GET,
-                         ITEM_ZVAR_DATATYPE, &type, ITEM_ZVAR_NUMELEMS, &numElems, OP_END)))
+  if (HvxIsError(HvxCall(OP_SELECT, ITEM_HVX, d.handle, ITEM_ZVAR, v, OP_GET, ITEM_ZVAR_DATATYPE, &type,
+                         ITEM_ZVAR_NUMELEMS, &numElems, OP_END)))
     return false;
   const int size = HvxElementSize(type);
   if (size <= 0 || numElems < 1 || numElems > 65535 / size) return false;
   bytes.assign(static_cast<std::size_t>(size) * static_cast<std::size_t>(numElems), 0);
-  return !HvxIsError(HvxCall(OP_SELECT, ITEM_HVX, d.handle, ITEM_ZVAR, v, ITEM_ZVAR_RECNUMBER,
-                             record, ITEM_ZVAR_DIMINDICES, indices, OP_GET, ITEM_ZVAR_DATA,
-                             static_cast<void*>(bytes.data()), OP_END));
+  return !HvxIsError(HvxCall(OP_SELECT, ITEM_HVX, d.handle, ITEM_ZVAR, v, ITEM_ZVAR_RECNUMBER, record,
+                             ITEM_ZVAR_DIMINDICES, indices, OP_GET, ITEM_ZVAR_DATA, static_cast<void*>(bytes.data()),
+                             OP_END));
 }
 
-bool ReadCellReal(const Dataset& d, HvxLong v, HvxLong record, int row, int column,
-                  double& out) {
+bool ReadCellReal(const Dataset& d, HvxLong v, HvxLong record, int row, int column, double& out) {
   HvxDataType type = 0;
   HvxLong numElems = 0;
   std::vector<unsigned char> bytes;
@@ -50,8 +49,7 @@ bool IsReal(HvxDataType type) {
 
 // One numeric value as the read-out shows it: "missing" for NaN and the variable's fill value,
 // reals with six significant digits, integers exactly.
-std::string ValueText(const Dataset& d, HvxLong variable, HvxDataType type,
-                      const std::vector<unsigned char>& bytes) {
+std::string ValueText(const Dataset& d, HvxLong variable, HvxDataType type, const std::vector<unsigned char>& bytes) {
   double value = 0.0;
   if (CanonicalType(type) == REAL8) {
     std::memcpy(&value, bytes.data(), sizeof value);
@@ -95,16 +93,14 @@ std::optional<PixelPoint> GridCellAt(const ImageView& view, int columns, int x, 
   return PixelPoint{static_cast<int>(cell % columns), static_cast<int>(cell / columns)};
 }
 
-std::optional<ValueReadout> ReadValueAt(const ImageView& view, const Dataset& dataset, int x,
-                                        int y) {
+std::optional<ValueReadout> ReadValueAt(const ImageView& view, const Dataset& dataset, int x, int y) {
   const ImageDocument& d = view.Document();
   const ViewSettings& s = d.settings;
-  if (!dataset.ready || !dataset.handleValid || dataset.path != d.datasetName ||
-      s.pseudocolorVariable < 0)
+  if (!dataset.ready || !dataset.handleValid || dataset.path != d.datasetName || s.pseudocolorVariable < 0)
     return std::nullopt;
   HvxLong sizes[HVX_MAX_DIMS] = {};
-  if (HvxIsError(HvxCall(OP_SELECT, ITEM_HVX, dataset.handle, ITEM_ZVAR, s.pseudocolorVariable,
-                         OP_GET, ITEM_ZVAR_DIMSIZES, sizes, OP_END)))
+  if (HvxIsError(HvxCall(OP_SELECT, ITEM_HVX, dataset.handle, ITEM_ZVAR, s.pseudocolorVariable, OP_GET,
+                         ITEM_ZVAR_DIMSIZES, sizes, OP_END)))
     return std::nullopt;
   const std::optional<PixelPoint> cell = GridCellAt(view, static_cast<int>(sizes[1]), x, y);
   if (!cell || cell->y >= sizes[0] || cell->x >= sizes[1]) return std::nullopt;
@@ -115,8 +111,7 @@ std::optional<ValueReadout> ReadValueAt(const ImageView& view, const Dataset& da
   HvxDataType type = 0;
   HvxLong numElems = 0;
   std::vector<unsigned char> bytes;
-  if (!ReadCell(dataset, s.pseudocolorVariable, s.currentRecord, out.row, out.column, type, bytes,
-                numElems))
+  if (!ReadCell(dataset, s.pseudocolorVariable, s.currentRecord, out.row, out.column, type, bytes, numElems))
     return std::nullopt;
   // Characters and times are shown as the file's text and dates; other values as numbers.
   const bool text = type == CHAR || type == UCHAR || type == EPOCH;
@@ -132,11 +127,8 @@ std::optional<ValueReadout> ReadValueAt(const ImageView& view, const Dataset& da
       ReadAttributeText(dataset, s.pseudocolorVariable, "UNITS", out.units, VALUE_TEXT_MAX) < 0)
     out.units.clear();
   if (s.latitudeVariable >= 0 && s.longitudeVariable >= 0) {
-    out.hasPosition =
-        ReadCellReal(dataset, s.latitudeVariable, s.currentRecord, out.row, out.column,
-                     out.latitude) &&
-        ReadCellReal(dataset, s.longitudeVariable, s.currentRecord, out.row, out.column,
-                     out.longitude);
+    out.hasPosition = ReadCellReal(dataset, s.latitudeVariable, s.currentRecord, out.row, out.column, out.latitude) &&
+                      ReadCellReal(dataset, s.longitudeVariable, s.currentRecord, out.row, out.column, out.longitude);
   }
   return out;
 }

@@ -10,10 +10,10 @@
 #include "imaging/dataset.h"
 
 struct ValueReadout {
-  int row = 0;            // grid row (first dimension), zero-based
-  int column = 0;         // grid column (second dimension), zero-based
-  std::string value;      // the value as text
-  std::string units;      // the variable's "UNITS" entry; empty when it has none
+  int row = 0;        // grid row (first dimension), zero-based
+  int column = 0;     // grid column (second dimension), zero-based
+  std::string value;  // the value as text
+  std::string units;  // the variable's "UNITS" entry; empty when it has none
   bool hasPosition = false;
   double latitude = 0.0;
   double longitude = 0.0;
@@ -31,5 +31,4 @@ std::optional<PixelPoint> GridCellAt(const ImageView& view, int columns, int x, 
 // The read-out at a content position, read from dataset when it is the file the image was
 // made from and still open. Nothing where GridCellAt gives nothing or the value cannot be
 // read.
-std::optional<ValueReadout> ReadValueAt(const ImageView& view, const Dataset& dataset, int x,
-                                        int y);
+std::optional<ValueReadout> ReadValueAt(const ImageView& view, const Dataset& dataset, int x, int y);

@@ -20,8 +20,8 @@ void ResetVariableMenus(VariableLists& lists) {
 }
 
 void BuildVariableLists(const Dataset& d, VariableLists& lists, ViewSettings& view) {
-  for (auto* list : {&lists.pseudocolor, &lists.longitude, &lists.latitude, &lists.infoVariable,
-                     &lists.recordLabel, &lists.attributes}) {
+  for (auto* list : {&lists.pseudocolor, &lists.longitude, &lists.latitude, &lists.infoVariable, &lists.recordLabel,
+                     &lists.attributes}) {
     ResetList(*list);
   }
   view.pseudocolorVariable = -1;
@@ -39,20 +39,18 @@ void BuildVariableLists(const Dataset& d, VariableLists& lists, ViewSettings& vi
     HvxLong recVary = 0;
     HvxLong numDims = 0;
     char name[NAME_BUFFER] = {};
-    HvxStatus status = HvxCall(OP_SELECT, ITEM_HVX, d.handle, ITEM_ZVAR, i, OP_GET,
-                               ITEM_ZVAR_RECVARY, &recVary, ITEM_ZVAR_NUMDIMS, &numDims,
-                               ITEM_ZVAR_NAME, name, OP_END);
+    HvxStatus status = HvxCall(OP_SELECT, ITEM_HVX, d.handle, ITEM_ZVAR, i, OP_GET, ITEM_ZVAR_RECVARY, &recVary,
+                               ITEM_ZVAR_NUMDIMS, &numDims, ITEM_ZVAR_NAME, name, OP_END);
     if (status < 0) continue;
     name[NAME_BUFFER - 1] = '\0';
     const std::string shown = TrimTrailingBlanks(name);
-    for (auto* list : {&lists.pseudocolor, &lists.longitude, &lists.latitude,
-                       &lists.infoVariable, &lists.variableChoice}) {
+    for (auto* list :
+         {&lists.pseudocolor, &lists.longitude, &lists.latitude, &lists.infoVariable, &lists.variableChoice}) {
       list->push_back(shown);
     }
     if (recVary == VARY && numDims >= 1 && numDims <= HVX_MAX_DIMS) {
       HvxLong dimVarys[HVX_MAX_DIMS] = {};
-      status = HvxCall(OP_SELECT, ITEM_HVX, d.handle, OP_GET, ITEM_ZVAR_DIMVARYS, dimVarys,
-                       OP_END);
+      status = HvxCall(OP_SELECT, ITEM_HVX, d.handle, OP_GET, ITEM_ZVAR_DIMVARYS, dimVarys, OP_END);
       bool anyVarying = false;
       for (HvxLong k = 0; k < numDims; ++k) anyVarying = anyVarying || dimVarys[k] == VARY;
       if (status >= 0 && !anyVarying) lists.recordLabel.push_back(shown);
@@ -71,8 +69,7 @@ void BuildVariableLists(const Dataset& d, VariableLists& lists, ViewSettings& vi
 
   for (HvxLong i = 0; i < d.numAttributes; ++i) {
     char name[NAME_BUFFER] = {};
-    const HvxStatus status =
-        HvxCall(OP_SELECT, ITEM_HVX, d.handle, ITEM_ATTR, i, OP_GET, ITEM_ATTR_NAME, name, OP_END);
+    const HvxStatus status = HvxCall(OP_SELECT, ITEM_HVX, d.handle, ITEM_ATTR, i, OP_GET, ITEM_ATTR_NAME, name, OP_END);
     name[NAME_BUFFER - 1] = '\0';
     if (status >= 0) lists.attributes.push_back(TrimTrailingBlanks(name));
   }

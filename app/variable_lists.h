@@ -11,7 +11,7 @@
 
 // Command ids of the Setup submenus (their home is the command table).
 inline constexpr int PSEUDOCOLOR_NONE_ITEM = CM_PSEUDOCOLOR_NONE;
-inline constexpr int VARIABLE_ITEM_BASE = CM_PSEUDOCOLOR_NONE + 1;   // 2001 + variable number
+inline constexpr int VARIABLE_ITEM_BASE = CM_PSEUDOCOLOR_NONE + 1;  // 2001 + variable number
 inline constexpr int LATITUDE_NONE_ITEM = CM_LATITUDE_NONE;
 inline constexpr int LATITUDE_ITEM_BASE = CM_LATITUDE_NONE + 1;
 inline constexpr int LONGITUDE_NONE_ITEM = CM_LONGITUDE_NONE;

@@ -9,8 +9,8 @@ std::string RecordLabelName(const VariableLists& lists, int label) {
   return {};
 }
 
-ImageRequest WindowImageRequest(const ProgramState& state, const ImageDocument& shown,
-                                std::int32_t record, const MapViewpoint& view) {
+ImageRequest WindowImageRequest(const ProgramState& state, const ImageDocument& shown, std::int32_t record,
+                                const MapViewpoint& view) {
   ImageRequest request = MakeImageRequest(state);
   request.settings = shown.settings;
   request.settings.currentRecord = record;
@@ -22,16 +22,13 @@ ImageRequest WindowImageRequest(const ProgramState& state, const ImageDocument& 
   return request;
 }
 
-ImageRequest WindowImageRequest(const ProgramState& state, const ImageDocument& shown,
-                                std::int32_t record) {
+ImageRequest WindowImageRequest(const ProgramState& state, const ImageDocument& shown, std::int32_t record) {
   return WindowImageRequest(state, shown, record, ViewpointOf(shown.settings));
 }
 
-std::optional<std::int32_t> SteppedRecord(const ProgramState& state, const ImageDocument& shown,
-                                          int step) {
+std::optional<std::int32_t> SteppedRecord(const ProgramState& state, const ImageDocument& shown, int step) {
   if (!state.dataset.ready || shown.datasetName != state.dataset.path) return std::nullopt;
-  const std::int32_t record =
-      std::clamp(shown.settings.currentRecord + step, 0, std::max(state.dataset.lastRecord, 0));
+  const std::int32_t record = std::clamp(shown.settings.currentRecord + step, 0, std::max(state.dataset.lastRecord, 0));
   if (record == shown.settings.currentRecord) return std::nullopt;
   return record;
 }

@@ -19,16 +19,14 @@
 std::string RecordLabelName(const VariableLists& lists, int label);
 
 // The image shown, made again at record with the viewpoint view.
-ImageRequest WindowImageRequest(const ProgramState& state, const ImageDocument& shown,
-                                std::int32_t record, const MapViewpoint& view);
+ImageRequest WindowImageRequest(const ProgramState& state, const ImageDocument& shown, std::int32_t record,
+                                const MapViewpoint& view);
 // The same at the image's own viewpoint.
-ImageRequest WindowImageRequest(const ProgramState& state, const ImageDocument& shown,
-                                std::int32_t record);
+ImageRequest WindowImageRequest(const ProgramState& state, const ImageDocument& shown, std::int32_t record);
 
 // The record step records away from the image shown, within the file's records; nothing
 // when there is none that way or the image's file is no longer the open one.
-std::optional<std::int32_t> SteppedRecord(const ProgramState& state, const ImageDocument& shown,
-                                          int step);
+std::optional<std::int32_t> SteppedRecord(const ProgramState& state, const ImageDocument& shown, int step);
 
 // Makes the requested image: the refusals go through the reporter, and the scale range the
 // image was made with becomes the program's range. Returns the image, or null.

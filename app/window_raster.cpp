@@ -32,8 +32,8 @@ void InvertFrame(Raster8& raster, const AreaRect& r, int dx, int dy) {
 // overlay by exclusive-or, flipped and mirrored, exactly as ShownImage makes it) that lies in
 // the window area, copied to its place there. Only the pixels in the area are worked out, so a
 // deeply zoomed image costs no more than the window shows.
-void BlitShownPart(Raster8& raster, const ImageDocument& document, int width, int height,
-                   bool flip, bool mirror, int left, int top) {
+void BlitShownPart(Raster8& raster, const ImageDocument& document, int width, int height, bool flip, bool mirror,
+                   int left, int top) {
   const Raster8& source = document.bitmap;
   if (width <= 0 || height <= 0 || source.Empty()) return;
   const int x0 = std::max(left, 0), x1 = std::min(left + width, raster.Width());
@@ -53,13 +53,11 @@ void BlitShownPart(Raster8& raster, const ImageDocument& document, int width, in
   for (int wy = y0; wy < y1; ++wy) {
     int y = wy - top;
     if (flip) y = height - 1 - y;
-    const std::uint8_t* from =
-        source.Row(static_cast<int>(static_cast<long long>(y) * source.Height() / height));
+    const std::uint8_t* from = source.Row(static_cast<int>(static_cast<long long>(y) * source.Height() / height));
     std::uint8_t* to = raster.Row(wy) + x0;
     for (int i = 0; i < columns; ++i) to[i] = from[sourceColumn[i]];
     if (xor_) {
-      const std::uint8_t* bits =
-          overlay.Row(static_cast<int>(static_cast<long long>(y) * overlay.Height() / height));
+      const std::uint8_t* bits = overlay.Row(static_cast<int>(static_cast<long long>(y) * overlay.Height() / height));
       for (int i = 0; i < columns; ++i)
         if (bits[overlayColumn[i]]) to[i] = static_cast<std::uint8_t>(255 - to[i]);
     }
@@ -68,9 +66,8 @@ void BlitShownPart(Raster8& raster, const ImageDocument& document, int width, in
 
 }  // namespace
 
-WindowPaint MakeWindowPaint(const WindowFont& font, const WindowFont& legendFont,
-                            const ImagePalette& palette, const ProgramOptions& options,
-                            bool selectionFrame) {
+WindowPaint MakeWindowPaint(const WindowFont& font, const WindowFont& legendFont, const ImagePalette& palette,
+                            const ProgramOptions& options, bool selectionFrame) {
   WindowPaint paint;
   paint.font = &font;
   paint.legendFont = &legendFont;
@@ -93,9 +90,8 @@ Raster8 ComposeWindowArea(const ImageView& view, const AreaRect& area, const Win
 
   // The image.
   if (layout.ImageWidth() > 0 && layout.ImageHeight() > 0) {
-    BlitShownPart(raster, document, layout.ImageWidth(), layout.ImageHeight(),
-                  view.ViewFlags() & VIEW_FLIP, view.ViewFlags() & VIEW_MIRROR,
-                  layout.imageRect.left + dx, layout.imageRect.top + dy);
+    BlitShownPart(raster, document, layout.ImageWidth(), layout.ImageHeight(), view.ViewFlags() & VIEW_FLIP,
+                  view.ViewFlags() & VIEW_MIRROR, layout.imageRect.left + dx, layout.imageRect.top + dy);
   }
 
   // The legend bar: palette index 0 at the top, N rows stretched over the bar's height, and
@@ -116,8 +112,7 @@ Raster8 ComposeWindowArea(const ImageView& view, const AreaRect& area, const Win
       const ViewSettings& s = document.settings;
       for (const LegendLabel& label :
            LegendLabels(s.scaleMin, s.scaleMax, layout.labelArea, paint.legendFont->LineHeight()))
-        StampOverlay(raster, paint.legendFont->RenderText(label.text), label.x + dx, label.y + dy,
-                  DEVICE_INDEX_BLACK);
+        StampOverlay(raster, paint.legendFont->RenderText(label.text), label.x + dx, label.y + dy, DEVICE_INDEX_BLACK);
     }
   }
 
@@ -135,8 +130,8 @@ Raster8 ComposeWindowArea(const ImageView& view, const AreaRect& area, const Win
       const int lineHeight = paint.legendFont->LineHeight();
       // Set off from the swatch as the value labels are from the bar by their tick.
       StampOverlay(raster, paint.legendFont->RenderText(LEGEND_MISSING_TEXT),
-                layout.labelArea.left + paint.legendFont->TextWidth("- ") + dx,
-                swatch.top + (swatch.Height() - lineHeight) / 2 + dy, DEVICE_INDEX_BLACK);
+                   layout.labelArea.left + paint.legendFont->TextWidth("- ") + dx,
+                   swatch.top + (swatch.Height() - lineHeight) / 2 + dy, DEVICE_INDEX_BLACK);
     }
   }
 

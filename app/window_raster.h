@@ -17,16 +17,15 @@ struct WindowPaint {
   const WindowFont* font = nullptr;        // annotation and selection label
   const WindowFont* legendFont = nullptr;  // legend labels
   const PaletteStrip* strip = nullptr;
-  int colorCount = 0;                      // N
-  bool drawDimensions = true;              // the "%dx%d" label in the selection
-  bool selectionFrame = true;              // false: as copied or cropped (frame erased)
+  int colorCount = 0;          // N
+  bool drawDimensions = true;  // the "%dx%d" label in the selection
+  bool selectionFrame = true;  // false: as copied or cropped (frame erased)
 };
 
 // The paint of a window in these fonts with the palette's strip and colours and the options'
 // selection label.
-WindowPaint MakeWindowPaint(const WindowFont& font, const WindowFont& legendFont,
-                            const ImagePalette& palette, const ProgramOptions& options,
-                            bool selectionFrame);
+WindowPaint MakeWindowPaint(const WindowFont& font, const WindowFont& legendFont, const ImagePalette& palette,
+                            const ProgramOptions& options, bool selectionFrame);
 
 // The content rectangle area (content coordinates) of the window as it is painted with the
 // view's current layout: white background, black text and lines, the legend bar as the strip

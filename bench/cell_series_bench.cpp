@@ -25,8 +25,7 @@ struct BenchFile {
     VarLayout v;
     v.name = "FIELD";
     v.dimSizes = {ROWS, COLS};
-    for (int r = 0; r < RECORDS; ++r)
-      v.records.push_back(EncodeRamp(REAL4, layout.encoding, ROWS * COLS, r));
+    for (int r = 0; r < RECORDS; ++r) v.records.push_back(EncodeRamp(REAL4, layout.encoding, ROWS * COLS, r));
     layout.zVars = {v};
     built = WriteHvxFile(dir.path(), "series", layout);
   }
@@ -39,9 +38,7 @@ BenchFile& File() {
 
 HvxId Open() {
   HvxId id = nullptr;
-  if (HvxCall(OP_OPEN, ITEM_HVX, File().built.name.c_str(), &id, OP_SELECT, ITEM_ZMODE, 1,
-              OP_END) < 0)
-    return nullptr;
+  if (HvxCall(OP_OPEN, ITEM_HVX, File().built.name.c_str(), &id, OP_SELECT, ITEM_ZMODE, 1, OP_END) < 0) return nullptr;
   return id;
 }
 
@@ -82,9 +79,8 @@ void BM_ValuePerRecord(benchmark::State& state) {
   HvxLong indices[2] = {90, 180};
   for (auto _ : state) {
     for (int r = 0; r < RECORDS; ++r) {
-      if (HvxCall(OP_SELECT, ITEM_HVX, id, ITEM_ZVAR, 0, ITEM_ZVAR_RECNUMBER, r,
-                  ITEM_ZVAR_DIMINDICES, indices, OP_GET, ITEM_ZVAR_DATA,
-                  static_cast<void*>(&values[r]), OP_END) != HVX_OK) {
+      if (HvxCall(OP_SELECT, ITEM_HVX, id, ITEM_ZVAR, 0, ITEM_ZVAR_RECNUMBER, r, ITEM_ZVAR_DIMINDICES, indices, OP_GET,
+                  ITEM_ZVAR_DATA, static_cast<void*>(&values[r]), OP_END) != HVX_OK) {
         state.SkipWithError("read failed");
         break;
       }

@@ -38,7 +38,7 @@ struct BenchFiles {
       v.records = {EncodeRamp(REAL4, layout.encoding, ROWS * COLUMNS, -1000, 0.01)};
       layout.zVars = {v};
       layout.attrs = {{"SCALEMIN", VARIABLE_SCOPE, {}, {{0, REAL4, 1, EncodeValues(REAL4, layout.encoding, {-500})}}},
-                    {"SCALEMAX", VARIABLE_SCOPE, {}, {{0, REAL4, 1, EncodeValues(REAL4, layout.encoding, {9000})}}}};
+                      {"SCALEMAX", VARIABLE_SCOPE, {}, {{0, REAL4, 1, EncodeValues(REAL4, layout.encoding, {9000})}}}};
       const std::string name = rows ? "rows" : "columns";
       (rows ? rowMajor : columnMajor) = WriteHvxFile(dir.path(), name, layout).name;
     }
@@ -96,8 +96,7 @@ bool OpenFor(ProgramState& program, const std::string& name, benchmark::State& s
   return true;
 }
 
-void CreateImageOf(benchmark::State& state, const std::string& name, int rows = ROWS,
-                   int columns = COLUMNS) {
+void CreateImageOf(benchmark::State& state, const std::string& name, int rows = ROWS, int columns = COLUMNS) {
   ProgramState program;
   if (!OpenFor(program, name, state)) return;
   QuietReporter reporter;
@@ -114,8 +113,7 @@ void CreateImageOf(benchmark::State& state, const std::string& name, int rows = 
   CloseProgramDataset(program);
 }
 
-void ReadGridOf(benchmark::State& state, const std::string& name, int rows = ROWS,
-                int columns = COLUMNS) {
+void ReadGridOf(benchmark::State& state, const std::string& name, int rows = ROWS, int columns = COLUMNS) {
   ProgramState program;
   if (!OpenFor(program, name, state)) return;
   const GridShape shape{program.dataset.handle, program.dataset.majority, 2, {rows, columns}};
@@ -140,12 +138,8 @@ void BM_CreateImageColumnMajor(benchmark::State& state) { CreateImageOf(state, F
 void BM_ReadGridRowMajor(benchmark::State& state) { ReadGridOf(state, Files().rowMajor); }
 void BM_ReadGridColumnMajor(benchmark::State& state) { ReadGridOf(state, Files().columnMajor); }
 
-void BM_CreateImageLongRows(benchmark::State& state) {
-  CreateImageOf(state, LongRows().name, LONG_ROWS, LONG_COLUMNS);
-}
-void BM_ReadGridLongRows(benchmark::State& state) {
-  ReadGridOf(state, LongRows().name, LONG_ROWS, LONG_COLUMNS);
-}
+void BM_CreateImageLongRows(benchmark::State& state) { CreateImageOf(state, LongRows().name, LONG_ROWS, LONG_COLUMNS); }
+void BM_ReadGridLongRows(benchmark::State& state) { ReadGridOf(state, LongRows().name, LONG_ROWS, LONG_COLUMNS); }
 
 // What reading the long-row grid's values costs at the least: its value file through read().
 void BM_ReadFileLongRows(benchmark::State& state) {

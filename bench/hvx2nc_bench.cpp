@@ -75,8 +75,7 @@ void BM_Hvx2ncEtopo5(benchmark::State& state) {
   }
   const std::string output = Folder() + "/etopo5.nc";
   for (auto _ : state) {
-    const auto result =
-        ConvertHvxToNetcdf(Folder() + "/etopo5.hvx", output, HvxToNetcdfOptions{});
+    const auto result = ConvertHvxToNetcdf(Folder() + "/etopo5.hvx", output, HvxToNetcdfOptions{});
     if (!result.ok) {
       state.SkipWithError(result.error.c_str());
       break;

@@ -60,9 +60,7 @@ std::string Etopo5File() {
     if (!std::filesystem::exists(output)) {
       ConversionOptions options;
       options.variables = {"ROSE"};
-      if (!ConvertNetcdfToHvx(std::string(ZEPH_FERRET_DATA) + "/etopo5.cdf", output,
-                                             options).ok)
-        return std::string();
+      if (!ConvertNetcdfToHvx(std::string(ZEPH_FERRET_DATA) + "/etopo5.cdf", output, options).ok) return std::string();
     }
     return output;
   }();
@@ -77,8 +75,7 @@ LiveCase& Case(int minutes) {
   std::unique_ptr<LiveCase>& c = cases[minutes];
   if (c) return *c;
   c = std::make_unique<LiveCase>();
-  const std::string file =
-      minutes == 60 ? std::string(ZEPH_TEST_DATA) + "/etopo60.hvx" : Etopo5File();
+  const std::string file = minutes == 60 ? std::string(ZEPH_TEST_DATA) + "/etopo60.hvx" : Etopo5File();
   if (file.empty() || OpenProgramDataset(c->state, file.c_str()) != HVX_OK) {
     c->error = "cannot open the ETOPO file";
     return *c;
@@ -91,9 +88,7 @@ LiveCase& Case(int minutes) {
   vs.mapWidth = vs.mapHeight = 800;
   ImageServices services{c->reporter};
   c->shown = RunImageRequest(c->state, services);
-  if (c->shown)
-    c->source = LiveMapSource::Read(WindowImageRequest(c->state, *c->shown, 0), *c->shown,
-                                    c->reporter);
+  if (c->shown) c->source = LiveMapSource::Read(WindowImageRequest(c->state, *c->shown, 0), *c->shown, c->reporter);
   if (!c->source) c->error = "no Globe image";
   return *c;
 }
@@ -117,8 +112,7 @@ void BM_LiveFrame(benchmark::State& state) {
     LiveFrame frame = c.source->Draw(ViewAt(i++), preview, never);
     benchmark::DoNotOptimize(frame.map.Bytes().data());
   }
-  state.counters["process_cpu_ms"] =
-      (ProcessCpuMs() - cpuBefore) / static_cast<double>(state.iterations());
+  state.counters["process_cpu_ms"] = (ProcessCpuMs() - cpuBefore) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_LiveFrame)
     ->ArgNames({"minutes", "preview"})

@@ -39,8 +39,7 @@ struct BenchFile {
     VarLayout v;
     v.name = "FIELD";
     v.dimSizes = {ROWS, COLS};
-    for (int r = 0; r < RECORDS; ++r)
-      v.records.push_back(EncodeRamp(REAL4, layout.encoding, ROWS * COLS, r, 0.001));
+    for (int r = 0; r < RECORDS; ++r) v.records.push_back(EncodeRamp(REAL4, layout.encoding, ROWS * COLS, r, 0.001));
     layout.zVars = {v};
     built = WriteHvxFile(dir.path(), "series", layout);
     OpenDataset(dataset, built.name.c_str());

@@ -68,9 +68,9 @@ void BM_SingleValue(benchmark::State& state) {
       idx[1] = 0;
       if (++idx[0] == ROWS) idx[0] = 0;
     }
-    const HvxStatus s = HvxCall(OP_SELECT, ITEM_HVX, id, ITEM_ZVAR, 0, ITEM_ZVAR_RECNUMBER, record,
-                                ITEM_ZVAR_DIMINDICES, static_cast<const HvxLong*>(idx), OP_GET, ITEM_ZVAR_DATA,
-                                &value, OP_END);
+    const HvxStatus s =
+        HvxCall(OP_SELECT, ITEM_HVX, id, ITEM_ZVAR, 0, ITEM_ZVAR_RECNUMBER, record, ITEM_ZVAR_DIMINDICES,
+                static_cast<const HvxLong*>(idx), OP_GET, ITEM_ZVAR_DATA, &value, OP_END);
     if (s != HVX_OK) {
       state.SkipWithError("read failed");
       break;

@@ -48,13 +48,10 @@ struct Sample {
   long rss = 0, fds = 0;
 };
 
-Sample Measure(int files, int images) {
-  return {files, images, StatusKiB("VmRSS:"), OpenDescriptors()};
-}
+Sample Measure(int files, int images) { return {files, images, StatusKiB("VmRSS:"), OpenDescriptors()}; }
 
 void Print(const char* what, const Sample& s) {
-  std::printf("%-10s %6d files %6d images  RSS %8.1f MiB  %4ld fds\n", what, s.files, s.images,
-              s.rss / 1024.0, s.fds);
+  std::printf("%-10s %6d files %6d images  RSS %8.1f MiB  %4ld fds\n", what, s.files, s.images, s.rss / 1024.0, s.fds);
   std::fflush(stdout);
 }
 
@@ -90,28 +87,23 @@ int main(int argc, char** argv) {
   // longitude as its second and third variables; levitus and winds: depth levels and months;
   // windsv1: the same in the old format.
   const std::vector<SoakFile> pool = {
-      {dir.filePath("coads.hvx").toStdString(), 0, 0, 4},
-      {dir.filePath("etopo60.hvx").toStdString(), 2, 3, 3},
-      {dir.filePath("levitus.hvx").toStdString(), 0, 0, 3},
-      {dir.filePath("winds.hvx").toStdString(), 0, 0, 3},
+      {dir.filePath("coads.hvx").toStdString(), 0, 0, 4},   {dir.filePath("etopo60.hvx").toStdString(), 2, 3, 3},
+      {dir.filePath("levitus.hvx").toStdString(), 0, 0, 3}, {dir.filePath("winds.hvx").toStdString(), 0, 0, 3},
       {dir.filePath("windsv1.hvx").toStdString(), 0, 0, 3},
   };
 
   SilentPrompt prompt;
-  Program program(prompt, {dir.filePath("zeph").toStdString(),
-                           dir.filePath("ZEPH.INI").toStdString(), QString()});
+  Program program(prompt, {dir.filePath("zeph").toStdString(), dir.filePath("ZEPH.INI").toStdString(), QString()});
   MainFrame& frame = program.Frame();
   frame.SetDialogRunner([](QDialog&) { return 0; });
   frame.resize(1000, 800);
   frame.show();
 
-  const int styles[] = {CM_STYLE_AS_IS, CM_STYLE_GLOBE_POINT, CM_STYLE_GLOBE_WARP,
-                        CM_STYLE_GLOBE_SMOOTHED, CM_STYLE_GLOBE_BILINEAR};
-  const int magnifications[] = {CM_MAGNIFICATION_HALF, CM_MAGNIFICATION_1, CM_MAGNIFICATION_2,
-                                CM_MAGNIFICATION_3};
-  const int projections[] = {CM_PROJECTION_AZIMUTHAL, CM_PROJECTION_ORTHOGRAPHIC,
-                             CM_PROJECTION_MOLLWEIDE};
-  const int palettes[] = {CM_GREY_SCALE, CM_INVERT_COLORS, CM_NEGATIVE_COLORS,
+  const int styles[] = {CM_STYLE_AS_IS, CM_STYLE_GLOBE_POINT, CM_STYLE_GLOBE_WARP, CM_STYLE_GLOBE_SMOOTHED,
+                        CM_STYLE_GLOBE_BILINEAR};
+  const int magnifications[] = {CM_MAGNIFICATION_HALF, CM_MAGNIFICATION_1, CM_MAGNIFICATION_2, CM_MAGNIFICATION_3};
+  const int projections[] = {CM_PROJECTION_AZIMUTHAL, CM_PROJECTION_ORTHOGRAPHIC, CM_PROJECTION_MOLLWEIDE};
+  const int palettes[] = {CM_GREY_SCALE,      CM_INVERT_COLORS,       CM_NEGATIVE_COLORS,
                           CM_SHIPPED_PALETTE, CM_SHIPPED_PALETTE + 1, CM_SHIPPED_PALETTE + 2};
   const int views[] = {CM_VIEW_FLIP, CM_VIEW_MIRROR, CM_VIEW_NORMAL};
 
@@ -186,17 +178,14 @@ int main(int argc, char** argv) {
     }
   }
   const Sample end = Measure(files, made);
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
   Print("end", end);
   Print("peak", peak);
-  std::printf("%d files, %d images asked, %d shown, in %.0f s; peak RSS (VmHWM) %.1f MiB\n",
-              files, made, shown, seconds, StatusKiB("VmHWM:") / 1024.0);
-  std::printf("shown by style (as is, point, warp, smoothed, bilinear): %d %d %d %d %d\n",
-              shownByStyle[0], shownByStyle[1], shownByStyle[2], shownByStyle[3],
-              shownByStyle[4]);
+  std::printf("%d files, %d images asked, %d shown, in %.0f s; peak RSS (VmHWM) %.1f MiB\n", files, made, shown,
+              seconds, StatusKiB("VmHWM:") / 1024.0);
+  std::printf("shown by style (as is, point, warp, smoothed, bilinear): %d %d %d %d %d\n", shownByStyle[0],
+              shownByStyle[1], shownByStyle[2], shownByStyle[3], shownByStyle[4]);
   std::printf("end over baseline: RSS %+.1f %%, fds %+ld\n",
-              100.0 * (end.rss - baseline.rss) / std::max(1L, baseline.rss),
-              end.fds - baseline.fds);
+              100.0 * (end.rss - baseline.rss) / std::max(1L, baseline.rss), end.fds - baseline.fds);
   return 0;
 }

@@ -51,9 +51,7 @@ std::string Etopo5File() {
   if (!std::filesystem::exists(output)) {
     ConversionOptions options;
     options.variables = {"ROSE"};
-    if (!ConvertNetcdfToHvx(std::string(ZEPH_FERRET_DATA) + "/etopo5.cdf", output,
-                                           options).ok)
-      return {};
+    if (!ConvertNetcdfToHvx(std::string(ZEPH_FERRET_DATA) + "/etopo5.cdf", output, options).ok) return {};
   }
   return output;
 #else
@@ -72,8 +70,7 @@ struct Desktop {
                              folder.filePath(QStringLiteral("ZEPH.INI")).toStdString(), QString()});
     program->Frame().show();
   }
-  bool Open(const std::string& file, const char* variable, const char* lat, const char* lon,
-            int style) {
+  bool Open(const std::string& file, const char* variable, const char* lat, const char* lon, int style) {
     if (file.empty() || !program->Frame().OpenFile(file)) return false;
     ProgramState& state = program->State();
     state.view.pseudocolorVariable = FindChoice(state.lists.pseudocolor, variable);
@@ -108,8 +105,7 @@ void BM_RunGlobeBilinearEtopo5(benchmark::State& state) {
       benchmark::DoNotOptimize(made.get());
     }
   }
-  state.counters["process_cpu_ms"] =
-      (ProcessCpuMs() - cpuBefore) / static_cast<double>(state.iterations());
+  state.counters["process_cpu_ms"] = (ProcessCpuMs() - cpuBefore) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_RunGlobeBilinearEtopo5)->ArgName("window")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 

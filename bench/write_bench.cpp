@@ -45,8 +45,8 @@ void BM_HvxWrite(benchmark::State& state) {
     const HvxLong counts[] = {1, COLS};
     HvxLong n = -1;
     HvxStatus s = HvxCall(OP_CREATE, ITEM_HVX, name.c_str(), 0, none, &id, OP_PUT, ITEM_HVX_FORMAT,
-                          singleFile ? SINGLE_FILE : MULTI_FILE, OP_CREATE, ITEM_ZVAR, "DATA", REAL4, 1, 2, sizes,
-                          VARY, varys, &n, OP_SELECT, ITEM_ZVAR_DIMCOUNTS, counts, OP_END);
+                          singleFile ? SINGLE_FILE : MULTI_FILE, OP_CREATE, ITEM_ZVAR, "DATA", REAL4, 1, 2, sizes, VARY,
+                          varys, &n, OP_SELECT, ITEM_ZVAR_DIMCOUNTS, counts, OP_END);
     for (HvxLong r = 0; r < RECORDS && s == HVX_OK; ++r) {
       for (HvxLong i = 0; i < ROWS && s == HVX_OK; ++i) {
         const HvxLong index[] = {i, 0};

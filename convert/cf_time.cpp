@@ -220,8 +220,7 @@ std::optional<TimeUnits> ParseTimeUnits(const std::string& units, Calendar calen
   if (!sc.AtEnd()) return std::nullopt;
 
   const Date origin{year, static_cast<int>(month), static_cast<int>(day)};
-  out.originMilliseconds =
-      static_cast<double>(DaysOf(origin, calendar)) * DAY_MS + timeOfDay - zoneMinutes * 60000.0;
+  out.originMilliseconds = static_cast<double>(DaysOf(origin, calendar)) * DAY_MS + timeOfDay - zoneMinutes * 60000.0;
   return out;
 }
 

@@ -16,8 +16,8 @@ enum class Calendar { Standard, ProlepticGregorian };
 
 // A parsed "UNIT since DATE": the length of one unit and the origin, in milliseconds.
 struct TimeUnits {
-  double unitMilliseconds = 0;   // 86400000 for days
-  double originMilliseconds = 0; // the origin's milliseconds from the calendar's day zero
+  double unitMilliseconds = 0;    // 86400000 for days
+  double originMilliseconds = 0;  // the origin's milliseconds from the calendar's day zero
   Calendar calendar = Calendar::Standard;
 };
 

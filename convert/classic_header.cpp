@@ -10,8 +10,8 @@ namespace {
 
 // What differs between the format versions.
 struct Format {
-  int countBytes = 4;   // element counts, dimension lengths and sizes: 8 bytes in version 5
-  int beginBytes = 4;   // a variable's data offset: 8 bytes from version 2
+  int countBytes = 4;                  // element counts, dimension lengths and sizes: 8 bytes in version 5
+  int beginBytes = 4;                  // a variable's data offset: 8 bytes from version 2
   std::uint64_t lastType = NC_DOUBLE;  // version 5 adds the unsigned and 64-bit types
 };
 
@@ -127,7 +127,8 @@ int CheckClassicHeader(const std::string& path) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) return NC_NOERR;
   std::uint64_t fileSize = 0;
-  if (std::fseek(file, 0, SEEK_END) == 0 && std::ftell(file) > 0) fileSize = static_cast<std::uint64_t>(std::ftell(file));
+  if (std::fseek(file, 0, SEEK_END) == 0 && std::ftell(file) > 0)
+    fileSize = static_cast<std::uint64_t>(std::ftell(file));
   std::rewind(file);
   HeaderStream h(file, fileSize);
   std::uint64_t magic = 0;

@@ -281,7 +281,8 @@ void AddCoordinateGrids(const NetcdfFile& file, ConversionPlan& plan, std::set<s
   if (rowAxis != Axis::None && colAxis != Axis::None && rowAxis != colAxis) {
     const bool latOnRows = rowAxis == Axis::Latitude;
     plan.latitude = CoordinateGrid{latOnRows ? *rowCoord : *colCoord, UniqueName("LAT", used), latOnRows, false, false};
-    plan.longitude = CoordinateGrid{latOnRows ? *colCoord : *rowCoord, UniqueName("LON", used), !latOnRows, false, true};
+    plan.longitude =
+        CoordinateGrid{latOnRows ? *colCoord : *rowCoord, UniqueName("LON", used), !latOnRows, false, true};
     return;
   }
   if (AddAuxiliaryGrids(file, plan, used)) return;
@@ -376,7 +377,8 @@ bool ChosenVariables(NetcdfFile& file, const std::vector<std::string>& chosen, C
       return false;
     }
     if (group && group->id != found->id) {
-      plan.refusal = chosen[0] + " and " + name + " lie in different groups; variables converted together must lie in one";
+      plan.refusal =
+          chosen[0] + " and " + name + " lie in different groups; variables converted together must lie in one";
       return false;
     }
     group = found;
@@ -415,7 +417,9 @@ HvxDataType HvxTypeFor(int ncType) {
     case NC_INT: return INT4;
     case NC_UINT: return UINT4;
     case NC_FLOAT: return REAL4;
-    case NC_DOUBLE: case NC_INT64: case NC_UINT64: return REAL8;
+    case NC_DOUBLE:
+    case NC_INT64:
+    case NC_UINT64: return REAL8;
     default: return 0;
   }
 }
@@ -489,8 +493,7 @@ bool PlaceGrid(NetcdfFile& file, const std::vector<int>& candidates, int gridVar
   plan.cols = static_cast<std::int64_t>(file.DimensionLength(plan.colDim));
   for (const int v : candidates) {
     const std::vector<int> d = file.VariableDims(v);
-    if (OnGrid(file, plan, v) && d.size() - 2 > plan.recordDims.size())
-      plan.recordDims.assign(d.begin(), d.end() - 2);
+    if (OnGrid(file, plan, v) && d.size() - 2 > plan.recordDims.size()) plan.recordDims.assign(d.begin(), d.end() - 2);
   }
   for (const int d : plan.recordDims) plan.records *= static_cast<std::int64_t>(file.DimensionLength(d));
   if (plan.records > INT32_MAX) {

@@ -24,21 +24,21 @@
 struct ValueRule {
   bool packed = false;
   double scale = 1, offset = 0;
-  std::optional<double> fill;          // _FillValue, as stored
-  std::vector<double> missing;         // missing_value entries, as stored
-  std::optional<double> defaultFill;   // no _FillValue: the type's default fill marks missing cells
-  double outputFill = 0;               // what a missing cell becomes
-  bool fillDeclared = false;           // the source names a fill value: FILLVAL is written
+  std::optional<double> fill;                // _FillValue, as stored
+  std::vector<double> missing;               // missing_value entries, as stored
+  std::optional<double> defaultFill;         // no _FillValue: the type's default fill marks missing cells
+  double outputFill = 0;                     // what a missing cell becomes
+  bool fillDeclared = false;                 // the source names a fill value: FILLVAL is written
   std::optional<double> validMin, validMax;  // from valid_min, valid_max or valid_range, unpacked
 };
 
 struct DataVariable {
-  int var = -1;                 // netCDF variable id (of the plan's group)
-  std::string sourceName;       // with its group's path in front, when not in the root group
-  std::string name;             // HVX name
-  int sourceType = 0;           // nc_type of the stored values; unsigned for _Unsigned = "true"
-  HvxDataType type = REAL4;     // HVX type of the written values
-  bool recordVarying = false;   // has the record dimensions (else only the grid)
+  int var = -1;                // netCDF variable id (of the plan's group)
+  std::string sourceName;      // with its group's path in front, when not in the root group
+  std::string name;            // HVX name
+  int sourceType = 0;          // nc_type of the stored values; unsigned for _Unsigned = "true"
+  HvxDataType type = REAL4;    // HVX type of the written values
+  bool recordVarying = false;  // has the record dimensions (else only the grid)
   ValueRule rule;
   std::string fieldName;
   std::optional<std::string> units;
@@ -49,9 +49,9 @@ struct DataVariable {
 struct CoordinateGrid {
   int var = -1;
   std::string name;
-  bool alongRows = true;        // the values follow the row index (else the column index)
-  bool alongBoth = false;       // rows x cols values, as stored
-  bool longitude = false;       // folded into -180 ... 180
+  bool alongRows = true;   // the values follow the row index (else the column index)
+  bool alongBoth = false;  // rows x cols values, as stored
+  bool longitude = false;  // folded into -180 ... 180
 };
 
 // A record label: the coordinate of one record dimension, one value per record.
@@ -60,7 +60,7 @@ struct RecordLabel {
   std::string sourceName;
   std::string name;
   HvxDataType type = REAL8;
-  std::int64_t stride = 1;      // record r holds index (r / stride) % length
+  std::int64_t stride = 1;  // record r holds index (r / stride) % length
   std::int64_t length = 1;
   std::optional<TimeUnits> time;  // set for EPOCH labels
   std::string fieldName;
@@ -74,12 +74,12 @@ struct ConversionPlan {
   int rowDim = -1, colDim = -1;
   std::int64_t rows = 0, cols = 0;
   std::vector<int> recordDims;
-  std::int64_t records = 1;     // product of the record dimensions' lengths
+  std::int64_t records = 1;  // product of the record dimensions' lengths
   std::vector<DataVariable> variables;
   std::optional<CoordinateGrid> latitude, longitude;
   std::vector<RecordLabel> labels;
   std::vector<std::string> warnings;
-  std::string refusal;          // set when nothing can be converted
+  std::string refusal;  // set when nothing can be converted
 
   bool ok() const { return refusal.empty(); }
   // Records of every data variable together: the measure of progress.

@@ -29,13 +29,15 @@ constexpr HvxLong DATA_TYPE_OFFSET = 2, NUM_ELEMS_OFFSET = 3, DATA_OFFSET = 5;
 
 double DecodeHostValue(HvxDataType type, const void* bytes) {
   switch (type) {
-    case INT1: case BYTE: return Load<std::int8_t>(bytes);
+    case INT1:
+    case BYTE: return Load<std::int8_t>(bytes);
     case UINT1: return Load<std::uint8_t>(bytes);
     case INT2: return Load<std::int16_t>(bytes);
     case UINT2: return Load<std::uint16_t>(bytes);
     case INT4: return Load<std::int32_t>(bytes);
     case UINT4: return Load<std::uint32_t>(bytes);
-    case REAL4: case FLOAT: return Load<float>(bytes);
+    case REAL4:
+    case FLOAT: return Load<float>(bytes);
     default: return Load<double>(bytes);
   }
 }
@@ -68,7 +70,8 @@ bool HvxSource::Open(const std::string& path, std::string& error) {
   int folder = -1;
   if (name.size() > static_cast<std::size_t>(HVX_PATH_MAX)) {
     const std::size_t slash = name.rfind('/');
-    if (slash != std::string::npos) folder = ::open(name.substr(0, slash + 1).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (slash != std::string::npos)
+      folder = ::open(name.substr(0, slash + 1).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0) name = "/proc/self/fd/" + std::to_string(folder) + name.substr(slash);
   }
   const HvxStatus opened = HvxCall(OP_OPEN, ITEM_HVX, name.c_str(), &id_, OP_END);
@@ -92,10 +95,10 @@ bool HvxSource::Open(const std::string& path, std::string& error) {
     v.number = k;
     char text[HVX_NAME_MAX + 1] = {};
     HvxLong dims = 0, sizes[HVX_MAX_DIMS] = {}, varys[HVX_MAX_DIMS] = {}, recVary = 0;
-    const HvxStatus s = HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_ZVAR, k, OP_GET, ITEM_ZVAR_NAME, text, ITEM_ZVAR_DATATYPE, &v.type,
-                                ITEM_ZVAR_NUMELEMS, &v.numElems, ITEM_ZVAR_NUMDIMS, &dims, ITEM_ZVAR_DIMSIZES, sizes,
-                                ITEM_ZVAR_RECVARY, &recVary, ITEM_ZVAR_DIMVARYS, varys, ITEM_ZVAR_MAXREC,
-                                &v.maxRecord, OP_END);
+    const HvxStatus s =
+        HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_ZVAR, k, OP_GET, ITEM_ZVAR_NAME, text, ITEM_ZVAR_DATATYPE, &v.type,
+                ITEM_ZVAR_NUMELEMS, &v.numElems, ITEM_ZVAR_NUMDIMS, &dims, ITEM_ZVAR_DIMSIZES, sizes, ITEM_ZVAR_RECVARY,
+                &recVary, ITEM_ZVAR_DIMVARYS, varys, ITEM_ZVAR_MAXREC, &v.maxRecord, OP_END);
     if (HvxIsError(s)) {
       error = "cannot read the variables of " + path + ": " + StatusText(s);
       return false;
@@ -111,7 +114,8 @@ bool HvxSource::Open(const std::string& path, std::string& error) {
     info.number = a;
     char text[HVX_NAME_MAX + 1] = {};
     HvxLong scope = 0;
-    if (HvxIsError(HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_ATTR, a, OP_GET, ITEM_ATTR_NAME, text, ITEM_ATTR_SCOPE, &scope, OP_END)))
+    if (HvxIsError(HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_ATTR, a, OP_GET, ITEM_ATTR_NAME, text, ITEM_ATTR_SCOPE,
+                           &scope, OP_END)))
       continue;
     info.name = Trimmed(text);
     info.global = scope == GLOBAL_SCOPE || scope == GLOBAL_SCOPE_ASSUMED;

@@ -11,27 +11,27 @@
 #include "hvxlib/hvx.h"
 
 struct HvxVariableShape {
-  HvxLong number = 0;              // in zMode 1
+  HvxLong number = 0;  // in zMode 1
   std::string name;
   HvxDataType type = 0;
   HvxLong numElems = 1;
-  std::vector<HvxLong> sizes;      // dimension sizes, slowest first
-  std::vector<bool> varys;         // per dimension: its values vary along it
+  std::vector<HvxLong> sizes;  // dimension sizes, slowest first
+  std::vector<bool> varys;     // per dimension: its values vary along it
   bool recordVarying = false;
-  HvxLong maxRecord = -1;          // the last record written, -1 for none
+  HvxLong maxRecord = -1;  // the last record written, -1 for none
 
   // Values of one plane: the last two dimensions (one row for a 1-D variable, one value for
   // none). The dimensions before them, if any, are its leading dimensions.
   std::int64_t Rows() const { return sizes.size() >= 2 ? sizes[sizes.size() - 2] : 1; }
   std::int64_t Cols() const { return sizes.empty() ? 1 : sizes.back(); }
-  std::int64_t Planes() const;     // product of the leading dimensions' sizes
+  std::int64_t Planes() const;  // product of the leading dimensions' sizes
 };
 
 // One attribute entry: text, or numbers as doubles with their HVX type.
 struct HvxEntryValue {
   HvxDataType type = 0;
-  std::string text;                // CHAR and UCHAR
-  std::vector<double> numbers;     // every other type
+  std::string text;             // CHAR and UCHAR
+  std::vector<double> numbers;  // every other type
   bool IsText() const { return type == CHAR || type == UCHAR; }
 };
 

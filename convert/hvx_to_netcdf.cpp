@@ -48,14 +48,18 @@ std::string NetcdfName(const std::string& name, std::set<std::string>& used) {
 
 int NetcdfType(HvxDataType type) {
   switch (type) {
-    case INT1: case BYTE: return NC_BYTE;
+    case INT1:
+    case BYTE: return NC_BYTE;
     case UINT1: return NC_UBYTE;
     case INT2: return NC_SHORT;
     case UINT2: return NC_USHORT;
     case INT4: return NC_INT;
     case UINT4: return NC_UINT;
-    case REAL4: case FLOAT: return NC_FLOAT;
-    case REAL8: case DOUBLE: case EPOCH: return NC_DOUBLE;
+    case REAL4:
+    case FLOAT: return NC_FLOAT;
+    case REAL8:
+    case DOUBLE:
+    case EPOCH: return NC_DOUBLE;
     default: return NC_NAT;
   }
 }
@@ -111,11 +115,11 @@ enum class Role { Data, Label, Latitude, Longitude };
 struct OutVariable {
   const HvxVariableShape* source = nullptr;
   Role role = Role::Data;
-  std::string name;          // netCDF name
+  std::string name;  // netCDF name
   int ncType = NC_NAT;
-  std::vector<int> dims;     // netCDF dimension ids
+  std::vector<int> dims;  // netCDF dimension ids
   int id = -1;
-  bool time = false;         // the EPOCH label written as the time coordinate
+  bool time = false;  // the EPOCH label written as the time coordinate
 };
 
 class Conversion {
@@ -161,7 +165,7 @@ class Conversion {
   const HvxVariableShape* lon_ = nullptr;
   std::int64_t rows_ = 0, cols_ = 0;
   std::vector<double> latValues_, lonValues_;
-  bool oneDimensional_ = false;   // lat along the rows, lon along the columns
+  bool oneDimensional_ = false;  // lat along the rows, lon along the columns
   std::int64_t records_ = 0;
   int timeDim_ = -1, rowDim_ = -1, colDim_ = -1;
   std::map<std::int64_t, int> otherDims_;
@@ -292,8 +296,8 @@ int Conversion::Dimension(std::int64_t size) {
 
 void Conversion::PutNumber(int var, const char* name, int ncType, double value, const std::string& owner) {
   const int status = nc_put_att_double(nc_, var, name, ncType, 1, &value);
-  if (status != NC_NOERR) listener_->Warning(owner + ": " + name + " " + std::to_string(value) + " not written: " +
-                                             nc_strerror(status));
+  if (status != NC_NOERR)
+    listener_->Warning(owner + ": " + name + " " + std::to_string(value) + " not written: " + nc_strerror(status));
 }
 
 bool Conversion::DefineCoordinates() {
@@ -325,9 +329,8 @@ bool Conversion::DefineCoordinates() {
 bool Conversion::DefineLabels() {
   // The EPOCH label is the time coordinate; without one the first label names the record
   // dimension and is its coordinate.
-  auto timeLabel = std::find_if(labels_.begin(), labels_.end(), [](const OutVariable& o) {
-    return o.source->type == EPOCH;
-  });
+  auto timeLabel =
+      std::find_if(labels_.begin(), labels_.end(), [](const OutVariable& o) { return o.source->type == EPOCH; });
   OutVariable* coordinate = timeLabel != labels_.end() ? &*timeLabel : (labels_.empty() ? nullptr : &labels_[0]);
   std::string dimName = "time";
   if (coordinate && !(coordinate->source->type == EPOCH)) dimName = NetcdfName(Lower(coordinate->source->name), names_);
@@ -357,7 +360,9 @@ bool Conversion::DefineLabels() {
         if (HvxIsError(LabelValue(*o.source, r, value.data()))) continue;
         const double e = DecodeHostValue(EPOCH, value.data());
         early = early || e < GREGORIAN_START;
-        while (unit + 1 < std::size(MILLISECONDS_PER_UNIT) && std::fmod(e - EPOCH1970, MILLISECONDS_PER_UNIT[unit]) != 0) ++unit;
+        while (unit + 1 < std::size(MILLISECONDS_PER_UNIT) &&
+               std::fmod(e - EPOCH1970, MILLISECONDS_PER_UNIT[unit]) != 0)
+          ++unit;
       }
       timeUnit_ = MILLISECONDS_PER_UNIT[unit];
       const char* unitName = UNIT_NAMES[unit];
@@ -411,9 +416,11 @@ bool Conversion::DefineData() {
 // The variable's attribute entries: FIELDNAM, UNITS, VALIDMIN, VALIDMAX and FILLVAL under their
 // CF names, the others under their own.
 void Conversion::PutAttributes(const OutVariable& o) {
-  static const std::map<std::string, std::string> NAMES = {
-      {"FIELDNAM", "long_name"}, {"UNITS", "units"},       {"VALIDMIN", "valid_min"},
-      {"VALIDMAX", "valid_max"}, {"FILLVAL", "_FillValue"}};
+  static const std::map<std::string, std::string> NAMES = {{"FIELDNAM", "long_name"},
+                                                           {"UNITS", "units"},
+                                                           {"VALIDMIN", "valid_min"},
+                                                           {"VALIDMAX", "valid_max"},
+                                                           {"FILLVAL", "_FillValue"}};
   std::set<std::string> used = {"coordinates", "standard_name", "axis", "calendar"};
   for (const HvxAttributeInfo& a : source_.Attributes()) {
     if (a.global) continue;
@@ -445,7 +452,8 @@ void Conversion::PutGlobalAttributes() {
     const std::vector<HvxEntryValue> entries = source_.GlobalEntries(a);
     if (entries.empty()) continue;
     const auto known = NAMES.find(a.name);
-    const std::string name = known != NAMES.end() && !used.count(known->second) ? known->second : NetcdfName(a.name, used);
+    const std::string name =
+        known != NAMES.end() && !used.count(known->second) ? known->second : NetcdfName(a.name, used);
     used.insert(name);
     if (entries[0].IsText()) {
       // Text entries one per line.
@@ -491,7 +499,8 @@ bool Conversion::WriteLabels() {
     std::vector<unsigned char> values(static_cast<std::size_t>(std::max<HvxLong>(o.source->maxRecord + 1, 0) * size));
     for (HvxLong r = 0; r <= o.source->maxRecord; ++r) {
       const HvxStatus s = LabelValue(*o.source, r, &values[static_cast<std::size_t>(r * size)]);
-      if (HvxIsError(s)) return Fail("cannot read " + o.source->name + " from " + input_ + ": " + HvxSource::StatusText(s));
+      if (HvxIsError(s))
+        return Fail("cannot read " + o.source->name + " from " + input_ + ": " + HvxSource::StatusText(s));
       if (o.time) {
         double e = DecodeHostValue(EPOCH, &values[static_cast<std::size_t>(r * size)]);
         e = (e - EPOCH1970) / timeUnit_;

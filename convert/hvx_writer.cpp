@@ -30,13 +30,15 @@ std::string Cut(const std::string& text) {
 
 int EncodeValue(HvxDataType type, double value, unsigned char out[8]) {
   switch (type) {
-    case INT1: case BYTE: return Store<std::int8_t>(value, out);
+    case INT1:
+    case BYTE: return Store<std::int8_t>(value, out);
     case UINT1: return Store<std::uint8_t>(value, out);
     case INT2: return Store<std::int16_t>(value, out);
     case UINT2: return Store<std::uint16_t>(value, out);
     case INT4: return Store<std::int32_t>(value, out);
     case UINT4: return Store<std::uint32_t>(value, out);
-    case REAL4: case FLOAT: return Store<float>(value, out);
+    case REAL4:
+    case FLOAT: return Store<float>(value, out);
     default: return Store<double>(value, out);
   }
 }

@@ -28,8 +28,7 @@ std::string ConversionWorkerPath();
 // this process. A worker that cannot be started, ends abnormally or falls silent gives a
 // failed result saying so, and the temporary files it left in the output's folder are removed.
 ConversionResult ConvertInChildProcess(const std::string& input, const std::string& output,
-                                       const ConversionOptions& options,
-                                       ConversionListener* listener = nullptr,
+                                       const ConversionOptions& options, ConversionListener* listener = nullptr,
                                        const WorkerLaunch& launch = {});
 
 // The worker's side: converts as its arguments say and reports on standard output. Returns the

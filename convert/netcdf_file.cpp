@@ -187,10 +187,16 @@ std::optional<std::string> NetcdfFile::GlobalText(const std::string& name) const
 
 std::size_t NetcdfTypeSize(int type) {
   switch (type) {
-    case NC_BYTE: case NC_UBYTE: return 1;
-    case NC_SHORT: case NC_USHORT: return 2;
-    case NC_INT: case NC_UINT: case NC_FLOAT: return 4;
-    case NC_DOUBLE: case NC_INT64: case NC_UINT64: return 8;
+    case NC_BYTE:
+    case NC_UBYTE: return 1;
+    case NC_SHORT:
+    case NC_USHORT: return 2;
+    case NC_INT:
+    case NC_UINT:
+    case NC_FLOAT: return 4;
+    case NC_DOUBLE:
+    case NC_INT64:
+    case NC_UINT64: return 8;
     default: return 0;
   }
 }

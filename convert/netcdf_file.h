@@ -40,8 +40,8 @@ class NetcdfFile {
 
   int VariableCount() const;
   std::string VariableName(int var) const;
-  int VariableType(int var) const;                 // nc_type
-  std::vector<int> VariableDims(int var) const;    // dimension ids, slowest first
+  int VariableType(int var) const;               // nc_type
+  std::vector<int> VariableDims(int var) const;  // dimension ids, slowest first
   std::optional<int> FindVariable(const std::string& name) const;
 
   std::string DimensionName(int dim) const;
@@ -61,7 +61,7 @@ class NetcdfFile {
   std::optional<std::string> GlobalText(const std::string& name) const;
 
  private:
-  int id_ = -1;     // the root group: the file
+  int id_ = -1;  // the root group: the file
   int group_ = -1;
   std::string groupPath_;
   bool open_ = false;

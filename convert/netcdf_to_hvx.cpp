@@ -18,8 +18,8 @@
 #include "convert/hvx_writer.h"
 #include "convert/netcdf_file.h"
 #include "convert/output_files.h"
-#include "convert/zarr_store.h"
 #include "convert/value_conversion.h"
+#include "convert/zarr_store.h"
 
 namespace {
 
@@ -90,8 +90,7 @@ bool Conversion::CheckInput() {
   const int status = file_.Open(input_);
   if (status != NC_NOERR) return Fail("cannot read " + input_ + " as a netCDF file: " + NetcdfError(status));
   if (const auto least = ClassicMinimumSize(file_); least && *least > st.st_size) {
-    return Fail(input_ + " is truncated: it holds " + std::to_string(st.st_size) +
-                " bytes, its contents need " +
+    return Fail(input_ + " is truncated: it holds " + std::to_string(st.st_size) + " bytes, its contents need " +
                 (*least == UNCOUNTABLE_SIZE ? std::string("more than any file can hold")
                                             : "at least " + std::to_string(*least)));
   }
@@ -104,7 +103,8 @@ bool Conversion::CheckCodecs() {
   if (!IsZarrStore(input_)) return true;
   std::vector<std::pair<int, std::string>> read;
   for (const auto& v : plan_.variables) read.emplace_back(v.var, v.sourceName);
-  for (const auto* grid : {plan_.latitude ? &*plan_.latitude : nullptr, plan_.longitude ? &*plan_.longitude : nullptr}) {
+  for (const auto* grid :
+       {plan_.latitude ? &*plan_.latitude : nullptr, plan_.longitude ? &*plan_.longitude : nullptr}) {
     if (grid) read.emplace_back(grid->var, file_.QualifiedName(grid->var));
   }
   for (const auto& label : plan_.labels) read.emplace_back(label.var, label.sourceName);
@@ -122,8 +122,7 @@ bool Conversion::CheckCodecs() {
 bool Conversion::CheckSize() {
   std::int64_t total = 0;
   for (const auto& v : plan_.variables) {
-    const std::int64_t bytes =
-        (v.recordVarying ? plan_.records : 1) * plan_.rows * plan_.cols * HvxElementSize(v.type);
+    const std::int64_t bytes = (v.recordVarying ? plan_.records : 1) * plan_.rows * plan_.cols * HvxElementSize(v.type);
     if (!options_.singleFile && bytes >= MAX_FILE_BYTES) {
       return Fail(v.sourceName + " needs " + std::to_string(bytes) +
                   " bytes, more than one HVX value file can hold (2 GB)");
@@ -149,8 +148,8 @@ bool Conversion::CreateVariables() {
     dataNumbers_.push_back(writer_->CreateGrid(v.name, v.type, plan_.rows, plan_.cols, v.recordVarying));
     if (writer_->ok()) ++zVariables_;
   }
-  for (const CoordinateGrid* grid : {plan_.latitude ? &*plan_.latitude : nullptr,
-                                     plan_.longitude ? &*plan_.longitude : nullptr}) {
+  for (const CoordinateGrid* grid :
+       {plan_.latitude ? &*plan_.latitude : nullptr, plan_.longitude ? &*plan_.longitude : nullptr}) {
     if (!grid) continue;
     const HvxLong number = writer_->CreateGrid(grid->name, REAL4, plan_.rows, plan_.cols, false,
                                                grid->alongBoth || grid->alongRows, grid->alongBoth || !grid->alongRows);
@@ -165,8 +164,8 @@ bool Conversion::CreateVariables() {
 }
 
 bool Conversion::WriteCoordinates() {
-  for (const CoordinateGrid* grid : {plan_.latitude ? &*plan_.latitude : nullptr,
-                                     plan_.longitude ? &*plan_.longitude : nullptr}) {
+  for (const CoordinateGrid* grid :
+       {plan_.latitude ? &*plan_.latitude : nullptr, plan_.longitude ? &*plan_.longitude : nullptr}) {
     if (!grid) continue;
     const std::int64_t n = grid->alongBoth ? plan_.rows * plan_.cols : grid->alongRows ? plan_.rows : plan_.cols;
     std::vector<double> values(static_cast<std::size_t>(n));
@@ -256,8 +255,10 @@ bool Conversion::WriteData() {
       listener_->Progress(++done, total);
     }
     if (extremes_[k].inexact) {
-      listener_->Warning(v.sourceName + ": 64-bit integers are written as 8-byte reals, which hold integers up to 2^53 "
-                         "exactly; some values (such as " + *extremes_[k].inexact + ") lose precision");
+      listener_->Warning(v.sourceName +
+                         ": 64-bit integers are written as 8-byte reals, which hold integers up to 2^53 "
+                         "exactly; some values (such as " +
+                         *extremes_[k].inexact + ") lose precision");
     }
   }
   return true;
@@ -273,8 +274,8 @@ void Conversion::WarnIfCut(const std::string& text, const std::string& source, c
 void Conversion::WriteAttributes() {
   HvxWriter& w = *writer_;
   w.GlobalText("TITLE", file_.GlobalText("title").value_or(FileStem(input_)));
-  for (const auto& [source, entry] : {std::pair<const char*, const char*>{"title", "TITLE"}, {"source", "SOURCE"},
-                                      {"history", "HISTORY"}}) {
+  for (const auto& [source, entry] :
+       {std::pair<const char*, const char*>{"title", "TITLE"}, {"source", "SOURCE"}, {"history", "HISTORY"}}) {
     const auto text = file_.GlobalText(source);
     if (!text) continue;
     WarnIfCut(*text, std::string("the global attribute ") + source, entry);
@@ -349,9 +350,9 @@ ConversionResult Conversion::Run(const std::string& output) {
   }
   writer_ = std::make_unique<HvxWriter>(id_);
   extremes_.assign(plan_.variables.size(), Extremes{});
-  const HvxStatus form = HvxCall(OP_SELECT, ITEM_HVX, id_, OP_PUT, ITEM_HVX_FORMAT,
-                                 options_.singleFile ? SINGLE_FILE : MULTI_FILE, ITEM_HVX_MAJORITY, ROW_MAJOR,
-                                 ITEM_HVX_ENCODING, options_.encoding, OP_END);
+  const HvxStatus form =
+      HvxCall(OP_SELECT, ITEM_HVX, id_, OP_PUT, ITEM_HVX_FORMAT, options_.singleFile ? SINGLE_FILE : MULTI_FILE,
+              ITEM_HVX_MAJORITY, ROW_MAJOR, ITEM_HVX_ENCODING, options_.encoding, OP_END);
   bool ok = !HvxIsError(form) || Fail("cannot create " + files.FinalPath());
   try {
     ok = ok && CreateVariables() && WriteCoordinates() && WriteLabels() && WriteData();

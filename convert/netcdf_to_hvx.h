@@ -14,8 +14,8 @@
 #include "hvxlib/hvx.h"
 
 struct ConversionOptions {
-  std::vector<std::string> variables;  // netCDF names; empty: every variable on the grid
-  bool singleFile = true;              // else the multi-file form
+  std::vector<std::string> variables;    // netCDF names; empty: every variable on the grid
+  bool singleFile = true;                // else the multi-file form
   HvxEncoding encoding = HOST_ENCODING;  // HOST_ENCODING or NETWORK_ENCODING
 };
 

@@ -20,8 +20,7 @@ bool EndsWithHvx(const std::string& name, bool& upper) {
     upper = true;
     return true;
   }
-  return ext.size() == 4 && ext[0] == '.' && (ext[1] | 0x20) == 'h' && (ext[2] | 0x20) == 'v' &&
-         (ext[3] | 0x20) == 'x';
+  return ext.size() == 4 && ext[0] == '.' && (ext[1] | 0x20) == 'h' && (ext[2] | 0x20) == 'v' && (ext[3] | 0x20) == 'x';
 }
 
 std::string RandomTempName() {

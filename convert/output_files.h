@@ -34,13 +34,13 @@ class OutputFiles {
   void Discard(int valueFiles);
 
  private:
-  int folder_ = -1;            // descriptor of the output folder
-  std::string folderText_;     // the folder as the user named it, for messages
-  std::string tempName_;       // e.g. ".NC2HVX-1A2B3C4D"
+  int folder_ = -1;         // descriptor of the output folder
+  std::string folderText_;  // the folder as the user named it, for messages
+  std::string tempName_;    // e.g. ".NC2HVX-1A2B3C4D"
   std::string libraryName_;
-  std::string finalPath_;      // folder/stem.hvx
-  std::string finalStem_;      // stem, as given
+  std::string finalPath_;  // folder/stem.hvx
+  std::string finalStem_;  // stem, as given
   bool upperExtension_ = false;
-  bool committed_ = true;      // nothing to discard before Prepare
+  bool committed_ = true;  // nothing to discard before Prepare
   int valueFiles_ = 0;
 };

@@ -90,8 +90,7 @@ struct VectorOf<double> {
 // with the compiler's vector types: the compiler does not turn the minimum and maximum of reals
 // into vector code by itself. Unused marker slots hold NaN, which equals nothing.
 template <class F>
-void RealLoop(const F* in, F* out, std::size_t n, const F (&marks)[4], F outFill, F& lo, F& hi,
-              std::size_t& missed) {
+void RealLoop(const F* in, F* out, std::size_t n, const F (&marks)[4], F outFill, F& lo, F& hi, std::size_t& missed) {
   using Vec = typename VectorOf<F>::Vec;
   using Mask = typename VectorOf<F>::Mask;
   constexpr std::size_t LANES = sizeof(Vec) / sizeof(F);

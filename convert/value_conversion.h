@@ -11,8 +11,8 @@
 
 struct Extremes {
   double min = 0, max = 0;
-  bool any = false;          // some value was not missing
-  std::size_t missing = 0;   // values that became the fill value
+  bool any = false;         // some value was not missing
+  std::size_t missing = 0;  // values that became the fill value
   // The first 64-bit integer seen that an 8-byte real does not hold exactly (beyond 2^53).
   std::optional<std::string> inexact;
 };

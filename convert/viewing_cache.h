@@ -21,9 +21,9 @@ std::string NotAnHvxFileReason(const std::string& path);
 
 struct ViewingConversion {
   bool ok = false;
-  std::string hvxPath;   // the converted file in the cache folder (ends in ".hvx")
-  bool reused = false;   // an earlier conversion of the unchanged input was found
-  std::string error;     // why it failed
+  std::string hvxPath;          // the converted file in the cache folder (ends in ".hvx")
+  bool reused = false;          // an earlier conversion of the unchanged input was found
+  std::string error;            // why it failed
   ConversionResult conversion;  // the conversion's details when one ran now
 };
 

@@ -12,11 +12,9 @@
 
 // Converts input into folder with options and aborts, naming target, when the outcome breaks
 // the rule above.
-inline void CheckNetcdfConversion(const char* target, const std::string& input,
-                                  const std::string& folder,
+inline void CheckNetcdfConversion(const char* target, const std::string& input, const std::string& folder,
                                   const ConversionOptions& options) {
-  const ConversionResult result =
-      ConvertNetcdfToHvx(input, folder + "/out", options);
+  const ConversionResult result = ConvertNetcdfToHvx(input, folder + "/out", options);
   std::string finding;
   std::error_code ec;
   if (result.ok) {

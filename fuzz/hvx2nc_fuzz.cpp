@@ -44,8 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string folder = WorkPath("out");
   std::filesystem::create_directory(folder);
 
-  const ConversionResult result = ConvertHvxToNetcdf(
-      WorkPath("FUZZ.HVX"), folder + "/out.nc", HvxToNetcdfOptions{});
+  const ConversionResult result = ConvertHvxToNetcdf(WorkPath("FUZZ.HVX"), folder + "/out.nc", HvxToNetcdfOptions{});
   std::error_code ec;
   if (result.ok) {
     int id = 0;

@@ -74,16 +74,16 @@ void ReadVariable(HvxId id, bool z, HvxLong number) {
   char name[HVX_NAME_MAX + 1];
   static std::vector<unsigned char> buf(65536 * 2);
   if (z) {
-    HvxCall(OP_SELECT, ITEM_HVX, id, OP_GET, ITEM_ZVAR_NAME, name, ITEM_ZVAR_DATATYPE, &type,
-            ITEM_ZVAR_NUMELEMS, &elems, ITEM_ZVAR_NUMDIMS, &numDims, ITEM_ZVAR_DIMSIZES, sizes,
-            ITEM_ZVAR_DIMVARYS, varys, ITEM_ZVAR_RECVARY, &n, ITEM_ZVAR_MAXREC, &maxRec, OP_END);
+    HvxCall(OP_SELECT, ITEM_HVX, id, OP_GET, ITEM_ZVAR_NAME, name, ITEM_ZVAR_DATATYPE, &type, ITEM_ZVAR_NUMELEMS,
+            &elems, ITEM_ZVAR_NUMDIMS, &numDims, ITEM_ZVAR_DIMSIZES, sizes, ITEM_ZVAR_DIMVARYS, varys,
+            ITEM_ZVAR_RECVARY, &n, ITEM_ZVAR_MAXREC, &maxRec, OP_END);
     HvxCall(OP_SELECT, ITEM_HVX, id, OP_GET, ITEM_ZVAR_MAXALLOCREC, &n, ITEM_ZVAR_EXTENDRECS, &n,
             ITEM_ZVAR_NUMINDEXRECS, &n, ITEM_ZVAR_NUMINDEXENTRIES, &n, OP_END);
     HvxCall(OP_SELECT, ITEM_HVX, id, OP_GET, ITEM_ZVAR_PADVALUE, buf.data(), OP_END);
   } else {
-    HvxCall(OP_SELECT, ITEM_HVX, id, OP_GET, ITEM_RVAR_NAME, name, ITEM_RVAR_DATATYPE, &type,
-            ITEM_RVAR_NUMELEMS, &elems, ITEM_RVARS_NUMDIMS, &numDims, ITEM_RVARS_DIMSIZES, sizes,
-            ITEM_RVAR_DIMVARYS, varys, ITEM_RVAR_RECVARY, &n, ITEM_RVAR_MAXREC, &maxRec, OP_END);
+    HvxCall(OP_SELECT, ITEM_HVX, id, OP_GET, ITEM_RVAR_NAME, name, ITEM_RVAR_DATATYPE, &type, ITEM_RVAR_NUMELEMS,
+            &elems, ITEM_RVARS_NUMDIMS, &numDims, ITEM_RVARS_DIMSIZES, sizes, ITEM_RVAR_DIMVARYS, varys,
+            ITEM_RVAR_RECVARY, &n, ITEM_RVAR_MAXREC, &maxRec, OP_END);
     HvxCall(OP_SELECT, ITEM_HVX, id, OP_GET, ITEM_RVAR_MAXALLOCREC, &n, ITEM_RVAR_EXTENDRECS, &n,
             ITEM_RVAR_NUMINDEXRECS, &n, ITEM_RVAR_NUMINDEXENTRIES, &n, OP_END);
     HvxCall(OP_SELECT, ITEM_HVX, id, OP_GET, ITEM_RVAR_PADVALUE, buf.data(), OP_END);
@@ -96,15 +96,15 @@ void ReadVariable(HvxId id, bool z, HvxLong number) {
   const HvxLong counts[HVX_MAX_DIMS] = {sizes[0], sizes[1], sizes[2], sizes[3], sizes[4],
                                         sizes[5], sizes[6], sizes[7], sizes[8], sizes[9]};
   if (z) {
-    HvxCall(OP_SELECT, ITEM_HVX, id, ITEM_ZVAR_RECNUMBER, 0, ITEM_ZVAR_RECCOUNT, 2, ITEM_ZVAR_DIMCOUNTS, counts,
-            OP_GET, ITEM_ZVAR_HYPERDATA, buf.data(), OP_END);
-    HvxCall(OP_SELECT, ITEM_HVX, id, ITEM_ZVAR_RECNUMBER, 3, ITEM_ZVAR_RECINTERVAL, 2, OP_GET,
+    HvxCall(OP_SELECT, ITEM_HVX, id, ITEM_ZVAR_RECNUMBER, 0, ITEM_ZVAR_RECCOUNT, 2, ITEM_ZVAR_DIMCOUNTS, counts, OP_GET,
             ITEM_ZVAR_HYPERDATA, buf.data(), OP_END);
+    HvxCall(OP_SELECT, ITEM_HVX, id, ITEM_ZVAR_RECNUMBER, 3, ITEM_ZVAR_RECINTERVAL, 2, OP_GET, ITEM_ZVAR_HYPERDATA,
+            buf.data(), OP_END);
     const HvxLong list[] = {number};
     HvxCall(OP_SELECT, ITEM_HVX, id, OP_GET, ITEM_ZVARS_RECDATA, 1, list, buf.data(), OP_END);
   } else {
-    HvxCall(OP_SELECT, ITEM_HVX, id, ITEM_RVARS_RECNUMBER, 0, ITEM_RVARS_RECCOUNT, 2, ITEM_RVARS_DIMCOUNTS,
-            counts, OP_GET, ITEM_RVAR_HYPERDATA, buf.data(), OP_END);
+    HvxCall(OP_SELECT, ITEM_HVX, id, ITEM_RVARS_RECNUMBER, 0, ITEM_RVARS_RECCOUNT, 2, ITEM_RVARS_DIMCOUNTS, counts,
+            OP_GET, ITEM_RVAR_HYPERDATA, buf.data(), OP_END);
     const HvxLong list[] = {number};
     HvxCall(OP_SELECT, ITEM_HVX, id, OP_GET, ITEM_RVARS_RECDATA, 1, list, buf.data(), OP_END);
   }
@@ -117,8 +117,7 @@ void ReadAttributes(HvxId id, HvxLong numAttrs, HvxLong numVars) {
     HvxLong scope = 0, maxG = -1, maxR = -1, maxZ = -1, n = 0;
     if (HvxCall(OP_SELECT, ITEM_HVX, id, ITEM_ATTR, a, OP_GET, ITEM_ATTR_NAME, name, ITEM_ATTR_SCOPE, &scope,
                 ITEM_ATTR_MAXGENTRY, &maxG, ITEM_ATTR_NUMGENTRIES, &n, ITEM_ATTR_MAXRENTRY, &maxR,
-                ITEM_ATTR_NUMRENTRIES, &n, ITEM_ATTR_MAXZENTRY, &maxZ, ITEM_ATTR_NUMZENTRIES, &n,
-                OP_END) != HVX_OK)
+                ITEM_ATTR_NUMRENTRIES, &n, ITEM_ATTR_MAXZENTRY, &maxZ, ITEM_ATTR_NUMZENTRIES, &n, OP_END) != HVX_OK)
       continue;
     const HvxLong limit = std::max(std::max(maxG, maxR), std::max(maxZ, numVars));
     for (HvxLong e = 0; e <= limit && e < 64; ++e) {
@@ -144,8 +143,8 @@ void AskEverything(HvxId id) {
           ITEM_HVX_INCREMENT, &v, ITEM_RVARS_NUMDIMS, &v, ITEM_RVARS_DIMSIZES, sizes, ITEM_RVARS_MAXREC, &v,
           ITEM_ZVARS_MAXREC, &v, OP_END);
   for (HvxLong zmode : {0, 1, 2}) {
-    if (HvxCall(OP_SELECT, ITEM_HVX, id, ITEM_ZMODE, zmode, OP_GET, ITEM_HVX_NUMRVARS, &nr, ITEM_HVX_NUMZVARS,
-                &nz, ITEM_HVX_NUMATTRS, &na, OP_END) != HVX_OK)
+    if (HvxCall(OP_SELECT, ITEM_HVX, id, ITEM_ZMODE, zmode, OP_GET, ITEM_HVX_NUMRVARS, &nr, ITEM_HVX_NUMZVARS, &nz,
+                ITEM_HVX_NUMATTRS, &na, OP_END) != HVX_OK)
       continue;
     for (HvxLong i = 0; i < nr && i < 32; ++i) ReadVariable(id, false, i);
     for (HvxLong i = 0; i < nz && i < 32; ++i) ReadVariable(id, true, i);

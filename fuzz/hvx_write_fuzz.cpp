@@ -24,11 +24,11 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr HvxDataType TYPES[] = {INT1, INT2, INT4, UINT1, UINT2, UINT4, REAL4,
-                                  REAL8, EPOCH, BYTE, FLOAT, DOUBLE, CHAR, UCHAR};
-constexpr HvxEncoding ENCODINGS[] = {HOST_ENCODING, NETWORK_ENCODING, IBMPC_ENCODING, VAX_ENCODING,
-                                      SUN_ENCODING, DECSTATION_ENCODING, SGi_ENCODING,
-                                      IBMRS_ENCODING, HP_ENCODING, DECALPHA_ENCODING};
+constexpr HvxDataType TYPES[] = {INT1,  INT2,  INT4, UINT1, UINT2,  UINT4, REAL4,
+                                 REAL8, EPOCH, BYTE, FLOAT, DOUBLE, CHAR,  UCHAR};
+constexpr HvxEncoding ENCODINGS[] = {HOST_ENCODING, NETWORK_ENCODING,    IBMPC_ENCODING, VAX_ENCODING,
+                                     SUN_ENCODING,  DECSTATION_ENCODING, SGi_ENCODING,   IBMRS_ENCODING,
+                                     HP_ENCODING,   DECALPHA_ENCODING};
 constexpr int MAX_OPS = 48;
 constexpr int MAX_DIM_SIZE = 4;
 
@@ -180,13 +180,11 @@ void PutHyper(HvxId id, Model& m, InputReader& in, bool z) {
   if (z)
     HvxCall(OP_SELECT, ITEM_HVX, id, ITEM_ZVAR, n, ITEM_ZVAR_RECNUMBER, rec, ITEM_ZVAR_RECCOUNT, recCount,
             ITEM_ZVAR_RECINTERVAL, recInterval, ITEM_ZVAR_DIMINDICES, idx, ITEM_ZVAR_DIMCOUNTS, cnt,
-            ITEM_ZVAR_DIMINTERVALS, itv, OP_PUT, ITEM_ZVAR_HYPERDATA, static_cast<const void*>(buffer.data()),
-            OP_END);
+            ITEM_ZVAR_DIMINTERVALS, itv, OP_PUT, ITEM_ZVAR_HYPERDATA, static_cast<const void*>(buffer.data()), OP_END);
   else
     HvxCall(OP_SELECT, ITEM_HVX, id, ITEM_RVAR, n, ITEM_RVARS_RECNUMBER, rec, ITEM_RVARS_RECCOUNT, recCount,
             ITEM_RVARS_RECINTERVAL, recInterval, ITEM_RVARS_DIMINDICES, idx, ITEM_RVARS_DIMCOUNTS, cnt,
-            ITEM_RVARS_DIMINTERVALS, itv, OP_PUT, ITEM_RVAR_HYPERDATA, static_cast<const void*>(buffer.data()),
-            OP_END);
+            ITEM_RVARS_DIMINTERVALS, itv, OP_PUT, ITEM_RVAR_HYPERDATA, static_cast<const void*>(buffer.data()), OP_END);
   if (n < 64) m.values[z][n].clear();  // the values it wrote are not followed
 }
 
@@ -203,15 +201,15 @@ void PutVariableItem(HvxId id, Model& m, InputReader& in, bool z) {
       break;
     case 1: {
       const HvxLong type = PickType(in), elems = 1 + in.Below(3);
-      s = HvxCall(OP_SELECT, ITEM_HVX, id, VarItem(z), n, OP_PUT, z ? ITEM_ZVAR_DATASPEC : ITEM_RVAR_DATASPEC,
-                  type, elems, OP_END);
+      s = HvxCall(OP_SELECT, ITEM_HVX, id, VarItem(z), n, OP_PUT, z ? ITEM_ZVAR_DATASPEC : ITEM_RVAR_DATASPEC, type,
+                  elems, OP_END);
       if (v && !HvxIsError(s)) v->type = type, v->numElems = elems;
       break;
     }
     case 2: {
       const HvxLong vary = in.Below(2) ? VARY : NOVARY;
-      s = HvxCall(OP_SELECT, ITEM_HVX, id, VarItem(z), n, OP_PUT, z ? ITEM_ZVAR_RECVARY : ITEM_RVAR_RECVARY,
-                  vary, OP_END);
+      s = HvxCall(OP_SELECT, ITEM_HVX, id, VarItem(z), n, OP_PUT, z ? ITEM_ZVAR_RECVARY : ITEM_RVAR_RECVARY, vary,
+                  OP_END);
       if (v && !HvxIsError(s)) v->recVary = vary == VARY;
       break;
     }
@@ -235,8 +233,8 @@ void PutVariableItem(HvxId id, Model& m, InputReader& in, bool z) {
       break;
     case 6: {
       const std::string name = std::string(z ? "z" : "r") + std::to_string(in.Below(8));
-      s = HvxCall(OP_SELECT, ITEM_HVX, id, VarItem(z), n, OP_PUT, z ? ITEM_ZVAR_NAME : ITEM_RVAR_NAME,
-                  name.c_str(), OP_END);
+      s = HvxCall(OP_SELECT, ITEM_HVX, id, VarItem(z), n, OP_PUT, z ? ITEM_ZVAR_NAME : ITEM_RVAR_NAME, name.c_str(),
+                  OP_END);
       break;
     }
   }
@@ -289,8 +287,7 @@ void Delete(HvxId id, Model& m, InputReader& in) {
     } else {
       const HvxLong item = std::array<HvxLong, 3>{ITEM_GENTRY, ITEM_RENTRY, ITEM_ZENTRY}[in.Below(3)];
       const HvxLong entry = static_cast<HvxLong>(in.Below(5));
-      const HvxStatus s =
-          HvxCall(OP_SELECT, ITEM_HVX, id, ITEM_ATTR, attr, item, entry, OP_DELETE, item, OP_END);
+      const HvxStatus s = HvxCall(OP_SELECT, ITEM_HVX, id, ITEM_ATTR, attr, item, entry, OP_DELETE, item, OP_END);
       Trace("delete entry", attr, item, entry, s);
       if (!HvxIsError(s)) m.entries.erase(std::make_tuple(attr, Chain(item), entry));
     }
@@ -361,8 +358,8 @@ void ReadEverything(HvxId id) {
       HvxLong sizes[HVX_MAX_DIMS] = {};
       std::copy(rDims, rDims + HVX_MAX_DIMS, sizes);
       if (z)
-        HvxCall(OP_SELECT, ITEM_HVX, id, ITEM_ZVAR, n, OP_GET, ITEM_ZVAR_MAXREC, &maxRec, ITEM_ZVAR_NUMDIMS,
-                &numDims, ITEM_ZVAR_DIMSIZES, sizes, ITEM_ZVAR_PADVALUE, buffer.data(), OP_END);
+        HvxCall(OP_SELECT, ITEM_HVX, id, ITEM_ZVAR, n, OP_GET, ITEM_ZVAR_MAXREC, &maxRec, ITEM_ZVAR_NUMDIMS, &numDims,
+                ITEM_ZVAR_DIMSIZES, sizes, ITEM_ZVAR_PADVALUE, buffer.data(), OP_END);
       else
         HvxCall(OP_SELECT, ITEM_HVX, id, ITEM_RVAR, n, OP_GET, ITEM_RVAR_MAXREC, &maxRec, ITEM_RVAR_PADVALUE,
                 buffer.data(), OP_END);
@@ -373,8 +370,8 @@ void ReadEverything(HvxId id) {
                   ITEM_ZVAR_DIMINDICES, zeros, ITEM_ZVAR_DIMCOUNTS, static_cast<const HvxLong*>(sizes),
                   ITEM_ZVAR_DIMINTERVALS, ones, OP_GET, ITEM_ZVAR_HYPERDATA, buffer.data(), OP_END);
         else
-          HvxCall(OP_SELECT, ITEM_HVX, id, ITEM_RVARS_RECNUMBER, rec, ITEM_RVARS_RECCOUNT, 1, ITEM_RVARS_RECINTERVAL,
-                  1, ITEM_RVARS_DIMINDICES, zeros, ITEM_RVARS_DIMCOUNTS, static_cast<const HvxLong*>(sizes),
+          HvxCall(OP_SELECT, ITEM_HVX, id, ITEM_RVARS_RECNUMBER, rec, ITEM_RVARS_RECCOUNT, 1, ITEM_RVARS_RECINTERVAL, 1,
+                  ITEM_RVARS_DIMINDICES, zeros, ITEM_RVARS_DIMCOUNTS, static_cast<const HvxLong*>(sizes),
                   ITEM_RVARS_DIMINTERVALS, ones, OP_GET, ITEM_RVAR_HYPERDATA, buffer.data(), OP_END);
       }
     }

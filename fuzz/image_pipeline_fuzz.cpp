@@ -19,7 +19,6 @@
 
 namespace {
 
-
 constexpr int VARIABLES = 4;  // images are made of this many variables at most
 // Grids of more cells than this are left alone: the program takes them (up to its own limit of
 // 2^26 cells) and works through them, which takes seconds and a gigabyte per input (a row too
@@ -31,9 +30,8 @@ constexpr double MAX_CELLS = 1 << 16;
 double GridCells(const ProgramState& state, int v) {
   HvxLong numDims = 0;
   HvxLong sizes[HVX_MAX_DIMS] = {};
-  if (HvxIsError(HvxCall(OP_SELECT, ITEM_HVX, state.dataset.handle, ITEM_ZVAR,
-                         static_cast<HvxLong>(v), OP_GET, ITEM_ZVAR_NUMDIMS, &numDims,
-                         ITEM_ZVAR_DIMSIZES, sizes, OP_END)))
+  if (HvxIsError(HvxCall(OP_SELECT, ITEM_HVX, state.dataset.handle, ITEM_ZVAR, static_cast<HvxLong>(v), OP_GET,
+                         ITEM_ZVAR_NUMDIMS, &numDims, ITEM_ZVAR_DIMSIZES, sizes, OP_END)))
     return 0.0;
   double cells = 1.0;
   for (HvxLong d = 0; d < std::min<HvxLong>(numDims, 2); ++d) cells *= static_cast<double>(sizes[d]);

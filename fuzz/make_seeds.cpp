@@ -79,17 +79,18 @@ FileLayout SeedLayout(HvxEncoding encoding, bool rowMajor, bool singleFile) {
   e.records.push_back(EncodeValues(REAL8, encoding, {63e12}));
   s.zVars.push_back(e);
   AttrLayout title{"TITLE", GLOBAL_SCOPE, {{0, CHAR, 5, {'H', 'e', 'l', 'l', 'o'}}}, {}};
-  AttrLayout units{"VALIDMIN", VARIABLE_SCOPE, {{0, REAL4, 1, EncodeValues(REAL4, encoding, {-1})}},
-                 {{1, REAL8, 1, EncodeValues(REAL8, encoding, {2})}}};
+  AttrLayout units{"VALIDMIN",
+                   VARIABLE_SCOPE,
+                   {{0, REAL4, 1, EncodeValues(REAL4, encoding, {-1})}},
+                   {{1, REAL8, 1, EncodeValues(REAL8, encoding, {2})}}};
   s.attrs = {title, units};
   return s;
 }
 
 // A grid file for the image pipeline: a data variable with a scale range, LAT and LON grids of
 // its shape, in the given form, with the values given (row-major, rows x columns).
-FileLayout GridLayout(HvxEncoding encoding, bool rowMajor, int rows, int columns,
-                             const std::vector<double>& data, const std::vector<double>& lat,
-                             const std::vector<double>& lon, int records) {
+FileLayout GridLayout(HvxEncoding encoding, bool rowMajor, int rows, int columns, const std::vector<double>& data,
+                      const std::vector<double>& lat, const std::vector<double>& lon, int records) {
   FileLayout s;
   s.encoding = encoding;
   s.rowMajor = rowMajor;
@@ -115,8 +116,22 @@ FileLayout GridLayout(HvxEncoding encoding, bool rowMajor, int rows, int columns
 // hvx_write_fuzz's byte language (see hvx_write_fuzz.cpp): one writer per request kind.
 struct WriteScript {
   Bytes b;
-  enum Type { SCRIPT_INT1, SCRIPT_INT2, SCRIPT_INT4, SCRIPT_UINT1, SCRIPT_UINT2, SCRIPT_UINT4, SCRIPT_REAL4, SCRIPT_REAL8, SCRIPT_EPOCH, SCRIPT_BYTE, SCRIPT_FLOAT,
-              SCRIPT_DOUBLE, SCRIPT_CHAR, SCRIPT_UCHAR };
+  enum Type {
+    SCRIPT_INT1,
+    SCRIPT_INT2,
+    SCRIPT_INT4,
+    SCRIPT_UINT1,
+    SCRIPT_UINT2,
+    SCRIPT_UINT4,
+    SCRIPT_REAL4,
+    SCRIPT_REAL8,
+    SCRIPT_EPOCH,
+    SCRIPT_BYTE,
+    SCRIPT_FLOAT,
+    SCRIPT_DOUBLE,
+    SCRIPT_CHAR,
+    SCRIPT_UCHAR
+  };
   WriteScript(std::vector<std::uint8_t> rDims) {
     b.push_back(static_cast<std::uint8_t>(rDims.size()));
     for (auto d : rDims) b.push_back(static_cast<std::uint8_t>(d - 1));
@@ -249,16 +264,37 @@ void WritePipelineSeeds(Seeds& seeds) {
   const Grid grids[] = {
       {"grid_row_ibmpc", IBMPC_ENCODING, true, 2, 3, 1, {1, 2, 3, 4, 5, 6}, lat6, lon6},
       {"grid_column_network", NETWORK_ENCODING, false, 2, 3, 2, {1, -1e31, 3, 4, 5, 6}, lat6, lon6},
-      {"grid_hostile_latlon", IBMPC_ENCODING, true, 2, 3, 1, {1, 2, nan, 4, inf, -inf},
-       {nan, -90, 90, inf, 1e30, -1e31}, {-inf, 180, -180, 1e38, nan, 0}},
-      {"grid_huge_values", NETWORK_ENCODING, true, 3, 2, 3, {3e38, -3e38, 1e-45, 0, -0.0, 1e31},
-       {-90, -90, 0, 0, 90, 90}, {-180, 180, -180, 180, -180, 180}},
-      {"grid_one_column", IBMPC_ENCODING, true, 6, 1, 1, {1, 2, 3, 4, 5, 6}, {-75, -45, -15, 15, 45, 75},
+      {"grid_hostile_latlon",
+       IBMPC_ENCODING,
+       true,
+       2,
+       3,
+       1,
+       {1, 2, nan, 4, inf, -inf},
+       {nan, -90, 90, inf, 1e30, -1e31},
+       {-inf, 180, -180, 1e38, nan, 0}},
+      {"grid_huge_values",
+       NETWORK_ENCODING,
+       true,
+       3,
+       2,
+       3,
+       {3e38, -3e38, 1e-45, 0, -0.0, 1e31},
+       {-90, -90, 0, 0, 90, 90},
+       {-180, 180, -180, 180, -180, 180}},
+      {"grid_one_column",
+       IBMPC_ENCODING,
+       true,
+       6,
+       1,
+       1,
+       {1, 2, 3, 4, 5, 6},
+       {-75, -45, -15, 15, 45, 75},
        {0, 0, 0, 0, 0, 0}},
   };
   for (const Grid& g : grids) {
-    const auto built = WriteHvxFile(
-        seeds.dir.path(), g.name, GridLayout(g.encoding, g.row, g.rows, g.columns, g.data, g.lat, g.lon, g.records));
+    const auto built = WriteHvxFile(seeds.dir.path(), g.name,
+                                    GridLayout(g.encoding, g.row, g.rows, g.columns, g.data, g.lat, g.lon, g.records));
     Bytes seed = Seed(ReadFileBytes(built.mainPath), {}, {});
     seed.insert(seed.end(), choices.begin(), choices.end());
     seeds.Save(g.name, seed);
@@ -346,8 +382,8 @@ void WriteCoastlineSeeds(Seeds& seeds) {
     seed.insert(seed.end(), coast.begin(), coast.begin() + static_cast<std::ptrdiff_t>(take));
     seeds.Save("coastline_head_" + std::to_string(projection), seed);
   }
-  seeds.Save("coastline_hostile", {1, 90, 0, 9, 3, 0, 0, 0, 0xC0, 0x7F, 0, 0, 0x80, 0x7F, 0xFF, 0xFF, 0x7F, 0x7F,
-                             0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0xFF, 0x7F});
+  seeds.Save("coastline_hostile", {1,    90,   0,    9,    3, 0, 0, 0, 0xC0, 0x7F, 0,    0,    0x80, 0x7F,
+                                   0xFF, 0xFF, 0x7F, 0x7F, 0, 0, 0, 0, 0,    0,    0x80, 0xFF, 0xFF, 0x7F});
 }
 
 #ifdef ZEPH_NETCDF_SEEDS

@@ -27,7 +27,6 @@
 
 namespace {
 
-
 // A value for a grid or an attribute: mostly ordinary numbers, with NaN, infinities, huge
 // and tiny ones among them.
 double Value(InputReader& in) {

@@ -18,9 +18,15 @@ struct Key {
   const char* key;
 };
 // Keys the program reads, and a few that a damaged file may hold in odd forms.
-constexpr Key KEYS[] = {{"View", "DrawDims"}, {"Palette", "Default"}, {"HVX", "Directory"},
-                         {"HVX", "Extension"}, {"Palette", "Directory"}, {"Window", "Left"},
-                         {"a", "b"},           {"", ""},                {"View", "x"}};
+constexpr Key KEYS[] = {{"View", "DrawDims"},
+                        {"Palette", "Default"},
+                        {"HVX", "Directory"},
+                        {"HVX", "Extension"},
+                        {"Palette", "Directory"},
+                        {"Window", "Left"},
+                        {"a", "b"},
+                        {"", ""},
+                        {"View", "x"}};
 constexpr const char* VALUES[] = {"1", "", "/tmp/zeph data/", "*.hvx", "-2147483648", "x=y", "[View]", ";c"};
 
 [[noreturn]] void Finding(const char* what, const Key& key) {

@@ -25,9 +25,7 @@ namespace {
 
 // The netCDF library keeps a few allocations of its own until the process ends; damaged
 // metadata can make it ask for many gigabytes, which it handles when refused.
-extern "C" const char* __asan_default_options() {
-  return "allocator_may_return_null=1:max_allocation_size_mb=2048";
-}
+extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1:max_allocation_size_mb=2048"; }
 extern "C" const char* __lsan_default_suppressions() { return "leak:libhdf5\nleak:libnetcdf\n"; }
 extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 
@@ -52,8 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string folder = WorkPath("out");
   fs::create_directory(folder);
 
-  const ConversionResult result =
-      ConvertNetcdfToHvx(store, folder + "/out", ConversionOptions{});
+  const ConversionResult result = ConvertNetcdfToHvx(store, folder + "/out", ConversionOptions{});
   std::error_code ec;
   if (result.ok) {
     std::string name = result.output;

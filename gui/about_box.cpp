@@ -21,10 +21,9 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent) {
   auto* separator = new QFrame(this);
   separator->setFrameShape(QFrame::HLine);
   separator->setFrameShadow(QFrame::Sunken);
-  auto* records =
-      new QLabel(QStringLiteral("Shows one record of a variable as a palette image,\n"
-                                "as stored or on a map of the globe."),
-                 this);
+  auto* records = new QLabel(QStringLiteral("Shows one record of a variable as a palette image,\n"
+                                            "as stored or on a map of the globe."),
+                             this);
 
   auto* ok = new QPushButton(QStringLiteral("&OK"), this);
   ok->setObjectName(QStringLiteral("IDOK"));

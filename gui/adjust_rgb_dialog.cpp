@@ -71,8 +71,7 @@ void AddRow(QDialog* dialog, QGridLayout* grid, int row, const Row& r) {
 
 }  // namespace
 
-AdjustRgbDialog::AdjustRgbDialog(Prompt& prompt, QWidget* parent)
-    : QDialog(parent), prompt_(prompt) {
+AdjustRgbDialog::AdjustRgbDialog(Prompt& prompt, QWidget* parent) : QDialog(parent), prompt_(prompt) {
   setObjectName(QStringLiteral("AdjustRGB"));
   setWindowTitle(tr("Adjust RGB"));
   auto* grid = new QGridLayout;

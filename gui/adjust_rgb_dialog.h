@@ -7,7 +7,7 @@
 #include "report/prompt.h"
 
 struct RgbPercentages {
-  int red = 0;    // -100..100
+  int red = 0;  // -100..100
   int green = 0;
   int blue = 0;
 };

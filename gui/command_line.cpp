@@ -27,10 +27,14 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     std::string* value = nullptr;
-    if (arg == "--var") value = &line.choices.variable;
-    else if (arg == "--style") value = &line.choices.style;
-    else if (arg == "--lat") value = &line.choices.latitude;
-    else if (arg == "--lon") value = &line.choices.longitude;
+    if (arg == "--var")
+      value = &line.choices.variable;
+    else if (arg == "--style")
+      value = &line.choices.style;
+    else if (arg == "--lat")
+      value = &line.choices.latitude;
+    else if (arg == "--lon")
+      value = &line.choices.longitude;
     std::string record;
     if (arg == "--record") value = &record;
     if (value) {

@@ -10,10 +10,10 @@
 struct CommandLine {
   enum class Action { Run, Help, Version, Error };
   Action action = Action::Run;
-  std::string file;   // opened at start; "" for none
-  NamedChoices choices;  // --var, --style, --lat, --lon, --record
+  std::string file;         // opened at start; "" for none
+  NamedChoices choices;     // --var, --style, --lat, --lon, --record
   bool runAtStart = false;  // --var was given: make the choices and run once the file is open
-  std::string error;  // for Action::Error
+  std::string error;        // for Action::Error
 };
 
 // args without the program name. --help (-h) and --version win over everything else; an

@@ -29,9 +29,7 @@ QWidget* OkCancelRow(QDialog* dialog) {
 
 std::string FieldText(const QLineEdit* edit) { return edit->text().toStdString(); }
 
-void SetFieldText(QLineEdit* edit, const std::string& text) {
-  edit->setText(QString::fromStdString(text));
-}
+void SetFieldText(QLineEdit* edit, const std::string& text) { edit->setText(QString::fromStdString(text)); }
 
 void FocusField(QLineEdit* edit) {
   edit->setFocus(Qt::OtherFocusReason);

@@ -11,9 +11,8 @@
 namespace {
 
 QString MetaContent(const QString& html, const QString& name) {
-  const QRegularExpression meta(
-      QStringLiteral("<meta\\s+name=\"%1\"\\s+content=\"([^\"]*)\"").arg(name),
-      QRegularExpression::CaseInsensitiveOption);
+  const QRegularExpression meta(QStringLiteral("<meta\\s+name=\"%1\"\\s+content=\"([^\"]*)\"").arg(name),
+                                QRegularExpression::CaseInsensitiveOption);
   const QRegularExpressionMatch m = meta.match(html);
   return m.hasMatch() ? m.captured(1) : QString();
 }
@@ -49,8 +48,7 @@ QStringList ContentsOrder(const QString& folder) {
   QStringList order;
   if (!in.open(QIODevice::ReadOnly)) return order;
   const QString html = QString::fromUtf8(in.readAll());
-  const QRegularExpression link(QStringLiteral("href=\"([^\"#]+\\.html)"),
-                                QRegularExpression::CaseInsensitiveOption);
+  const QRegularExpression link(QStringLiteral("href=\"([^\"#]+\\.html)"), QRegularExpression::CaseInsensitiveOption);
   for (auto it = link.globalMatch(html); it.hasNext();) {
     const QString file = it.next().captured(1);
     if (!order.contains(file)) order << file;
@@ -70,9 +68,8 @@ HelpIndex::HelpIndex(const QString& folder) : folder_(folder) {
   QList<HelpTopic> rest;
   for (const QString& file : files)
     if (!ordered.contains(file)) rest << ReadTopic(folder, file);
-  std::sort(rest.begin(), rest.end(), [](const HelpTopic& a, const HelpTopic& b) {
-    return a.title.compare(b.title, Qt::CaseInsensitive) < 0;
-  });
+  std::sort(rest.begin(), rest.end(),
+            [](const HelpTopic& a, const HelpTopic& b) { return a.title.compare(b.title, Qt::CaseInsensitive) < 0; });
   for (const QString& file : ordered) topics_ << ReadTopic(folder, file);
   topics_ << rest;
 }
@@ -94,9 +91,8 @@ QStringList HelpIndex::Keywords() const {
   for (const HelpTopic& t : topics_)
     for (const QString& k : t.keywords)
       if (!all.contains(k, Qt::CaseInsensitive)) all << k;
-  std::sort(all.begin(), all.end(), [](const QString& a, const QString& b) {
-    return a.compare(b, Qt::CaseInsensitive) < 0;
-  });
+  std::sort(all.begin(), all.end(),
+            [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
   return all;
 }
 
@@ -128,6 +124,4 @@ QList<const HelpTopic*> HelpIndex::Search(const QString& word) const {
   return found;
 }
 
-QString DefaultHelpFolder() {
-  return QString::fromStdString(ProgramDataPath(ProgramFileName(), "help"));
-}
+QString DefaultHelpFolder() { return QString::fromStdString(ProgramDataPath(ProgramFileName(), "help")); }

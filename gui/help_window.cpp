@@ -57,8 +57,7 @@ HelpWindow::HelpWindow(const QString& folder, QWidget* parent)
 
   UpdateSearch({});
   if (index_.Empty()) {
-    browser_->setPlainText(
-        tr("The help pages were not found in %1.").arg(QDir::toNativeSeparators(folder)));
+    browser_->setPlainText(tr("The help pages were not found in %1.").arg(QDir::toNativeSeparators(folder)));
   } else {
     ShowTopic(QString::fromLatin1(HELP_CONTENTS_PAGE));
   }
@@ -74,8 +73,7 @@ void HelpWindow::BuildTabs() {
   results_->setObjectName(QStringLiteral("help-results"));
   auto* searchPage = new QWidget(this);
   auto* searchLayout = new QVBoxLayout(searchPage);
-  const auto addLabelled = [searchPage, searchLayout](const QString& label, QWidget* field,
-                                                      int stretch) {
+  const auto addLabelled = [searchPage, searchLayout](const QString& label, QWidget* field, int stretch) {
     auto* name = new QLabel(label, searchPage);
     name->setBuddy(field);
     searchLayout->addWidget(name);
@@ -126,8 +124,7 @@ void HelpWindow::ConnectLists() {
 
 void HelpWindow::ShowContents() {
   tabs_->setCurrentIndex(0);
-  if (!ShowTopic(QString::fromLatin1(HELP_CONTENTS_PAGE)) && !index_.Empty())
-    ShowTopic(index_.Topics().front().file);
+  if (!ShowTopic(QString::fromLatin1(HELP_CONTENTS_PAGE)) && !index_.Empty()) ShowTopic(index_.Topics().front().file);
   Present();
 }
 
@@ -183,8 +180,7 @@ void HelpWindow::Present() {
 void HelpWindow::UpdateSearch(const QString& word) {
   const QSignalBlocker quiet(keywords_);
   keywords_->clear();
-  keywords_->addItems(word.trimmed().isEmpty() ? index_.Keywords()
-                                               : index_.MatchingKeywords(word));
+  keywords_->addItems(word.trimmed().isEmpty() ? index_.Keywords() : index_.MatchingKeywords(word));
   ListTopics(index_.Search(word));
 }
 

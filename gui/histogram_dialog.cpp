@@ -34,9 +34,10 @@ class DialogUnits {
   int y_;
 };
 
-constexpr const char* FUNCTION_NAMES[] = {
-    QT_TRANSLATE_NOOP("HistogramDialog", "Linear Stretch"), QT_TRANSLATE_NOOP("HistogramDialog", "Uniform Equalize"),
-    QT_TRANSLATE_NOOP("HistogramDialog", "Cubic Equalize"), QT_TRANSLATE_NOOP("HistogramDialog", "Logarithmic Equalize")};
+constexpr const char* FUNCTION_NAMES[] = {QT_TRANSLATE_NOOP("HistogramDialog", "Linear Stretch"),
+                                          QT_TRANSLATE_NOOP("HistogramDialog", "Uniform Equalize"),
+                                          QT_TRANSLATE_NOOP("HistogramDialog", "Cubic Equalize"),
+                                          QT_TRANSLATE_NOOP("HistogramDialog", "Logarithmic Equalize")};
 
 template <class Control>
 Control* Place(Control* control, int id, const QRect& where) {
@@ -58,8 +59,7 @@ bool ReadUnsigned(const QLineEdit* edit, int& value) {
 
 }  // namespace
 
-HistogramPlot::HistogramPlot(const HistogramParams& params, QWidget* parent)
-    : QFrame(parent), params_(params) {
+HistogramPlot::HistogramPlot(const HistogramParams& params, QWidget* parent) : QFrame(parent), params_(params) {
   setFrameStyle(QFrame::Box | QFrame::Plain);
 }
 
@@ -104,8 +104,7 @@ HistogramDialog::HistogramDialog(HistogramParams& params, QWidget* parent, DataC
   auto* functions = Place(new QGroupBox(tr("Functions"), this), -1, du.Rect(7, 84, 114, 60));
   auto* group = new QButtonGroup(this);
   for (int i = 0; i < 4; ++i) {
-    auto* radio = Place(new QRadioButton(tr(FUNCTION_NAMES[i]), functions),
-                        100 + i, du.Rect(6, 11 + 11 * i, 104, 10));
+    auto* radio = Place(new QRadioButton(tr(FUNCTION_NAMES[i]), functions), 100 + i, du.Rect(6, 11 + 11 * i, 104, 10));
     group->addButton(radio, 100 + i);
   }
   connect(group, &QButtonGroup::idClicked, this, &HistogramDialog::ChooseFunction);
@@ -158,8 +157,7 @@ void HistogramDialog::accept() {
     int low = 0;
     int high = 0;
     if (!ReadUnsigned(NumberedControl<QLineEdit>(this, 107), low) ||
-        !ReadUnsigned(NumberedControl<QLineEdit>(this, 108), high) ||
-        !StretchLimitsValid(low, high)) {
+        !ReadUnsigned(NumberedControl<QLineEdit>(this, 108), high) || !StretchLimitsValid(low, high)) {
       setFocus(Qt::OtherFocusReason);
       return;
     }

@@ -5,8 +5,8 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QMenu>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPrinter>
@@ -15,13 +15,13 @@
 #include <QTimer>
 #include <cmath>
 
-#include "gui/dialog_controls.h"
 #include "app/busy_cursor.h"
 #include "app/folder_settings.h"
 #include "app/profile_file.h"
 #include "app/program_path.h"
 #include "app/program_state.h"
 #include "app/window_image_request.h"
+#include "gui/dialog_controls.h"
 #include "gui/histogram_dialog.h"
 #include "gui/indexed_image.h"
 #include "gui/menu_table.h"
@@ -50,16 +50,14 @@ constexpr int DRAG_THRESHOLD = 4;
 // Whether the image is a map that can be drawn again for another view: a Globe style's map at
 // its map size, not cropped.
 bool IsLiveMap(const ImageDocument& d) {
-  return d.settings.renderingStyle >= STYLE_GLOBE_POINT &&
-         d.settings.renderingStyle <= STYLE_GLOBE_BILINEAR && d.overlaysAllowed &&
-         d.mapWidth > 0 && d.mapHeight > 0 && d.bitmap.Width() == d.mapWidth &&
+  return d.settings.renderingStyle >= STYLE_GLOBE_POINT && d.settings.renderingStyle <= STYLE_GLOBE_BILINEAR &&
+         d.overlaysAllowed && d.mapWidth > 0 && d.mapHeight > 0 && d.bitmap.Width() == d.mapWidth &&
          d.bitmap.Height() == d.mapHeight;
 }
 
 }  // namespace
 
-ImageWindow::ImageWindow(std::shared_ptr<ImageDocument> document, ImageWindowContext& context,
-                         QWidget* parent)
+ImageWindow::ImageWindow(std::shared_ptr<ImageDocument> document, ImageWindowContext& context, QWidget* parent)
     : QAbstractScrollArea(parent), context_(context), view_(std::move(document)) {
   setObjectName(QStringLiteral("ImageWindow"));
   setFrameShape(QFrame::NoFrame);
@@ -102,33 +100,24 @@ PixelPoint ImageWindow::ScrollPosition() const {
   return {horizontalScrollBar()->value(), verticalScrollBar()->value()};
 }
 
-WindowSize ImageWindow::ClientSize() const {
-  return {viewport()->width(), viewport()->height()};
-}
+WindowSize ImageWindow::ClientSize() const { return {viewport()->width(), viewport()->height()}; }
 
-bool ImageWindow::ResizeAllowed() const {
-  return !context_.resizeAllowed || context_.resizeAllowed();
-}
+bool ImageWindow::ResizeAllowed() const { return !context_.resizeAllowed || context_.resizeAllowed(); }
 
 bool ImageWindow::TrackingFixed() const {
   const QWidget* outer = OuterWidget();
-  return TrackingSizeFixed(context_.state.options,
-                           ResizeAllowed() && !outer->isMaximized() && !outer->isMinimized());
+  return TrackingSizeFixed(context_.state.options, ResizeAllowed() && !outer->isMaximized() && !outer->isMinimized());
 }
 
 void ImageWindow::LayOut() {
   const QWidget* outer = OuterWidget();
-  const int frameHeight =
-      painted_ ? outer->height() - viewport()->height() : FRAME_HEIGHT_BEFORE_PAINT;
-  const int frameWidth =
-      painted_ ? outer->width() - viewport()->width() : FRAME_WIDTH_BEFORE_PAINT;
-  view_.Layout(*font_, *legendFont_, context_.state.options, ClientSize(), frameHeight,
-               frameWidth);
+  const int frameHeight = painted_ ? outer->height() - viewport()->height() : FRAME_HEIGHT_BEFORE_PAINT;
+  const int frameWidth = painted_ ? outer->width() - viewport()->width() : FRAME_WIDTH_BEFORE_PAINT;
+  view_.Layout(*font_, *legendFont_, context_.state.options, ClientSize(), frameHeight, frameWidth);
 }
 
 WindowPaint ImageWindow::Paint(bool withSelectionFrame) const {
-  return MakeWindowPaint(*font_, *legendFont_, context_.state.palette, context_.state.options,
-                         withSelectionFrame);
+  return MakeWindowPaint(*font_, *legendFont_, context_.state.palette, context_.state.options, withSelectionFrame);
 }
 
 Raster8 ImageWindow::ClientPixels(bool withSelectionFrame) {
@@ -170,8 +159,8 @@ void ImageWindow::ScrollToOrigin() {
 void ImageWindow::Refit() {
   LayOut();
   const QWidget* outer = OuterWidget();
-  const ScrollRanges ranges = ComputeScrollRanges(
-      view_.CurrentLayout(), context_.state.options, {outer->width(), outer->height()}, ClientSize());
+  const ScrollRanges ranges = ComputeScrollRanges(view_.CurrentLayout(), context_.state.options,
+                                                  {outer->width(), outer->height()}, ClientSize());
   horizontalScrollBar()->setRange(0, ranges.horizontal);
   verticalScrollBar()->setRange(0, ranges.vertical);
   horizontalScrollBar()->setPageStep(std::max(viewport()->width(), 1));
@@ -259,8 +248,8 @@ void ImageWindow::resizeEvent(QResizeEvent* event) {
 
 void ImageWindow::StateChanged(Qt::WindowStates before, Qt::WindowStates now) {
   if (now & Qt::WindowMinimized) return;
-  const bool restored = (before & (Qt::WindowMinimized | Qt::WindowMaximized)) &&
-                        !(now & (Qt::WindowMinimized | Qt::WindowMaximized));
+  const bool restored =
+      (before & (Qt::WindowMinimized | Qt::WindowMaximized)) && !(now & (Qt::WindowMinimized | Qt::WindowMaximized));
   if (!restored) return;
   QTimer::singleShot(0, this, [this] {
     if (ActionForSizeChange(SizeChange::Restored, context_.state.options, ResizeAllowed()) ==
@@ -294,12 +283,10 @@ bool ImageWindow::eventFilter(QObject* watched, QEvent* event) {
   return QAbstractScrollArea::eventFilter(watched, event);
 }
 
-
 void ImageWindow::scrollContentsBy(int, int) { viewport()->update(); }
 
 void ImageWindow::mousePressEvent(QMouseEvent* event) {
-  if (event->button() == Qt::MiddleButton ||
-      (event->button() == Qt::LeftButton && spaceHeld_)) {
+  if (event->button() == Qt::MiddleButton || (event->button() == Qt::LeftButton && spaceHeld_)) {
     panning_ = true;
     panFrom_ = event->position().toPoint();
     viewport()->setCursor(Qt::ClosedHandCursor);
@@ -310,8 +297,7 @@ void ImageWindow::mousePressEvent(QMouseEvent* event) {
     turned_ = false;
     rightPressPoint_ = event->position().toPoint();
     if (mapView_) {
-      if (const std::optional<MapPosition> at = MapPositionAt(event->position()))
-        mapView_->BeginDrag(*at);
+      if (const std::optional<MapPosition> at = MapPositionAt(event->position())) mapView_->BeginDrag(*at);
     }
     return;
   }
@@ -499,8 +485,7 @@ void ImageWindow::SaveAsBitmap() {
 
   viewport()->repaint();
   const QImage shown = DeviceIndexedImage(ClientPixels(true), context_.state.palette.Device());
-  const bool saved = !shown.isNull() && shown.save(QString::fromStdString(*path),
-                                                   EndsWithPng(*path) ? "PNG" : "BMP");
+  const bool saved = !shown.isNull() && shown.save(QString::fromStdString(*path), EndsWithPng(*path) ? "PNG" : "BMP");
   PromptMessage box;
   box.caption = "ZEPH";
   box.text = saved ? "Image saved to bitmap file" : "Could not save bitmap file!";
@@ -516,10 +501,9 @@ void ImageWindow::PrintWindow() {
   viewport()->repaint();
   QWidget* outer = OuterWidget();
   const QString jobName = outer->windowTitle().left(JOB_NAME_MAX);
-  const QImage shown =
-      context_.print.area == PRINT_WHOLE_WINDOW
-          ? outer->grab().toImage()
-          : DeviceIndexedImage(ClientPixels(true), context_.state.palette.Device());
+  const QImage shown = context_.print.area == PRINT_WHOLE_WINDOW
+                           ? outer->grab().toImage()
+                           : DeviceIndexedImage(ClientPixels(true), context_.state.palette.Device());
 
   QPrinter defaultPrinter(QPrinter::HighResolution);
   QPrinter& printer = context_.printer ? *context_.printer : defaultPrinter;
@@ -530,18 +514,16 @@ void ImageWindow::PrintWindow() {
   if (printed) {
     const QRect page = painter.viewport();
     const double dotsPerPixel = static_cast<double>(printer.resolution()) / std::max(logicalDpiX(), 1);
-    const PrintPlacement where = PlacePrint(shown.width(), shown.height(), page.width(),
-                                            page.height(), dotsPerPixel, context_.print);
+    const PrintPlacement where =
+        PlacePrint(shown.width(), shown.height(), page.width(), page.height(), dotsPerPixel, context_.print);
     painter.drawImage(QRect(where.left, where.top, where.width, where.height), shown);
     printed = painter.end();
   }
   if (!printed) {
-    const QString reason =
-        printer.outputFormat() == QPrinter::PdfFormat
-            ? tr("The file %1 could not be written.").arg(printer.outputFileName())
-            : tr("The printer %1 could not be started.").arg(printer.printerName());
-    ShowMessage(context_.reporter, "Error printing image\n" + reason.toStdString(),
-                MSG_ERROR | MSG_STOP_ICON);
+    const QString reason = printer.outputFormat() == QPrinter::PdfFormat
+                               ? tr("The file %1 could not be written.").arg(printer.outputFileName())
+                               : tr("The printer %1 could not be started.").arg(printer.printerName());
+    ShowMessage(context_.reporter, "Error printing image\n" + reason.toStdString(), MSG_ERROR | MSG_STOP_ICON);
   }
 }
 
@@ -553,8 +535,8 @@ bool ImageWindow::ChoosePdfWithoutPrinter(QPrinter& printer) {
   box.buttons = PromptButtons::YesNo;
   box.icon = PromptIcon::Question;
   if (context_.reporter.Ask(box) != ANSWER_YES) return false;
-  const std::optional<std::string> file = context_.reporter.AskFileName(
-      {"Print to PDF File", ".", "*.pdf", ".pdf", true});
+  const std::optional<std::string> file =
+      context_.reporter.AskFileName({"Print to PDF File", ".", "*.pdf", ".pdf", true});
   if (!file) return false;
   printer.setOutputFormat(QPrinter::PdfFormat);
   printer.setOutputFileName(QString::fromStdString(*file));
@@ -578,8 +560,7 @@ void ImageWindow::ShowHistogram() {
   if (RunDialog(dialog) != QDialog::Accepted || params.function == CONTRAST_NONE) return;
   BusyCursorScope busy(context_.busy);
   LayOut();
-  if (view_.ApplyContrast(options, params, context_.reporter) == ContrastOutcome::Applied)
-    viewport()->repaint();
+  if (view_.ApplyContrast(options, params, context_.reporter) == ContrastOutcome::Applied) viewport()->repaint();
 }
 
 // ---- the live Globe view ------------------------------------------------------------------
@@ -621,8 +602,8 @@ bool ImageWindow::StartLiveView() {
   std::unique_ptr<LiveMapSource> source;
   {
     BusyCursorScope busy(context_.busy);
-    source = LiveMapSource::Read(
-        WindowImageRequest(state, shown, shown.settings.currentRecord), shown, context_.reporter);
+    source =
+        LiveMapSource::Read(WindowImageRequest(state, shown, shown.settings.currentRecord), shown, context_.reporter);
   }
   if (!source) {
     liveFailed_ = true;
@@ -635,8 +616,7 @@ bool ImageWindow::StartLiveView() {
     auto* window = self.data();
     if (!window) return;
     QMetaObject::invokeMethod(
-        window, [window, f = std::move(frame)]() mutable { window->ShowFrame(std::move(f)); },
-        Qt::QueuedConnection);
+        window, [window, f = std::move(frame)]() mutable { window->ShowFrame(std::move(f)); }, Qt::QueuedConnection);
   });
   return true;
 }
@@ -675,8 +655,8 @@ void ImageWindow::ShowFrame(LiveFrame frame) {
   document->settings.centerLatitude = frame.view.centerLatitude;
   document->settings.centerLongitude = frame.view.centerLongitude;
   document->settings.scale = frame.view.scale;
-  document->projection = MapProjection(frame.view.centerLatitude, frame.view.centerLongitude,
-                                       frame.view.scale, document->projection.Type());
+  document->projection = MapProjection(frame.view.centerLatitude, frame.view.centerLongitude, frame.view.scale,
+                                       document->projection.Type());
   view_.ShowDocument(std::move(document));
   if (!frame.preview) exactTicket_ = 0;
   // The value under a resting pointer is another one now.
@@ -689,9 +669,7 @@ void ImageWindow::ShowFrame(LiveFrame frame) {
   viewport()->update();
 }
 
-bool ImageWindow::LiveViewSettled() const {
-  return !framePending_ && !restTimer_->isActive();
-}
+bool ImageWindow::LiveViewSettled() const { return !framePending_ && !restTimer_->isActive(); }
 
 void ImageWindow::UseThisView() {
   if (!mapView_) return;
@@ -706,9 +684,8 @@ void ImageWindow::ShowContextMenu(QPoint client, QPoint global) {
   if (mapView_) {
     QAction* use = menu.addAction(tr("&Use this view"), this, [this] { UseThisView(); });
     use->setObjectName(QStringLiteral("useThisView"));
-    QAction* reset = menu.addAction(tr("&Back to the image's view\tCtrl+0"), this, [this] {
-      ChangeGlobeView([](MapView& view) { return view.Reset(); }, true);
-    });
+    QAction* reset = menu.addAction(tr("&Back to the image's view\tCtrl+0"), this,
+                                    [this] { ChangeGlobeView([](MapView& view) { return view.Reset(); }, true); });
     reset->setObjectName(QStringLiteral("resetView"));
     reset->setEnabled(mapView_->Differs());
   }
@@ -803,8 +780,7 @@ bool ImageWindow::ZoomImage(int steps, QPoint client) {
     ResizeToContent(false);
   else
     Refit();
-  const PixelPoint keep = ScrollKeepingPoint(before, view_.CurrentLayout().imageRect, scroll,
-                                             {client.x(), client.y()});
+  const PixelPoint keep = ScrollKeepingPoint(before, view_.CurrentLayout().imageRect, scroll, {client.x(), client.y()});
   horizontalScrollBar()->setValue(keep.x);
   verticalScrollBar()->setValue(keep.y);
   readoutPixel_.reset();

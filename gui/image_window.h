@@ -38,11 +38,11 @@ struct ProgramState;
 // What every image window shares with the frame; the frame owns it and it outlives the
 // windows.
 struct ImageWindowContext {
-  ProgramState& state;    // the palette images are shown through, the View options, the file
-  Reporter& reporter;     // message boxes, questions, file dialogs and the status log
+  ProgramState& state;  // the palette images are shown through, the View options, the file
+  Reporter& reporter;   // message boxes, questions, file dialogs and the status log
   BusyCursor& busy;
-  ProfileFile& profile;   // the "Bitmaps" folder of Save as
-  PrintOptions print;     // the program's print options, kept from one Print to the next
+  ProfileFile& profile;  // the "Bitmaps" folder of Save as
+  PrintOptions print;    // the program's print options, kept from one Print to the next
   // Runs a modal dialog and returns its result; empty: QDialog::exec. Tests fill and end the
   // dialog here.
   std::function<int(QDialog&)> runDialog;
@@ -59,8 +59,7 @@ struct ImageWindowContext {
 class ImageWindow : public QAbstractScrollArea, public ImageChild {
   Q_OBJECT
  public:
-  ImageWindow(std::shared_ptr<ImageDocument> document, ImageWindowContext& context,
-              QWidget* parent = nullptr);
+  ImageWindow(std::shared_ptr<ImageDocument> document, ImageWindowContext& context, QWidget* parent = nullptr);
   ~ImageWindow() override;
 
   // What the frame asks of every image window.
@@ -181,9 +180,9 @@ class ImageWindow : public QAbstractScrollArea, public ImageChild {
   QPointer<QMdiSubWindow> watched_;
   bool painted_ = false;
   bool setUp_ = false;
-  bool frameShown_ = true;  // the selection frame (hidden between two toggles)
-  bool tracking_ = false;   // a selection is being drawn
-  QSize snappedSize_;       // the outer size the last resize to the content gave
+  bool frameShown_ = true;       // the selection frame (hidden between two toggles)
+  bool tracking_ = false;        // a selection is being drawn
+  QSize snappedSize_;            // the outer size the last resize to the content gave
   WindowSize requestedContent_;  // the content size the window was last fitted to
   std::optional<PixelPoint> readoutPixel_;
   // The line of a Ctrl+drag, in content coordinates, while it is drawn.
@@ -192,12 +191,12 @@ class ImageWindow : public QAbstractScrollArea, public ImageChild {
   // The live Globe view.
   std::optional<MapView> mapView_;
   std::unique_ptr<LiveRenderer> live_;
-  bool liveFailed_ = false;    // the grids could not be read: no live view for this image
+  bool liveFailed_ = false;      // the grids could not be read: no live view for this image
   QTimer* restTimer_ = nullptr;  // the exact map once the view rests
   QTimer* menuTimer_ = nullptr;  // the context menu, unless the click becomes a double-click
   QPoint menuClient_, menuGlobal_;
   bool rightPressed_ = false;
-  bool turned_ = false;        // the right button moved the view since it was pressed
+  bool turned_ = false;  // the right button moved the view since it was pressed
   QPoint rightPressPoint_;
   std::uint64_t exactTicket_ = 0;  // the exact frame asked for last, 0 when none is pending
   bool framePending_ = false;

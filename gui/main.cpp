@@ -62,10 +62,8 @@ int main(int argc, char** argv) {
   instance.SetActivationHandler([&frame] { BringToFront(&frame); });
   frame.show();
   if (!line.file.empty()) {
-    const std::string file = QFileInfo(QString::fromLocal8Bit(line.file.c_str()))
-                                 .absoluteFilePath()
-                                 .toLocal8Bit()
-                                 .toStdString();
+    const std::string file =
+        QFileInfo(QString::fromLocal8Bit(line.file.c_str())).absoluteFilePath().toLocal8Bit().toStdString();
     QTimer::singleShot(0, &frame, [&frame, file, line] {
       if (frame.OpenFile(file) && line.runAtStart) frame.RunNamedChoices(line.choices);
     });

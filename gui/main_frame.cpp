@@ -15,7 +15,6 @@
 #include <QStatusBar>
 #include <algorithm>
 
-#include "gui/dialog_controls.h"
 #include "app/folder_settings.h"
 #include "app/menu_states.h"
 #include "app/program_path.h"
@@ -26,6 +25,7 @@
 #include "convert/viewing_cache.h"
 #include "gui/about_box.h"
 #include "gui/adjust_rgb_dialog.h"
+#include "gui/dialog_controls.h"
 #include "gui/help_window.h"
 #include "gui/map_size_dialog.h"
 #include "gui/menu_bar.h"
@@ -35,8 +35,8 @@
 #include "gui/program.h"
 #include "gui/program_icon.h"
 #include "gui/projection_values_dialog.h"
-#include "gui/space_bar_cancel.h"
 #include "gui/scale_range_dialog.h"
+#include "gui/space_bar_cancel.h"
 #include "gui/status_log_window.h"
 #include "gui/variable_list_dialog.h"
 #include "report/format_text.h"
@@ -68,8 +68,7 @@ static_assert(CM_LATITUDE_MORE == CM_PSEUDOCOLOR_MORE + static_cast<int>(Variabl
 
 const VariableRoleInfo& InfoOf(VariableRole role) { return ROLES[static_cast<int>(role)]; }
 
-constexpr VariableRole ALL_ROLES[] = {VariableRole::Pseudocolor, VariableRole::Latitude,
-                                      VariableRole::Longitude};
+constexpr VariableRole ALL_ROLES[] = {VariableRole::Pseudocolor, VariableRole::Latitude, VariableRole::Longitude};
 
 // The role and item number (0 for "none") of a variable menu command, if it is one.
 std::optional<std::pair<VariableRole, int>> VariableItemOf(int id) {
@@ -113,9 +112,7 @@ const std::vector<VariableMenuItem>& MenuItemsOf(const VariableLists& lists, Var
 }
 
 // A name shown as a menu item: '&' would mark a mnemonic.
-QString MenuText(const std::string& text) {
-  return QString::fromStdString(text).replace(u'&', QStringLiteral("&&"));
-}
+QString MenuText(const std::string& text) { return QString::fromStdString(text).replace(u'&', QStringLiteral("&&")); }
 
 void Flip(bool& flag) { flag = !flag; }
 
@@ -157,9 +154,14 @@ MainFrame::MainFrame(Program& program, const QString& helpFolder)
     : program_(program),
       observer_(program.Windows(), WINDOW_MAIN_FRAME, MAIN_FRAME_MASK, RefreshRule::WhenAskedNow,
                 [this](ChangeKind) { ApplyMenuStates(); }),
-      imageContext_{program.State(), program.Reporter(), program.Busy(), program.Profile(),
-                    PrintOptions{}, [this](QDialog& d) { return RunDialog(d); },
-                    [this] { return autoResizeAllowed_; }, nullptr},
+      imageContext_{program.State(),
+                    program.Reporter(),
+                    program.Busy(),
+                    program.Profile(),
+                    PrintOptions{},
+                    [this](QDialog& d) { return RunDialog(d); },
+                    [this] { return autoResizeAllowed_; },
+                    nullptr},
       area_(new QMdiArea(this)),
       dispatch_(std::make_shared<std::function<void(int)>>([this](int id) { Command(id); })) {
   setObjectName(QStringLiteral("ZEPH"));
@@ -200,11 +202,9 @@ MainFrame::MainFrame(Program& program, const QString& helpFolder)
     connect(window, &QMenu::aboutToShow, this, [this] { ShowWindowList(); });
 
   // A click on a plot's point shows that record in the plot's image.
-  plots_ = new PlotWindows(program_.State(), program_.Reporter(), area_,
-                           [this](QWidget* source, std::int32_t record) {
-                             ShowRecordIn(dynamic_cast<ImageChild*>(source), record);
-                           },
-                           this);
+  plots_ = new PlotWindows(
+      program_.State(), program_.Reporter(), area_,
+      [this](QWidget* source, std::int32_t record) { ShowRecordIn(dynamic_cast<ImageChild*>(source), record); }, this);
   logWindow_ = new StatusLogWindow(program_.State().log, this);
   help_ = new HelpWindow(helpFolder, this);
 
@@ -336,9 +336,7 @@ void MainFrame::Command(int id) {
   RefreshNow();
 }
 
-int MainFrame::RunDialog(QDialog& dialog) {
-  return runDialog_ ? runDialog_(dialog) : RunWindowModal(dialog);
-}
+int MainFrame::RunDialog(QDialog& dialog) { return runDialog_ ? runDialog_(dialog) : RunWindowModal(dialog); }
 
 // ---- File menu -------------------------------------------------------------------------
 
@@ -360,8 +358,7 @@ std::optional<std::string> MainFrame::HvxFileFor(const std::string& path) {
   Reporter& reporter = program_.Reporter();
   const std::string cache = DefaultCacheFolder();
   if (cache.empty()) {
-    ShowMessage(reporter, FormatText("No folder to convert %s into (HOME is not set)", path.c_str()),
-                MSG_ERROR);
+    ShowMessage(reporter, FormatText("No folder to convert %s into (HOME is not set)", path.c_str()), MSG_ERROR);
     return std::nullopt;
   }
   ViewingConversion converted;
@@ -372,14 +369,13 @@ std::optional<std::string> MainFrame::HvxFileFor(const std::string& path) {
     statusBar()->clearMessage();
   }
   if (!converted.ok) {
-    ShowMessage(reporter,
-                FormatText("Cannot convert netCDF file %s: %s", path.c_str(), converted.error.c_str()),
+    ShowMessage(reporter, FormatText("Cannot convert netCDF file %s: %s", path.c_str(), converted.error.c_str()),
                 MSG_ERROR);
     return std::nullopt;
   }
-  reporter.LogLine(FormatText(converted.reused ? "netCDF file %s: using its conversion %s"
-                                               : "netCDF file %s converted to %s",
-                              path.c_str(), converted.hvxPath.c_str()));
+  reporter.LogLine(
+      FormatText(converted.reused ? "netCDF file %s: using its conversion %s" : "netCDF file %s converted to %s",
+                 path.c_str(), converted.hvxPath.c_str()));
   return converted.hvxPath;
 }
 
@@ -399,8 +395,7 @@ bool MainFrame::OpenFile(const std::string& chosen) {
   if (HvxIsError(status)) {
     setWindowTitle(QStringLiteral("ZEPH"));
     // A file that is there but is no HVX file: say what it is rather than that no HVX exists.
-    const std::string reason =
-        status == NO_SUCH_HVX ? NotAnHvxFileReason(chosen) : std::string();
+    const std::string reason = status == NO_SUCH_HVX ? NotAnHvxFileReason(chosen) : std::string();
     if (reason.empty()) {
       ReportHvxStatus(reporter, status, true);
     } else {
@@ -413,8 +408,7 @@ bool MainFrame::OpenFile(const std::string& chosen) {
     setWindowTitle(QStringLiteral("ZEPH: ") + QString::fromStdString(chosen));
     if (path != chosen) state.dataset.sourceFile = chosen;
   }
-  reporter.LogLine(
-      FormatText("Load HVX: %s - %s", path.c_str(), status >= 0 ? "successful" : "failed"));
+  reporter.LogLine(FormatText("Load HVX: %s - %s", path.c_str(), status >= 0 ? "successful" : "failed"));
   ShowVariableMenus();
   program_.Windows().Changed(WINDOW_PLAY_PANEL, CHANGES_AFTER_OPEN);
   RefreshNow();
@@ -424,8 +418,7 @@ bool MainFrame::OpenFile(const std::string& chosen) {
 bool MainFrame::RunNamedChoices(const NamedChoices& choices) {
   ProgramState& state = program_.State();
   if (!state.dataset.ready) return false;
-  const std::string name =
-      state.dataset.sourceFile.empty() ? state.dataset.path : state.dataset.sourceFile;
+  const std::string name = state.dataset.sourceFile.empty() ? state.dataset.path : state.dataset.sourceFile;
   const ViewSettings before = state.view;
   if (const std::optional<std::string> error = ApplyNamedChoices(state, choices, name)) {
     ShowMessage(program_.Reporter(), *error, MSG_ERROR);
@@ -438,8 +431,7 @@ bool MainFrame::RunNamedChoices(const NamedChoices& choices) {
   ChooseVariable(VariableRole::Latitude, chosen.latitudeVariable + 1, true);
   ChooseVariable(VariableRole::Longitude, chosen.longitudeVariable + 1, true);
   SetChoiceByKind(CHANGE_RENDERING_STYLE, chosen.renderingStyle, true);
-  if (chosen.currentRecord != before.currentRecord)
-    SetRecord(state.view, observer_, chosen.currentRecord);
+  if (chosen.currentRecord != before.currentRecord) SetRecord(state.view, observer_, chosen.currentRecord);
   RefreshNow();
   Run();
   RefreshNow();
@@ -469,12 +461,10 @@ void MainFrame::Run() {
     ShowMessage(program_.Reporter(), "You need to open a HVX first", MSG_ERROR);
     return;
   }
-  if (MakeImage(MakeImageRequest(state), nullptr))
-    program_.Windows().ImageCommands(WINDOW_MAIN_FRAME, false);
+  if (MakeImage(MakeImageRequest(state), nullptr)) program_.Windows().ImageCommands(WINDOW_MAIN_FRAME, false);
 }
 
-std::shared_ptr<ImageDocument> MainFrame::MakeImage(const ImageRequest& request,
-                                                    ImageChild* replacing) {
+std::shared_ptr<ImageDocument> MainFrame::MakeImage(const ImageRequest& request, ImageChild* replacing) {
   ProgramState& state = program_.State();
   BusyCursorScope busy(program_.Busy());
   // A Globe map shows in its window as it is drawn, and the space bar stops it.
@@ -566,8 +556,7 @@ void MainFrame::ChooseFromList(VariableRole role) {
 
 void MainFrame::EditProjectionValues() {
   ViewSettings& view = program_.State().view;
-  ProjectionValuesDialog dialog(program_.UserPrompt(),
-                                {view.centerLatitude, view.centerLongitude, view.scale}, this);
+  ProjectionValuesDialog dialog(program_.UserPrompt(), {view.centerLatitude, view.centerLongitude, view.scale}, this);
   if (RunDialog(dialog) != QDialog::Accepted) return;
   view.centerLatitude = dialog.Values().centerLatitude;
   view.centerLongitude = dialog.Values().centerLongitude;
@@ -634,8 +623,7 @@ void MainFrame::LoadPalette() {
   // Until the user has chosen a folder, the shipped palettes are the ones to look at.
   if (!program_.Profile().Find("Palette", "Directory"))
     folder.folder = ShippedPaletteFolder(program_.State().programFile);
-  FileNameRequest request{"Load Color Map", folder.folder, folder.pattern,
-                          folder.defaultExtension, false};
+  FileNameRequest request{"Load Color Map", folder.folder, folder.pattern, folder.defaultExtension, false};
   const std::optional<std::string> path = program_.Reporter().AskFileName(request);
   if (!path) return;
   WriteFolderSettings(program_.Profile(), *path, SECTION_PALETTE);
@@ -647,8 +635,7 @@ void MainFrame::LoadShippedPalette(int index) {
   const std::vector<std::string> names = ShippedPaletteNames(programFile);
   if (index < 0 || index >= static_cast<int>(names.size())) return;
   const std::optional<std::string> file = ResolvePaletteFile(programFile, names[index]);
-  if (file && program_.State().palette.LoadPaletteFile(&program_.Reporter(), *file))
-    RepaintImages(false);
+  if (file && program_.State().palette.LoadPaletteFile(&program_.Reporter(), *file)) RepaintImages(false);
 }
 
 void MainFrame::ShowPaletteMenu() {
@@ -656,19 +643,15 @@ void MainFrame::ShowPaletteMenu() {
   if (!menu) return;
   menu->clear();
   const std::vector<std::string> names = ShippedPaletteNames(program_.State().programFile);
-  const int count = std::min<int>(static_cast<int>(names.size()),
-                                  CM_SHIPPED_PALETTE_LAST - CM_SHIPPED_PALETTE + 1);
+  const int count = std::min<int>(static_cast<int>(names.size()), CM_SHIPPED_PALETTE_LAST - CM_SHIPPED_PALETTE + 1);
   for (int i = 0; i < count; ++i)
-    menu->addAction(MakeCommandAction(this, CM_SHIPPED_PALETTE + i, MenuText(names[i]), false,
-                                      dispatch_));
+    menu->addAction(MakeCommandAction(this, CM_SHIPPED_PALETTE + i, MenuText(names[i]), false, dispatch_));
   menu->setEnabled(count > 0);
 }
 
 void MainFrame::WritePalette() {
-  const FolderSettings folder =
-      ReadFolderSettings(program_.Profile(), "*.pal", SECTION_PALETTE);
-  FileNameRequest request{"Save Color Map", folder.folder, folder.pattern,
-                          folder.defaultExtension, true};
+  const FolderSettings folder = ReadFolderSettings(program_.Profile(), "*.pal", SECTION_PALETTE);
+  FileNameRequest request{"Save Color Map", folder.folder, folder.pattern, folder.defaultExtension, true};
   const std::optional<std::string> path = program_.Reporter().AskFileName(request);
   if (!path) return;
   program_.State().palette.SavePaletteFile(program_.Reporter(), *path);
@@ -688,8 +671,7 @@ void MainFrame::EditPalette() {
   PaletteEditorDialog dialog(program_.State().palette, this);
   // The editor writes straight into the platform palette: every image shows each change.
   connect(&dialog, &PaletteEditorDialog::paletteChanged, this, [this] { RepaintImages(false); });
-  connect(&dialog, &PaletteEditorDialog::helpRequested, this,
-          [this](int context) { help_->ShowContext(context); });
+  connect(&dialog, &PaletteEditorDialog::helpRequested, this, [this](int context) { help_->ShowContext(context); });
   RunDialog(dialog);
   RepaintImages(false);
 }
@@ -763,8 +745,7 @@ void MainFrame::RefreshNow() {
 }
 
 void MainFrame::ApplyMenuStates() {
-  const MenuStates states =
-      ComputeMenuStates(program_.State(), static_cast<int>(ImageWindows().size()));
+  const MenuStates states = ComputeMenuStates(program_.State(), static_cast<int>(ImageWindows().size()));
   for (QAction* action : findChildren<QAction*>()) {
     if (!action->objectName().startsWith(QLatin1String("cmd-"))) continue;
     const CommandState s = states.Of(action->data().toInt());
@@ -787,8 +768,7 @@ void MainFrame::ShowVariableMenus() {
     const std::vector<VariableMenuItem>& entries = MenuItemsOf(lists, role);
     for (std::size_t i = 1; i < entries.size(); ++i) {
       const bool isMore = entries[i].command >= CM_PSEUDOCOLOR_MORE;
-      menu->addAction(MakeCommandAction(this, entries[i].command, MenuText(entries[i].text),
-                                        !isMore, dispatch_));
+      menu->addAction(MakeCommandAction(this, entries[i].command, MenuText(entries[i].text), !isMore, dispatch_));
     }
   }
 }
@@ -804,8 +784,7 @@ void MainFrame::ShowWindowList() {
     if (sub->isHidden()) continue;
     if (number == 0) menu->addSeparator()->setProperty(WINDOW_LIST_ITEM, true);
     ++number;
-    const QString prefix =
-        number < 10 ? QStringLiteral("&%1 ").arg(number) : QStringLiteral("%1 ").arg(number);
+    const QString prefix = number < 10 ? QStringLiteral("&%1 ").arg(number) : QStringLiteral("%1 ").arg(number);
     QString title = sub->windowTitle();
     QAction* item = menu->addAction(prefix + title.replace(u'&', QStringLiteral("&&")));
     item->setObjectName(QStringLiteral("window-%1").arg(number));
@@ -827,8 +806,7 @@ void MainFrame::ShowWindowList() {
 ImageChild* MainFrame::MakeImageWindow(const std::shared_ptr<ImageDocument>& document) {
   auto* window = new ImageWindow(document, imageContext_);
   // The value under the mouse, on the frame's status bar.
-  connect(window, &ImageWindow::readoutChanged, this,
-          [this](const QString& text) { statusBar()->showMessage(text); });
+  connect(window, &ImageWindow::readoutChanged, this, [this](const QString& text) { statusBar()->showMessage(text); });
   // Shift+click, "Plot this point" and Ctrl+drag open plots.
   connect(window, &ImageWindow::cellPlotRequested, plots_,
           [this, window](QPoint content) { plots_->PlotCell(window, content); });
@@ -871,8 +849,7 @@ bool MainFrame::ShowImage(const std::shared_ptr<ImageDocument>& document) {
   // the frame's Ctrl+F4 closes the image windows.
   if (QMenu* system = sub->systemMenu()) {
     for (QAction* action : system->actions())
-      if (action->shortcuts() == QKeySequence::keyBindings(QKeySequence::Close))
-        action->setShortcuts({});
+      if (action->shortcuts() == QKeySequence::keyBindings(QKeySequence::Close)) action->setShortcuts({});
   }
   sub->show();
   // The window takes its place in the sub-window now, not at the next event: a Globe map

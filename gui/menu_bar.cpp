@@ -19,13 +19,11 @@ std::vector<const MenuRow*> RowsOf(MenuKey parent) {
   return rows;
 }
 
-QAction* MakeAction(const MenuRow& row, QWidget* window,
-                    const std::shared_ptr<std::function<void(int)>>& onCommand) {
-  QAction* action = MakeCommandAction(window, row.id, QString::fromUtf8(row.text),
-                                      (row.state & MENU_CHECKABLE) != 0, onCommand);
+QAction* MakeAction(const MenuRow& row, QWidget* window, const std::shared_ptr<std::function<void(int)>>& onCommand) {
+  QAction* action =
+      MakeCommandAction(window, row.id, QString::fromUtf8(row.text), (row.state & MENU_CHECKABLE) != 0, onCommand);
   if (row.shortcut) {
-    action->setShortcut(
-        QKeySequence(QString::fromLatin1(row.shortcut), QKeySequence::PortableText));
+    action->setShortcut(QKeySequence(QString::fromLatin1(row.shortcut), QKeySequence::PortableText));
     action->setShortcutContext(Qt::ApplicationShortcut);
   }
   action->setEnabled((row.state & MENU_GRAYED) == 0);
@@ -33,8 +31,7 @@ QAction* MakeAction(const MenuRow& row, QWidget* window,
   return action;
 }
 
-void FillMenu(QMenu* menu, MenuKey key, QWidget* window,
-              const std::shared_ptr<std::function<void(int)>>& onCommand) {
+void FillMenu(QMenu* menu, MenuKey key, QWidget* window, const std::shared_ptr<std::function<void(int)>>& onCommand) {
   menu->setObjectName(MenuName(key));
   for (const MenuRow* row : RowsOf(key)) {
     switch (row->kind) {
@@ -73,15 +70,10 @@ QMenuBar* BuildMenuBar(QWidget* window, std::function<void(int id)> onCommand) {
     QMenu* menu = bar->addMenu(QString::fromUtf8(row->text));
     FillMenu(menu, row->opens, window, shared);
   }
-  for (const MenuRow* row : RowsOf(MenuKey::KeyboardOnly))
-    window->addAction(MakeAction(*row, window, shared));
+  for (const MenuRow* row : RowsOf(MenuKey::KeyboardOnly)) window->addAction(MakeAction(*row, window, shared));
   return bar;
 }
 
-QAction* CommandAction(const QObject* window, int id) {
-  return window->findChild<QAction*>(ActionName(id));
-}
+QAction* CommandAction(const QObject* window, int id) { return window->findChild<QAction*>(ActionName(id)); }
 
-QMenu* MenuOf(const QObject* window, MenuKey key) {
-  return window->findChild<QMenu*>(MenuName(key));
-}
+QMenu* MenuOf(const QObject* window, MenuKey key) { return window->findChild<QMenu*>(MenuName(key)); }

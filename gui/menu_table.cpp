@@ -73,8 +73,7 @@ constexpr MenuRow ROWS[] = {
     {K::Setup, 8, CMD, CM_PROJECTION_VALUES, K::Bar, "&Projection parameters...", 0, nullptr},
     {K::Setup, 9, CMD, CM_MAP_SIZE, K::Bar, "&Map size...", 0, nullptr},
     {K::Setup, 10, CMD, CM_SCALE_RANGE, K::Bar, "&Range...", GRAYED, nullptr},
-    {K::Setup, 11, CMD, CM_USE_DEFAULT_RANGE, K::Bar, "Use &default range", GRAYED | CHECKED,
-     nullptr},
+    {K::Setup, 11, CMD, CM_USE_DEFAULT_RANGE, K::Bar, "Use &default range", GRAYED | CHECKED, nullptr},
 
     {K::Pseudocolor, 0, CMD, CM_PSEUDOCOLOR_NONE, K::Bar, "none", CHECKED, nullptr},
 
@@ -86,18 +85,15 @@ constexpr MenuRow ROWS[] = {
     {K::RenderingStyle, 0, CMD, CM_STYLE_AS_IS, K::Bar, "&As is in file", CHECKED, nullptr},
     {K::RenderingStyle, 1, CMD, CM_STYLE_GLOBE_POINT, K::Bar, "Globe &Point", CHECK, nullptr},
     {K::RenderingStyle, 2, CMD, CM_STYLE_GLOBE_WARP, K::Bar, "Globe &Warp", CHECK, nullptr},
-    {K::RenderingStyle, 3, CMD, CM_STYLE_GLOBE_SMOOTHED, K::Bar, "Globe &Smoothed", CHECK,
-     nullptr},
-    {K::RenderingStyle, 4, CMD, CM_STYLE_GLOBE_BILINEAR, K::Bar, "Globe &Bilinear", CHECK,
-     nullptr},
+    {K::RenderingStyle, 3, CMD, CM_STYLE_GLOBE_SMOOTHED, K::Bar, "Globe &Smoothed", CHECK, nullptr},
+    {K::RenderingStyle, 4, CMD, CM_STYLE_GLOBE_BILINEAR, K::Bar, "Globe &Bilinear", CHECK, nullptr},
 
     {K::Latitude, 0, CMD, CM_LATITUDE_NONE, K::Bar, "none", CHECKED, nullptr},
 
     {K::Longitude, 0, CMD, CM_LONGITUDE_NONE, K::Bar, "none", CHECKED, nullptr},
 
     {K::ProjectionType, 0, CMD, CM_PROJECTION_AZIMUTHAL, K::Bar, "&Azimuthal", CHECK, nullptr},
-    {K::ProjectionType, 1, CMD, CM_PROJECTION_ORTHOGRAPHIC, K::Bar, "&Orthographic", CHECK,
-     nullptr},
+    {K::ProjectionType, 1, CMD, CM_PROJECTION_ORTHOGRAPHIC, K::Bar, "&Orthographic", CHECK, nullptr},
     {K::ProjectionType, 2, CMD, CM_PROJECTION_MOLLWEIDE, K::Bar, "&Mollweide", CHECK, nullptr},
 
     {K::ViewParameters, 0, CMD, CM_COASTLINES, K::Bar, "&Coastlines", CHECK, nullptr},
@@ -123,14 +119,11 @@ constexpr MenuRow ROWS[] = {
     {K::Help, 4, SEP, 0, K::Bar, nullptr, 0, nullptr},
     {K::Help, 5, CMD, CM_ABOUT, K::Bar, "&About ZEPH...", 0, nullptr},
 
-    {K::KeyboardOnly, 0, CMD, CM_IMAGE_FIDUCIAL_LINES, K::Bar, "Fiducial lines of this image", 0,
-     "Ctrl+G"},
-    {K::KeyboardOnly, 1, CMD, CM_IMAGE_COASTLINES, K::Bar, "Coastlines of this image", 0,
-     "Ctrl+W"},
+    {K::KeyboardOnly, 0, CMD, CM_IMAGE_FIDUCIAL_LINES, K::Bar, "Fiducial lines of this image", 0, "Ctrl+G"},
+    {K::KeyboardOnly, 1, CMD, CM_IMAGE_COASTLINES, K::Bar, "Coastlines of this image", 0, "Ctrl+W"},
     {K::KeyboardOnly, 2, CMD, CM_IMAGE_INFORMATION, K::Bar, "Image information", 0, "Ctrl+I"},
     {K::KeyboardOnly, 3, CMD, CM_NEXT_RECORD, K::Bar, "Next record of this image", 0, "PgDown"},
-    {K::KeyboardOnly, 4, CMD, CM_PREVIOUS_RECORD, K::Bar, "Previous record of this image", 0,
-     "PgUp"},
+    {K::KeyboardOnly, 4, CMD, CM_PREVIOUS_RECORD, K::Bar, "Previous record of this image", 0, "PgUp"},
 };
 
 }  // namespace

@@ -42,8 +42,8 @@ enum MenuState : unsigned {
 };
 
 struct MenuRow {
-  MenuKey parent;        // the menu the row sits in
-  int position;          // its place there, from 0
+  MenuKey parent;  // the menu the row sits in
+  int position;    // its place there, from 0
   MenuRowKind kind;
   int id;                // Command rows: the command id; otherwise 0
   MenuKey opens;         // Menu rows: the menu or pop-up the row opens

@@ -34,24 +34,19 @@ struct WindowPictures::Fonts {
 WindowPictures::WindowPictures() : fonts_(std::make_unique<Fonts>()) {}
 WindowPictures::~WindowPictures() = default;
 
-Raster8 WindowPictures::Paint(const std::shared_ptr<ImageDocument>& document,
-                              const ProgramState& state) const {
+Raster8 WindowPictures::Paint(const std::shared_ptr<ImageDocument>& document, const ProgramState& state) const {
   ImageView view(document);
   // Laid out once to learn the content size, then for exactly that client size, as a window
   // that follows its content is.
-  view.Layout(fonts_->font, fonts_->legendFont, state.options, WindowSize{1, 1},
-              FRAME_HEIGHT_BEFORE_PAINT);
+  view.Layout(fonts_->font, fonts_->legendFont, state.options, WindowSize{1, 1}, FRAME_HEIGHT_BEFORE_PAINT);
   const WindowSize content = view.CurrentLayout().content;
   if (content.width <= 0 || content.height <= 0) return Raster8();
-  view.Layout(fonts_->font, fonts_->legendFont, state.options, content,
-              FRAME_HEIGHT_BEFORE_PAINT);
+  view.Layout(fonts_->font, fonts_->legendFont, state.options, content, FRAME_HEIGHT_BEFORE_PAINT);
   return ComposeWindowArea(view, AreaRect{0, 0, content.width, content.height},
-                           MakeWindowPaint(fonts_->font, fonts_->legendFont, state.palette,
-                                           state.options, false));
+                           MakeWindowPaint(fonts_->font, fonts_->legendFont, state.palette, state.options, false));
 }
 
 bool WriteSeriesPicture(const PlotData& plot, const std::string& path) {
   const std::unique_ptr<QGuiApplication> application = StartOffscreen();
-  return WritePlotPicture(plot, QSize(PLOT_WIDTH, PLOT_HEIGHT), QGuiApplication::font(),
-                          QString::fromStdString(path));
+  return WritePlotPicture(plot, QSize(PLOT_WIDTH, PLOT_HEIGHT), QGuiApplication::font(), QString::fromStdString(path));
 }

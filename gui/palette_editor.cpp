@@ -34,8 +34,7 @@ QPushButton* NumberedButton(const QString& name, const QString& text, QWidget* p
 
 }  // namespace
 
-PaletteGrid::PaletteGrid(PaletteEditorState& state, QWidget* parent)
-    : QWidget(parent), state_(state) {
+PaletteGrid::PaletteGrid(PaletteEditorState& state, QWidget* parent) : QWidget(parent), state_(state) {
   setObjectName(QStringLiteral("200"));
   setFocusPolicy(Qt::StrongFocus);
   setCursor(Qt::CrossCursor);
@@ -88,9 +87,7 @@ void PaletteGrid::keyPressEvent(QKeyEvent* event) {
       state_.ClearJustApplied();
       emit takeColor();
       return;
-    default:
-      QWidget::keyPressEvent(event);
-      return;
+    default: QWidget::keyPressEvent(event); return;
   }
   state_.MoveBy(dx, dy);
   update();
@@ -117,9 +114,7 @@ void ColorSample::paintEvent(QPaintEvent*) {
 }
 
 PaletteEditorDialog::PaletteEditorDialog(ImagePalette& palette, QWidget* parent)
-    : QDialog(parent),
-      palette_(palette),
-      state_(palette.Platform(), palette.ColorCount()) {
+    : QDialog(parent), palette_(palette), state_(palette.Platform(), palette.ColorCount()) {
   setObjectName(QStringLiteral("ChooseColor"));
   setWindowTitle(tr("Color"));
 

@@ -3,18 +3,18 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
-#include <QHideEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QLabel>
 #include <QScreen>
 #include <QShowEvent>
 #include <QVBoxLayout>
 #include <tuple>
 
-#include "gui/dialog_controls.h"
 #include "app/program_state.h"
+#include "gui/dialog_controls.h"
 #include "gui/map_size_dialog.h"
 #include "gui/play_panel_controls.h"
 #include "gui/projection_values_dialog.h"
@@ -50,8 +50,7 @@ Control* PlayPanel::ControlOf(int id) const {
   return found == controls_.end() ? nullptr : dynamic_cast<Control*>(found->second);
 }
 
-PlayPanel::PlayPanel(ProgramState& state, SettingsWindows& windows, Prompt& prompt,
-                     QWidget* parent)
+PlayPanel::PlayPanel(ProgramState& state, SettingsWindows& windows, Prompt& prompt, QWidget* parent)
     : QDialog(parent),
       state_(state),
       windows_(windows),
@@ -84,9 +83,7 @@ QComboBox* PlayPanel::ChoiceBox(int id, ChangeKind kind, int textLimit) {
   box->setMinimumContentsLength(textLimit);
   box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   box->setProperty("textLimit", textLimit);
-  connect(box, &QComboBox::activated, this, [this, kind](int index) {
-    model_.Choose(kind, index);
-  });
+  connect(box, &QComboBox::activated, this, [this, kind](int index) { model_.Choose(kind, index); });
   return box;
 }
 
@@ -98,8 +95,7 @@ void PlayPanel::BuildControls() {
   layout->addWidget(BuildPlayground(), 1);
 }
 
-FramedArea* PlayPanel::CaptionedValues(int areaId, const QString& toolTip,
-                                       std::initializer_list<CaptionedValue> rows) {
+FramedArea* PlayPanel::CaptionedValues(int areaId, const QString& toolTip, std::initializer_list<CaptionedValue> rows) {
   auto* area = Numbered(areaId, new FramedArea(this));
   area->setToolTip(toolTip);
   auto* grid = new QGridLayout(area);
@@ -124,15 +120,13 @@ QLayout* PlayPanel::BuildSummaryRow() {
   summary->setMinimumSize(DialogUnits(this, 175, 49));
   summary->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
-  FramedArea* projection = CaptionedValues(PP_PROJECTION_AREA, tr("Edit the projection values"),
-                                           {{tr("Center Lat:"), PP_CENTER_LATITUDE},
-                                            {tr("Center Lon:"), PP_CENTER_LONGITUDE},
-                                            {tr("Scale:"), PP_SCALE}});
+  FramedArea* projection = CaptionedValues(
+      PP_PROJECTION_AREA, tr("Edit the projection values"),
+      {{tr("Center Lat:"), PP_CENTER_LATITUDE}, {tr("Center Lon:"), PP_CENTER_LONGITUDE}, {tr("Scale:"), PP_SCALE}});
   connect(projection, &QAbstractButton::clicked, this, [this] { EditProjectionValues(); });
 
-  FramedArea* mapSize =
-      CaptionedValues(PP_MAP_SIZE_AREA, tr("Edit the map size"),
-                      {{tr("Map Width:"), PP_MAP_WIDTH}, {tr("Map Height:"), PP_MAP_HEIGHT}});
+  FramedArea* mapSize = CaptionedValues(PP_MAP_SIZE_AREA, tr("Edit the map size"),
+                                        {{tr("Map Width:"), PP_MAP_WIDTH}, {tr("Map Height:"), PP_MAP_HEIGHT}});
   // The two rows keep to the top of the area.
   static_cast<QGridLayout*>(mapSize->layout())->setRowStretch(2, 1);
   connect(mapSize, &QAbstractButton::clicked, this, [this] { EditMapSize(); });
@@ -160,10 +154,9 @@ QLayout* PlayPanel::BuildDisplayChoices() {
   choices->addWidget(magnification, 1, 1, Qt::AlignLeft);
   choices->addWidget(BoxLabel(this, tr("Rendering Style"), style), 2, 0);
   choices->addWidget(style, 2, 1);
-  const std::tuple<int, QString, QComboBox*> mapBoxes[] = {
-      {PP_LATITUDE_LABEL, tr("Latitude"), latitude},
-      {PP_LONGITUDE_LABEL, tr("Longitude"), longitude},
-      {PP_PROJECTION_LABEL, tr("Projection"), projectionType}};
+  const std::tuple<int, QString, QComboBox*> mapBoxes[] = {{PP_LATITUDE_LABEL, tr("Latitude"), latitude},
+                                                           {PP_LONGITUDE_LABEL, tr("Longitude"), longitude},
+                                                           {PP_PROJECTION_LABEL, tr("Projection"), projectionType}};
   int row = 0;
   for (const auto& [id, caption, box] : mapBoxes) {
     choices->addWidget(Numbered(id, BoxLabel(this, caption, box)), row, 3);
@@ -180,10 +173,8 @@ QLayout* PlayPanel::BuildDisplayChoices() {
 QLayout* PlayPanel::BuildOverlayChecks() {
   auto* coastlines = Numbered(PP_COASTLINES, new QCheckBox(tr("Coastlines"), this));
   auto* fiducial = Numbered(PP_FIDUCIAL_LINES, new QCheckBox(tr("Fiducial lines"), this));
-  connect(coastlines, &QCheckBox::clicked, this,
-          [this] { model_.ToggleOverlay(OVERLAY_COASTLINES); });
-  connect(fiducial, &QCheckBox::clicked, this,
-          [this] { model_.ToggleOverlay(OVERLAY_FIDUCIAL_LINES); });
+  connect(coastlines, &QCheckBox::clicked, this, [this] { model_.ToggleOverlay(OVERLAY_COASTLINES); });
+  connect(fiducial, &QCheckBox::clicked, this, [this] { model_.ToggleOverlay(OVERLAY_FIDUCIAL_LINES); });
   auto* overlays = new QHBoxLayout;
   overlays->addWidget(coastlines);
   overlays->addWidget(fiducial);
@@ -238,10 +229,8 @@ void PlayPanel::Show(const PlayPanelUpdate& u) {
     QComboBox* box = ControlOf<QComboBox>(id);
     box->setCurrentIndex(entry >= 0 && entry < box->count() ? entry : -1);
   }
-  for (const auto& [id, text] : u.texts)
-    ControlOf<QLabel>(id)->setText(QString::fromStdString(text));
-  for (const auto& [id, checked] : u.checks)
-    ControlOf<QCheckBox>(id)->setChecked(checked);
+  for (const auto& [id, text] : u.texts) ControlOf<QLabel>(id)->setText(QString::fromStdString(text));
+  for (const auto& [id, checked] : u.checks) ControlOf<QCheckBox>(id)->setChecked(checked);
   for (const auto& [id, on] : u.enabled) ControlOf<QWidget>(id)->setEnabled(on);
   if (u.recordBar) ControlOf<RecordScrollBar>(PP_RECORD_BAR)->Show(*u.recordBar);
 }
@@ -260,9 +249,7 @@ void PlayPanel::EditMapSize() {
   model_.SetMapSize(dialog.Values().width, dialog.Values().height);
 }
 
-int PlayPanel::RunDialog(QDialog& dialog) {
-  return runDialog_ ? runDialog_(dialog) : RunWindowModal(dialog);
-}
+int PlayPanel::RunDialog(QDialog& dialog) { return runDialog_ ? runDialog_(dialog) : RunWindowModal(dialog); }
 
 void PlayPanel::OnChanged(ChangeKind kinds) { model_.Changed(kinds); }
 

@@ -32,8 +32,7 @@ class PlayPanel : public QDialog, public SettingsWindow {
  public:
   // prompt shows the range messages of the projection values and map size dialogs. state,
   // windows and prompt must outlive the panel.
-  PlayPanel(ProgramState& state, SettingsWindows& windows, Prompt& prompt,
-            QWidget* parent = nullptr);
+  PlayPanel(ProgramState& state, SettingsWindows& windows, Prompt& prompt, QWidget* parent = nullptr);
   ~PlayPanel() override;
 
   // Runs a modal dialog (projection values, map size) and returns its result. Tests put a
@@ -74,8 +73,7 @@ class PlayPanel : public QDialog, public SettingsWindow {
     QString caption;
     int id;
   };
-  FramedArea* CaptionedValues(int areaId, const QString& toolTip,
-                              std::initializer_list<CaptionedValue> rows);
+  FramedArea* CaptionedValues(int areaId, const QString& toolTip, std::initializer_list<CaptionedValue> rows);
   // Names control by its number and keeps it for the refresh.
   template <class Control>
   Control* Numbered(int id, Control* control);

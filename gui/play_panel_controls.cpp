@@ -3,13 +3,9 @@
 #include <QPainter>
 #include <QStyleOptionFocusRect>
 
-FramedArea::FramedArea(QWidget* parent) : QAbstractButton(parent) {
-  setFocusPolicy(Qt::TabFocus);
-}
+FramedArea::FramedArea(QWidget* parent) : QAbstractButton(parent) { setFocusPolicy(Qt::TabFocus); }
 
-void FramedArea::Hold(QWidget* child) {
-  child->setAttribute(Qt::WA_TransparentForMouseEvents);
-}
+void FramedArea::Hold(QWidget* child) { child->setAttribute(Qt::WA_TransparentForMouseEvents); }
 
 void FramedArea::paintEvent(QPaintEvent*) {
   QPainter painter(this);

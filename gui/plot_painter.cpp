@@ -9,13 +9,10 @@
 namespace {
 
 // Line colours, one per cell in the order they were added.
-const QColor LINE_COLORS[] = {QColor(31, 119, 180), QColor(214, 39, 40),  QColor(44, 160, 44),
-                              QColor(148, 103, 189), QColor(255, 127, 14), QColor(140, 86, 75),
-                              QColor(227, 119, 194), QColor(23, 190, 207)};
+const QColor LINE_COLORS[] = {QColor(31, 119, 180), QColor(214, 39, 40), QColor(44, 160, 44),   QColor(148, 103, 189),
+                              QColor(255, 127, 14), QColor(140, 86, 75), QColor(227, 119, 194), QColor(23, 190, 207)};
 
-QColor LineColor(std::size_t i) {
-  return LINE_COLORS[i % (sizeof LINE_COLORS / sizeof LINE_COLORS[0])];
-}
+QColor LineColor(std::size_t i) { return LINE_COLORS[i % (sizeof LINE_COLORS / sizeof LINE_COLORS[0])]; }
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
@@ -24,9 +21,7 @@ QString Q(const std::string& text) { return QString::fromStdString(text); }
 PlotLayout PlotLayoutFor(const PlotData& plot, QSize size, const QFont& font) {
   const QFontMetrics metrics(font);
   return LayOutPlot(plot, size.width(), size.height(), metrics.height(),
-                    [&metrics](const std::string& text) {
-                      return metrics.horizontalAdvance(Q(text));
-                    });
+                    [&metrics](const std::string& text) { return metrics.horizontalAdvance(Q(text)); });
 }
 
 void PaintPlot(QPainter& painter, const PlotData& plot, QSize size, const QFont& font) {
@@ -69,13 +64,13 @@ void PaintPlot(QPainter& painter, const PlotData& plot, QSize size, const QFont&
 
   // Axis titles: x below its labels, y turned along the left edge.
   const QString xTitle = Q(layout.xTitle);
-  painter.drawText(QRect(frame.left(), frame.bottom() + 4 + line, frame.width(), line),
-                   Qt::AlignHCenter | Qt::AlignTop, xTitle);
+  painter.drawText(QRect(frame.left(), frame.bottom() + 4 + line, frame.width(), line), Qt::AlignHCenter | Qt::AlignTop,
+                   xTitle);
   painter.save();
   painter.translate(line / 4, frame.top() + frame.height() / 2);
   painter.rotate(-90);
-  painter.drawText(QRect(-frame.height() / 2, 0, frame.height(), line),
-                   Qt::AlignHCenter | Qt::AlignTop, Q(layout.yTitle));
+  painter.drawText(QRect(-frame.height() / 2, 0, frame.height(), line), Qt::AlignHCenter | Qt::AlignTop,
+                   Q(layout.yTitle));
   painter.restore();
 
   // The image's own record.
@@ -100,7 +95,10 @@ void PaintPlot(QPainter& painter, const PlotData& plot, QSize size, const QFont&
         continue;
       }
       const QPointF p(layout.XToPixel(plot.x[i]), layout.YToPixel(l.y[i]));
-      if (open) path.lineTo(p); else path.moveTo(p);
+      if (open)
+        path.lineTo(p);
+      else
+        path.moveTo(p);
       open = true;
     }
     painter.drawPath(path);

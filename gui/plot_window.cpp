@@ -36,9 +36,7 @@ QSize PlotWindow::sizeHint() const { return {PLOT_WIDTH, PLOT_HEIGHT}; }
 void PlotWindow::PlotChanged() { update(); }
 
 void PlotWindow::ShowRecord(std::int32_t record) {
-  if (plot_.kind != PlotKind::CellSeries || record < 0 ||
-      static_cast<std::size_t>(record) >= plot_.x.size())
-    return;
+  if (plot_.kind != PlotKind::CellSeries || record < 0 || static_cast<std::size_t>(record) >= plot_.x.size()) return;
   plot_.marker = plot_.x[static_cast<std::size_t>(record)];
   update();
 }
@@ -64,8 +62,7 @@ void PlotWindow::mouseMoveEvent(QMouseEvent* event) {
   const std::optional<std::size_t> point =
       PointAt(plot_, PlotLayoutFor(plot_, size(), font()), p.x(), p.y(), CLICK_REACH);
   if (point)
-    QToolTip::showText(event->globalPosition().toPoint(),
-                       QString::fromStdString(plot_.PointText(*point)), this);
+    QToolTip::showText(event->globalPosition().toPoint(), QString::fromStdString(plot_.PointText(*point)), this);
   else
     QToolTip::hideText();
 }
@@ -82,9 +79,7 @@ QMenu* PlotWindow::ContextMenu() {
   return menu_;
 }
 
-void PlotWindow::contextMenuEvent(QContextMenuEvent* event) {
-  ContextMenu()->popup(event->globalPos());
-}
+void PlotWindow::contextMenuEvent(QContextMenuEvent* event) { ContextMenu()->popup(event->globalPos()); }
 
 void PlotWindow::CopyToClipboard() {
   const QImage image = PlotImage(plot_, size(), font());
@@ -114,8 +109,7 @@ bool PlotWindow::SaveTo(const QString& path) {
     QFile file(path);
     const std::string text = PlotCsv(plot_);
     saved = file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-            file.write(text.data(), static_cast<qint64>(text.size())) ==
-                static_cast<qint64>(text.size());
+            file.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size());
   } else if (path.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive) ||
              path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
     saved = WritePlotPicture(plot_, size(), font(), path);
@@ -124,8 +118,7 @@ bool PlotWindow::SaveTo(const QString& path) {
     return false;
   }
   if (!saved) {
-    ShowMessage(reporter_, FormatText("Could not save %s", path.toStdString().c_str()),
-                MSG_ERROR | MSG_STOP_ICON);
+    ShowMessage(reporter_, FormatText("Could not save %s", path.toStdString().c_str()), MSG_ERROR | MSG_STOP_ICON);
     return false;
   }
   reporter_.LogLine(FormatText("Saved plot to %s", path.toStdString().c_str()));

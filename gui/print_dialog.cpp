@@ -47,8 +47,7 @@ PrintDialog::PrintDialog(Prompt& prompt, const PrintOptions& options, QWidget* p
   fitLayout->addWidget(best);
   fitLayout->addWidget(stretch);
   fitLayout->addWidget(scale);
-  (options.fit == PRINT_SCALE ? scale : options.fit == PRINT_STRETCH_TO_PAGE ? stretch : best)
-      ->setChecked(true);
+  (options.fit == PRINT_SCALE ? scale : options.fit == PRINT_STRETCH_TO_PAGE ? stretch : best)->setChecked(true);
 
   auto* factors = new QGroupBox(tr("Scaling factor"), this);
   auto* factorLayout = new QGridLayout(factors);
@@ -92,11 +91,9 @@ void PrintDialog::accept() {
     }
     read.fit = PRINT_SCALE;
   } else {
-    read.fit = NumberedControl<QRadioButton>(this, 105)->isChecked() ? PRINT_BEST_FIT
-                                                                      : PRINT_STRETCH_TO_PAGE;
+    read.fit = NumberedControl<QRadioButton>(this, 105)->isChecked() ? PRINT_BEST_FIT : PRINT_STRETCH_TO_PAGE;
   }
-  read.area = NumberedControl<QRadioButton>(this, 102)->isChecked() ? PRINT_CLIENT_AREA
-                                                                     : PRINT_WHOLE_WINDOW;
+  read.area = NumberedControl<QRadioButton>(this, 102)->isChecked() ? PRINT_CLIENT_AREA : PRINT_WHOLE_WINDOW;
   options_ = read;
   QDialog::accept();
 }

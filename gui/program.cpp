@@ -9,8 +9,7 @@ void QtBusyCursorDisplay::ShowBusy() { QGuiApplication::setOverrideCursor(Qt::Wa
 void QtBusyCursorDisplay::RestoreCursor() { QGuiApplication::restoreOverrideCursor(); }
 
 Program::Program(Prompt& prompt, const ProgramSetup& setup)
-    : prompt_(prompt), reporter_(prompt, state_.log), busy_(&busyDisplay_),
-      profile_(setup.profilePath) {
+    : prompt_(prompt), reporter_(prompt, state_.log), busy_(&busyDisplay_), profile_(setup.profilePath) {
   state_.programFile = setup.programFile;
   frame_ = std::make_unique<MainFrame>(*this, setup.helpFolder);
 }

@@ -24,8 +24,7 @@ constexpr Field FIELDS[] = {
 
 }  // namespace
 
-ProjectionValuesDialog::ProjectionValuesDialog(Prompt& prompt, const ProjectionValues& values,
-                                               QWidget* parent)
+ProjectionValuesDialog::ProjectionValuesDialog(Prompt& prompt, const ProjectionValues& values, QWidget* parent)
     : QDialog(parent), prompt_(prompt), values_(values) {
   setObjectName(QStringLiteral("Scale_Dlg"));
   setWindowTitle(tr("Edit Projection Values"));

@@ -18,8 +18,7 @@ class ProjectionValuesDialog : public QDialog {
   Q_OBJECT
 
  public:
-  ProjectionValuesDialog(Prompt& prompt, const ProjectionValues& values,
-                         QWidget* parent = nullptr);
+  ProjectionValuesDialog(Prompt& prompt, const ProjectionValues& values, QWidget* parent = nullptr);
 
   // The values read by OK.
   const ProjectionValues& Values() const { return values_; }

@@ -23,8 +23,7 @@ QMessageBox::StandardButtons ButtonsOf(PromptButtons buttons) {
     case PromptButtons::Ok: return QMessageBox::Ok;
     case PromptButtons::OkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
     case PromptButtons::YesNo: return QMessageBox::Yes | QMessageBox::No;
-    case PromptButtons::YesNoCancel:
-      return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case PromptButtons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
   }
   return QMessageBox::Ok;
 }
@@ -41,17 +40,14 @@ QMessageBox::StandardButton EscapeOf(PromptButtons buttons) {
 }
 
 QMessageBox::StandardButton DefaultOf(PromptButtons buttons) {
-  return buttons == PromptButtons::Ok || buttons == PromptButtons::OkCancel ? QMessageBox::Ok
-                                                                            : QMessageBox::Yes;
+  return buttons == PromptButtons::Ok || buttons == PromptButtons::OkCancel ? QMessageBox::Ok : QMessageBox::Yes;
 }
 
 }  // namespace
 
 std::unique_ptr<QMessageBox> MakeMessageBox(const PromptMessage& message, QWidget* owner) {
-  auto box = std::make_unique<QMessageBox>(IconOf(message.icon),
-                                           QString::fromStdString(message.caption),
-                                           QString::fromStdString(message.text),
-                                           ButtonsOf(message.buttons), owner);
+  auto box = std::make_unique<QMessageBox>(IconOf(message.icon), QString::fromStdString(message.caption),
+                                           QString::fromStdString(message.text), ButtonsOf(message.buttons), owner);
   box->setTextFormat(Qt::PlainText);
   box->setDefaultButton(DefaultOf(message.buttons));
   box->setEscapeButton(EscapeOf(message.buttons));

@@ -12,8 +12,7 @@ constexpr int MAXIMUM_FIELD = 100;
 constexpr int MINIMUM_FIELD = 101;
 }  // namespace
 
-ScaleRangeDialog::ScaleRangeDialog(Prompt& prompt, const ScaleRangeValues& values,
-                                   QWidget* parent)
+ScaleRangeDialog::ScaleRangeDialog(Prompt& prompt, const ScaleRangeValues& values, QWidget* parent)
     : QDialog(parent), prompt_(prompt), values_(values) {
   setObjectName(QStringLiteral("Range_Dlg"));
   setWindowTitle(tr("Edit Scale Range"));
@@ -30,10 +29,8 @@ ScaleRangeDialog::ScaleRangeDialog(Prompt& prompt, const ScaleRangeValues& value
 }
 
 void ScaleRangeDialog::accept() {
-  const std::string minimum =
-      FieldText(NumberedControl<QLineEdit>(this, MINIMUM_FIELD)).substr(0, REAL_FIELD_LENGTH);
-  const std::string maximum =
-      FieldText(NumberedControl<QLineEdit>(this, MAXIMUM_FIELD)).substr(0, REAL_FIELD_LENGTH);
+  const std::string minimum = FieldText(NumberedControl<QLineEdit>(this, MINIMUM_FIELD)).substr(0, REAL_FIELD_LENGTH);
+  const std::string maximum = FieldText(NumberedControl<QLineEdit>(this, MAXIMUM_FIELD)).substr(0, REAL_FIELD_LENGTH);
   if (minimum.empty() || maximum.empty()) {
     PromptMessage box;
     box.caption = "Error";

@@ -1,5 +1,6 @@
 #include "gui/single_instance.h"
 
+#include <unistd.h>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -7,7 +8,6 @@
 #include <QLocalSocket>
 #include <QRegularExpression>
 #include <QWidget>
-#include <unistd.h>
 
 #include "gui/startup_checks.h"
 
@@ -55,9 +55,8 @@ QString DefaultInstanceName() {
   QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
   if (!runtime.isEmpty() && !QFileInfo(runtime).isDir()) runtime.clear();
   const QString platform = QGuiApplication::platformName();
-  const QString display = platform.startsWith(QLatin1String("wayland"))
-                              ? qEnvironmentVariable("WAYLAND_DISPLAY")
-                              : qEnvironmentVariable("DISPLAY");
+  const QString display = platform.startsWith(QLatin1String("wayland")) ? qEnvironmentVariable("WAYLAND_DISPLAY")
+                                                                        : qEnvironmentVariable("DISPLAY");
   return InstanceName(runtime, user, platform, display);
 }
 

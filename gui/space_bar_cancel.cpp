@@ -26,12 +26,9 @@ bool SpaceBarCancel::Swallowed(const QEvent* event) {
     case QEvent::NonClientAreaMouseButtonRelease:
     case QEvent::NonClientAreaMouseButtonDblClick:
     case QEvent::Wheel:
-    case QEvent::ContextMenu:
-      return true;
-    case QEvent::Close:
-      return event->spontaneous();
-    default:
-      return false;
+    case QEvent::ContextMenu: return true;
+    case QEvent::Close: return event->spontaneous();
+    default: return false;
   }
 }
 
@@ -54,8 +51,7 @@ std::int16_t SpaceBarCancel::CheckDrawingCancel() {
   if (app) {
     app->installEventFilter(this);
     QCoreApplication::processEvents(QEventLoop::AllEvents);
-    if (repaint_ && !spaceReleased_ &&
-        (!sinceRepaint_.isValid() || sinceRepaint_.elapsed() >= intervalMs_)) {
+    if (repaint_ && !spaceReleased_ && (!sinceRepaint_.isValid() || sinceRepaint_.elapsed() >= intervalMs_)) {
       repaint_();
       sinceRepaint_.start();
     }

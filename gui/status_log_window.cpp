@@ -22,9 +22,12 @@ Unit UnitAt(std::string_view text, std::size_t i) {
   const auto byte = static_cast<unsigned char>(text[i]);
   if (byte == '\r' && i + 1 < text.size() && text[i + 1] == '\n') return {2, 1};
   std::size_t length = 1;
-  if (byte >= 0xC2 && byte <= 0xDF) length = 2;
-  else if (byte >= 0xE0 && byte <= 0xEF) length = 3;
-  else if (byte >= 0xF0 && byte <= 0xF4) length = 4;
+  if (byte >= 0xC2 && byte <= 0xDF)
+    length = 2;
+  else if (byte >= 0xE0 && byte <= 0xEF)
+    length = 3;
+  else if (byte >= 0xF0 && byte <= 0xF4)
+    length = 4;
   if (length > 1) {
     if (i + length > text.size()) return {1, 1};
     for (std::size_t k = 1; k < length; ++k)
@@ -40,10 +43,12 @@ QString ViewText(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
     const Unit u = UnitAt(text, i);
     const char c = text[i];
-    if (c == '\r' || c == '\n') out += u'\n';
+    if (c == '\r' || c == '\n')
+      out += u'\n';
     else if (u.bytes == 1 && static_cast<unsigned char>(c) >= 0x80)
       out += QChar::ReplacementCharacter;
-    else out += QString::fromUtf8(text.data() + i, static_cast<qsizetype>(u.bytes));
+    else
+      out += QString::fromUtf8(text.data() + i, static_cast<qsizetype>(u.bytes));
     i += u.bytes;
   }
   return out;
@@ -94,8 +99,7 @@ StatusLogWindow::StatusLogWindow(StatusLog& log, QWidget* frame)
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(edit_);
   setFocusProxy(edit_);
-  connect(edit_, &QPlainTextEdit::cursorPositionChanged, this,
-          [this] { TakeViewSelection(); });
+  connect(edit_, &QPlainTextEdit::cursorPositionChanged, this, [this] { TakeViewSelection(); });
   connect(edit_, &QPlainTextEdit::selectionChanged, this, [this] { TakeViewSelection(); });
   ShowWholeLog();
   log_.SetListener(this);
@@ -120,8 +124,7 @@ void StatusLogWindow::Place() {
   const QScreen* s = frame_->screen();
   if (!s) return;
   const QRect screen = s->geometry();
-  const WindowPlacement p =
-      StatusLogPlacement(screen.height(), ClientHeight(frame_), frame_->frameGeometry().width());
+  const WindowPlacement p = StatusLogPlacement(screen.height(), ClientHeight(frame_), frame_->frameGeometry().width());
   // The placement is of the outer window; Qt sizes the inner one. Before the window was first
   // shown its border is not known yet: the frame's is the best guess.
   QSize border = frameGeometry().size() - size();
@@ -130,13 +133,11 @@ void StatusLogWindow::Place() {
   move(screen.x() + p.x, screen.y() + p.y);
 }
 
-void StatusLogWindow::LogEdited(std::size_t position, std::size_t removed,
-                                std::string_view inserted) {
+void StatusLogWindow::LogEdited(std::size_t position, std::size_t removed, std::string_view inserted) {
   // An edit beside a lone carriage return could join or split a line end: show the whole.
-  const bool touchesLineEnd =
-      (position > 0 && shown_[position - 1] == '\r') ||
-      (!inserted.empty() && inserted.back() == '\r') ||
-      (position + removed < shown_.size() && shown_[position + removed] == '\n');
+  const bool touchesLineEnd = (position > 0 && shown_[position - 1] == '\r') ||
+                              (!inserted.empty() && inserted.back() == '\r') ||
+                              (position + removed < shown_.size() && shown_[position + removed] == '\n');
   if (touchesLineEnd || position + removed > shown_.size()) {
     ShowWholeLog();
     return;

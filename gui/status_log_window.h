@@ -42,6 +42,6 @@ class StatusLogWindow : public QWidget, private StatusLogListener {
   StatusLog& log_;
   QPointer<QWidget> frame_;
   QPlainTextEdit* edit_;
-  std::string shown_;     // the log's text as the view shows it
+  std::string shown_;      // the log's text as the view shows it
   bool updating_ = false;  // the view is being changed from the model
 };

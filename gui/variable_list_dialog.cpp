@@ -7,8 +7,7 @@
 #include "app/window_placement.h"
 #include "gui/dialog_controls.h"
 
-VariableListDialog::VariableListDialog(const std::string& role,
-                                       const std::vector<std::string>& entries, int selected,
+VariableListDialog::VariableListDialog(const std::string& role, const std::vector<std::string>& entries, int selected,
                                        QWidget* parent)
     : QDialog(parent), list_(new QListWidget(this)) {
   setObjectName(QStringLiteral("Var_Dialog"));
@@ -32,8 +31,8 @@ void VariableListDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (const QScreen* s = screen()) {
     const QRect frame = frameGeometry();
-    const WindowPosition p = CenteredPosition(s->geometry().width(), s->geometry().height(),
-                                              frame.width(), frame.height());
+    const WindowPosition p =
+        CenteredPosition(s->geometry().width(), s->geometry().height(), frame.width(), frame.height());
     move(s->geometry().x() + p.x, s->geometry().y() + p.y);
   }
 }

@@ -17,8 +17,8 @@ class VariableListDialog : public QDialog {
 
  public:
   // role: "Pseudocolor", "Latitude" or "Longitude".
-  VariableListDialog(const std::string& role, const std::vector<std::string>& entries,
-                     int selected, QWidget* parent = nullptr);
+  VariableListDialog(const std::string& role, const std::vector<std::string>& entries, int selected,
+                     QWidget* parent = nullptr);
 
   // The entry selected when the dialog ended, or -1.
   int Selected() const;

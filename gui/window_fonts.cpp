@@ -8,9 +8,7 @@ namespace {
 
 constexpr std::size_t RENDERED_TEXTS = 64;
 
-QString ToQString(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+QString ToQString(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 QFont Unsmoothed(QFont font) {
   font.setStyleStrategy(QFont::NoAntialias);
@@ -21,9 +19,7 @@ QFont Unsmoothed(QFont font) {
 
 QtWindowFont::QtWindowFont(const QFont& font) : font_(Unsmoothed(font)), metrics_(font_) {}
 
-int QtWindowFont::TextWidth(std::string_view text) const {
-  return metrics_.horizontalAdvance(ToQString(text));
-}
+int QtWindowFont::TextWidth(std::string_view text) const { return metrics_.horizontalAdvance(ToQString(text)); }
 
 OverlayMask QtWindowFont::RenderText(std::string_view text) const {
   const std::string key(text);

@@ -18,8 +18,8 @@ std::string GifError(int code) {
 
 }  // namespace
 
-AnimationFile::AnimationFile(const std::string& path, int width, int height,
-                             const DevicePalette& palette, int delayMilliseconds)
+AnimationFile::AnimationFile(const std::string& path, int width, int height, const DevicePalette& palette,
+                             int delayMilliseconds)
     : gif_(std::make_unique<Gif>()),
       width_(width),
       height_(height),
@@ -46,8 +46,7 @@ AnimationFile::AnimationFile(const std::string& path, int width, int height,
   const bool ok = map && EGifPutScreenDesc(gif_->file, width, height, 8, 0, map) == GIF_OK &&
                   EGifPutExtensionLeader(gif_->file, APPLICATION_EXT_FUNC_CODE) == GIF_OK &&
                   EGifPutExtensionBlock(gif_->file, 11, "NETSCAPE2.0") == GIF_OK &&
-                  EGifPutExtensionBlock(gif_->file, 3, LOOP) == GIF_OK &&
-                  EGifPutExtensionTrailer(gif_->file) == GIF_OK;
+                  EGifPutExtensionBlock(gif_->file, 3, LOOP) == GIF_OK && EGifPutExtensionTrailer(gif_->file) == GIF_OK;
   GifFreeMapObject(map);
   if (!ok) error_ = GifError(gif_->file->Error);
 }
@@ -62,12 +61,10 @@ bool AnimationFile::AddFrame(const Raster8& frame) {
     error_ = "a frame differs in size from the first";
     return false;
   }
-  GraphicsControlBlock control{DISPOSAL_UNSPECIFIED, false, delayCentiseconds_,
-                               NO_TRANSPARENT_COLOR};
+  GraphicsControlBlock control{DISPOSAL_UNSPECIFIED, false, delayCentiseconds_, NO_TRANSPARENT_COLOR};
   GifByteType extension[4];
   const std::size_t length = EGifGCBToExtension(&control, extension);
-  bool ok = EGifPutExtension(gif_->file, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length),
-                             extension) == GIF_OK &&
+  bool ok = EGifPutExtension(gif_->file, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension) == GIF_OK &&
             EGifPutImageDesc(gif_->file, 0, 0, width_, height_, false, nullptr) == GIF_OK;
   for (int y = 0; ok && y < height_; ++y) {
     // The library takes the row as writable memory but does not change it.

@@ -11,8 +11,7 @@
 class AnimationFile {
  public:
   // Opens the file; Ok() tells whether that worked, Error() why not.
-  AnimationFile(const std::string& path, int width, int height, const DevicePalette& palette,
-                int delayMilliseconds);
+  AnimationFile(const std::string& path, int width, int height, const DevicePalette& palette, int delayMilliseconds);
   ~AnimationFile();
   AnimationFile(const AnimationFile&) = delete;
   AnimationFile& operator=(const AnimationFile&) = delete;

@@ -18,8 +18,7 @@ int AsIsColorNumber(float value, float scaleMin, float range, int colorCount) {
   double q = static_cast<double>(colorCount) * (static_cast<double>(d) / static_cast<double>(range));
   const double nearest = std::rint(q);
   if (!(std::fabs(q - nearest) > std::fabs(q) * 0x1p-48)) {
-    const long double qx =
-        static_cast<long double>(colorCount) * (static_cast<long double>(d) / range);
+    const long double qx = static_cast<long double>(colorCount) * (static_cast<long double>(d) / range);
     // Values at or below the minimum, and unordered values, take colour 0.
     if (!(qx >= 1.0L)) return 0;
     if (qx > static_cast<long double>(colorCount - 1)) return std::max(colorCount - 1, 0);
@@ -31,6 +30,5 @@ int AsIsColorNumber(float value, float scaleMin, float range, int colorCount) {
 }
 
 std::uint8_t AsIsPixelValue(float value, float scaleMin, float range, int colorCount) {
-  return static_cast<std::uint8_t>(AsIsColorNumber(value, scaleMin, range, colorCount) +
-                                   DATA_PIXEL_OFFSET);
+  return static_cast<std::uint8_t>(AsIsColorNumber(value, scaleMin, range, colorCount) + DATA_PIXEL_OFFSET);
 }

@@ -19,13 +19,9 @@ int DegeneracyMark(const PatchComponent& p) {
   return 0;
 }
 
-PatchComponent Component(const double q[4]) {
-  return {q[0], q[1] - q[0], q[3] - q[0], q[0] - q[1] + q[2] - q[3]};
-}
+PatchComponent Component(const double q[4]) { return {q[0], q[1] - q[0], q[3] - q[0], q[0] - q[1] + q[2] - q[3]}; }
 
-double Evaluate(const PatchComponent& p, double s, double t) {
-  return p.a + p.b * s + p.c * t + p.d * s * t;
-}
+double Evaluate(const PatchComponent& p, double s, double t) { return p.a + p.b * s + p.c * t + p.d * s * t; }
 
 bool InWindow(double x) { return x >= WINDOW_LOW && x <= WINDOW_HIGH; }
 

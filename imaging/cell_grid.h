@@ -53,8 +53,10 @@ class CellGrid {
         wraps_(wraps) {}
 
   std::size_t Column(std::ptrdiff_t c) const {
-    if (c < 0) c += columns_;
-    else if (c >= columns_) c -= columns_;
+    if (c < 0)
+      c += columns_;
+    else if (c >= columns_)
+      c -= columns_;
     return static_cast<std::size_t>(c);
   }
   // The cell of row r (the rows beyond the edges taken as the edge rows) and column c.
@@ -119,14 +121,13 @@ class CellGrid {
 // alike either way. Column entries are indexed c + 1 (column 0 at 1), corner columns from
 // 0 to columns, rows and corner rows from 0 to rows.
 struct SeparableTables {
-  std::vector<char> badColumnNear;  // a column c - 1 ... c + 1 cannot be placed
-  std::vector<char> movedColumn;    // columns c - 1 ... c + 1 straddle the +-180 meridian
-  std::vector<double> cornerLon;    // corner j's longitude as CellCorners takes it...
+  std::vector<char> badColumnNear;     // a column c - 1 ... c + 1 cannot be placed
+  std::vector<char> movedColumn;       // columns c - 1 ... c + 1 straddle the +-180 meridian
+  std::vector<double> cornerLon;       // corner j's longitude as CellCorners takes it...
   std::vector<double> cornerLonMoved;  // ...and with negative longitudes taken 360 on
   std::vector<char> cornerNegative;    // a longitude of corner j is negative
-  std::vector<char> badRowNear;     // a row r - 1 ... r + 1 cannot be placed
-  std::vector<double> cornerLat;    // corner row k's latitude
+  std::vector<char> badRowNear;        // a row r - 1 ... r + 1 cannot be placed
+  std::vector<double> cornerLat;       // corner row k's latitude
 
-  SeparableTables(const RenderGrids& grids, const CellGrid& grid,
-                  const std::vector<char>& unplaceableColumns);
+  SeparableTables(const RenderGrids& grids, const CellGrid& grid, const std::vector<char>& unplaceableColumns);
 };

@@ -6,33 +6,27 @@
 #include "imaging/map_geometry.h"
 #include "imaging/map_painter.h"
 
-void CellPlanner::PlanRows(std::size_t firstRow, std::size_t endRow, std::size_t stripRow,
-                           CellDrawing* drawings, ShadedPixels* shaded) {
+void CellPlanner::PlanRows(std::size_t firstRow, std::size_t endRow, std::size_t stripRow, CellDrawing* drawings,
+                           ShadedPixels* shaded) {
   const std::size_t columns = c_.grids.columns;
   // The corners below the last row planned are the ones above the first only when the
   // rows continue it.
   if (firstRow != nextRow_) {
-    for (std::size_t j = firstColumn_; j <= endColumn_; ++j)
-      below_[j].plainDone = below_[j].movedDone = false;
+    for (std::size_t j = firstColumn_; j <= endColumn_; ++j) below_[j].plainDone = below_[j].movedDone = false;
   }
   nextRow_ = endRow;
   for (std::size_t r = firstRow; r < endRow; ++r) {
     std::swap(above_, below_);
     std::swap(cornerLatAbove_, cornerLatBelow_);
-    for (std::size_t j = firstColumn_; j <= endColumn_; ++j)
-      below_[j].plainDone = below_[j].movedDone = false;
+    for (std::size_t j = firstColumn_; j <= endColumn_; ++j) below_[j].plainDone = below_[j].movedDone = false;
     const std::size_t offset = (r - stripRow) * columns;
-    for (std::size_t c = firstColumn_; c < endColumn_; ++c)
-      PlanCell(r, c, drawings[offset + c], shaded);
+    for (std::size_t c = firstColumn_; c < endColumn_; ++c) PlanCell(r, c, drawings[offset + c], shaded);
   }
 }
 
-bool CellPlanner::IsMissing(std::ptrdiff_t r, std::ptrdiff_t c) const {
-  return c_.grid.Missing(r, c);
-}
+bool CellPlanner::IsMissing(std::ptrdiff_t r, std::ptrdiff_t c) const { return c_.grid.Missing(r, c); }
 
-CornerPoint& CellPlanner::Corner(std::size_t k, std::size_t j, bool moved, CornerSlot& slot,
-                                 TrigSlot& latSlot) {
+CornerPoint& CellPlanner::Corner(std::size_t k, std::size_t j, bool moved, CornerSlot& slot, TrigSlot& latSlot) {
   if (const SeparableTables* t = c_.separable) {
     moved = moved && t->cornerNegative[j];
     bool& done = moved ? slot.movedDone : slot.plainDone;
@@ -48,16 +42,14 @@ CornerPoint& CellPlanner::Corner(std::size_t k, std::size_t j, bool moved, Corne
   const auto right = static_cast<std::ptrdiff_t>(j);
   const auto below = static_cast<std::ptrdiff_t>(k);  // the cell rows above and below the corner
   const auto above = below - 1;
-  double x[4] = {grid.Lon(above, left), grid.Lon(above, right), grid.Lon(below, left),
-                 grid.Lon(below, right)};
+  double x[4] = {grid.Lon(above, left), grid.Lon(above, right), grid.Lon(below, left), grid.Lon(below, right)};
   // Without a negative longitude the moved corner is the plain one.
   if (moved) moved = x[0] < 0.0 || x[1] < 0.0 || x[2] < 0.0 || x[3] < 0.0;
   bool& done = moved ? slot.movedDone : slot.plainDone;
   CornerPoint& point = moved ? slot.moved : slot.plain;
   if (!done) {
-    const double lat = (grid.Lat(above, left) + grid.Lat(above, right) + grid.Lat(below, left) +
-                        grid.Lat(below, right)) /
-                       4.0;
+    const double lat =
+        (grid.Lat(above, left) + grid.Lat(above, right) + grid.Lat(below, left) + grid.Lat(below, right)) / 4.0;
     if (moved) {
       for (double& lon : x) {
         if (lon < 0.0) lon += 360.0;
@@ -69,30 +61,26 @@ CornerPoint& CellPlanner::Corner(std::size_t k, std::size_t j, bool moved, Corne
   return point;
 }
 
-void CellPlanner::Place(CornerPoint& point, double lat, double lon, TrigSlot& latSlot,
-                        std::size_t j) {
+void CellPlanner::Place(CornerPoint& point, double lat, double lon, TrigSlot& latSlot, std::size_t j) {
   if (c_.orthographicPixels) {
     point.rotated = c_.projector.Rotated(lat, lon, latSlot, cornerLon_[j]);
     point.anglesDone = false;
-    point.point.visible =
-        OrthographicPixel(point.rotated, c_.scale, c_.width, c_.height, point.pixel);
+    point.point.visible = OrthographicPixel(point.rotated, c_.scale, c_.width, c_.height, point.pixel);
     return;
   }
   point.point = c_.projector.Project(lat, lon, latSlot, cornerLon_[j]);
   if (point.point.visible) {
-    point.pixel =
-        MapToPixel(point.point.u * c_.scale, point.point.v * c_.scale, c_.width, c_.height);
+    point.pixel = MapToPixel(point.point.u * c_.scale, point.point.v * c_.scale, c_.width, c_.height);
   }
 }
 
-void CellPlanner::Neighbourhood(std::size_t r, std::ptrdiff_t cc, bool& invalid, bool& missing,
-                                bool& moved) const {
+void CellPlanner::Neighbourhood(std::size_t r, std::ptrdiff_t cc, bool& invalid, bool& missing, bool& moved) const {
   const CellGrid& grid = c_.grid;
   const auto row = static_cast<std::ptrdiff_t>(r);
   missing = false;
   if (c_.grid.MasksMissing()) {
     for (std::size_t dr = 0; dr < 3; ++dr)
-      for (std::ptrdiff_t dc = -1; dc <= 1; ++dc) 
+      for (std::ptrdiff_t dc = -1; dc <= 1; ++dc)
         missing = missing || IsMissing(row + static_cast<std::ptrdiff_t>(dr) - 1, cc + dc);
   }
   if (const SeparableTables* t = c_.separable) {
@@ -137,8 +125,7 @@ void CellPlanner::PlanCell(std::size_t r, std::size_t c, CellDrawing& d, ShadedP
       d.kind = CellDrawing::BLOCK;
       d.pixels[0] = MapToPixel(s * p.u, s * p.v, c_.width, c_.height);
       d.index = cellMissing ? DEVICE_INDEX_MISSING
-                            : DeviceIndex(GlobePointColorNumber(grid.Value(row, cc), c_.range,
-                                                                c_.colorCount));
+                            : DeviceIndex(GlobePointColorNumber(grid.Value(row, cc), c_.range, c_.colorCount));
     }
     return;
   }
@@ -160,8 +147,7 @@ void CellPlanner::PlanCell(std::size_t r, std::size_t c, CellDrawing& d, ShadedP
   const ProjectedPoint* projected[4] = {};
   bool drawable = true;
   for (int j = 0; drawable && j < 4; ++j) {
-    corners[j] = &Corner(cornerRow[j], cornerColumn[j], moved, *slots[j],
-                         j < 2 ? cornerLatAbove_ : cornerLatBelow_);
+    corners[j] = &Corner(cornerRow[j], cornerColumn[j], moved, *slots[j], j < 2 ? cornerLatAbove_ : cornerLatBelow_);
     projected[j] = &corners[j]->point;
     drawable = projected[j]->visible;
   }
@@ -178,9 +164,7 @@ void CellPlanner::PlanCell(std::size_t r, std::size_t c, CellDrawing& d, ShadedP
     d.firstSpan = d.spanCount = 0;
     // A quadrilateral within one pixel row shades no pixel: its scan rows pass above and
     // below all its corners.
-    if (d.pixels[0].y == d.pixels[1].y && d.pixels[0].y == d.pixels[2].y &&
-        d.pixels[0].y == d.pixels[3].y)
-      return;
+    if (d.pixels[0].y == d.pixels[1].y && d.pixels[0].y == d.pixels[2].y && d.pixels[0].y == d.pixels[3].y) return;
     double u[4], v[4], w[4];
     for (int j = 0; j < 4; ++j) {
       if (!corners[j]->anglesDone) {

@@ -47,7 +47,6 @@ struct CellDrawing {
   std::uint32_t spanCount = 0;
 };
 
-
 // What every planner of one render reads; none of it changes while cells are planned.
 struct RenderContext {
   const RenderGrids& grids;
@@ -83,16 +82,15 @@ class CellPlanner {
 
   // Plans rows firstRow ... endRow - 1 (inner rows, in order) into drawings, indexed by
   // (row - stripRow) * columns + column; the pixels of bilinear cells are appended to shaded.
-  void PlanRows(std::size_t firstRow, std::size_t endRow, std::size_t stripRow,
-                CellDrawing* drawings, ShadedPixels* shaded);
+  void PlanRows(std::size_t firstRow, std::size_t endRow, std::size_t stripRow, CellDrawing* drawings,
+                ShadedPixels* shaded);
 
  private:
   bool IsMissing(std::ptrdiff_t r, std::ptrdiff_t c) const;
 
   // Corner j of corner row k, where cells (k-1, j-1), (k-1, j), (k, j-1) and (k, j) meet: the
   // mean of their positions, as CellCorners takes it.
-  CornerPoint& Corner(std::size_t k, std::size_t j, bool moved, CornerSlot& slot,
-                            TrigSlot& latSlot);
+  CornerPoint& Corner(std::size_t k, std::size_t j, bool moved, CornerSlot& slot, TrigSlot& latSlot);
 
   // Projects the corner at (lat, lon) of corner column j. Warp corners of an orthographic
   // map get their pixel and visibility only (their u and v are never read).
@@ -100,8 +98,7 @@ class CellPlanner {
 
   // Whether the 3 x 3 neighbourhood of cell (r, c) holds a position that cannot be placed, or
   // (missing) a missing value; and (moved) whether it straddles the +-180 meridian.
-  void Neighbourhood(std::size_t r, std::ptrdiff_t cc, bool& invalid, bool& missing,
-                     bool& moved) const;
+  void Neighbourhood(std::size_t r, std::ptrdiff_t cc, bool& invalid, bool& missing, bool& moved) const;
 
   void PlanCell(std::size_t r, std::size_t c, CellDrawing& d, ShadedPixels* shaded);
 

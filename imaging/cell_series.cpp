@@ -34,15 +34,14 @@ double ValueAsReal(HvxDataType type, const void* value) {
   }
 }
 
-HvxStatus ReadCellSeries(HvxId handle, HvxLong v, HvxLong row, HvxLong column, HvxLong first,
-                         HvxLong count, CellSeries& out) {
+HvxStatus ReadCellSeries(HvxId handle, HvxLong v, HvxLong row, HvxLong column, HvxLong first, HvxLong count,
+                         CellSeries& out) {
   out = CellSeries();
   HvxLong numDims = 0, numElems = 0, maxRec = -1, recVary = VARY;
   HvxLong sizes[HVX_MAX_DIMS] = {};
-  HvxStatus status = HvxCall(OP_SELECT, ITEM_HVX, handle, ITEM_ZVAR, v, OP_GET, ITEM_ZVAR_DATATYPE,
-                             &out.type, ITEM_ZVAR_NUMELEMS, &numElems, ITEM_ZVAR_NUMDIMS,
-                             &numDims, ITEM_ZVAR_DIMSIZES, sizes, ITEM_ZVAR_MAXREC, &maxRec,
-                             ITEM_ZVAR_RECVARY, &recVary, OP_END);
+  HvxStatus status = HvxCall(OP_SELECT, ITEM_HVX, handle, ITEM_ZVAR, v, OP_GET, ITEM_ZVAR_DATATYPE, &out.type,
+                             ITEM_ZVAR_NUMELEMS, &numElems, ITEM_ZVAR_NUMDIMS, &numDims, ITEM_ZVAR_DIMSIZES, sizes,
+                             ITEM_ZVAR_MAXREC, &maxRec, ITEM_ZVAR_RECVARY, &recVary, OP_END);
   ++out.requestCount;
   if (HvxIsError(status)) return status;
   const int valueSize = HvxElementSize(out.type);
@@ -61,20 +60,17 @@ HvxStatus ReadCellSeries(HvxId handle, HvxLong v, HvxLong row, HvxLong column, H
   // A variable without record variance: its one record stands for every record.
   const bool varies = recVary == VARY;
   // Records the variable never wrote hold pad values only: they are not read.
-  const HvxLong stored = varies ? std::clamp<HvxLong>(maxRec + 1 - first, 0, count)
-                                : (maxRec >= 0 ? count : 0);
+  const HvxLong stored = varies ? std::clamp<HvxLong>(maxRec + 1 - first, 0, count) : (maxRec >= 0 ? count : 0);
   const HvxLong perRequest = std::max(1, HVX_MAX_TRANSFER_BYTES / valueSize);
   std::vector<unsigned char> buffer(static_cast<std::size_t>(std::min(stored, perRequest)) *
                                     static_cast<std::size_t>(valueSize));
   const HvxLong readCount = varies ? stored : std::min<HvxLong>(stored, 1);
   for (HvxLong done = 0; done < readCount;) {
     const HvxLong n = std::min(perRequest, readCount - done);
-    const HvxStatus read =
-        HvxCall(OP_SELECT, ITEM_HVX, handle, ITEM_ZVAR, v, ITEM_ZVAR_RECNUMBER,
-                varies ? first + done : 0, ITEM_ZVAR_RECCOUNT, n, ITEM_ZVAR_RECINTERVAL, 1,
-                ITEM_ZVAR_DIMINDICES, indices, ITEM_ZVAR_DIMCOUNTS, ones,
-                ITEM_ZVAR_DIMINTERVALS, ones, OP_GET, ITEM_ZVAR_HYPERDATA,
-                static_cast<void*>(buffer.data()), OP_END);
+    const HvxStatus read = HvxCall(OP_SELECT, ITEM_HVX, handle, ITEM_ZVAR, v, ITEM_ZVAR_RECNUMBER,
+                                   varies ? first + done : 0, ITEM_ZVAR_RECCOUNT, n, ITEM_ZVAR_RECINTERVAL, 1,
+                                   ITEM_ZVAR_DIMINDICES, indices, ITEM_ZVAR_DIMCOUNTS, ones, ITEM_ZVAR_DIMINTERVALS,
+                                   ones, OP_GET, ITEM_ZVAR_HYPERDATA, static_cast<void*>(buffer.data()), OP_END);
     ++out.requestCount;
     if (HvxIsError(read)) return read;
     if (read != HVX_OK) status = read;

@@ -8,8 +8,8 @@
 #include "hvxlib/hvx.h"
 
 struct CellSeries {
-  HvxDataType type = 0;         // the variable's data type
-  std::vector<double> values;   // one per record; NaN for records the variable never wrote
+  HvxDataType type = 0;           // the variable's data type
+  std::vector<double> values;     // one per record; NaN for records the variable never wrote
   std::int64_t requestCount = 0;  // library requests issued (for tests and measurements)
 };
 
@@ -20,8 +20,8 @@ struct CellSeries {
 // every record. Variables whose values hold more than one element (character strings) are
 // refused with BAD_NUM_ELEMS, indices outside the variable with BAD_DIM_INDEX. Returns the
 // first error, or the last status.
-HvxStatus ReadCellSeries(HvxId handle, HvxLong v, HvxLong row, HvxLong column, HvxLong first,
-                         HvxLong count, CellSeries& out);
+HvxStatus ReadCellSeries(HvxId handle, HvxLong v, HvxLong row, HvxLong column, HvxLong first, HvxLong count,
+                         CellSeries& out);
 
 // One value of a numeric data type (host encoding) as a 64-bit real; NaN for a type that is
 // not numeric.

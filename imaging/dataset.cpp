@@ -46,18 +46,16 @@ EntryItems EntryFor(HvxLong scope, HvxLong variable) {
 
 // Reads the selected attribute's entry for (scope, variable) into a new block. The attribute
 // is selected already. On success the block holds n elements of type.
-HvxStatus ReadEntry(HvxId handle, HvxLong scope, HvxLong variable, HvxDataType& type,
-                    HvxLong& n, Block& block) {
+HvxStatus ReadEntry(HvxId handle, HvxLong scope, HvxLong variable, HvxDataType& type, HvxLong& n, Block& block) {
   const EntryItems items = EntryFor(scope, variable);
   type = 0;
   n = 0;
-  HvxStatus status = HvxCall(OP_SELECT, ITEM_HVX, handle, items.select, items.number,
-                             OP_GET, items.dataType, &type, items.numElems, &n, OP_END);
+  HvxStatus status = HvxCall(OP_SELECT, ITEM_HVX, handle, items.select, items.number, OP_GET, items.dataType, &type,
+                             items.numElems, &n, OP_END);
   if (HvxIsError(status)) return status;
   block = AllocateElements(n);
   if (!block) return BAD_MALLOC;
-  return HvxCall(OP_SELECT, ITEM_HVX, handle, OP_GET, items.data,
-                 static_cast<void*>(block.get()), OP_END);
+  return HvxCall(OP_SELECT, ITEM_HVX, handle, OP_GET, items.data, static_cast<void*>(block.get()), OP_END);
 }
 
 // Text of the formatted value, cut at capacity characters.
@@ -91,16 +89,16 @@ HvxStatus OpenDataset(Dataset& d, const char* path) {
   const std::size_t baseDot = d.baseName.rfind('.');
   if (baseDot != std::string::npos) d.baseName.erase(baseDot);
 
-  HvxStatus status = HvxCall(OP_OPEN, ITEM_HVX, d.path.c_str(), &d.handle, OP_SELECT, ITEM_ZMODE,
-                             1, ITEM_READONLY_MODE, -1, OP_END);
+  HvxStatus status =
+      HvxCall(OP_OPEN, ITEM_HVX, d.path.c_str(), &d.handle, OP_SELECT, ITEM_ZMODE, 1, ITEM_READONLY_MODE, -1, OP_END);
   if (HvxIsError(status)) return status;
   d.handleValid = true;
   d.title.clear();
 
   // The title; any failure leaves it empty without a report.
   HvxLong n = 0;
-  HvxStatus titleStatus = HvxCall(OP_SELECT, ITEM_HVX, d.handle, ITEM_ATTR_NAME, "TITLE",
-                                  ITEM_GENTRY, 0, OP_GET, ITEM_GENTRY_NUMELEMS, &n, OP_END);
+  HvxStatus titleStatus = HvxCall(OP_SELECT, ITEM_HVX, d.handle, ITEM_ATTR_NAME, "TITLE", ITEM_GENTRY, 0, OP_GET,
+                                  ITEM_GENTRY_NUMELEMS, &n, OP_END);
   if (!HvxIsError(titleStatus)) {
     // Room for n elements of any type: a TITLE entry that is not text must not overrun.
     Block buffer = AllocateElements(n, 1);
@@ -108,8 +106,7 @@ HvxStatus OpenDataset(Dataset& d, const char* path) {
       titleStatus = HvxCall(OP_SELECT, ITEM_HVX, d.handle, OP_GET, ITEM_GENTRY_DATA,
                             reinterpret_cast<char*>(buffer.get()), OP_END);
       if (titleStatus >= 0) {
-        const std::size_t end = std::min<std::size_t>(static_cast<std::size_t>(n),
-                                                      DATASET_TITLE_MAX);
+        const std::size_t end = std::min<std::size_t>(static_cast<std::size_t>(n), DATASET_TITLE_MAX);
         buffer.get()[end] = 0;
         d.title = reinterpret_cast<const char*>(buffer.get());
       }
@@ -117,11 +114,9 @@ HvxStatus OpenDataset(Dataset& d, const char* path) {
   }
 
   for (HvxLong& size : d.dimSizes) size = 0;
-  status = HvxCall(OP_SELECT, ITEM_HVX, d.handle, OP_GET, ITEM_RVARS_NUMDIMS, &d.numDims,
-                   ITEM_RVARS_DIMSIZES, d.dimSizes, ITEM_HVX_ENCODING, &d.encoding,
-                   ITEM_HVX_MAJORITY, &d.majority, ITEM_ZVARS_MAXREC, &d.lastRecord,
-                   ITEM_HVX_NUMZVARS, &d.numVariables, ITEM_HVX_NUMATTRS, &d.numAttributes,
-                   OP_END);
+  status = HvxCall(OP_SELECT, ITEM_HVX, d.handle, OP_GET, ITEM_RVARS_NUMDIMS, &d.numDims, ITEM_RVARS_DIMSIZES,
+                   d.dimSizes, ITEM_HVX_ENCODING, &d.encoding, ITEM_HVX_MAJORITY, &d.majority, ITEM_ZVARS_MAXREC,
+                   &d.lastRecord, ITEM_HVX_NUMZVARS, &d.numVariables, ITEM_HVX_NUMATTRS, &d.numAttributes, OP_END);
   if (!HvxIsError(status)) d.ready = true;
   return status;
 }
@@ -136,8 +131,7 @@ HvxStatus CloseDataset(Dataset& d) {
 
 HvxStatus ReadVariableName(const Dataset& d, HvxLong v, std::string& name) {
   char buffer[NAME_BUFFER] = {};
-  const HvxStatus status = HvxCall(OP_SELECT, ITEM_HVX, d.handle, ITEM_ZVAR, v, OP_GET,
-                                   ITEM_ZVAR_NAME, buffer, OP_END);
+  const HvxStatus status = HvxCall(OP_SELECT, ITEM_HVX, d.handle, ITEM_ZVAR, v, OP_GET, ITEM_ZVAR_NAME, buffer, OP_END);
   buffer[NAME_BUFFER - 1] = '\0';
   name = TrimTrailingBlanks(buffer);
   return status;
@@ -149,11 +143,11 @@ std::string TrimTrailingBlanks(std::string name) {
   return name;
 }
 
-HvxStatus ReadAttributeText(const Dataset& d, HvxLong variable, const char* attribute,
-                            std::string& out, std::size_t capacity) {
+HvxStatus ReadAttributeText(const Dataset& d, HvxLong variable, const char* attribute, std::string& out,
+                            std::size_t capacity) {
   HvxLong scope = 0;
-  HvxStatus status = HvxCall(OP_SELECT, ITEM_HVX, d.handle, ITEM_ATTR_NAME, attribute,
-                             OP_GET, ITEM_ATTR_SCOPE, &scope, OP_END);
+  HvxStatus status =
+      HvxCall(OP_SELECT, ITEM_HVX, d.handle, ITEM_ATTR_NAME, attribute, OP_GET, ITEM_ATTR_SCOPE, &scope, OP_END);
   if (HvxIsError(status)) return status;
   HvxDataType type = 0;
   HvxLong n = 0;
@@ -163,13 +157,11 @@ HvxStatus ReadAttributeText(const Dataset& d, HvxLong variable, const char* attr
   return FormatValue(type, block.get(), n, out, capacity);
 }
 
-HvxStatus ReadAttributeReal(const Dataset& d, const char* variable, const char* attribute,
-                            float& out) {
+HvxStatus ReadAttributeReal(const Dataset& d, const char* variable, const char* attribute, float& out) {
   HvxLong scope = 0;
   HvxLong v = 0;
-  HvxStatus status = HvxCall(OP_SELECT, ITEM_HVX, d.handle, ITEM_ATTR_NAME, attribute,
-                             OP_GET, ITEM_ATTR_SCOPE, &scope, ITEM_ZVAR_NUMBER, variable, &v,
-                             OP_END);
+  HvxStatus status = HvxCall(OP_SELECT, ITEM_HVX, d.handle, ITEM_ATTR_NAME, attribute, OP_GET, ITEM_ATTR_SCOPE, &scope,
+                             ITEM_ZVAR_NUMBER, variable, &v, OP_END);
   if (HvxIsError(status)) return status;
   HvxDataType type = 0;
   HvxLong n = 0;
@@ -182,25 +174,22 @@ HvxStatus ReadAttributeReal(const Dataset& d, const char* variable, const char* 
   return converted;
 }
 
-HvxStatus ReadVariableValueText(const Dataset& d, const char* variable, HvxLong record,
-                                std::string& out, std::size_t capacity) {
+HvxStatus ReadVariableValueText(const Dataset& d, const char* variable, HvxLong record, std::string& out,
+                                std::size_t capacity) {
   HvxLong v = 0;
-  HvxStatus status = HvxCall(OP_SELECT, ITEM_HVX, d.handle, OP_GET, ITEM_ZVAR_NUMBER,
-                             variable, &v, OP_END);
+  HvxStatus status = HvxCall(OP_SELECT, ITEM_HVX, d.handle, OP_GET, ITEM_ZVAR_NUMBER, variable, &v, OP_END);
   if (HvxIsError(status)) return status;
   // One value holds NumElems elements: a character variable of many elements needs more than
   // the old 48-byte buffer, so the buffer is sized from the variable.
   HvxLong numElems = 1;
-  status = HvxCall(OP_SELECT, ITEM_HVX, d.handle, ITEM_ZVAR, v, OP_GET,
-                   ITEM_ZVAR_NUMELEMS, &numElems, OP_END);
+  status = HvxCall(OP_SELECT, ITEM_HVX, d.handle, ITEM_ZVAR, v, OP_GET, ITEM_ZVAR_NUMELEMS, &numElems, OP_END);
   if (HvxIsError(status)) return status;
   Block buffer = AllocateElements(std::max<HvxLong>(numElems, 6));
   if (!buffer) return BAD_MALLOC;
   const HvxLong zeros[HVX_MAX_DIMS] = {};
   HvxDataType type = 0;
-  status = HvxCall(OP_SELECT, ITEM_HVX, d.handle, ITEM_ZVAR, v, ITEM_ZVAR_RECNUMBER, record, ITEM_ZVAR_DIMINDICES, zeros, OP_GET,
-                   ITEM_ZVAR_DATATYPE, &type, ITEM_ZVAR_DATA,
-                   static_cast<void*>(buffer.get()), OP_END);
+  status = HvxCall(OP_SELECT, ITEM_HVX, d.handle, ITEM_ZVAR, v, ITEM_ZVAR_RECNUMBER, record, ITEM_ZVAR_DIMINDICES,
+                   zeros, OP_GET, ITEM_ZVAR_DATATYPE, &type, ITEM_ZVAR_DATA, static_cast<void*>(buffer.get()), OP_END);
   if (HvxIsError(status)) return status;
   return FormatValue(type, buffer.get(), 1, out, capacity);
 }
@@ -208,50 +197,30 @@ HvxStatus ReadVariableValueText(const Dataset& d, const char* variable, HvxLong 
 std::string FormatEpoch(double milliseconds) {
   const HvxEpochParts t = HvxBreakdownEpoch(milliseconds);
   char text[64];
-  std::snprintf(text, sizeof text, "%4ld %02ld/%02ld %02ld:%02ld:%02ld", t.year, t.month, t.day,
-                t.hour, t.minute, t.second);
+  std::snprintf(text, sizeof text, "%4ld %02ld/%02ld %02ld:%02ld:%02ld", t.year, t.month, t.day, t.hour, t.minute,
+                t.second);
   return text;
 }
 
-HvxStatus FormatValue(HvxDataType type, const void* values, HvxLong n, std::string& out,
-                      std::size_t capacity) {
+HvxStatus FormatValue(HvxDataType type, const void* values, HvxLong n, std::string& out, std::size_t capacity) {
   char text[400];
   const char* p = static_cast<const char*>(values);
   switch (type) {
     case INT1:
-    case BYTE:
-      std::snprintf(text, sizeof text, "%d", static_cast<int>(Load<std::int8_t>(p)));
-      break;
-    case UINT1:
-      std::snprintf(text, sizeof text, "%u", static_cast<unsigned>(Load<std::uint8_t>(p)));
-      break;
-    case INT2:
-      std::snprintf(text, sizeof text, "%d", static_cast<int>(Load<std::int16_t>(p)));
-      break;
-    case UINT2:
-      std::snprintf(text, sizeof text, "%u", static_cast<unsigned>(Load<std::uint16_t>(p)));
-      break;
-    case INT4:
-      std::snprintf(text, sizeof text, "%ld", static_cast<long>(Load<std::int32_t>(p)));
-      break;
-    case UINT4:
-      std::snprintf(text, sizeof text, "%lu", static_cast<unsigned long>(Load<std::uint32_t>(p)));
-      break;
+    case BYTE: std::snprintf(text, sizeof text, "%d", static_cast<int>(Load<std::int8_t>(p))); break;
+    case UINT1: std::snprintf(text, sizeof text, "%u", static_cast<unsigned>(Load<std::uint8_t>(p))); break;
+    case INT2: std::snprintf(text, sizeof text, "%d", static_cast<int>(Load<std::int16_t>(p))); break;
+    case UINT2: std::snprintf(text, sizeof text, "%u", static_cast<unsigned>(Load<std::uint16_t>(p))); break;
+    case INT4: std::snprintf(text, sizeof text, "%ld", static_cast<long>(Load<std::int32_t>(p))); break;
+    case UINT4: std::snprintf(text, sizeof text, "%lu", static_cast<unsigned long>(Load<std::uint32_t>(p))); break;
     case REAL4:
-    case FLOAT:
-      std::snprintf(text, sizeof text, "%f", static_cast<double>(Load<float>(p)));
-      break;
+    case FLOAT: std::snprintf(text, sizeof text, "%f", static_cast<double>(Load<float>(p))); break;
     case REAL8:
-    case DOUBLE:
-      std::snprintf(text, sizeof text, "%lf", Load<double>(p));
-      break;
-    case EPOCH:
-      SetCut(out, FormatEpoch(Load<double>(p)).c_str(), capacity);
-      return HVX_OK;
+    case DOUBLE: std::snprintf(text, sizeof text, "%lf", Load<double>(p)); break;
+    case EPOCH: SetCut(out, FormatEpoch(Load<double>(p)).c_str(), capacity); return HVX_OK;
     case CHAR:
     case UCHAR: {
-      const std::size_t count = std::min<std::size_t>(n > 0 ? static_cast<std::size_t>(n) : 0,
-                                                      capacity);
+      const std::size_t count = std::min<std::size_t>(n > 0 ? static_cast<std::size_t>(n) : 0, capacity);
       out.assign(p, count);
       // Text ends at its first NUL: what follows it is not part of the text.
       const std::size_t end = out.find('\0');

@@ -36,8 +36,7 @@ int GlobePointColorNumber(double value, const GlobeRange& range, int colorCount)
 }
 
 int GlobeWarpColorNumber(double value, const GlobeRange& range, int colorCount) {
-  return HoldTruncated(static_cast<float>(colorCount * (value - range.min) / range.range),
-                       colorCount);
+  return HoldTruncated(static_cast<float>(colorCount * (value - range.min) / range.range), colorCount);
 }
 
 int GlobeBilinearColorNumber(double value, const GlobeRange& range, int colorCount) {

@@ -15,8 +15,7 @@ namespace {
 
 // Tells the reader's reporter of a warning the library returned.
 void ReportWarning(const GridReader& reader, HvxStatus status) {
-  if (status != HVX_OK && !HvxIsError(status) && reader.reporter)
-    ReportHvxStatus(*reader.reporter, status, false);
+  if (status != HVX_OK && !HvxIsError(status) && reader.reporter) ReportHvxStatus(*reader.reporter, status, false);
 }
 
 bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
@@ -25,12 +24,10 @@ bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 // one value per row (every value of a row the same) or one per column (every row the same as
 // the first) in kept. separable tells whether the grid is such; the read stops as soon as it is
 // not. Returns the read's status (the last warning, or an error).
-HvxStatus ReadSeparable(GridReader& reader, HvxLong variable, HvxLong record, bool alongRows,
-                        std::size_t rows, std::size_t columns, std::size_t stripBytes,
-                        std::vector<float>& kept, bool& separable) {
+HvxStatus ReadSeparable(GridReader& reader, HvxLong variable, HvxLong record, bool alongRows, std::size_t rows,
+                        std::size_t columns, std::size_t stripBytes, std::vector<float>& kept, bool& separable) {
   separable = false;
-  const std::size_t stripRows =
-      std::clamp<std::size_t>(stripBytes / (columns * sizeof(float)), 1, rows);
+  const std::size_t stripRows = std::clamp<std::size_t>(stripBytes / (columns * sizeof(float)), 1, rows);
   std::vector<float> strip;
   try {
     strip.resize(stripRows * columns);
@@ -42,8 +39,7 @@ HvxStatus ReadSeparable(GridReader& reader, HvxLong variable, HvxLong record, bo
   HvxStatus warning = HVX_OK;
   for (std::size_t r0 = 0; r0 < rows; r0 += stripRows) {
     const std::size_t n = std::min(stripRows, rows - r0);
-    const GridRead read = ReadGridRows(stripReader, variable, record,
-                                       static_cast<std::int64_t>(r0),
+    const GridRead read = ReadGridRows(stripReader, variable, record, static_cast<std::int64_t>(r0),
                                        static_cast<std::int64_t>(n), strip.data());
     stripReader.reporter = nullptr;  // the data type's warning once per grid
     if (HvxIsError(read.status)) return read.status;
@@ -52,8 +48,7 @@ HvxStatus ReadSeparable(GridReader& reader, HvxLong variable, HvxLong record, bo
     for (std::size_t r = 0; r < n; ++r) {
       const float* row = strip.data() + r * columns;
       if (alongRows) {
-        if (!std::all_of(row, row + columns, [&](float x) { return SameBits(x, row[0]); }))
-          return warning;
+        if (!std::all_of(row, row + columns, [&](float x) { return SameBits(x, row[0]); })) return warning;
         kept[r0 + r] = row[0];
       } else if (r0 + r == 0) {
         std::copy(row, row + columns, kept.begin());
@@ -67,14 +62,13 @@ HvxStatus ReadSeparable(GridReader& reader, HvxLong variable, HvxLong record, bo
 }
 
 // Reads rows firstRow ... firstRow + count - 1 of the latitude and longitude grids.
-HvxStatus ReadRows(GridReader& reader, const GlobeGridVariables& variables, std::size_t firstRow,
-                   std::size_t count, float* latitude, float* longitude) {
+HvxStatus ReadRows(GridReader& reader, const GlobeGridVariables& variables, std::size_t firstRow, std::size_t count,
+                   float* latitude, float* longitude) {
   HvxStatus warning = HVX_OK;
-  for (const auto& [variable, out] : {std::pair{variables.latitude, latitude},
-                                      std::pair{variables.longitude, longitude}}) {
-    const GridRead read =
-        ReadGridRows(reader, variable, variables.record, static_cast<std::int64_t>(firstRow),
-                     static_cast<std::int64_t>(count), out);
+  for (const auto& [variable, out] :
+       {std::pair{variables.latitude, latitude}, std::pair{variables.longitude, longitude}}) {
+    const GridRead read = ReadGridRows(reader, variable, variables.record, static_cast<std::int64_t>(firstRow),
+                                       static_cast<std::int64_t>(count), out);
     if (HvxIsError(read.status)) return read.status;
     if (!read.inRowOrder) return BAD_MALLOC;
     if (read.status != HVX_OK) warning = read.status;
@@ -84,13 +78,12 @@ HvxStatus ReadRows(GridReader& reader, const GlobeGridVariables& variables, std:
 
 // Whether full latitude and longitude grids go once round, read a strip of rows at a time:
 // GridWrapsAround of the whole grids.
-HvxStatus FindWrapAround(GridReader reader, const GlobeGridVariables& variables,
-                         const RenderGrids& grids, std::size_t stripBytes, bool& wraps) {
+HvxStatus FindWrapAround(GridReader reader, const GlobeGridVariables& variables, const RenderGrids& grids,
+                         std::size_t stripBytes, bool& wraps) {
   const std::size_t rows = grids.rows, columns = grids.columns;
   wraps = false;
   if (columns < 3) return HVX_OK;
-  const std::size_t stripRows =
-      std::clamp<std::size_t>(stripBytes / (columns * sizeof(float)), 1, rows);
+  const std::size_t stripRows = std::clamp<std::size_t>(stripBytes / (columns * sizeof(float)), 1, rows);
   std::vector<float> lat, lon;
   try {
     lat.resize(stripRows * columns);
@@ -108,8 +101,7 @@ HvxStatus FindWrapAround(GridReader reader, const GlobeGridVariables& variables,
       const float* rowLat = lat.data() + r * columns;
       const float* rowLon = lon.data() + r * columns;
       // A row whose first cell cannot be placed tells nothing.
-      if (!Placeable(rowLat[0], 90.0, grids.latitudeFill) ||
-          !Placeable(rowLon[0], 180.0, grids.longitudeFill))
+      if (!Placeable(rowLat[0], 90.0, grids.latitudeFill) || !Placeable(rowLon[0], 180.0, grids.longitudeFill))
         continue;
       const int verdict = RowGoesRound(rowLon, columns);
       if (verdict == 0) return HVX_OK;
@@ -122,8 +114,8 @@ HvxStatus FindWrapAround(GridReader reader, const GlobeGridVariables& variables,
 
 }  // namespace
 
-HvxStatus ReadGlobeGrids(GridReader& reader, const GlobeGridVariables& variables,
-                         bool declaredSeparable, RenderGrids& grids, std::size_t stripBytes) {
+HvxStatus ReadGlobeGrids(GridReader& reader, const GlobeGridVariables& variables, bool declaredSeparable,
+                         RenderGrids& grids, std::size_t stripBytes) {
   HvxLong counts[HVX_MAX_DIMS];
   FillGridCounts(reader.shape, counts);
   const auto rows = static_cast<std::size_t>(std::max<HvxLong>(counts[0], 0));
@@ -135,13 +127,13 @@ HvxStatus ReadGlobeGrids(GridReader& reader, const GlobeGridVariables& variables
   std::vector<float> rowLatitudes, columnLongitudes;
   bool detected = false;
   if (!declaredSeparable && rows > 0 && columns > 0) {
-    HvxStatus status = ReadSeparable(reader, variables.latitude, record, true, rows, columns,
-                                     stripBytes, rowLatitudes, detected);
+    HvxStatus status =
+        ReadSeparable(reader, variables.latitude, record, true, rows, columns, stripBytes, rowLatitudes, detected);
     if (HvxIsError(status)) return status;
     ReportWarning(reader, status);
     if (detected) {
-      status = ReadSeparable(reader, variables.longitude, record, false, rows, columns,
-                             stripBytes, columnLongitudes, detected);
+      status = ReadSeparable(reader, variables.longitude, record, false, rows, columns, stripBytes, columnLongitudes,
+                             detected);
       if (HvxIsError(status)) return status;
       ReportWarning(reader, status);
     }
@@ -179,8 +171,7 @@ HvxStatus ReadGlobeGrids(GridReader& reader, const GlobeGridVariables& variables
       }
       const GridShape fullShape = reader.shape;
       for (const auto& [variable, grid, collapsed] :
-           {std::tuple{variables.latitude, &grids.latitude, 1},
-            std::tuple{variables.longitude, &grids.longitude, 0}}) {
+           {std::tuple{variables.latitude, &grids.latitude, 1}, std::tuple{variables.longitude, &grids.longitude, 0}}) {
         reader.shape = fullShape;
         reader.shape.dimSizes[collapsed] = 1;
         const GridRead read = ReadGrid(reader, variable, record, grid->data());
@@ -193,8 +184,7 @@ HvxStatus ReadGlobeGrids(GridReader& reader, const GlobeGridVariables& variables
   } else {
     // Full grids that are not separable: the renderer fetches their rows too. Whether they go
     // round is found now.
-    const HvxStatus status =
-        FindWrapAround(reader, variables, grids, stripBytes, grids.wrapsAround);
+    const HvxStatus status = FindWrapAround(reader, variables, grids, stripBytes, grids.wrapsAround);
     if (HvxIsError(status)) return status;
   }
 
@@ -212,14 +202,12 @@ HvxStatus ReadGlobeGrids(GridReader& reader, const GlobeGridVariables& variables
   ReportWarning(reader, probe.status);
   if (!probe.inRowOrder) return BAD_MALLOC;
 
-  grids.rowSource = [source, variables](std::size_t first, std::size_t count, float* latitude,
-                                        float* longitude, float* values) mutable {
+  grids.rowSource = [source, variables](std::size_t first, std::size_t count, float* latitude, float* longitude,
+                                        float* values) mutable {
     HvxStatus status = HVX_OK;
-    if (latitude && longitude)
-      status = ReadRows(source, variables, first, count, latitude, longitude);
+    if (latitude && longitude) status = ReadRows(source, variables, first, count, latitude, longitude);
     if (HvxIsError(status)) return status;
-    const GridRead read = ReadGridRows(source, variables.values, variables.record,
-                                       static_cast<std::int64_t>(first),
+    const GridRead read = ReadGridRows(source, variables.values, variables.record, static_cast<std::int64_t>(first),
                                        static_cast<std::int64_t>(count), values);
     if (HvxIsError(read.status)) return read.status;
     if (!read.inRowOrder) return HvxStatus{BAD_MALLOC};
@@ -242,15 +230,14 @@ HvxStatus HoldGlobeGrids(RenderGrids& grids) {
     return BAD_MALLOC;
   }
   // A strip of rows at a time, as the renderer fetches them.
-  const std::size_t strip = std::max<std::size_t>(
-      1, GLOBE_STRIP_BYTES / (std::max<std::size_t>(grids.columns, 1) * sizeof(float)));
+  const std::size_t strip =
+      std::max<std::size_t>(1, GLOBE_STRIP_BYTES / (std::max<std::size_t>(grids.columns, 1) * sizeof(float)));
   for (std::size_t first = 0; first < grids.rows; first += strip) {
     const std::size_t count = std::min(strip, grids.rows - first);
     const std::size_t at = first * grids.columns;
     const HvxStatus status =
         grids.rowSource(first, count, positions ? grids.latitude.data() + at : nullptr,
-                        positions ? grids.longitude.data() + at : nullptr,
-                        grids.values.data() + at);
+                        positions ? grids.longitude.data() + at : nullptr, grids.values.data() + at);
     if (HvxIsError(status)) return status;
   }
   grids.rowSource = nullptr;

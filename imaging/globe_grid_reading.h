@@ -31,9 +31,8 @@ inline constexpr std::size_t GLOBE_STRIP_BYTES = std::size_t{1} << 20;
 // the renderer fetches their rows a strip at a time through grids.rowSource (valid while the
 // file is open). The library's warnings go to the reader's reporter, once per grid. Returns
 // HVX_OK, BAD_MALLOC when memory cannot be had, or the library's error.
-HvxStatus ReadGlobeGrids(GridReader& reader, const GlobeGridVariables& variables,
-                         bool declaredSeparable, RenderGrids& grids,
-                         std::size_t stripBytes = GLOBE_STRIP_BYTES);
+HvxStatus ReadGlobeGrids(GridReader& reader, const GlobeGridVariables& variables, bool declaredSeparable,
+                         RenderGrids& grids, std::size_t stripBytes = GLOBE_STRIP_BYTES);
 
 // Reads every row of streamed grids into their latitude, longitude and value grids (full, or
 // the separable tables as they are), so that they no longer need the file: for rendering them

@@ -38,9 +38,6 @@ bool CrossesMapCut(int projectionType, const ProjectedPoint* const corners[4]) {
     const auto [low, high] = std::minmax_element(lon, lon + 4);
     return *high - *low > 180.0;
   }
-  if (projectionType == PROJECTION_AZIMUTHAL)
-    return latSum < 0.0 && LongitudeArc(lon) > AZIMUTHAL_ARC_LIMIT;
+  if (projectionType == PROJECTION_AZIMUTHAL) return latSum < 0.0 && LongitudeArc(lon) > AZIMUTHAL_ARC_LIMIT;
   return false;
 }
-
-

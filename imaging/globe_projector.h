@@ -36,8 +36,7 @@ inline std::uint64_t Bits(double x) { return std::bit_cast<std::uint64_t>(x); }
 // trigonometry of the grid's latitudes and longitudes taken from TrigSlots.
 class GlobeProjector {
  public:
-  explicit GlobeProjector(const MapProjection& projection)
-      : type_(projection.Type()), matrix_(projection.Rotation()) {}
+  explicit GlobeProjector(const MapProjection& projection) : type_(projection.Type()), matrix_(projection.Rotation()) {}
 
   int Type() const { return type_; }
 

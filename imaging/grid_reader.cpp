@@ -49,8 +49,7 @@ void FillGridCounts(const GridShape& shape, HvxLong counts[HVX_MAX_DIMS]) {
   for (int i = 0; i < HVX_MAX_DIMS; ++i) counts[i] = i < n ? shape.dimSizes[i] : 1;
 }
 
-HvxStatus ConvertToReal4(const void* source, float* destination, HvxDataType baseType,
-                         std::size_t count) {
+HvxStatus ConvertToReal4(const void* source, float* destination, HvxDataType baseType, std::size_t count) {
   const auto* s = static_cast<const unsigned char*>(source);
   switch (baseType) {
     case INT1: ConvertAll<std::int8_t>(s, destination, count); break;
@@ -65,8 +64,7 @@ HvxStatus ConvertToReal4(const void* source, float* destination, HvxDataType bas
       }
       break;
     case REAL4:
-      if (static_cast<const void*>(destination) != source)
-        std::memmove(destination, source, count * sizeof(float));
+      if (static_cast<const void*>(destination) != source) std::memmove(destination, source, count * sizeof(float));
       break;
     case REAL8: ConvertAll<double>(s, destination, count); break;
     default: return BAD_DATA_TYPE;
@@ -78,8 +76,8 @@ namespace {
 
 // A box of rows x columns values at (row, column) as one request; the library delivers it in
 // the file's majority.
-HvxStatus ReadBox(GridReader& reader, HvxLong variable, HvxLong record, std::int64_t row,
-                  std::int64_t column, std::int64_t rows, std::int64_t columns, void* destination) {
+HvxStatus ReadBox(GridReader& reader, HvxLong variable, HvxLong record, std::int64_t row, std::int64_t column,
+                  std::int64_t rows, std::int64_t columns, void* destination) {
   HvxLong indices[HVX_MAX_DIMS] = {};
   HvxLong counts[HVX_MAX_DIMS];
   HvxLong intervals[HVX_MAX_DIMS];
@@ -90,19 +88,16 @@ HvxStatus ReadBox(GridReader& reader, HvxLong variable, HvxLong record, std::int
   counts[0] = static_cast<HvxLong>(rows);
   counts[1] = static_cast<HvxLong>(columns);
   ++reader.requestCount;
-  return HvxCall(OP_SELECT, ITEM_HVX, reader.shape.handle, ITEM_ZVAR, variable,
-                 ITEM_ZVAR_RECNUMBER, record, ITEM_ZVAR_RECCOUNT, HvxLong{1},
-                 ITEM_ZVAR_RECINTERVAL, HvxLong{1}, ITEM_ZVAR_DIMINDICES,
-                 static_cast<const HvxLong*>(indices), ITEM_ZVAR_DIMCOUNTS,
-                 static_cast<const HvxLong*>(counts), ITEM_ZVAR_DIMINTERVALS,
-                 static_cast<const HvxLong*>(intervals), OP_GET, ITEM_ZVAR_HYPERDATA, destination,
-                 OP_END);
+  return HvxCall(OP_SELECT, ITEM_HVX, reader.shape.handle, ITEM_ZVAR, variable, ITEM_ZVAR_RECNUMBER, record,
+                 ITEM_ZVAR_RECCOUNT, HvxLong{1}, ITEM_ZVAR_RECINTERVAL, HvxLong{1}, ITEM_ZVAR_DIMINDICES,
+                 static_cast<const HvxLong*>(indices), ITEM_ZVAR_DIMCOUNTS, static_cast<const HvxLong*>(counts),
+                 ITEM_ZVAR_DIMINTERVALS, static_cast<const HvxLong*>(intervals), OP_GET, ITEM_ZVAR_HYPERDATA,
+                 destination, OP_END);
 }
 
 // Puts rows x columns elements delivered column by column into row order, in place. False
 // when no work block could be had (the elements stay as delivered).
-bool PutIntoRowOrder(unsigned char* box, std::int64_t rows, std::int64_t columns,
-                     std::size_t size) {
+bool PutIntoRowOrder(unsigned char* box, std::int64_t rows, std::int64_t columns, std::size_t size) {
   if (rows <= 1 || columns <= 1) return true;  // one row or column reads alike either way
   std::vector<unsigned char> work;
   try {
@@ -134,8 +129,8 @@ constexpr std::int64_t CONVERSION_STRIP_BYTES = 1 << 20;
 
 }  // namespace
 
-GridRead ReadSlab(GridReader& reader, HvxLong variable, HvxLong record, std::int64_t firstRow,
-                  std::int64_t rowCount, void* destination, int elementSize) {
+GridRead ReadSlab(GridReader& reader, HvxLong variable, HvxLong record, std::int64_t firstRow, std::int64_t rowCount,
+                  void* destination, int elementSize) {
   std::int64_t gridRows = 0, columns = 0;
   GridSize(reader.shape, gridRows, columns);
   const std::int64_t rows = rowCount;
@@ -149,8 +144,7 @@ GridRead ReadSlab(GridReader& reader, HvxLong variable, HvxLong record, std::int
   if (total <= HVX_MAX_TRANSFER_BYTES) {
     read.status = ReadBox(reader, variable, record, firstRow, 0, rows, columns, destination);
     // The library delivers the file's majority: a column-major box needs rearranging.
-    if (!HvxIsError(read.status) && columnMajor)
-      read.inRowOrder = PutIntoRowOrder(out, rows, columns, size);
+    if (!HvxIsError(read.status) && columnMajor) read.inRowOrder = PutIntoRowOrder(out, rows, columns, size);
     return read;
   }
 
@@ -203,25 +197,23 @@ GridRead ReadSlab(GridReader& reader, HvxLong variable, HvxLong record, std::int
   return read;
 }
 
-GridRead ReadGridRows(GridReader& reader, HvxLong variable, HvxLong record,
-                      std::int64_t firstRow, std::int64_t rowCount, float* destination) {
+GridRead ReadGridRows(GridReader& reader, HvxLong variable, HvxLong record, std::int64_t firstRow,
+                      std::int64_t rowCount, float* destination) {
   reader.requestCount = 0;
   GridRead read;
   HvxDataType type = 0;
   HvxLong numElems = 1;
-  read.status = HvxCall(OP_SELECT, ITEM_HVX, reader.shape.handle, ITEM_ZVAR, variable, OP_GET,
-                        ITEM_ZVAR_DATATYPE, &type, ITEM_ZVAR_NUMELEMS, &numElems, OP_END);
+  read.status = HvxCall(OP_SELECT, ITEM_HVX, reader.shape.handle, ITEM_ZVAR, variable, OP_GET, ITEM_ZVAR_DATATYPE,
+                        &type, ITEM_ZVAR_NUMELEMS, &numElems, OP_END);
   if (HvxIsError(read.status)) return read;
-  if (read.status != HVX_OK && reader.reporter)
-    ReportHvxStatus(*reader.reporter, read.status, false);
+  if (read.status != HVX_OK && reader.reporter) ReportHvxStatus(*reader.reporter, read.status, false);
   // A value of several elements (a character string) is larger than one grid cell.
   if (numElems != 1) return {BAD_NUM_ELEMS, true};
 
   type = CanonicalType(type);
   const int elementSize = HvxElementSize(type);
   if (elementSize == 0) return {BAD_DATA_TYPE, true};
-  if (type == REAL4)
-    return ReadSlab(reader, variable, record, firstRow, rowCount, destination, elementSize);
+  if (type == REAL4) return ReadSlab(reader, variable, record, firstRow, rowCount, destination, elementSize);
 
   // Other types are read a strip of rows at a time and converted (a column-major grid all at
   // once: strips of rows would cut every column into pieces).
@@ -229,20 +221,18 @@ GridRead ReadGridRows(GridReader& reader, HvxLong variable, HvxLong record,
   GridSize(reader.shape, gridRows, columns);
   if (rowCount <= 0 || columns <= 0) return read;
   const std::int64_t rowBytes = columns * elementSize;
-  const std::int64_t stripRows =
-      reader.shape.majority == COLUMN_MAJOR
-          ? rowCount
-          : std::clamp<std::int64_t>(CONVERSION_STRIP_BYTES / rowBytes, 1, rowCount);
-  std::unique_ptr<void, FreeDeleter> block(
-      std::calloc(static_cast<std::size_t>(stripRows * columns), elementSize));
+  const std::int64_t stripRows = reader.shape.majority == COLUMN_MAJOR
+                                     ? rowCount
+                                     : std::clamp<std::int64_t>(CONVERSION_STRIP_BYTES / rowBytes, 1, rowCount);
+  std::unique_ptr<void, FreeDeleter> block(std::calloc(static_cast<std::size_t>(stripRows * columns), elementSize));
   if (!block) return {BAD_MALLOC, true};
   for (std::int64_t r0 = 0; r0 < rowCount; r0 += stripRows) {
     const std::int64_t n = std::min(stripRows, rowCount - r0);
     const GridRead strip = ReadSlab(reader, variable, record, firstRow + r0, n, block.get(), elementSize);
     read.status = strip.status;
     if (HvxIsError(read.status)) return read;
-    const HvxStatus converted = ConvertToReal4(block.get(), destination + r0 * columns, type,
-                                               static_cast<std::size_t>(n * columns));
+    const HvxStatus converted =
+        ConvertToReal4(block.get(), destination + r0 * columns, type, static_cast<std::size_t>(n * columns));
     if (converted != HVX_OK) return {converted, true};
     read.inRowOrder = read.inRowOrder && strip.inRowOrder;
   }

@@ -44,16 +44,15 @@ void FillGridCounts(const GridShape& shape, HvxLong counts[HVX_MAX_DIMS]);
 
 // Converts count values of a base type to 32-bit reals (REAL8 rounded to nearest). Returns 0,
 // or BAD_DATA_TYPE (nothing converted) for a type that is not a base type.
-HvxStatus ConvertToReal4(const void* source, float* destination, HvxDataType baseType,
-                         std::size_t count);
+HvxStatus ConvertToReal4(const void* source, float* destination, HvxDataType baseType, std::size_t count);
 
 // Reads rows firstRow ... firstRow + rowCount - 1 of the grid (all its columns) of elements of
 // elementSize bytes of variable v into destination, in row order, with as few requests as the
 // 64 KB limit allows: one request when the whole fits; in a row-major file one per row, a row
 // longer than one request in as many pieces as it needs; in a column-major file one per strip
 // of as many whole columns as fit, a column longer than one request in pieces.
-GridRead ReadSlab(GridReader& reader, HvxLong variable, HvxLong record, std::int64_t firstRow,
-                  std::int64_t rowCount, void* destination, int elementSize);
+GridRead ReadSlab(GridReader& reader, HvxLong variable, HvxLong record, std::int64_t firstRow, std::int64_t rowCount,
+                  void* destination, int elementSize);
 
 // Reads one record of variable v as a grid of 32-bit reals in row order into destination
 // (rows x columns, the shape's grid counts), converting from the variable's type. Variables
@@ -62,5 +61,5 @@ GridRead ReadSlab(GridReader& reader, HvxLong variable, HvxLong record, std::int
 // read and converted so far stay in the destination.
 GridRead ReadGrid(GridReader& reader, HvxLong variable, HvxLong record, float* destination);
 // The same for rows firstRow ... firstRow + rowCount - 1 only (rowCount x columns values).
-GridRead ReadGridRows(GridReader& reader, HvxLong variable, HvxLong record,
-                      std::int64_t firstRow, std::int64_t rowCount, float* destination);
+GridRead ReadGridRows(GridReader& reader, HvxLong variable, HvxLong record, std::int64_t firstRow,
+                      std::int64_t rowCount, float* destination);

@@ -3,21 +3,17 @@
 #include <algorithm>
 
 ImageDocument::ImageDocument(int width, int height, std::int16_t magnificationCode)
-    : bitmap(width > 0 && height > 0 ? Raster8(width, height) : Raster8()),
-      magnification(magnificationCode) {}
+    : bitmap(width > 0 && height > 0 ? Raster8(width, height) : Raster8()), magnification(magnificationCode) {}
 
 int MagnifiedLength(int length, int magnificationCode) {
   if (magnificationCode >= 1) return length * magnificationCode;
   return length / (2 - magnificationCode);
 }
 
-Raster8 ShownImage(const ImageDocument& document, int width, int height, bool flip,
-                   bool mirror) {
+Raster8 ShownImage(const ImageDocument& document, int width, int height, bool flip, bool mirror) {
   const Raster8& source = document.bitmap;
   if (width <= 0 || height <= 0 || source.Empty()) return Raster8();
-  Raster8 shown = (width == source.Width() && height == source.Height())
-                      ? source
-                      : ScaleNearest(source, width, height);
+  Raster8 shown = (width == source.Width() && height == source.Height()) ? source : ScaleNearest(source, width, height);
   const OverlayMask& overlay = document.overlay;
   if (document.overlayFlags != 0 && !overlay.Empty()) {
     if (overlay.Width() == width && overlay.Height() == height) {
@@ -46,6 +42,5 @@ Raster8 ShownImage(const ImageDocument& document, int width, int height, bool fl
 
 Raster8 ComposeDisplayedImage(const ImageDocument& document) {
   return ShownImage(document, MagnifiedLength(document.bitmap.Width(), document.magnification),
-                    MagnifiedLength(document.bitmap.Height(), document.magnification), false,
-                    false);
+                    MagnifiedLength(document.bitmap.Height(), document.magnification), false, false);
 }

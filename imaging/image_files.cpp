@@ -58,11 +58,11 @@ bool WriteBmpFile(const std::string& path, const Raster8& image, const DevicePal
   PutLittle(out, 40, 4);
   PutLittle(out, width, 4);
   PutLittle(out, height, 4);
-  PutLittle(out, 1, 2);    // planes
-  PutLittle(out, 8, 2);    // bits per pixel
-  PutLittle(out, 0, 4);    // BI_RGB
+  PutLittle(out, 1, 2);  // planes
+  PutLittle(out, 8, 2);  // bits per pixel
+  PutLittle(out, 0, 4);  // BI_RGB
   PutLittle(out, static_cast<std::uint32_t>(imageBytes), 4);
-  PutLittle(out, 2835, 4); // 72 dpi
+  PutLittle(out, 2835, 4);  // 72 dpi
   PutLittle(out, 2835, 4);
   PutLittle(out, 256, 4);  // colours used
   PutLittle(out, 0, 4);    // colours important: all
@@ -114,8 +114,7 @@ bool WritePngFile(const std::string& path, const Raster8& image, const DevicePal
   }
   uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
   Bytes packed(packedSize);
-  if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), 6) != Z_OK)
-    return false;
+  if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), 6) != Z_OK) return false;
   packed.resize(packedSize);
   PutChunk(out, "IDAT", packed);
   PutChunk(out, "IEND", {});

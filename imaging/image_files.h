@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "palette/raster.h"
 #include "palette/device_palette.h"
+#include "palette/raster.h"
 
 bool WriteBmpFile(const std::string& path, const Raster8& image, const DevicePalette& palette);
 bool WritePngFile(const std::string& path, const Raster8& image, const DevicePalette& palette);

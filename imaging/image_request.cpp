@@ -5,12 +5,12 @@
 #include <new>
 #include <optional>
 
-#include "imaging/overlays.h"
-#include "imaging/projections.h"
-#include "imaging/renderer.h"
 #include "imaging/as_is_colors.h"
 #include "imaging/globe_grid_reading.h"
 #include "imaging/grid_reader.h"
+#include "imaging/overlays.h"
+#include "imaging/projections.h"
+#include "imaging/renderer.h"
 #include "report/format_text.h"
 #include "report/string_table.h"
 
@@ -24,13 +24,10 @@ constexpr unsigned long long MAX_GRID_CELLS = 1ull << 26;  // 256 MB of 32-bit r
 
 bool IsGlobeStyle(int style) { return style >= STYLE_GLOBE_POINT && style <= STYLE_GLOBE_BILINEAR; }
 
-Refusal TableRefusal(int id, std::string text, MessageLevel level) {
-  return Refusal{id, std::move(text), level};
-}
+Refusal TableRefusal(int id, std::string text, MessageLevel level) { return Refusal{id, std::move(text), level}; }
 
 // Scale minimum or maximum from the first attribute that exists.
-bool ReadRangeEnd(const Dataset& d, const std::string& name, const char* first,
-                  const char* second, float& out) {
+bool ReadRangeEnd(const Dataset& d, const std::string& name, const char* first, const char* second, float& out) {
   HvxStatus status = ReadAttributeReal(d, name.c_str(), first, out);
   if (HvxIsError(status)) status = ReadAttributeReal(d, name.c_str(), second, out);
   return !HvxIsError(status);
@@ -58,9 +55,8 @@ GridReader MakeReader(const ImageJob& job) {
 bool VariesAlongOnly(const ImageJob& job, HvxLong variable, int along) {
   HvxLong numDims = 0;
   HvxLong varys[HVX_MAX_DIMS] = {};
-  const HvxStatus status =
-      HvxCall(OP_SELECT, ITEM_HVX, job.request.dataset->handle, ITEM_ZVAR, variable, OP_GET,
-              ITEM_ZVAR_NUMDIMS, &numDims, ITEM_ZVAR_DIMVARYS, varys, OP_END);
+  const HvxStatus status = HvxCall(OP_SELECT, ITEM_HVX, job.request.dataset->handle, ITEM_ZVAR, variable, OP_GET,
+                                   ITEM_ZVAR_NUMDIMS, &numDims, ITEM_ZVAR_DIMVARYS, varys, OP_END);
   if (HvxIsError(status) || numDims < 2 || job.numDims < 2) return false;
   return varys[along] == VARY && varys[1 - along] == NOVARY;
 }
@@ -68,17 +64,15 @@ bool VariesAlongOnly(const ImageJob& job, HvxLong variable, int along) {
 // The text of an allocation failure (TEXT_ALLOCATION_ERROR) for bytes of what.
 Refusal AllocationRefusal(unsigned long long bytes, const char* what) {
   return TableRefusal(TEXT_ALLOCATION_ERROR,
-                      FormatText(LoadText(TEXT_ALLOCATION_ERROR),
-                                 static_cast<unsigned long>(bytes), what),
-                      MSG_ERROR);
+                      FormatText(LoadText(TEXT_ALLOCATION_ERROR), static_cast<unsigned long>(bytes), what), MSG_ERROR);
 }
 
 }  // namespace
 
 void DrawDocumentOverlays(ImageJob& job, ImageDocument& document) {
   OverlayServices services{job.request.coastFileName, nullptr, &job.services.reporter};
-  document.overlay = DrawOverlays(document.bitmap.Width(), document.bitmap.Height(),
-                                  document.overlayFlags, document.projection, services);
+  document.overlay = DrawOverlays(document.bitmap.Width(), document.bitmap.Height(), document.overlayFlags,
+                                  document.projection, services);
 }
 
 HvxStatus RenderDocumentGlobe(ImageJob& job, ImageDocument& document) {
@@ -98,8 +92,7 @@ HvxStatus ReadGlobeSource(ImageJob& job, const ImageDocument& document, GlobeSou
   const unsigned long long cells = static_cast<unsigned long long>(rows) * columns;
   // Latitudes that vary along the rows only and longitudes along the columns only are read
   // once per row and once per column rather than expanded into full grids.
-  const bool separable = job.request.dataset->majority == ROW_MAJOR &&
-                         VariesAlongOnly(job, vs.latitudeVariable, 0) &&
+  const bool separable = job.request.dataset->majority == ROW_MAJOR && VariesAlongOnly(job, vs.latitudeVariable, 0) &&
                          VariesAlongOnly(job, vs.longitudeVariable, 1);
   const Dataset& d = *job.request.dataset;
   grids.latitudeFill = FillValueOf(d, vs.latitudeVariable);
@@ -109,8 +102,7 @@ HvxStatus ReadGlobeSource(ImageJob& job, const ImageDocument& document, GlobeSou
       cells > MAX_GRID_CELLS
           ? BAD_MALLOC
           : ReadGlobeGrids(reader,
-                           {vs.latitudeVariable, vs.longitudeVariable, vs.pseudocolorVariable,
-                            vs.currentRecord},
+                           {vs.latitudeVariable, vs.longitudeVariable, vs.pseudocolorVariable, vs.currentRecord},
                            separable, grids);
   if (status == BAD_MALLOC) {
     job.refusals.push_back(AllocationRefusal(cells * sizeof(float), "image data"));
@@ -143,13 +135,12 @@ const char* RenderingStyleName(int style) {
 
 bool CheckRoleDimensions(ImageJob& job, HvxLong variable, const char* role) {
   HvxLong n = 0;
-  const HvxStatus status = HvxCall(OP_SELECT, ITEM_HVX, job.request.dataset->handle, ITEM_ZVAR,
-                                   variable, OP_GET, ITEM_ZVAR_NUMDIMS, &n, OP_END);
+  const HvxStatus status = HvxCall(OP_SELECT, ITEM_HVX, job.request.dataset->handle, ITEM_ZVAR, variable, OP_GET,
+                                   ITEM_ZVAR_NUMDIMS, &n, OP_END);
   if (!HvxIsError(status) && n < 2) {
-    job.refusals.push_back(TableRefusal(
-        TEXT_VARIABLE_DIMENSIONS,
-        FormatText(LoadText(TEXT_VARIABLE_DIMENSIONS), role, static_cast<long>(n)),
-        MSG_ERROR | MSG_STOP_ICON));
+    job.refusals.push_back(TableRefusal(TEXT_VARIABLE_DIMENSIONS,
+                                        FormatText(LoadText(TEXT_VARIABLE_DIMENSIONS), role, static_cast<long>(n)),
+                                        MSG_ERROR | MSG_STOP_ICON));
     return false;
   }
   return true;
@@ -161,45 +152,41 @@ void ReadRequestShape(ImageJob& job) {
   const Dataset& d = *job.request.dataset;
   job.numDims = d.numDims;
   std::copy(d.dimSizes, d.dimSizes + HVX_MAX_DIMS, job.dimSizes);
-  HvxCall(OP_SELECT, ITEM_HVX, d.handle, ITEM_ZVAR, job.request.settings.pseudocolorVariable,
-          OP_GET, ITEM_ZVAR_NUMDIMS, &job.numDims, ITEM_ZVAR_DIMSIZES, job.dimSizes, OP_END);
+  HvxCall(OP_SELECT, ITEM_HVX, d.handle, ITEM_ZVAR, job.request.settings.pseudocolorVariable, OP_GET, ITEM_ZVAR_NUMDIMS,
+          &job.numDims, ITEM_ZVAR_DIMSIZES, job.dimSizes, OP_END);
 }
 
 bool ValidateRequest(ImageJob& job, std::string& name) {
   ViewSettings& vs = job.request.settings;
   const Dataset& d = *job.request.dataset;
   name.clear();
-  if (vs.pseudocolorVariable == -1 ||
-      HvxIsError(ReadVariableName(d, vs.pseudocolorVariable, name))) {
-    job.refusals.push_back(
-        TableRefusal(TEXT_INVALID_PSEUDOCOLOR, LoadText(TEXT_INVALID_PSEUDOCOLOR), MSG_ERROR));
+  if (vs.pseudocolorVariable == -1 || HvxIsError(ReadVariableName(d, vs.pseudocolorVariable, name))) {
+    job.refusals.push_back(TableRefusal(TEXT_INVALID_PSEUDOCOLOR, LoadText(TEXT_INVALID_PSEUDOCOLOR), MSG_ERROR));
     return false;
   }
 
   if (vs.useDefaultRange) {
     if (!ReadRangeEnd(d, name, "SCALEMIN", "VALIDMIN", vs.scaleMin)) {
-      job.refusals.push_back(TableRefusal(
-          TEXT_NO_SCALE_MIN, FormatText(LoadText(TEXT_NO_SCALE_MIN), name.c_str()), MSG_ERROR));
+      job.refusals.push_back(
+          TableRefusal(TEXT_NO_SCALE_MIN, FormatText(LoadText(TEXT_NO_SCALE_MIN), name.c_str()), MSG_ERROR));
       return false;
     }
     if (!ReadRangeEnd(d, name, "SCALEMAX", "VALIDMAX", vs.scaleMax)) {
-      job.refusals.push_back(TableRefusal(
-          TEXT_NO_SCALE_MAX, FormatText(LoadText(TEXT_NO_SCALE_MAX), name.c_str()), MSG_ERROR));
+      job.refusals.push_back(
+          TableRefusal(TEXT_NO_SCALE_MAX, FormatText(LoadText(TEXT_NO_SCALE_MAX), name.c_str()), MSG_ERROR));
       return false;
     }
   }
   if (vs.scaleMin > vs.scaleMax) {
-    ShowMessage(job.services.reporter, FormatText(LoadText(TEXT_MIN_ABOVE_MAX), name.c_str()),
-                MSG_WARNING);
+    ShowMessage(job.services.reporter, FormatText(LoadText(TEXT_MIN_ABOVE_MAX), name.c_str()), MSG_WARNING);
     std::swap(vs.scaleMin, vs.scaleMax);
   }
 
   if (IsGlobeStyle(vs.renderingStyle)) {
     if (vs.latitudeVariable == -1 || vs.longitudeVariable == -1) {
-      job.refusals.push_back(TableRefusal(
-          TEXT_INVALID_LAT_LON,
-          FormatText(LoadText(TEXT_INVALID_LAT_LON), RenderingStyleName(vs.renderingStyle)),
-          MSG_ERROR));
+      job.refusals.push_back(
+          TableRefusal(TEXT_INVALID_LAT_LON,
+                       FormatText(LoadText(TEXT_INVALID_LAT_LON), RenderingStyleName(vs.renderingStyle)), MSG_ERROR));
       return false;
     }
     if (!CheckRoleDimensions(job, vs.latitudeVariable, "Latitude")) return false;
@@ -209,11 +196,10 @@ bool ValidateRequest(ImageJob& job, std::string& name) {
   ReadRequestShape(job);
 
   if (job.numDims < 2) {
-    job.refusals.push_back(TableRefusal(
-        TEXT_VARIABLE_DIMENSIONS,
-        FormatText(LoadText(TEXT_VARIABLE_DIMENSIONS), "Pseudocolor",
-                   static_cast<long>(job.numDims)),
-        MSG_ERROR | MSG_STOP_ICON));
+    job.refusals.push_back(
+        TableRefusal(TEXT_VARIABLE_DIMENSIONS,
+                     FormatText(LoadText(TEXT_VARIABLE_DIMENSIONS), "Pseudocolor", static_cast<long>(job.numDims)),
+                     MSG_ERROR | MSG_STOP_ICON));
     return false;
   }
   if (job.numDims > 2) {
@@ -383,12 +369,10 @@ ImageOutcome CreateImage(const ImageRequest& request, ImageServices& services) {
   if (made) {
     document->settings = vs;
     document->missingMasked = request.maskFill;
-    document->dataColorCount =
-        IsGlobeStyle(vs.renderingStyle)
-            ? std::clamp(request.dataColorCount, 1, MAX_GLOBE_COLORS)
-            : std::clamp(request.dataColorCount, 1, DEVICE_AVAILABLE_ENTRIES);
-    document->projection =
-        MapProjection(vs.centerLatitude, vs.centerLongitude, vs.scale, vs.projectionType);
+    document->dataColorCount = IsGlobeStyle(vs.renderingStyle)
+                                   ? std::clamp(request.dataColorCount, 1, MAX_GLOBE_COLORS)
+                                   : std::clamp(request.dataColorCount, 1, DEVICE_AVAILABLE_ENTRIES);
+    document->projection = MapProjection(vs.centerLatitude, vs.centerLongitude, vs.scale, vs.projectionType);
     document->datasetName = request.dataset->path;
     BuildAnnotations(job.request, *document);
     document->title = FormatImageTitle(vs, name);
@@ -397,14 +381,12 @@ ImageOutcome CreateImage(const ImageRequest& request, ImageServices& services) {
   if (made && IsGlobeStyle(vs.renderingStyle)) {
     HvxStatus status = BAD_FNC_OR_ITEM;
     if (services.globe.renderGlobe) {
-      if (document->overlayFlags != 0 && services.globe.drawOverlays)
-        services.globe.drawOverlays(job, *document);
+      if (document->overlayFlags != 0 && services.globe.drawOverlays) services.globe.drawOverlays(job, *document);
       status = services.globe.renderGlobe(job, *document);
     }
     if (HvxIsError(status)) {
       if (services.host) services.host->DestroyImage(document);
-      if (services.globe.renderGlobe)
-        job.refusals.push_back({TEXT_NONE, HvxStatusText(status), MSG_ERROR});
+      if (services.globe.renderGlobe) job.refusals.push_back({TEXT_NONE, HvxStatusText(status), MSG_ERROR});
       made = false;
     } else if (services.host) {
       services.host->UpdateImage(document);
@@ -412,9 +394,8 @@ ImageOutcome CreateImage(const ImageRequest& request, ImageServices& services) {
   }
 
   if (!made) {
-    job.refusals.push_back({TEXT_NONE,
-                            FormatText("Image creation failed for HVX variable %s", name.c_str()),
-                            MSG_ERROR});
+    job.refusals.push_back(
+        {TEXT_NONE, FormatText("Image creation failed for HVX variable %s", name.c_str()), MSG_ERROR});
     outcome.refusals = std::move(job.refusals);
     return outcome;
   }

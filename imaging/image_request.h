@@ -24,13 +24,13 @@
 
 // What one Run command is asked to make.
 struct ImageRequest {
-  ViewSettings settings;                // the program's choices when Run was given
-  std::uint16_t overlays = 0;           // OVERLAY_* bits for a Globe image
-  bool maskFill = true;                 // show FILLVAL and NaN values as missing
-  const Dataset* dataset = nullptr;     // the open file
+  ViewSettings settings;                          // the program's choices when Run was given
+  std::uint16_t overlays = 0;                     // OVERLAY_* bits for a Globe image
+  bool maskFill = true;                           // show FILLVAL and NaN values as missing
+  const Dataset* dataset = nullptr;               // the open file
   int dataColorCount = DEVICE_AVAILABLE_ENTRIES;  // N, the image palette's colours in use
-  std::string recordLabelName;          // the record-label variable's name; empty: none
-  std::string coastFileName;            // COASTLINE.BIN beside the program
+  std::string recordLabelName;                    // the record-label variable's name; empty: none
+  std::string coastFileName;                      // COASTLINE.BIN beside the program
 };
 
 // Where a new image is shown: the main frame makes it a child window. Optional: without a
@@ -78,8 +78,8 @@ HvxStatus ReadGlobeSource(ImageJob& job, const ImageDocument& document, GlobeSou
 // Who the Run command tells and asks, where the image goes and what may stop it.
 struct ImageServices {
   Reporter& reporter;
-  ImageWindowHost* host = nullptr;     // may be null
-  DrawingCancel* cancel = nullptr;     // null: never stopped
+  ImageWindowHost* host = nullptr;  // may be null
+  DrawingCancel* cancel = nullptr;  // null: never stopped
   GlobeRenderHooks globe{DrawDocumentOverlays, RenderDocumentGlobe};
 };
 
@@ -128,4 +128,3 @@ std::string FormatImageTitle(const ViewSettings& settings, const std::string& na
 
 // The three annotation lines (title, pseudocolour variable, record), set into the document.
 void BuildAnnotations(const ImageRequest& request, ImageDocument& document);
-

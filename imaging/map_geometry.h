@@ -16,8 +16,7 @@ inline int TruncateToPixel(double value) {
 // x = W (u + 1) / 2, y = H - H (v + 1) / 2, each truncated toward zero. Inline: the renderer
 // places four corners per cell.
 inline PixelPoint MapToPixel(double u, double v, int width, int height) {
-  return {TruncateToPixel(width * (u + 1.0) / 2.0),
-          TruncateToPixel(height - height * (v + 1.0) / 2.0)};
+  return {TruncateToPixel(width * (u + 1.0) / 2.0), TruncateToPixel(height - height * (v + 1.0) / 2.0)};
 }
 
 // (2x / W - 1, 2 (H - y) / H - 1): the map position of the pixel's upper-left corner.

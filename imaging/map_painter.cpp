@@ -6,8 +6,8 @@
 
 #include "imaging/map_geometry.h"
 
-void FillQuadPixels(ByteRaster& raster, const PixelPoint (&points)[4], std::uint8_t value,
-                    std::int32_t* cells, std::int32_t cell) {
+void FillQuadPixels(ByteRaster& raster, const PixelPoint (&points)[4], std::uint8_t value, std::int32_t* cells,
+                    std::int32_t cell) {
   int top = points[0].y, bottom = points[0].y;
   for (int i = 1; i < 4; ++i) {
     top = std::min(top, points[i].y);
@@ -59,8 +59,8 @@ void PaintBlock(MapPainter& painter, PixelPoint at, std::uint8_t index) {
   RecordCell(painter, at.x, at.y, at.x + 2, at.y + 2);
 }
 
-void ShadeQuadSpans(const double u[4], const double v[4], const double w[4], int width,
-                    int height, const GlobeRange& range, int colorCount, ShadedPixels& out) {
+void ShadeQuadSpans(const double u[4], const double v[4], const double w[4], int width, int height,
+                    const GlobeRange& range, int colorCount, ShadedPixels& out) {
   const BilinearPatch patch = MakeBilinearPatch(u, v, w);
 
   // Corner rows are doubled and made odd, so that the even scan rows never meet a corner.
@@ -108,8 +108,7 @@ void ShadeQuadSpans(const double u[4], const double v[4], const double w[4], int
   }
 }
 
-void PaintShadedSpans(MapPainter& painter, const ShadedPixels& shaded, std::size_t firstSpan,
-                      std::size_t spanCount) {
+void PaintShadedSpans(MapPainter& painter, const ShadedPixels& shaded, std::size_t firstSpan, std::size_t spanCount) {
   const int width = painter.map.Width();
   for (std::size_t i = firstSpan; i < firstSpan + spanCount; ++i) {
     const ShadedSpan& span = shaded.spans[i];
@@ -123,10 +122,8 @@ void PaintShadedSpans(MapPainter& painter, const ShadedPixels& shaded, std::size
   }
 }
 
-void ShadeQuadBilinear(MapPainter& painter, const double u[4], const double v[4],
-                       const double w[4]) {
+void ShadeQuadBilinear(MapPainter& painter, const double u[4], const double v[4], const double w[4]) {
   ShadedPixels shaded;
-  ShadeQuadSpans(u, v, w, painter.map.Width(), painter.map.Height(), painter.range,
-                 painter.colorCount, shaded);
+  ShadeQuadSpans(u, v, w, painter.map.Width(), painter.map.Height(), painter.range, painter.colorCount, shaded);
   PaintShadedSpans(painter, shaded, 0, shaded.spans.size());
 }

@@ -34,8 +34,7 @@ struct MapPainter {
 void PaintBlock(MapPainter& painter, PixelPoint at, std::uint8_t index);
 // Shades the quadrilateral pixel by pixel with the colour of the value interpolated between
 // the corner values w.
-void ShadeQuadBilinear(MapPainter& painter, const double u[4], const double v[4],
-                       const double w[4]);
+void ShadeQuadBilinear(MapPainter& painter, const double u[4], const double v[4], const double w[4]);
 
 // The pixels a bilinear quadrilateral shades: spans of one map row each, with the device
 // index of every pixel, in the order they are painted.
@@ -58,11 +57,10 @@ struct ShadedPixels {
 // corner values w on a width x height map, appending it to out: the scan rows between the
 // corners, each shaded between its crossings, every pixel with the colour of the value the
 // inverted patch gives at the pixel's map position.
-void ShadeQuadSpans(const double u[4], const double v[4], const double w[4], int width,
-                    int height, const GlobeRange& range, int colorCount, ShadedPixels& out);
+void ShadeQuadSpans(const double u[4], const double v[4], const double w[4], int width, int height,
+                    const GlobeRange& range, int colorCount, ShadedPixels& out);
 // Paints spans firstSpan ... firstSpan + spanCount - 1 of shaded, recording the painter's cell.
-void PaintShadedSpans(MapPainter& painter, const ShadedPixels& shaded, std::size_t firstSpan,
-                      std::size_t spanCount);
+void PaintShadedSpans(MapPainter& painter, const ShadedPixels& shaded, std::size_t firstSpan, std::size_t spanCount);
 
 // Fills the quadrilateral of four pixel corners exactly as FillPolygon does, without its
 // work allocation: by the even-odd rule, a pixel when its centre lies inside. With cells, the

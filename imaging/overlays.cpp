@@ -37,8 +37,7 @@ constexpr double SEAM_LONGITUDE = 179.99999;
 // and, when the seam test is on, where a line jumps across the map's 180 degree seam.
 class PointPlacer {
  public:
-  PointPlacer(PolylinePen& pen, const MapProjection& projection)
-      : pen_(pen), projection_(projection) {}
+  PointPlacer(PolylinePen& pen, const MapProjection& projection) : pen_(pen), projection_(projection) {}
 
   void ForgetSide() { side_ = UNKNOWN; }
 
@@ -48,8 +47,8 @@ class PointPlacer {
     double u = 0.0, v = 0.0;
     std::int16_t code = PROJECT_INVISIBLE;
     if (projection_.Type() == PROJECTION_MOLLWEIDE) {
-      double lambda = std::atan2(std::sin(lonR * DEGREES_TO_RADIANS),
-                                 std::cos(lonR * DEGREES_TO_RADIANS)) * RADIANS_TO_DEGREES;
+      double lambda =
+          std::atan2(std::sin(lonR * DEGREES_TO_RADIANS), std::cos(lonR * DEGREES_TO_RADIANS)) * RADIANS_TO_DEGREES;
       if (lambda > SEAM_LONGITUDE && lonR < 0.0) lambda = -180.0;
       code = ProjectMollweide(latR, lambda, u, v);
       lonR = lambda;
@@ -58,12 +57,10 @@ class PointPlacer {
     }
 
     const int side = lonR < 0.0 ? NEGATIVE : POSITIVE;
-    const bool seamJump =
-        seamTest && side_ != UNKNOWN && side != side_ && std::fabs(lonR - previousLon_) > 200.0;
+    const bool seamJump = seamTest && side_ != UNKNOWN && side != side_ && std::fabs(lonR - previousLon_) > 200.0;
     // Near the antipode the azimuthal map puts neighbouring points on distant parts of the rim;
     // the line is broken there instead of being drawn across the disc.
-    const bool rimJump = projection_.Type() == PROJECTION_AZIMUTHAL && side_ != UNKNOWN &&
-                         latR + previousLat_ < 0.0 &&
+    const bool rimJump = projection_.Type() == PROJECTION_AZIMUTHAL && side_ != UNKNOWN && latR + previousLat_ < 0.0 &&
                          LongitudeDifference(lonR, previousLon_) > AZIMUTHAL_ARC_LIMIT;
     if (code != PROJECT_VISIBLE) {
       pen_.FlushPolyline(false);
@@ -89,10 +86,8 @@ class PointPlacer {
 };
 
 float LittleEndianFloat(const unsigned char* bytes) {
-  const std::uint32_t bits = static_cast<std::uint32_t>(bytes[0]) |
-                             static_cast<std::uint32_t>(bytes[1]) << 8 |
-                             static_cast<std::uint32_t>(bytes[2]) << 16 |
-                             static_cast<std::uint32_t>(bytes[3]) << 24;
+  const std::uint32_t bits = static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
+                             static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
   float value = 0.0f;
   std::memcpy(&value, &bits, sizeof value);
   return value;
@@ -100,8 +95,7 @@ float LittleEndianFloat(const unsigned char* bytes) {
 
 }  // namespace
 
-std::int16_t DrawFiducialLines(PolylinePen& pen, const MapProjection& projection,
-                               DrawingCancel& cancel) {
+std::int16_t DrawFiducialLines(PolylinePen& pen, const MapProjection& projection, DrawingCancel& cancel) {
   PointPlacer placer(pen, projection);
   const bool seamTest = projection.Type() == PROJECTION_MOLLWEIDE;
   for (int meridian = 0; meridian < 8; ++meridian) {
@@ -129,8 +123,8 @@ std::int16_t DrawFiducialLines(PolylinePen& pen, const MapProjection& projection
   return OVERLAY_DONE;
 }
 
-std::int16_t DrawCoastlines(PolylinePen& pen, const MapProjection& projection,
-                            const std::string& coastFileName, DrawingCancel& cancel) {
+std::int16_t DrawCoastlines(PolylinePen& pen, const MapProjection& projection, const std::string& coastFileName,
+                            DrawingCancel& cancel) {
   std::FILE* file = std::fopen(coastFileName.c_str(), "rb");
   if (!file) return OVERLAY_NO_COAST_FILE;
   PointPlacer placer(pen, projection);
@@ -165,8 +159,8 @@ std::int16_t DrawCoastlines(PolylinePen& pen, const MapProjection& projection,
   return result;
 }
 
-OverlayMask DrawOverlays(int width, int height, std::uint16_t switches,
-                         const MapProjection& projection, const OverlayServices& services) {
+OverlayMask DrawOverlays(int width, int height, std::uint16_t switches, const MapProjection& projection,
+                         const OverlayServices& services) {
   OverlayMask mask(width, height);
   NeverCancel never;
   DrawingCancel& cancel = services.cancel ? *services.cancel : never;
@@ -174,10 +168,8 @@ OverlayMask DrawOverlays(int width, int height, std::uint16_t switches,
   PolylinePen pen(target);
   if (switches & OVERLAY_FIDUCIAL_LINES) DrawFiducialLines(pen, projection, cancel);
   if ((switches & OVERLAY_COASTLINES) &&
-      DrawCoastlines(pen, projection, services.coastFileName, cancel) == OVERLAY_NO_COAST_FILE &&
-      services.reporter) {
-    services.reporter->LogLine(
-        FormatText("Cannot open coast data file %s", services.coastFileName.c_str()));
+      DrawCoastlines(pen, projection, services.coastFileName, cancel) == OVERLAY_NO_COAST_FILE && services.reporter) {
+    services.reporter->LogLine(FormatText("Cannot open coast data file %s", services.coastFileName.c_str()));
   }
   return mask;
 }

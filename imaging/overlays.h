@@ -8,8 +8,8 @@
 
 #include "imaging/drawing_cancel.h"
 #include "imaging/projections.h"
-#include "palette/raster.h"
 #include "imaging/view_settings.h"
+#include "palette/raster.h"
 #include "report/prompt.h"
 
 // Return codes of DrawFiducialLines and DrawCoastlines.
@@ -63,14 +63,13 @@ class PolylinePen {
 
 // Draws the graticule: meridians every 45 degrees from -80 to 80 latitude, parallels every
 // 20 degrees from -80 to 80 all around. Returns OVERLAY_DONE or OVERLAY_CANCELLED.
-std::int16_t DrawFiducialLines(PolylinePen& pen, const MapProjection& projection,
-                               DrawingCancel& cancel);
+std::int16_t DrawFiducialLines(PolylinePen& pen, const MapProjection& projection, DrawingCancel& cancel);
 
 // Draws every segment of the coastline file. Returns OVERLAY_DONE, OVERLAY_NO_COAST_FILE when
 // the file cannot be opened, or OVERLAY_CANCELLED. A file that ends inside a segment ends
 // the drawing after the points it holds.
-std::int16_t DrawCoastlines(PolylinePen& pen, const MapProjection& projection,
-                            const std::string& coastFileName, DrawingCancel& cancel);
+std::int16_t DrawCoastlines(PolylinePen& pen, const MapProjection& projection, const std::string& coastFileName,
+                            DrawingCancel& cancel);
 
 // Where the coastlines come from, who may stop the drawing and who is told of a missing file.
 struct OverlayServices {
@@ -82,5 +81,5 @@ struct OverlayServices {
 // A new all-black overlay mask of width x height with the switched-on overlays (OVERLAY_*
 // bits) drawn in white with the image's own projection. A coastline file that cannot be
 // opened is logged ("Cannot open coast data file %s").
-OverlayMask DrawOverlays(int width, int height, std::uint16_t switches,
-                         const MapProjection& projection, const OverlayServices& services);
+OverlayMask DrawOverlays(int width, int height, std::uint16_t switches, const MapProjection& projection,
+                         const OverlayServices& services);

@@ -39,8 +39,7 @@ const char* ProjectionTag(int projectionType) {
 Vector3 SphereToVector(double lat, double lon) {
   const double colatitude = (90.0 - lat) * DEGREES_TO_RADIANS;
   const double lambda = lon * DEGREES_TO_RADIANS;
-  return {std::sin(colatitude) * std::cos(lambda), std::sin(colatitude) * std::sin(lambda),
-          std::cos(colatitude)};
+  return {std::sin(colatitude) * std::cos(lambda), std::sin(colatitude) * std::sin(lambda), std::cos(colatitude)};
 }
 
 void VectorToSphere(const Vector3& p, double& lat, double& lon) {
@@ -98,16 +97,12 @@ RotationMatrix RotationMatrix::ForCentre(double centreLatitude, double centreLon
   return result;
 }
 
-void RotateToCentre(const RotationMatrix& matrix, double lat, double lon, double& latRotated,
-                    double& lonRotated) {
+void RotateToCentre(const RotationMatrix& matrix, double lat, double lon, double& latRotated, double& lonRotated) {
   VectorToSphere(Rotate(matrix, SphereToVector(lat, lon)), latRotated, lonRotated);
 }
 
-MapProjection::MapProjection(double centerLatitude, double centerLongitude, double scale,
-                             std::int16_t projectionType)
-    : scale_(scale),
-      type_(projectionType),
-      rotation_(RotationMatrix::ForCentre(centerLatitude, centerLongitude)) {}
+MapProjection::MapProjection(double centerLatitude, double centerLongitude, double scale, std::int16_t projectionType)
+    : scale_(scale), type_(projectionType), rotation_(RotationMatrix::ForCentre(centerLatitude, centerLongitude)) {}
 
 // A point without a finite position cannot be placed; all three projections report it
 // invisible rather than hand NaN coordinates on.
@@ -143,8 +138,7 @@ std::int16_t ProjectMollweide(double latRotated, double lambda, double& u, doubl
     const double target = PI * std::sin(theta);
     bool converged = false;
     for (int step = 0; step < 10; ++step) {
-      const double next = theta + (target - 2.0 * theta - std::sin(2.0 * theta)) /
-                                      (2.0 * std::cos(2.0 * theta) + 2.0);
+      const double next = theta + (target - 2.0 * theta - std::sin(2.0 * theta)) / (2.0 * std::cos(2.0 * theta) + 2.0);
       const double change = std::fabs(next - theta);
       theta = next;
       if (change < MOLLWEIDE_NEWTON_STEP) {
@@ -164,8 +158,7 @@ double LongitudeDifference(double lonA, double lonB) {
   return d > 180.0 ? 360.0 - d : d;
 }
 
-std::int16_t ProjectRotated(int projectionType, double latRotated, double lonRotated, double& u,
-                            double& v) {
+std::int16_t ProjectRotated(int projectionType, double latRotated, double lonRotated, double& u, double& v) {
   switch (projectionType) {
     case PROJECTION_AZIMUTHAL: return ProjectAzimuthal(latRotated, lonRotated, u, v);
     case PROJECTION_ORTHOGRAPHIC: return ProjectOrthographic(latRotated, lonRotated, u, v);
@@ -186,8 +179,7 @@ bool ClearOfPixelEdges(double x, double tolerance) {
 
 }  // namespace
 
-bool OrthographicPixel(const Vector3& rotated, double scale, int width, int height,
-                       PixelPoint& pixel) {
+bool OrthographicPixel(const Vector3& rotated, double scale, int width, int height, PixelPoint& pixel) {
   const Vector3& r = rotated;
   // ProjectOrthographic hides every point whose rotated latitude is not above 0.
   if (!(r.z > 0.0)) return false;
@@ -198,8 +190,7 @@ bool OrthographicPixel(const Vector3& rotated, double scale, int width, int heig
   // and any vector that is not of unit length to rounding.
   const double tolerance = 1e-7 * (1.0 + std::fabs(scale) * (width + height));
   const double squared = r.x * r.x + r.y * r.y + r.z * r.z;
-  if (std::fabs(squared - 1.0) < 1e-12 && std::fabs(r.x) > 2.0 * AXIS_PLANE_TOLERANCE &&
-      r.z > 1e-6) {
+  if (std::fabs(squared - 1.0) < 1e-12 && std::fabs(r.x) > 2.0 * AXIS_PLANE_TOLERANCE && r.z > 1e-6) {
     const double x = width * (r.y * scale + 1.0) / 2.0;
     const double y = height - height * (-r.x * scale + 1.0) / 2.0;
     if (ClearOfPixelEdges(x, tolerance) && ClearOfPixelEdges(y, tolerance)) {

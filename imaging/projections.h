@@ -61,23 +61,21 @@ struct RotationMatrix {
 
 // The rotation applied to a vector: the upper-left 3 x 3 part plus the translation column.
 inline Vector3 Rotate(const RotationMatrix& matrix, const Vector3& p) {
-  const double (&m)[4][4] = matrix.m;
+  const double(&m)[4][4] = matrix.m;
   return {m[0][0] * p.x + m[0][1] * p.y + m[0][2] * p.z + m[0][3],
           m[1][0] * p.x + m[1][1] * p.y + m[1][2] * p.z + m[1][3],
           m[2][0] * p.x + m[2][1] * p.y + m[2][2] * p.z + m[2][3]};
 }
 
 // Rotates (lat, lon) into the frame whose north pole is the matrix's centre.
-void RotateToCentre(const RotationMatrix& matrix, double lat, double lon, double& latRotated,
-                    double& lonRotated);
+void RotateToCentre(const RotationMatrix& matrix, double lat, double lon, double& latRotated, double& lonRotated);
 
 // The projection one map is drawn with: its centre, scale and type, and the rotation built
 // once for that centre. Each image keeps its own; to change the centre, make a new one.
 class MapProjection {
  public:
   MapProjection() : MapProjection(38.0, -78.0, 1.0, PROJECTION_ORTHOGRAPHIC) {}
-  MapProjection(double centerLatitude, double centerLongitude, double scale,
-                std::int16_t projectionType);
+  MapProjection(double centerLatitude, double centerLongitude, double scale, std::int16_t projectionType);
 
   double Scale() const { return scale_; }
   std::int16_t Type() const { return type_; }
@@ -110,13 +108,11 @@ double LongitudeDifference(double lonA, double lonB);
 
 // Projects a rotated point with the projection of the given type; any other type is
 // reported invisible (PROJECT_INVISIBLE).
-std::int16_t ProjectRotated(int projectionType, double latRotated, double lonRotated, double& u,
-                            double& v);
+std::int16_t ProjectRotated(int projectionType, double latRotated, double lonRotated, double& u, double& v);
 
 // The pixel of a rotated point (a unit vector, to rounding) on a width x height orthographic
 // map of the given scale: exactly the pixel MapToPixel gives for the (u, v) that VectorToSphere
 // and ProjectOrthographic make of it, or false when they call it hidden. On the orthographic
 // map a unit vector's position is simply (y, -x), since the angles taken on the way cancel
 // out; that short way is used wherever it cannot land on another pixel.
-bool OrthographicPixel(const Vector3& rotated, double scale, int width, int height,
-                       PixelPoint& pixel);
+bool OrthographicPixel(const Vector3& rotated, double scale, int width, int height, PixelPoint& pixel);

@@ -5,8 +5,7 @@
 #include <exception>
 #include <limits>
 
-HvxStatus AllocateRenderGrids(std::size_t rows, std::size_t columns, RenderGrids& grids,
-                              bool separable) {
+HvxStatus AllocateRenderGrids(std::size_t rows, std::size_t columns, RenderGrids& grids, bool separable) {
   const std::size_t cells = rows * columns;
   try {
     grids.latitude.assign(separable ? rows : cells, 0.0f);
@@ -39,21 +38,19 @@ std::vector<char> MarkUnplaceableCells(RenderGrids& grids) {
     return unplaceableColumns;
   }
   if (grids.StreamsPositions()) return unplaceableColumns;  // marked as their rows are fetched
-  MarkUnplaceableRows(grids.latitude.data(), grids.longitude.data(), grids.rows * grids.columns,
-                      grids.latitudeFill, grids.longitudeFill);
+  MarkUnplaceableRows(grids.latitude.data(), grids.longitude.data(), grids.rows * grids.columns, grids.latitudeFill,
+                      grids.longitudeFill);
   return unplaceableColumns;
 }
 
 void MarkUnplaceableRows(float* latitude, const float* longitude, std::size_t count,
-                         const std::optional<float>& latitudeFill,
-                         const std::optional<float>& longitudeFill) {
+                         const std::optional<float>& latitudeFill, const std::optional<float>& longitudeFill) {
   constexpr float NOT_A_NUMBER = std::numeric_limits<float>::quiet_NaN();
   for (std::size_t i = 0; i < count; ++i) {
     if (!Placeable(latitude[i], 90.0, latitudeFill) || !Placeable(longitude[i], 180.0, longitudeFill))
       latitude[i] = NOT_A_NUMBER;
   }
 }
-
 
 namespace {
 
@@ -70,8 +67,7 @@ int RowGoesRound(const float* lon, std::size_t columns) {
   }
   const double closing = LongitudeStep(lon[columns - 1], lon[0]);
   if (std::fabs(closing - step) > 0.5 * std::fabs(step)) return 0;
-  if (std::fabs(std::fabs(step) * static_cast<double>(columns) - 360.0) > std::fabs(step))
-    return 0;
+  if (std::fabs(std::fabs(step) * static_cast<double>(columns) - 360.0) > std::fabs(step)) return 0;
   return 1;
 }
 
@@ -85,8 +81,8 @@ bool GridWrapsAround(const RenderGrids& grids) {
     // Every row has the same longitudes: they count when any row's first cell can be placed.
     if (grids.longitude.size() < columns || grids.latitude.size() < rows) return false;
     if (!Placeable(grids.longitude[0], 180.0, grids.longitudeFill)) return false;
-    const bool anyRow = std::any_of(grids.latitude.begin(), grids.latitude.begin() + rows,
-                                    [](float lat) { return !std::isnan(lat); });
+    const bool anyRow =
+        std::any_of(grids.latitude.begin(), grids.latitude.begin() + rows, [](float lat) { return !std::isnan(lat); });
     return anyRow && RowGoesRound(grids.longitude.data(), columns) == 1;
   }
   if (grids.longitude.size() < rows * columns) return false;

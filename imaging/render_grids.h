@@ -29,8 +29,7 @@ struct RenderGrids {
   // null (separable grids), of the latitude and the longitude grid (count x columns values
   // each), and returns the read's status; and, unless separable, whether their longitudes go
   // once round (GridWrapsAround of the whole grids, found as they were read).
-  std::function<HvxStatus(std::size_t firstRow, std::size_t count, float* latitude,
-                          float* longitude, float* values)>
+  std::function<HvxStatus(std::size_t firstRow, std::size_t count, float* latitude, float* longitude, float* values)>
       rowSource;
   bool wrapsAround = false;
   bool Streamed() const { return static_cast<bool>(rowSource); }
@@ -40,8 +39,7 @@ struct RenderGrids {
 // Sizes the three grids for rows x columns cells (separable: rows latitudes and columns
 // longitudes). When memory cannot be had, releases what was obtained and returns BAD_MALLOC;
 // else HVX_OK.
-HvxStatus AllocateRenderGrids(std::size_t rows, std::size_t columns, RenderGrids& grids,
-                              bool separable = false);
+HvxStatus AllocateRenderGrids(std::size_t rows, std::size_t columns, RenderGrids& grids, bool separable = false);
 
 // A latitude or longitude the map can place: within -limit ... limit and not the variable's
 // fill value. Fill values (and any other value off the globe) must not be averaged into cell
@@ -55,8 +53,7 @@ std::vector<char> MarkUnplaceableCells(RenderGrids& grids);
 
 // Marks the cells of count full rows whose position cannot be placed by a NaN latitude.
 void MarkUnplaceableRows(float* latitude, const float* longitude, std::size_t count,
-                         const std::optional<float>& latitudeFill,
-                         const std::optional<float>& longitudeFill);
+                         const std::optional<float>& latitudeFill, const std::optional<float>& longitudeFill);
 
 // Whether one row of longitudes goes once round: 1 when it does, 0 when it does not, -1 when
 // it tells nothing (no first step, or a longitude off the globe).

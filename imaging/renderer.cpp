@@ -19,17 +19,16 @@ ResamplingMode ResamplingModeForStyle(int renderingStyle) {
   }
 }
 
-HvxStatus RenderGlobe(const GlobeRenderSettings& settings, RenderGrids& grids,
-                      const MapProjection& projection, Raster8& map, DrawingCancel& cancel,
-                      std::vector<std::int32_t>* cellIndex) {
+HvxStatus RenderGlobe(const GlobeRenderSettings& settings, RenderGrids& grids, const MapProjection& projection,
+                      Raster8& map, DrawingCancel& cancel, std::vector<std::int32_t>* cellIndex) {
   const GlobeRange range = MakeGlobeRange(settings.scaleMin, settings.scaleMax);
   const double s = projection.Scale();
   const std::size_t rows = grids.rows;
   const std::size_t columns = grids.columns;
   const std::size_t cells = rows * columns;
-  const bool positionsHeld = grids.StreamsPositions() ||
-                            (grids.latitude.size() >= (grids.separable ? rows : cells) &&
-                             grids.longitude.size() >= (grids.separable ? columns : cells));
+  const bool positionsHeld =
+      grids.StreamsPositions() || (grids.latitude.size() >= (grids.separable ? rows : cells) &&
+                                   grids.longitude.size() >= (grids.separable ? columns : cells));
   if (!positionsHeld || (!grids.Streamed() && grids.values.size() < cells)) {
     return HVX_OK;  // nothing that could be drawn
   }
@@ -73,30 +72,28 @@ HvxStatus RenderGlobe(const GlobeRenderSettings& settings, RenderGrids& grids,
     }
   }
   const GlobeProjector projector(projection);
-  const CellGrid grid(grids,
-                      grids.StreamsPositions() ? grids.wrapsAround : GridWrapsAround(grids),
-                      unplaceableColumns, &missing, window ? &*window : nullptr);
+  const CellGrid grid(grids, grids.StreamsPositions() ? grids.wrapsAround : GridWrapsAround(grids), unplaceableColumns,
+                      &missing, window ? &*window : nullptr);
   const bool bilinear = settings.resamplingMode == RESAMPLE_BILINEAR;
   std::optional<SeparableTables> tables;
   if (grids.separable) tables.emplace(grids, grid, unplaceableColumns);
-  const RenderContext context{grids,
-                              grid,
-                              projector,
-                              tables ? &*tables : nullptr,
-                              range,
-                              painter.colorCount,
-                              s,
-                              map.Width(),
-                              map.Height(),
-                              settings.resamplingMode == RESAMPLE_POINT,
-                              bilinear,
-                              settings.resamplingMode != RESAMPLE_POINT &&
-                                  projection.Type() == PROJECTION_ORTHOGRAPHIC};
+  const RenderContext context{
+      grids,
+      grid,
+      projector,
+      tables ? &*tables : nullptr,
+      range,
+      painter.colorCount,
+      s,
+      map.Width(),
+      map.Height(),
+      settings.resamplingMode == RESAMPLE_POINT,
+      bilinear,
+      settings.resamplingMode != RESAMPLE_POINT && projection.Type() == PROJECTION_ORTHOGRAPHIC};
 
   // The first and last column are drawn only when the grid wraps round: otherwise they have
   // no neighbours on one side.
   const std::size_t firstColumn = grid.Wraps() ? 0 : 1;
   const std::size_t endColumn = grid.Wraps() ? columns : columns - 1;
-  return DrawCellsInStrips(context, firstColumn, endColumn, painter, cancel,
-                           window ? &*window : nullptr);
+  return DrawCellsInStrips(context, firstColumn, endColumn, painter, cancel, window ? &*window : nullptr);
 }

@@ -50,6 +50,5 @@ struct GlobeRenderSettings {
 // latitudes and longitudes of grids that are not separable) are fetched a strip at a time as
 // the render goes, their values prepared as they arrive. Returns HVX_OK, or the status of a
 // failed fetch (the render stops there) or BAD_MALLOC.
-HvxStatus RenderGlobe(const GlobeRenderSettings& settings, RenderGrids& grids,
-                      const MapProjection& projection, Raster8& map, DrawingCancel& cancel,
-                      std::vector<std::int32_t>* cellIndex = nullptr);
+HvxStatus RenderGlobe(const GlobeRenderSettings& settings, RenderGrids& grids, const MapProjection& projection,
+                      Raster8& map, DrawingCancel& cancel, std::vector<std::int32_t>* cellIndex = nullptr);

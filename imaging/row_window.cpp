@@ -5,8 +5,7 @@
 
 #include "imaging/globe_colors.h"
 
-RowWindow::RowWindow(const RenderGrids& grids, std::size_t stripRows,
-                     const ValuePreparation& values)
+RowWindow::RowWindow(const RenderGrids& grids, std::size_t stripRows, const ValuePreparation& values)
     : grids_(grids),
       stripRows_(stripRows),
       columns_(grids.columns),
@@ -32,13 +31,11 @@ HvxStatus RowWindow::Load(std::size_t strip) {
   float* values = values_.data() + offset;
   const HvxStatus status = grids_.rowSource(first, count, lat, lon, values);
   if (HvxIsError(status)) return status;
-  if (positions_)
-    MarkUnplaceableRows(lat, lon, cells, grids_.latitudeFill, grids_.longitudeFill);
+  if (positions_) MarkUnplaceableRows(lat, lon, cells, grids_.latitudeFill, grids_.longitudeFill);
   char* missing = preparation_.maskFill ? missing_.data() + offset : nullptr;
   if (missing) {
     const std::optional<float>& fill = preparation_.fillValue;
-    for (std::size_t i = 0; i < cells; ++i)
-      missing[i] = std::isnan(values[i]) || (fill && values[i] == *fill);
+    for (std::size_t i = 0; i < cells; ++i) missing[i] = std::isnan(values[i]) || (fill && values[i] == *fill);
   }
   RaiseToMinimum(values, cells, preparation_.minimum);
   for (std::size_t r = 0; r < count; ++r) {

@@ -24,8 +24,7 @@ constexpr std::size_t MIN_COLUMNS_TO_SPLIT = 128;
 class StripSchedule {
  public:
   // loaded: strips whose rows are there from the start (all of them unless streamed).
-  StripSchedule(std::size_t strips, std::size_t loaded)
-      : strips_(strips), loaded_(loaded), planned_(strips, 0) {}
+  StripSchedule(std::size_t strips, std::size_t loaded) : strips_(strips), loaded_(loaded), planned_(strips, 0) {}
 
   // The next strip to plan, once its buffer is free; nothing when every strip is claimed or
   // the render stopped. With wait false, nothing either when the buffer is still in use.
@@ -79,9 +78,7 @@ class StripSchedule {
   }
 
  private:
-  bool Claimable() const {
-    return next_ < painted_ + STRIP_BUFFERS && loaded_ >= std::min(next_ + 2, strips_);
-  }
+  bool Claimable() const { return next_ < painted_ + STRIP_BUFFERS && loaded_ >= std::min(next_ + 2, strips_); }
 
   std::mutex mutex_;
   std::condition_variable changed_;
@@ -96,25 +93,17 @@ class StripSchedule {
 // Paints one planned cell.
 void PaintCell(MapPainter& painter, const CellDrawing& d, const ShadedPixels& shaded) {
   switch (d.kind) {
-    case CellDrawing::BLOCK:
-      PaintBlock(painter, d.pixels[0], d.index);
-      break;
-    case CellDrawing::QUAD:
-      FillQuadPixels(painter.map, d.pixels, d.index, painter.cells, painter.cell);
-      break;
-    case CellDrawing::SHADED:
-      PaintShadedSpans(painter, shaded, d.firstSpan, d.spanCount);
-      break;
-    default:
-      break;
+    case CellDrawing::BLOCK: PaintBlock(painter, d.pixels[0], d.index); break;
+    case CellDrawing::QUAD: FillQuadPixels(painter.map, d.pixels, d.index, painter.cells, painter.cell); break;
+    case CellDrawing::SHADED: PaintShadedSpans(painter, shaded, d.firstSpan, d.spanCount); break;
+    default: break;
   }
 }
 
 }  // namespace
 
-HvxStatus DrawCellsInStrips(const RenderContext& context, std::size_t firstColumn,
-                            std::size_t endColumn, MapPainter& painter, DrawingCancel& cancel,
-                            RowWindow* window) {
+HvxStatus DrawCellsInStrips(const RenderContext& context, std::size_t firstColumn, std::size_t endColumn,
+                            MapPainter& painter, DrawingCancel& cancel, RowWindow* window) {
   const std::size_t rows = context.grids.rows;
   const std::size_t columns = context.grids.columns;
   // Rows 0 ... rows - 1 in strips of STRIP_ROWS. A wide grid's strips are planned by
@@ -129,8 +118,7 @@ HvxStatus DrawCellsInStrips(const RenderContext& context, std::size_t firstColum
     const std::size_t buffer = (strip % STRIP_BUFFERS) * stripCells;
     ShadedPixels& pixels = shaded[strip % STRIP_BUFFERS];
     pixels.Clear();
-    planner.PlanRows(first, std::min(first + STRIP_ROWS, rows), first,
-                     drawings.data() + buffer, &pixels);
+    planner.PlanRows(first, std::min(first + STRIP_ROWS, rows), first, drawings.data() + buffer, &pixels);
   };
 
   std::size_t loaded = window ? 0 : strips;
@@ -138,8 +126,7 @@ HvxStatus DrawCellsInStrips(const RenderContext& context, std::size_t firstColum
   CellPlanner own(context, firstColumn, endColumn);
   std::optional<CellPlanner> helperPlanner;
   std::optional<std::thread> helper;
-  if (std::thread::hardware_concurrency() > 1 && endColumn - firstColumn >= MIN_COLUMNS_TO_SPLIT &&
-      strips > 1) {
+  if (std::thread::hardware_concurrency() > 1 && endColumn - firstColumn >= MIN_COLUMNS_TO_SPLIT && strips > 1) {
     helperPlanner.emplace(context, firstColumn, endColumn);
     try {
       helper.emplace([&] {

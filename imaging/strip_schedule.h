@@ -17,6 +17,5 @@ inline constexpr std::size_t STRIP_ROWS = 12;
 // drawn. With window (streamed grids), the strips' latitude and longitude rows are fetched
 // into it by this thread as the painting goes; a failed fetch stops the render there and its
 // status is returned. Else HVX_OK.
-HvxStatus DrawCellsInStrips(const RenderContext& context, std::size_t firstColumn,
-                            std::size_t endColumn, MapPainter& painter, DrawingCancel& cancel,
-                            RowWindow* window = nullptr);
+HvxStatus DrawCellsInStrips(const RenderContext& context, std::size_t firstColumn, std::size_t endColumn,
+                            MapPainter& painter, DrawingCancel& cancel, RowWindow* window = nullptr);

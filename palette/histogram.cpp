@@ -63,7 +63,6 @@ void CountArea(const AreaRect& area, const Raster8& bitmap, std::int32_t counts[
 
 }  // namespace
 
-
 AreaRect SelectedArea(const AreaRequest& request, int width, int height) {
   const AreaRect whole{0, 0, std::max(width, 0), std::max(height, 0)};
   if (!SelectionInImage(request)) return whole;
@@ -113,8 +112,7 @@ DataColors DataColorsOf(int colorCount) {
 
 bool StretchLimitsValid(int low, int high) { return 0 <= low && low < high && high <= 255; }
 
-bool LinearStretch(const HistogramParams& params, const AreaRect& area, Raster8& bitmap,
-                   DataColors colors) {
+bool LinearStretch(const HistogramParams& params, const AreaRect& area, Raster8& bitmap, DataColors colors) {
   const int low = params.low;
   const int high = params.high;
   if (!StretchLimitsValid(low, high)) return false;
@@ -138,8 +136,7 @@ bool LinearStretch(const HistogramParams& params, const AreaRect& area, Raster8&
 }
 
 bool EqualizeArea(const AreaRect& area, Raster8& bitmap, int function, DataColors colors) {
-  if (function < CONTRAST_UNIFORM_EQUALIZE || function > CONTRAST_LOGARITHMIC_EQUALIZE)
-    return false;
+  if (function < CONTRAST_UNIFORM_EQUALIZE || function > CONTRAST_LOGARITHMIC_EQUALIZE) return false;
   colors = Valid(colors);
   const AreaRect clipped = ClipToBitmap(area, bitmap);
   if (clipped.IsEmpty()) return false;
@@ -175,28 +172,23 @@ bool EqualizeArea(const AreaRect& area, Raster8& bitmap, int function, DataColor
   return true;
 }
 
-ContrastOutcome ApplyContrastFunction(const AreaRequest& request, const HistogramParams& params,
-                                      Raster8& bitmap, std::optional<Refusal>& refusal,
-                                      DataColors colors) {
+ContrastOutcome ApplyContrastFunction(const AreaRequest& request, const HistogramParams& params, Raster8& bitmap,
+                                      std::optional<Refusal>& refusal, DataColors colors) {
   AreaRect area;
   refusal.reset();
   switch (ContrastArea(request, bitmap.Width(), bitmap.Height(), &area)) {
     case AreaRefusal::FitToWindow:
-      refusal = Refusal{TEXT_EQUALIZE_FIT_TO_WINDOW, LoadText(TEXT_EQUALIZE_FIT_TO_WINDOW),
-                        MSG_ERROR | MSG_STOP_ICON};
+      refusal = Refusal{TEXT_EQUALIZE_FIT_TO_WINDOW, LoadText(TEXT_EQUALIZE_FIT_TO_WINDOW), MSG_ERROR | MSG_STOP_ICON};
       return ContrastOutcome::Refused;
     case AreaRefusal::FlipMirror:
-      refusal = Refusal{TEXT_EQUALIZE_FLIP_MIRROR, LoadText(TEXT_EQUALIZE_FLIP_MIRROR),
-                        MSG_ERROR | MSG_STOP_ICON};
+      refusal = Refusal{TEXT_EQUALIZE_FLIP_MIRROR, LoadText(TEXT_EQUALIZE_FLIP_MIRROR), MSG_ERROR | MSG_STOP_ICON};
       return ContrastOutcome::Refused;
-    case AreaRefusal::None:
-      break;
+    case AreaRefusal::None: break;
   }
   bool changed = false;
   if (params.function == CONTRAST_LINEAR_STRETCH) {
     changed = LinearStretch(params, area, bitmap, colors);
-  } else if (params.function >= CONTRAST_UNIFORM_EQUALIZE &&
-             params.function <= CONTRAST_LOGARITHMIC_EQUALIZE) {
+  } else if (params.function >= CONTRAST_UNIFORM_EQUALIZE && params.function <= CONTRAST_LOGARITHMIC_EQUALIZE) {
     changed = EqualizeArea(area, bitmap, params.function, colors);
   }
   return changed ? ContrastOutcome::Applied : ContrastOutcome::NotApplied;

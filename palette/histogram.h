@@ -36,11 +36,11 @@ struct AreaRect {
 // What the image window knows when a histogram or contrast function asks for its area.
 // Selection and image rectangle are in window content coordinates.
 struct AreaRequest {
-  AreaRect selection;                // empty when nothing is selected
-  AreaRect imageRect;                // where the image is drawn in the window
-  int magnification = 1;             // code: 0 = "0.5", 1 = "1", 2 = "2", 3 = "3"
-  bool fitToWindow = false;          // the "Fit To Window" option
-  bool flippedOrMirrored = false;    // a view flag (flip or mirror) is set
+  AreaRect selection;              // empty when nothing is selected
+  AreaRect imageRect;              // where the image is drawn in the window
+  int magnification = 1;           // code: 0 = "0.5", 1 = "1", 2 = "2", 3 = "3"
+  bool fitToWindow = false;        // the "Fit To Window" option
+  bool flippedOrMirrored = false;  // a view flag (flip or mirror) is set
 };
 
 // The selection clipped to the image rectangle, moved to the image's origin, converted to
@@ -56,8 +56,8 @@ AreaRect HistogramArea(const AreaRequest& request, int width, int height);
 // Why a contrast function refuses to work on a selected area.
 enum class AreaRefusal {
   None,
-  FitToWindow,   // string 6 "Cannot equalize a selected area\nwith Fit-to-Window ..."
-  FlipMirror,    // string 7 "Cannot equalize a selected area\nwith Flip/Mirror ..."
+  FitToWindow,  // string 6 "Cannot equalize a selected area\nwith Fit-to-Window ..."
+  FlipMirror,   // string 7 "Cannot equalize a selected area\nwith Flip/Mirror ..."
 };
 
 // The area a contrast function is applied to. A non-empty selection with "Fit To Window" on,
@@ -68,8 +68,8 @@ AreaRefusal ContrastArea(const AreaRequest& request, int width, int height, Area
 // Shared between the histogram command and its dialog.
 struct HistogramParams {
   std::int16_t function = CONTRAST_NONE;
-  std::int16_t low = 0;      // Low DN (linear stretch only)
-  std::int16_t high = 0;     // High DN (linear stretch only)
+  std::int16_t low = 0;   // Low DN (linear stretch only)
+  std::int16_t high = 0;  // High DN (linear stretch only)
   std::int32_t counts[256] = {};
   std::int32_t largestCount = 0;
 };
@@ -98,8 +98,7 @@ bool StretchLimitsValid(int low, int high);
 // Replaces every data pixel p of the area by T[p], with F = colors.first and L = colors.last:
 // T[i] = F below low, L above high, else F + (i - low) * (L - F) / (high - low). Limits that
 // break StretchLimitsValid change nothing and return false.
-bool LinearStretch(const HistogramParams& params, const AreaRect& area, Raster8& bitmap,
-                   DataColors colors = {});
+bool LinearStretch(const HistogramParams& params, const AreaRect& area, Raster8& bitmap, DataColors colors = {});
 
 // Equalises the data pixels of the area with function 101 (uniform), 102 (cubic) or 103
 // (logarithmic) through the cumulative shares c of their values: with S = L - F,
@@ -108,16 +107,16 @@ bool LinearStretch(const HistogramParams& params, const AreaRect& area, Raster8&
 bool EqualizeArea(const AreaRect& area, Raster8& bitmap, int function, DataColors colors = {});
 
 enum class ContrastOutcome {
-  Applied,        // the area's pixels were rewritten; copy the block back into the bitmap
-  NotApplied,     // unknown function, invalid limits or empty area: nothing changed
-  Refused,        // a selected area under "Fit To Window" or flip/mirror (TEXT_EQUALIZE_FIT_TO_WINDOW or TEXT_EQUALIZE_FLIP_MIRROR)
+  Applied,     // the area's pixels were rewritten; copy the block back into the bitmap
+  NotApplied,  // unknown function, invalid limits or empty area: nothing changed
+  Refused,     // a selected area under "Fit To Window" or flip/mirror (TEXT_EQUALIZE_FIT_TO_WINDOW or
+               // TEXT_EQUALIZE_FLIP_MIRROR)
 };
 
 // Works out the contrast area and applies params.function: 100 LinearStretch, 101 ... 103
 // EqualizeArea. A refusal's message (error with stop icon) is put in refusal.
-ContrastOutcome ApplyContrastFunction(const AreaRequest& request, const HistogramParams& params,
-                                      Raster8& bitmap, std::optional<Refusal>& refusal,
-                                      DataColors colors = {});
+ContrastOutcome ApplyContrastFunction(const AreaRequest& request, const HistogramParams& params, Raster8& bitmap,
+                                      std::optional<Refusal>& refusal, DataColors colors = {});
 
 // Height in pixels of the plot's bar for a count: bottom * count / largest count in 64-bit
 // integer arithmetic (0 when largest is not positive), so the bar's top is bottom - height.

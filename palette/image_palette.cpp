@@ -67,8 +67,7 @@ void ImagePalette::SetColorCount(int n) {
 void ImagePalette::BuildGreyRamp() {
   SetColorCount(available_);
   const std::vector<std::uint8_t> levels = GreyRampLevels(count_, systemSize_, available_);
-  for (int j = 0; j < count_; ++j)
-    block_[j] = {levels[j], levels[j], levels[j], PALETTE_NO_COLLAPSE};
+  for (int j = 0; j < count_; ++j) block_[j] = {levels[j], levels[j], levels[j], PALETTE_NO_COLLAPSE};
 }
 
 bool ImagePalette::SetGreyScale(Reporter& reporter) {
@@ -120,8 +119,8 @@ bool ImagePalette::LoadPaletteFile(Reporter* reporter, const std::string& fileNa
   const PaletteFileResult result = ReadPaletteColors(fileName, colors);
   if (result != PaletteFileResult::Ok) {
     if (reporter)
-      ShowFileError(*reporter, result == PaletteFileResult::CannotOpen ? TEXT_PALETTE_OPEN_ERROR
-                                                            : TEXT_PALETTE_READ_ERROR,
+      ShowFileError(*reporter,
+                    result == PaletteFileResult::CannotOpen ? TEXT_PALETTE_OPEN_ERROR : TEXT_PALETTE_READ_ERROR,
                     fileName);
     return false;
   }
@@ -140,8 +139,8 @@ bool ImagePalette::SavePaletteFile(Reporter& reporter, const std::string& fileNa
   }
   const PaletteFileResult result = WritePaletteColors(fileName, block_.data(), count_);
   if (result != PaletteFileResult::Ok) {
-    ShowFileError(reporter, result == PaletteFileResult::CannotCreate ? TEXT_PALETTE_CREATE_ERROR
-                                                            : TEXT_PALETTE_WRITE_ERROR,
+    ShowFileError(reporter,
+                  result == PaletteFileResult::CannotCreate ? TEXT_PALETTE_CREATE_ERROR : TEXT_PALETTE_WRITE_ERROR,
                   fileName);
     return false;
   }

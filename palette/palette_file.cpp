@@ -7,15 +7,13 @@ PaletteFileResult ReadPaletteColors(const std::string& fileName, std::vector<Rgb
   std::FILE* f = std::fopen(fileName.c_str(), "rb");
   if (!f) return PaletteFileResult::CannotOpen;
   unsigned char rgb[3];
-  while (static_cast<int>(colors.size()) < PALETTE_FILE_MAX_COLORS &&
-         std::fread(rgb, 1, 3, f) == 3)
+  while (static_cast<int>(colors.size()) < PALETTE_FILE_MAX_COLORS && std::fread(rgb, 1, 3, f) == 3)
     colors.push_back({rgb[0], rgb[1], rgb[2]});
   std::fclose(f);
   return colors.empty() ? PaletteFileResult::NoColor : PaletteFileResult::Ok;
 }
 
-PaletteFileResult WritePaletteColors(const std::string& fileName, const PaletteEntry* entries,
-                                     int count) {
+PaletteFileResult WritePaletteColors(const std::string& fileName, const PaletteEntry* entries, int count) {
   std::FILE* f = std::fopen(fileName.c_str(), "wb");
   if (!f) return PaletteFileResult::CannotCreate;
   bool ok = true;

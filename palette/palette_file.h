@@ -22,8 +22,7 @@ enum class PaletteFileResult {
 PaletteFileResult ReadPaletteColors(const std::string& fileName, std::vector<RgbColor>& colors);
 
 // Writes count entries as 3 bytes each, creating or truncating the file.
-PaletteFileResult WritePaletteColors(const std::string& fileName, const PaletteEntry* entries,
-                                     int count);
+PaletteFileResult WritePaletteColors(const std::string& fileName, const PaletteEntry* entries, int count);
 
 // Fits the colors of a file into n palette entries (n <= colors.size()): surplus colours are
 // averaged pairwise into their successors at an even spread; the first and last colours

@@ -23,8 +23,7 @@ void ByteRaster::FillSpan(int y, int x0, int x1, std::uint8_t value) {
   if (x0 < x1) std::fill(Row(y) + x0, Row(y) + x1, value);
 }
 
-Raster8::Raster8(int width, int height, std::uint8_t fill)
-    : ByteRaster(width, height, EvenRowLength(width), fill) {}
+Raster8::Raster8(int width, int height, std::uint8_t fill) : ByteRaster(width, height, EvenRowLength(width), fill) {}
 
 void FillRect(ByteRaster& raster, int left, int top, int right, int bottom, std::uint8_t value) {
   top = std::max(top, 0);
@@ -59,8 +58,8 @@ void FillPolygon(ByteRaster& raster, const PixelPoint* points, int count, std::u
       const double from = std::ceil(crossings[k] - 0.5);
       const double to = std::ceil(crossings[k + 1] - 0.5);
       const double limit = raster.Width();
-      raster.FillSpan(y, static_cast<int>(std::clamp(from, -1.0, limit)),
-                      static_cast<int>(std::clamp(to, -1.0, limit)), value);
+      raster.FillSpan(y, static_cast<int>(std::clamp(from, -1.0, limit)), static_cast<int>(std::clamp(to, -1.0, limit)),
+                      value);
     }
   }
 }
@@ -113,8 +112,7 @@ Raster8 ScaleNearest(const Raster8& source, int width, int height) {
     columns[x] = static_cast<int>(static_cast<long long>(x) * source.Width() / width);
   }
   for (int y = 0; y < height; ++y) {
-    const std::uint8_t* from =
-        source.Row(static_cast<int>(static_cast<long long>(y) * source.Height() / height));
+    const std::uint8_t* from = source.Row(static_cast<int>(static_cast<long long>(y) * source.Height() / height));
     std::uint8_t* to = result.Row(y);
     for (int x = 0; x < width; ++x) to[x] = from[columns[x]];
   }
@@ -142,8 +140,7 @@ void ChangeUnderMask(Raster8& raster, const OverlayMask& mask, int left, int top
 }  // namespace
 
 void ApplyOverlayXor(Raster8& raster, const OverlayMask& mask, int left, int top) {
-  ChangeUnderMask(raster, mask, left, top,
-                  [](std::uint8_t& pixel) { pixel = static_cast<std::uint8_t>(255 - pixel); });
+  ChangeUnderMask(raster, mask, left, top, [](std::uint8_t& pixel) { pixel = static_cast<std::uint8_t>(255 - pixel); });
 }
 
 void StampOverlay(Raster8& raster, const OverlayMask& mask, int left, int top, std::uint8_t value) {

@@ -25,9 +25,7 @@ class ByteRaster {
   bool Contains(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
 
   std::uint8_t* Row(int y) { return bytes_.data() + static_cast<std::size_t>(y) * rowLength_; }
-  const std::uint8_t* Row(int y) const {
-    return bytes_.data() + static_cast<std::size_t>(y) * rowLength_;
-  }
+  const std::uint8_t* Row(int y) const { return bytes_.data() + static_cast<std::size_t>(y) * rowLength_; }
   std::uint8_t At(int x, int y) const { return Row(y)[x]; }
   std::vector<std::uint8_t>& Bytes() { return bytes_; }
   const std::vector<std::uint8_t>& Bytes() const { return bytes_; }

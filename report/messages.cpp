@@ -63,6 +63,4 @@ void ReportHvxStatus(Reporter& reporter, HvxStatus status, bool show) {
   reporter.LogLine(prefix + text);
 }
 
-void ShowRefusal(Reporter& reporter, const Refusal& refusal) {
-  ShowMessage(reporter, refusal.text, refusal.level);
-}
+void ShowRefusal(Reporter& reporter, const Refusal& refusal) { ShowMessage(reporter, refusal.text, refusal.level); }

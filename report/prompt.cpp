@@ -12,6 +12,4 @@ int SafeAnswer(PromptButtons buttons) {
 
 int SilentPrompt::Ask(const PromptMessage& message) { return SafeAnswer(message.buttons); }
 
-std::optional<std::string> SilentPrompt::AskFileName(const FileNameRequest&) {
-  return std::nullopt;
-}
+std::optional<std::string> SilentPrompt::AskFileName(const FileNameRequest&) { return std::nullopt; }

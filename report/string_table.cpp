@@ -1,6 +1,5 @@
 #include "report/string_table.h"
 
-
 namespace {
 
 const char* const STRINGS[TEXT_COUNT] = {
@@ -32,7 +31,6 @@ const char* const STRINGS[TEXT_COUNT] = {
     "Unable to read palette ",
     "Cannot open palette file ",
 };
-
 
 }  // namespace
 

@@ -108,8 +108,7 @@ bool AppendAtEof(HvxFile& f, std::int64_t size, std::int32_t& offset) {
   return true;
 }
 
-HvxStatus ResizeDescriptorRecord(HvxFile& f, std::int32_t& offset, std::int32_t oldSize,
-                                 std::int32_t newSize) {
+HvxStatus ResizeDescriptorRecord(HvxFile& f, std::int32_t& offset, std::int32_t oldSize, std::int32_t newSize) {
   const std::int64_t eof = f.global.eof;
   if (std::int64_t{offset} + oldSize == eof) {
     const std::int64_t grown = eof - oldSize + newSize;
@@ -132,8 +131,8 @@ std::int64_t LastAllocatedRecord(const HvxVariable& v) {
   return -1;
 }
 
-HvxStatus AllocateRecords(HvxFile& f, HvxVariable& v, std::int64_t r, bool exact,
-                          std::int64_t& first, std::int64_t& last) {
+HvxStatus AllocateRecords(HvxFile& f, HvxVariable& v, std::int64_t r, bool exact, std::int64_t& first,
+                          std::int64_t& last) {
   const std::int64_t A = LastAllocatedRecord(v);
   first = A + 1;
   last = A;
@@ -144,8 +143,7 @@ HvxStatus AllocateRecords(HvxFile& f, HvxVariable& v, std::int64_t r, bool exact
   if (!exact) {
     const std::int64_t extension = v.rec.extendRecs > 0 ? v.rec.extendRecs : v.view.defaultExtendRecs;
     // An extension that cannot fit in the file falls back to what is needed.
-    if (extension > n && A + extension <= MAX_OFFSET && 8 + extension * bpr + f.global.eof <= MAX_OFFSET)
-      n = extension;
+    if (extension > n && A + extension <= MAX_OFFSET && 8 + extension * bpr + f.global.eof <= MAX_OFFSET) n = extension;
   }
 
   if (v.index.empty()) {
@@ -174,8 +172,7 @@ HvxStatus AllocateRecords(HvxFile& f, HvxVariable& v, std::int64_t r, bool exact
       std::int32_t unused = 0;
       if (size > MAX_OFFSET || !AppendAtEof(f, n * bpr, unused)) return VAR_WRITE_ERROR;
       tail.last[s] = static_cast<std::int32_t>(A + n);
-      if (CachedSeek(f.main, tail.offset[s], 0) != 0 ||
-          !WriteInt32BE(f.main, static_cast<std::int32_t>(size))) {
+      if (CachedSeek(f.main, tail.offset[s], 0) != 0 || !WriteInt32BE(f.main, static_cast<std::int32_t>(size))) {
         return VAR_WRITE_ERROR;
       }
       last = A + n;
@@ -215,8 +212,8 @@ HvxStatus FillPadRecords(HvxFile& f, HvxVariable& v, std::int64_t first, std::in
   return HVX_OK;
 }
 
-HvxStatus BringIntoExistence(HvxFile& f, HvxVariable& v, std::int64_t upTo, bool exact,
-                             std::int64_t& first, std::int64_t& last) {
+HvxStatus BringIntoExistence(HvxFile& f, HvxVariable& v, std::int64_t upTo, bool exact, std::int64_t& first,
+                             std::int64_t& last) {
   if (f.SingleFile()) return AllocateRecords(f, v, upTo, exact, first, last);
   first = std::int64_t{v.rec.maxRec} + 1;
   last = upTo;
@@ -232,8 +229,7 @@ HvxStatus MakeRecordExist(HvxFile& f, HvxVariable& v, std::int64_t r, bool writt
   if (first <= last) {
     if (r < first || r > last || !writtenWhole) {
       if (FillPadRecords(f, v, first, last) != HVX_OK) return VAR_WRITE_ERROR;
-    } else if (FillPadRecords(f, v, first, r - 1) != HVX_OK ||
-               FillPadRecords(f, v, r + 1, last) != HVX_OK) {
+    } else if (FillPadRecords(f, v, first, r - 1) != HVX_OK || FillPadRecords(f, v, r + 1, last) != HVX_OK) {
       return VAR_WRITE_ERROR;
     }
   }

@@ -23,8 +23,7 @@ bool AppendAtEof(HvxFile& f, std::int64_t size, std::int32_t& offset);
 // any other record moves to EOF and its old place is abandoned at once (old RecordSize, then
 // RecordType -1). `offset` is updated. HVX_WRITE_ERROR when the mark cannot be written; the
 // record and EOF are then unchanged.
-HvxStatus ResizeDescriptorRecord(HvxFile& f, std::int32_t& offset, std::int32_t oldSize,
-                                 std::int32_t newSize);
+HvxStatus ResizeDescriptorRecord(HvxFile& f, std::int32_t& offset, std::int32_t oldSize, std::int32_t newSize);
 
 // Last allocated record of a single-file variable: Last of its last used index slot, -1 when
 // none.
@@ -34,8 +33,8 @@ std::int64_t LastAllocatedRecord(const HvxVariable& v);
 // records needed; otherwise at least the extension size. The newly allocated records are
 // first..last (first > last when none was needed). Headers of new ValuesRecords and
 // IndexRecords and a grown RecordSize are written at once. VAR_WRITE_ERROR on failure.
-HvxStatus AllocateRecords(HvxFile& f, HvxVariable& v, std::int64_t r, bool exact,
-                          std::int64_t& first, std::int64_t& last);
+HvxStatus AllocateRecords(HvxFile& f, HvxVariable& v, std::int64_t r, bool exact, std::int64_t& first,
+                          std::int64_t& last);
 
 // Writes the variable's pad value over every value of records first..last. VAR_WRITE_ERROR.
 HvxStatus FillPadRecords(HvxFile& f, HvxVariable& v, std::int64_t first, std::int64_t last);
@@ -43,8 +42,8 @@ HvxStatus FillPadRecords(HvxFile& f, HvxVariable& v, std::int64_t first, std::in
 // The records that come into existence when records up to `upTo` are needed: in the
 // single-file form the newly allocated ones (allocating them), in the multi-file form
 // MaxRec + 1 to upTo. `exact` as for AllocateRecords. Nothing is filled.
-HvxStatus BringIntoExistence(HvxFile& f, HvxVariable& v, std::int64_t upTo, bool exact,
-                             std::int64_t& first, std::int64_t& last);
+HvxStatus BringIntoExistence(HvxFile& f, HvxVariable& v, std::int64_t upTo, bool exact, std::int64_t& first,
+                             std::int64_t& last);
 
 // Makes record r exist before values are written into it: every record that comes into
 // existence receives pad values, except r itself when the request writes it whole. MaxRec

@@ -18,8 +18,7 @@ void OnBusError(int sig, siginfo_t* info, void* context) {
     previous.sa_sigaction(sig, info, context);
     return;
   }
-  if ((previous.sa_flags & SA_SIGINFO) == 0 && previous.sa_handler != SIG_DFL &&
-      previous.sa_handler != SIG_IGN) {
+  if ((previous.sa_flags & SA_SIGINFO) == 0 && previous.sa_handler != SIG_DFL && previous.sa_handler != SIG_IGN) {
     previous.sa_handler(sig);
     return;
   }

@@ -33,9 +33,9 @@ struct CacheSlot {
   // Where the block's bytes are: the buffer, or for a whole block that the stream can show
   // in place (a mapped file) the stream's own bytes, until the block is first written to.
   const std::uint8_t* data = nullptr;
-  std::int32_t block = -1;                 // -1: empty slot
+  std::int32_t block = -1;  // -1: empty slot
   std::int16_t dirty = 0;
-  std::int64_t stamp = -1;                 // -1: fresh slot
+  std::int64_t stamp = -1;  // -1: fresh slot
   // Neighbours in the use order of the slots holding blocks (-1 at either end).
   std::int32_t older = -1;
   std::int32_t newer = -1;
@@ -54,8 +54,8 @@ struct CachedFile {
   std::int32_t physicalSize = 0;
   std::int32_t lastPhysicalBlock = -1;
   std::int64_t useCounter = 1;
-  bool writeFailed = false;  // a physical write failed: written data may be missing
-  bool mapped = false;       // the stream shows its bytes in place (a mapped file)
+  bool writeFailed = false;          // a physical write failed: written data may be missing
+  bool mapped = false;               // the stream shows its bytes in place (a mapped file)
   std::int64_t bytesFromStream = 0;  // read, or shown in place, since the handle was opened
 
   // Bookkeeping that keeps finding a block and choosing a victim independent of the pool
@@ -140,8 +140,14 @@ void LookupErase(CachedFile* f, std::int32_t b, int slot) {
 
 void Unlink(CachedFile* f, int slot) {
   CacheSlot& s = SlotAt(f, slot);
-  if (s.older >= 0) SlotAt(f, s.older).newer = s.newer; else f->oldest = s.newer;
-  if (s.newer >= 0) SlotAt(f, s.newer).older = s.older; else f->newest = s.older;
+  if (s.older >= 0)
+    SlotAt(f, s.older).newer = s.newer;
+  else
+    f->oldest = s.newer;
+  if (s.newer >= 0)
+    SlotAt(f, s.newer).older = s.older;
+  else
+    f->newest = s.older;
   s.older = s.newer = -1;
 }
 
@@ -149,7 +155,10 @@ void LinkNewest(CachedFile* f, int slot) {
   CacheSlot& s = SlotAt(f, slot);
   s.older = f->newest;
   s.newer = -1;
-  if (f->newest >= 0) SlotAt(f, f->newest).newer = slot; else f->oldest = slot;
+  if (f->newest >= 0)
+    SlotAt(f, f->newest).newer = slot;
+  else
+    f->oldest = slot;
   f->newest = slot;
 }
 
@@ -256,8 +265,7 @@ std::int32_t UncachedRun(const CachedFile* f, std::int32_t first, std::int32_t l
 // others as zeros in as few transfers as the zero area allows.
 bool ExtendStream(CachedFile* f, std::int32_t k) {
   // Complete a partial last block.
-  if (f->lastPhysicalBlock >= 0 && f->physicalSize % HVX_CACHE_BLOCK_SIZE != 0 &&
-      f->lastPhysicalBlock <= k) {
+  if (f->lastPhysicalBlock >= 0 && f->physicalSize % HVX_CACHE_BLOCK_SIZE != 0 && f->lastPhysicalBlock <= k) {
     const std::int32_t b = f->lastPhysicalBlock;
     const int slot = FindBlock(f, b);
     if (slot >= 0) {
@@ -413,8 +421,7 @@ std::int64_t TransferBytes(const CachedFile* f, std::size_t elemSize, std::size_
 // A read over more than one block: the first and last blocks through the pool, the whole
 // blocks between them from their buffers or straight from the stream. Kept out of line so
 // that reads inside one block stay short.
-[[gnu::noinline]] bool ReadAcrossBlocks(CachedFile* f, std::uint8_t* out, std::int64_t pos,
-                                        std::int64_t bytes) {
+[[gnu::noinline]] bool ReadAcrossBlocks(CachedFile* f, std::uint8_t* out, std::int64_t pos, std::int64_t bytes) {
   std::int64_t left = bytes;
   // The first block, or the part of it the request covers, through the pool.
   {
@@ -442,8 +449,7 @@ std::int64_t TransferBytes(const CachedFile* f, std::size_t elemSize, std::size_
       left -= HVX_CACHE_BLOCK_SIZE;
       continue;
     }
-    const std::int32_t run =
-        UncachedRun(f, b, static_cast<std::int32_t>(left / HVX_CACHE_BLOCK_SIZE));
+    const std::int32_t run = UncachedRun(f, b, static_cast<std::int32_t>(left / HVX_CACHE_BLOCK_SIZE));
     const std::int64_t runBytes = static_cast<std::int64_t>(run) * HVX_CACHE_BLOCK_SIZE;
     // Only the part already in the stream is read; blocks past it are still holes.
     std::int64_t stored = std::min<std::int64_t>(runBytes, f->physicalSize - pos);
@@ -510,17 +516,10 @@ int CachedSeek(CachedFile* f, std::int32_t offset, int origin) {
   if (!Valid(f) || f->error) return -1;
   std::int64_t target;
   switch (origin) {
-    case 0:
-      target = offset;
-      break;
-    case 1:
-      target = static_cast<std::int64_t>(f->position) + offset;
-      break;
-    case 2:
-      target = f->endOfData;
-      break;
-    default:
-      return -1;
+    case 0: target = offset; break;
+    case 1: target = static_cast<std::int64_t>(f->position) + offset; break;
+    case 2: target = f->endOfData; break;
+    default: return -1;
   }
   if (target < 0 || target > MAX_POSITION) return -1;
   f->position = static_cast<std::int32_t>(target);
@@ -597,14 +596,12 @@ std::size_t WriteUnguarded(const void* src, std::size_t elemSize, std::size_t co
     }
     // A run of uncached whole blocks goes straight to the stream, after filling any hole
     // before it.
-    const std::int32_t run =
-        UncachedRun(f, b, static_cast<std::int32_t>(left / HVX_CACHE_BLOCK_SIZE));
+    const std::int32_t run = UncachedRun(f, b, static_cast<std::int32_t>(left / HVX_CACHE_BLOCK_SIZE));
     const std::int64_t runBytes = static_cast<std::int64_t>(run) * HVX_CACHE_BLOCK_SIZE;
     if (zeros) {
       // Uncached blocks from the first one the stream does not hold are zeros already; only
       // the blocks before it are written.
-      const std::int64_t held =
-          std::clamp<std::int64_t>(BlockStart(f->lastPhysicalBlock + 1) - pos, 0, runBytes);
+      const std::int64_t held = std::clamp<std::int64_t>(BlockStart(f->lastPhysicalBlock + 1) - pos, 0, runBytes);
       if (held > 0) {
         if (!PhysicalWriteZeros(f, pos, held)) return 0;
         CoverPhysical(f, pos + held);

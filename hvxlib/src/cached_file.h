@@ -24,9 +24,9 @@ CachedFile* CachedOpen(const char* path, const char* mode);
 // Opens over a stream the caller made (tests); the mode text decides only the start position.
 CachedFile* CachedOpenStream(std::unique_ptr<Stream> stream, const char* mode);
 
-int CachedSetBuffers(CachedFile* f, int n);                       // 0, or -1
-int CachedSeek(CachedFile* f, std::int32_t offset, int origin);   // origin 0 start, 1 current, 2 end of data
-std::int32_t CachedTell(CachedFile* f);                           // position, or -1
+int CachedSetBuffers(CachedFile* f, int n);                      // 0, or -1
+int CachedSeek(CachedFile* f, std::int32_t offset, int origin);  // origin 0 start, 1 current, 2 end of data
+std::int32_t CachedTell(CachedFile* f);                          // position, or -1
 // Transfers elemSize * count bytes at the position; returns count, or 0 on failure.
 std::size_t CachedRead(void* dst, std::size_t elemSize, std::size_t count, CachedFile* f);
 std::size_t CachedWrite(const void* src, std::size_t elemSize, std::size_t count, CachedFile* f);
@@ -35,7 +35,7 @@ std::size_t CachedWrite(const void* src, std::size_t elemSize, std::size_t count
 // are zeros already for every reader of the handle: only the end of data moves over them, and
 // they reach the stream as zeros when something after them is written, or at close.
 std::size_t CachedWriteZeros(std::size_t count, CachedFile* f);
-int CachedClose(CachedFile* f);                                   // 0, or -1; the handle is gone either way
+int CachedClose(CachedFile* f);  // 0, or -1; the handle is gone either way
 
 // Inspection, for the library's own checks and for tests.
 std::int32_t CachedEndOfData(const CachedFile* f);

@@ -149,8 +149,7 @@ HvxStatus HandleConfirm(RequestCursor& c) {
     case ITEM_ATTR:
     case ITEM_GENTRY:
     case ITEM_RENTRY:
-    case ITEM_ZENTRY:
-      return ConfirmLong(c);
+    case ITEM_ZENTRY: return ConfirmLong(c);
     case ITEM_RVAR: return ConfirmVariable(c, VarKind::R);
     case ITEM_ZVAR: return ConfirmVariable(c, VarKind::Z);
     case ITEM_RVAR_SEQPOS: return ConfirmSeqPos(c, VarKind::R);
@@ -166,8 +165,7 @@ HvxStatus HandleConfirm(RequestCursor& c) {
       if (!c.file) return NO_HVX_SELECTED;
       return FindAttributeByName(*c.file, name) ? HVX_OK : NO_SUCH_ATTR;
     }
-    default:
-      return NOT_MY_ITEM;
+    default: return NOT_MY_ITEM;
   }
 }
 

@@ -61,12 +61,12 @@ inline std::uint32_t VaxFFromIeee(std::uint32_t v, bool positiveZero) {
   const std::uint32_t s = v & SIGN32;
   const std::uint32_t e = (v >> 23) & 0xFFu;
   const std::uint32_t m = v & 0x7FFFFFu;
-  std::uint32_t r = v + 0x01000000u;                  // exponent e + 2, same fraction and sign
-  r = e >= 254 ? (s | 0x7FFFFFFFu) : r;               // 2^127 and above, infinities, NaNs
+  std::uint32_t r = v + 0x01000000u;     // exponent e + 2, same fraction and sign
+  r = e >= 254 ? (s | 0x7FFFFFFFu) : r;  // 2^127 and above, infinities, NaNs
   // Denormals: m x 2^-149 is exact in VAX F from 2^-129 on; smaller ones become exponent 3.
-  std::uint32_t d = m >= 0x400000u ? (2 * m + 0x800000u)       // exponent 2
-                    : m >= 0x200000u ? (m << 2)                // exponent 1
-                                     : 0x01800000u;            // exponent 3, fraction 0
+  std::uint32_t d = m >= 0x400000u   ? (2 * m + 0x800000u)  // exponent 2
+                    : m >= 0x200000u ? (m << 2)             // exponent 1
+                                     : 0x01800000u;         // exponent 3, fraction 0
   d = m == 0 ? 0u : d;
   d |= s;
   d = (positiveZero && m == 0) ? 0u : d;
@@ -91,8 +91,8 @@ inline std::uint64_t VaxDFromIeee(std::uint64_t v, bool positiveZero) {
   const std::uint64_t rest = v & ~SIGN64;
   if (rest == 0) return positiveZero ? 0 : s;
   const int exponent = static_cast<int>(rest >> 52) - 894;
-  if (exponent >= 256) return s | ~SIGN64;          // largest magnitude
-  if (exponent <= 0) return s | (1ull << 55);        // smallest magnitude, 2^-128
+  if (exponent >= 256) return s | ~SIGN64;     // largest magnitude
+  if (exponent <= 0) return s | (1ull << 55);  // smallest magnitude, 2^-128
   return s | (static_cast<std::uint64_t>(exponent) << 55) | ((rest & 0xFFFFFFFFFFFFFull) << 3);
 }
 
@@ -134,12 +134,8 @@ inline __m128i ReverseVector(__m128i v) {
   }
   return _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));
 }
-inline __m128i SwapWordsVector(__m128i v) {
-  return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xB1), 0xB1);
-}
-inline __m128i ReverseWordsVector(__m128i v) {
-  return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0x1B), 0x1B);
-}
+inline __m128i SwapWordsVector(__m128i v) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xB1), 0xB1); }
+inline __m128i ReverseWordsVector(__m128i v) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0x1B), 0x1B); }
 
 // The value conversions of VaxFFromIeee ... IeeeFromVaxD, on natural layouts.
 inline __m128i VaxFFromIeeeVector(__m128i v, bool positiveZero) {
@@ -147,8 +143,7 @@ inline __m128i VaxFFromIeeeVector(__m128i v, bool positiveZero) {
   const __m128i e = _mm_and_si128(v, Splat32(0x7F800000u));
   const __m128i m = _mm_and_si128(v, Splat32(0x007FFFFFu));
   const __m128i huge = _mm_cmpgt_epi32(e, Splat32(0x7E800000u));  // exponent 254 or 255
-  const __m128i normal =
-      Select(huge, _mm_or_si128(s, Splat32(0x7FFFFFFFu)), _mm_add_epi32(v, Splat32(0x01000000u)));
+  const __m128i normal = Select(huge, _mm_or_si128(s, Splat32(0x7FFFFFFFu)), _mm_add_epi32(v, Splat32(0x01000000u)));
   const __m128i m22 = _mm_cmpgt_epi32(m, Splat32(0x003FFFFFu));
   const __m128i m21 = _mm_cmpgt_epi32(m, Splat32(0x001FFFFFu));
   __m128i d = Select(m21, _mm_slli_epi32(m, 2), Splat32(0x01800000u));
@@ -196,10 +191,7 @@ inline __m128i IeeeFromVaxDVector(__m128i x, bool positiveZero) {
   const __m128i sign = Splat64(SIGN64);
   const __m128i s = _mm_and_si128(x, sign);
   // Exponent E + 894 at bits 62-52 and the fraction's top 52 bits below it.
-  const __m128i r =
-      _mm_or_si128(_mm_add_epi64(_mm_srli_epi64(_mm_andnot_si128(sign, x), 3),
-                                 Splat64(894ull << 52)),
-                   s);
+  const __m128i r = _mm_or_si128(_mm_add_epi64(_mm_srli_epi64(_mm_andnot_si128(sign, x), 3), Splat64(894ull << 52)), s);
   const __m128i e = _mm_and_si128(x, Splat64(0x7F80000000000000ull));
   const __m128i is0 = HighHalfToLane(_mm_cmpeq_epi32(e, _mm_setzero_si128()));
   return Select(is0, positiveZero ? _mm_setzero_si128() : s, r);
@@ -231,8 +223,7 @@ struct IeeeZeroFix {
 #if defined(__SSE2__)
   static __m128i Vec(__m128i v) {
     constexpr Word PATTERN = NegativeZeroRaw<Word, BigEndian>();
-    const __m128i hit = sizeof(Word) == 4 ? _mm_cmpeq_epi32(v, Splat32(PATTERN))
-                                          : Equal64(v, Splat64(PATTERN));
+    const __m128i hit = sizeof(Word) == 4 ? _mm_cmpeq_epi32(v, Splat32(PATTERN)) : Equal64(v, Splat64(PATTERN));
     return _mm_andnot_si128(hit, v);
   }
 #endif
@@ -256,9 +247,7 @@ template <class Word, bool TargetBigEndian>
 struct ReverseZeroFix {
   static Word Do(Word x) { return IeeeZeroFix<Word, TargetBigEndian>::Do(ByteSwap(x)); }
 #if defined(__SSE2__)
-  static __m128i Vec(__m128i v) {
-    return IeeeZeroFix<Word, TargetBigEndian>::Vec(ReverseVector<sizeof(Word)>(v));
-  }
+  static __m128i Vec(__m128i v) { return IeeeZeroFix<Word, TargetBigEndian>::Vec(ReverseVector<sizeof(Word)>(v)); }
 #endif
 };
 
@@ -383,28 +372,20 @@ ConvertFn FloatEntry(FloatClass from, FloatClass to, bool zero) {
   if (to == FC::Vax) {
     const bool big = from == FC::IeeeBig;
     if constexpr (SINGLE) {
-      if (big) return zero ? ApplyInPlace<Word, SingleToVax<true, true>>
-                           : ApplyInPlace<Word, SingleToVax<true, false>>;
-      return zero ? ApplyInPlace<Word, SingleToVax<false, true>>
-                  : ApplyInPlace<Word, SingleToVax<false, false>>;
+      if (big) return zero ? ApplyInPlace<Word, SingleToVax<true, true>> : ApplyInPlace<Word, SingleToVax<true, false>>;
+      return zero ? ApplyInPlace<Word, SingleToVax<false, true>> : ApplyInPlace<Word, SingleToVax<false, false>>;
     } else {
-      if (big) return zero ? ApplyInPlace<Word, DoubleToVax<true, true>>
-                           : ApplyInPlace<Word, DoubleToVax<true, false>>;
-      return zero ? ApplyInPlace<Word, DoubleToVax<false, true>>
-                  : ApplyInPlace<Word, DoubleToVax<false, false>>;
+      if (big) return zero ? ApplyInPlace<Word, DoubleToVax<true, true>> : ApplyInPlace<Word, DoubleToVax<true, false>>;
+      return zero ? ApplyInPlace<Word, DoubleToVax<false, true>> : ApplyInPlace<Word, DoubleToVax<false, false>>;
     }
   }
   const bool big = to == FC::IeeeBig;
   if constexpr (SINGLE) {
-    if (big) return zero ? ApplyInPlace<Word, VaxToSingle<true, true>>
-                         : ApplyInPlace<Word, VaxToSingle<true, false>>;
-    return zero ? ApplyInPlace<Word, VaxToSingle<false, true>>
-                : ApplyInPlace<Word, VaxToSingle<false, false>>;
+    if (big) return zero ? ApplyInPlace<Word, VaxToSingle<true, true>> : ApplyInPlace<Word, VaxToSingle<true, false>>;
+    return zero ? ApplyInPlace<Word, VaxToSingle<false, true>> : ApplyInPlace<Word, VaxToSingle<false, false>>;
   } else {
-    if (big) return zero ? ApplyInPlace<Word, VaxToDouble<true, true>>
-                         : ApplyInPlace<Word, VaxToDouble<true, false>>;
-    return zero ? ApplyInPlace<Word, VaxToDouble<false, true>>
-                : ApplyInPlace<Word, VaxToDouble<false, false>>;
+    if (big) return zero ? ApplyInPlace<Word, VaxToDouble<true, true>> : ApplyInPlace<Word, VaxToDouble<true, false>>;
+    return zero ? ApplyInPlace<Word, VaxToDouble<false, true>> : ApplyInPlace<Word, VaxToDouble<false, false>>;
   }
 }
 
@@ -419,10 +400,20 @@ HvxLong BaseCode(HvxLong code) { return code > 50 ? code - 50 : code; }
 
 int ElementSize(HvxDataType type) {
   switch (type) {
-    case INT1: case UINT1: case BYTE: case CHAR: case UCHAR: return 1;
-    case INT2: case UINT2: return 2;
-    case INT4: case UINT4: case REAL4: case FLOAT: return 4;
-    case REAL8: case EPOCH: case DOUBLE: return 8;
+    case INT1:
+    case UINT1:
+    case BYTE:
+    case CHAR:
+    case UCHAR: return 1;
+    case INT2:
+    case UINT2: return 2;
+    case INT4:
+    case UINT4:
+    case REAL4:
+    case FLOAT: return 4;
+    case REAL8:
+    case EPOCH:
+    case DOUBLE: return 8;
     default: return 0;
   }
 }
@@ -436,8 +427,16 @@ bool IsEncoding(HvxLong code) { return IsEncodingCode(code); }
 ByteOrderClass ByteOrderOf(HvxLong code) {
   if (code <= 0 || code > 63) return ByteOrderClass::None;
   switch (BaseCode(code)) {
-    case 1: case 2: case 5: case 7: case 11: case 12: return ByteOrderClass::Big;
-    case 3: case 4: case 6: case 13: return ByteOrderClass::Little;
+    case 1:
+    case 2:
+    case 5:
+    case 7:
+    case 11:
+    case 12: return ByteOrderClass::Big;
+    case 3:
+    case 4:
+    case 6:
+    case 13: return ByteOrderClass::Little;
     default: return ByteOrderClass::None;
   }
 }
@@ -445,8 +444,15 @@ ByteOrderClass ByteOrderOf(HvxLong code) {
 FloatClass FloatClassOf(HvxLong code) {
   if (code <= 0 || code > 63) return FloatClass::None;
   switch (BaseCode(code)) {
-    case 1: case 2: case 5: case 7: case 11: case 12: return FloatClass::IeeeBig;
-    case 4: case 6: case 13: return FloatClass::IeeeLittle;
+    case 1:
+    case 2:
+    case 5:
+    case 7:
+    case 11:
+    case 12: return FloatClass::IeeeBig;
+    case 4:
+    case 6:
+    case 13: return FloatClass::IeeeLittle;
     case 3: return FloatClass::Vax;
     default: return FloatClass::None;
   }
@@ -454,8 +460,7 @@ FloatClass FloatClassOf(HvxLong code) {
 
 // ---- The conversion table ----------------------------------------------------------------------
 
-HvxStatus BuildConversionTable(ConversionTable& table, HvxEncoding encoding, HvxEncoding decoding,
-                               HvxLong zeroMode) {
+HvxStatus BuildConversionTable(ConversionTable& table, HvxEncoding encoding, HvxEncoding decoding, HvxLong zeroMode) {
   if (decoding == HOST_DECODING) decoding = IBMPC_DECODING;
   const bool zero = zeroMode == -1;
   // Every entry starts empty: an entry the rules leave unassigned (a floating class of none)
@@ -470,14 +475,12 @@ HvxStatus BuildConversionTable(ConversionTable& table, HvxEncoding encoding, Hvx
   const FloatClass to = FloatClassOf(decoding);
   if (from != FloatClass::None && to != FloatClass::None) {
     table.entry[REAL4] = table.entry[FLOAT] = FloatEntry<std::uint32_t>(from, to, zero);
-    table.entry[REAL8] = table.entry[EPOCH] = table.entry[DOUBLE] =
-        FloatEntry<std::uint64_t>(from, to, zero);
+    table.entry[REAL8] = table.entry[EPOCH] = table.entry[DOUBLE] = FloatEntry<std::uint64_t>(from, to, zero);
   }
   return HVX_OK;
 }
 
-HvxStatus ConvertValues(const ConversionTable& table, HvxDataType type, void* buffer,
-                        std::int32_t count) {
+HvxStatus ConvertValues(const ConversionTable& table, HvxDataType type, void* buffer, std::int32_t count) {
   if (type < 0 || type >= CONVERSION_TABLE_SIZE) return HVX_OK;
   const ConvertFn fn = table.entry[type];
   return fn != nullptr ? fn(buffer, count) : HVX_OK;
@@ -485,8 +488,7 @@ HvxStatus ConvertValues(const ConversionTable& table, HvxDataType type, void* bu
 
 // ---- Write side and pad values -----------------------------------------------------------------
 
-void CopyAndOrder(const void* source, void* target, HvxDataType type, std::int32_t count,
-                  HvxEncoding encoding) {
+void CopyAndOrder(const void* source, void* target, HvxDataType type, std::int32_t count, HvxEncoding encoding) {
   const int size = ElementSize(type);
   if (size == 0 || count <= 0) return;
   if (source != target) {
@@ -507,8 +509,7 @@ void DefaultPadElement(HvxDataType type, void* target) {
   std::memset(target, (type == CHAR || type == UCHAR) ? ' ' : 0, static_cast<std::size_t>(size));
 }
 
-void DefaultPadValue(HvxDataType type, std::int32_t numElems, HvxEncoding encoding,
-                     void* target) {
+void DefaultPadValue(HvxDataType type, std::int32_t numElems, HvxEncoding encoding, void* target) {
   const int size = ElementSize(type);
   if (size == 0 || numElems <= 0) return;
   auto* p = static_cast<unsigned char*>(target);
@@ -563,8 +564,7 @@ HvxStatus VaxFToIeeeSingle(const void* src, void* dst, bool dstBigEndian, bool p
 HvxStatus IeeeDoubleToVaxD(const void* src, void* dst, bool srcBigEndian, bool positiveZero) {
   std::uint64_t v = LoadRaw<std::uint64_t>(static_cast<const unsigned char*>(src));
   if (srcBigEndian) v = ByteSwap(v);
-  StoreRaw<std::uint64_t>(static_cast<unsigned char*>(dst),
-                          ReverseWords(VaxDFromIeee(v, positiveZero)));
+  StoreRaw<std::uint64_t>(static_cast<unsigned char*>(dst), ReverseWords(VaxDFromIeee(v, positiveZero)));
   return HVX_OK;
 }
 

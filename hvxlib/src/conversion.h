@@ -23,24 +23,21 @@ struct ConversionTable {
 enum class ByteOrderClass { None, Big, Little };
 enum class FloatClass { None, IeeeBig, IeeeLittle, Vax };
 
-int ElementSize(HvxDataType type);       // 1, 2, 4 or 8; 0 for a code that is no data type
+int ElementSize(HvxDataType type);  // 1, 2, 4 or 8; 0 for a code that is no data type
 bool IsDataType(HvxLong code);
 bool IsDecoding(HvxLong code);
-bool IsEncoding(HvxLong code);           // the codes of the encodings table
+bool IsEncoding(HvxLong code);  // the codes of the encodings table
 ByteOrderClass ByteOrderOf(HvxLong encodingOrDecoding);
 FloatClass FloatClassOf(HvxLong encodingOrDecoding);
 
-HvxStatus BuildConversionTable(ConversionTable& table, HvxEncoding encoding, HvxEncoding decoding,
-                               HvxLong zeroMode);
+HvxStatus BuildConversionTable(ConversionTable& table, HvxEncoding encoding, HvxEncoding decoding, HvxLong zeroMode);
 
 // Applies the table's entry for the data type to count elements, if there is one.
-HvxStatus ConvertValues(const ConversionTable& table, HvxDataType type, void* buffer,
-                        std::int32_t count);
+HvxStatus ConvertValues(const ConversionTable& table, HvxDataType type, void* buffer, std::int32_t count);
 
 // Copies count elements, reversing 2-, 4- and 8-byte elements for the network encoding
 // (source and target may be the same buffer).
-void CopyAndOrder(const void* source, void* target, HvxDataType type, std::int32_t count,
-                  HvxEncoding encoding);
+void CopyAndOrder(const void* source, void* target, HvxDataType type, std::int32_t count, HvxEncoding encoding);
 void DefaultPadElement(HvxDataType type, void* target);
 // Fills a whole default pad value (numElems elements) in the file's encoding.
 void DefaultPadValue(HvxDataType type, std::int32_t numElems, HvxEncoding encoding, void* target);

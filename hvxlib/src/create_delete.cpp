@@ -19,8 +19,7 @@ HvxStatus CreateFile(RequestCursor& c) {
   HvxLong numDims = 0;
   const HvxLong* sizes = nullptr;
   HvxId* out = nullptr;
-  if (!c.ReadName(name) || !c.ReadLong(numDims) || !c.ReadLongsIn(sizes) || !c.ReadIdOut(out))
-    return BAD_ARGUMENT;
+  if (!c.ReadName(name) || !c.ReadLong(numDims) || !c.ReadLongsIn(sizes) || !c.ReadIdOut(out)) return BAD_ARGUMENT;
   HvxStatus s = CheckDimensions(numDims, sizes);
   if (s != HVX_OK) return s;
   std::string kept;
@@ -62,7 +61,8 @@ HvxStatus CreateVariable(RequestCursor& c, VarKind kind) {
   const bool isR = kind == VarKind::R;
   std::int32_t sizes[HVX_MAX_DIMS] = {};
   const HvxLong numDims = isR ? f.global.rNumDims : spec.numDims;
-  for (HvxLong i = 0; i < numDims; ++i) sizes[i] = isR ? f.global.rDimSizes[static_cast<std::size_t>(i)] : spec.sizes[i];
+  for (HvxLong i = 0; i < numDims; ++i)
+    sizes[i] = isR ? f.global.rDimSizes[static_cast<std::size_t>(i)] : spec.sizes[i];
   s = CheckRecordSize(spec.numElems, spec.dataType, numDims, sizes);
   if (s != HVX_OK) return s;
   HvxStatus result = NormaliseObjectName(name, VAR_NAME_TRUNC, BAD_VAR_NAME, spec.name);

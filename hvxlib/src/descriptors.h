@@ -48,7 +48,7 @@ struct DimensionView {
   std::int32_t numDims = 0;
   std::array<std::int32_t, HVX_MAX_DIMS> sizes{};
   std::array<std::int32_t, HVX_MAX_DIMS> varys{};  // -1 varies, 0 does not
-  std::int32_t recVary = 0;                         // -1 or 0
+  std::int32_t recVary = 0;                        // -1 or 0
   std::int32_t elementSize = 0;
   std::int64_t valueSize = 0;
   std::int64_t valuesPerPhysRecord = 1;
@@ -75,8 +75,8 @@ struct HvxVariable {
   Selection sel;
   std::int64_t seqPos = 0;
 
-  std::vector<std::uint8_t> padValue;  // one whole value in the file's encoding
-  std::vector<IndexRecord> index;      // single-file form: IndexRecords in chain order
+  std::vector<std::uint8_t> padValue;      // one whole value in the file's encoding
+  std::vector<IndexRecord> index;          // single-file form: IndexRecords in chain order
   std::vector<std::int32_t> indexOffsets;  // offset of each IndexRecord
 
   bool HasStoredPad() const { return (rec.flags & VAR_FLAG_PADVALUE) != 0; }

@@ -53,8 +53,7 @@ HvxStatus CloseLruValueFile(HvxFile& f) {
   HvxVariable* oldest = nullptr;
   auto consider = [&oldest](std::vector<std::unique_ptr<HvxVariable>>& vars) {
     for (auto& v : vars) {
-      if (v->valueFileState == VAR_FILE_OPEN && (!oldest || v->lastUse < oldest->lastUse))
-        oldest = v.get();
+      if (v->valueFileState == VAR_FILE_OPEN && (!oldest || v->lastUse < oldest->lastUse)) oldest = v.get();
     }
   };
   consider(f.rVars);

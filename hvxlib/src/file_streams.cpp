@@ -100,8 +100,8 @@ class MappedStream final : public Stream {
   }
   std::size_t Read(void* dst, std::size_t n) override {
     if (position_ >= size_) return 0;
-    const auto moved = static_cast<std::size_t>(
-        std::min<std::int64_t>(static_cast<std::int64_t>(n), size_ - position_));
+    const auto moved =
+        static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(n), size_ - position_));
     std::memcpy(dst, base_ + position_, moved);
     if (moved >= RELEASE_AFTER) ReleasePages(position_, moved);
     position_ += static_cast<std::int64_t>(moved);
@@ -135,10 +135,8 @@ class MappedStream final : public Stream {
   void ReleasePages(std::int64_t at, std::size_t n) {
     const std::int64_t first = at / FAULT_WINDOW * FAULT_WINDOW;
     const std::int64_t end = std::min<std::int64_t>(
-        (at + static_cast<std::int64_t>(n) + FAULT_WINDOW - 1) / FAULT_WINDOW * FAULT_WINDOW,
-        size_);
-    ::madvise(const_cast<std::uint8_t*>(base_) + first, static_cast<std::size_t>(end - first),
-              MADV_DONTNEED);
+        (at + static_cast<std::int64_t>(n) + FAULT_WINDOW - 1) / FAULT_WINDOW * FAULT_WINDOW, size_);
+    ::madvise(const_cast<std::uint8_t*>(base_) + first, static_cast<std::size_t>(end - first), MADV_DONTNEED);
   }
 
   const std::uint8_t* base_;  // null for an empty file
@@ -147,8 +145,8 @@ class MappedStream final : public Stream {
 };
 
 bool ReadOnlyMode(const char* mode) {
-  return std::strchr(mode, 'r') != nullptr && std::strchr(mode, '+') == nullptr &&
-         std::strchr(mode, 'w') == nullptr && std::strchr(mode, 'a') == nullptr;
+  return std::strchr(mode, 'r') != nullptr && std::strchr(mode, '+') == nullptr && std::strchr(mode, 'w') == nullptr &&
+         std::strchr(mode, 'a') == nullptr;
 }
 
 // The mapped stream of a file open for reading, or null when it is no regular file or cannot

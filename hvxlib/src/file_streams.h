@@ -15,14 +15,14 @@ namespace hvx {
 class Stream {
  public:
   virtual ~Stream() = default;
-  virtual bool Seek(std::int64_t offset) = 0;                  // absolute position
-  virtual std::size_t Read(void* dst, std::size_t n) = 0;      // bytes moved
+  virtual bool Seek(std::int64_t offset) = 0;              // absolute position
+  virtual std::size_t Read(void* dst, std::size_t n) = 0;  // bytes moved
   virtual std::size_t Write(const void* src, std::size_t n) = 0;
-  virtual std::int64_t Size() = 0;                             // -1 on failure
+  virtual std::int64_t Size() = 0;  // -1 on failure
   // The n bytes at `at` where they lie, readable until the stream is closed, for a stream
   // that holds the whole file in memory; null when it cannot show them in place.
   virtual const std::uint8_t* View(std::int64_t /*at*/, std::size_t /*n*/) { return nullptr; }
-  virtual bool Close() = 0;                                    // flush and close
+  virtual bool Close() = 0;  // flush and close
 };
 
 // Opens a file with a stdio mode text ("rb", "r+b", "w+b"); null on failure. A regular file

@@ -277,16 +277,14 @@ HvxLong EntryFigure(const HvxFile& f, const HvxAttribute& a, EntryKind kind, boo
     if (r.maxZEntry < 0) return r.maxGrEntry;
     // z-entries are numbered after the rVariables; a damaged file's largest z-entry number may
     // lie beyond what that numbering reaches.
-    return static_cast<HvxLong>(std::min<std::int64_t>(std::int64_t{f.NrVars()} + r.maxZEntry,
-                                                       std::numeric_limits<HvxLong>::max()));
+    return static_cast<HvxLong>(
+        std::min<std::int64_t>(std::int64_t{f.NrVars()} + r.maxZEntry, std::numeric_limits<HvxLong>::max()));
   }
   return r.nGrEntries + r.nZEntries;
 }
 
 HvxStatus EntryFigureItem(RequestCursor& c, EntryKind kind, bool max) {
-  return AttrLong(c, [kind, max](const HvxFile& f, const HvxAttribute& a) {
-    return EntryFigure(f, a, kind, max);
-  });
+  return AttrLong(c, [kind, max](const HvxFile& f, const HvxAttribute& a) { return EntryFigure(f, a, kind, max); });
 }
 
 HvxStatus ItemEntry(RequestCursor& c, EntryKind kind, HvxEntry*& e) {
@@ -340,12 +338,10 @@ HvxStatus HandleGet(RequestCursor& c) {
     case ITEM_HVX_FORMAT:
       return FileLong(c, [](const HvxFile& f) { return f.SingleFile() ? SINGLE_FILE : MULTI_FILE; });
     case ITEM_HVX_COPYRIGHT: return GetCopyright(c);
-    case ITEM_HVX_NUMRVARS:
-      return FileLong(c, [](const HvxFile& f) { return f.zMode != 0 ? 0 : f.NrVars(); });
+    case ITEM_HVX_NUMRVARS: return FileLong(c, [](const HvxFile& f) { return f.zMode != 0 ? 0 : f.NrVars(); });
     case ITEM_HVX_NUMZVARS:
       return FileLong(c, [](const HvxFile& f) { return f.zMode != 0 ? f.NrVars() + f.NzVars() : f.NzVars(); });
-    case ITEM_HVX_NUMATTRS:
-      return FileLong(c, [](const HvxFile& f) { return static_cast<HvxLong>(f.attrs.size()); });
+    case ITEM_HVX_NUMATTRS: return FileLong(c, [](const HvxFile& f) { return static_cast<HvxLong>(f.attrs.size()); });
     case ITEM_HVX_NUMGATTRS: return FileLong(c, [](const HvxFile& f) { return CountAttrs(f, true); });
     case ITEM_HVX_NUMVATTRS: return FileLong(c, [](const HvxFile& f) { return CountAttrs(f, false); });
     case ITEM_HVX_VERSION: return FileLong(c, [](const HvxFile& f) { return f.head.version; });
@@ -356,9 +352,8 @@ HvxStatus HandleGet(RequestCursor& c) {
     case ITEM_RVARS_MAXREC:
       return FileLong(c, [](const HvxFile& f) { return f.zMode != 0 ? -1 : LargestMaxRec(f.rVars); });
     case ITEM_ZVARS_MAXREC:
-      return FileLong(c, [](const HvxFile& f) {
-        return LargestMaxRec(f.zVars, f.zMode != 0 ? LargestMaxRec(f.rVars) : -1);
-      });
+      return FileLong(
+          c, [](const HvxFile& f) { return LargestMaxRec(f.zVars, f.zMode != 0 ? LargestMaxRec(f.rVars) : -1); });
 
     case ITEM_LIB_COPYRIGHT: return CopyText(c, LibraryBanner(), false);
     case ITEM_LIB_VERSION: return LibLong(c, LIB_VERSION);
@@ -377,10 +372,8 @@ HvxStatus HandleGet(RequestCursor& c) {
     case ITEM_ZVAR_NUMELEMS:
       return VarLong(c, c.item == ITEM_RVAR_NUMELEMS ? R : Z,
                      [](const HvxFile&, const HvxVariable& v) { return v.rec.numElems; });
-    case ITEM_ZVAR_NUMDIMS:
-      return VarLong(c, Z, [](const HvxFile&, const HvxVariable& v) { return v.view.numDims; });
-    case ITEM_ZVAR_DIMSIZES:
-      return VarLongs(c, Z, [](const HvxVariable& v, int d) { return v.view.sizes[d]; });
+    case ITEM_ZVAR_NUMDIMS: return VarLong(c, Z, [](const HvxFile&, const HvxVariable& v) { return v.view.numDims; });
+    case ITEM_ZVAR_DIMSIZES: return VarLongs(c, Z, [](const HvxVariable& v, int d) { return v.view.sizes[d]; });
     case ITEM_RVAR_RECVARY:
     case ITEM_ZVAR_RECVARY:
       return VarLong(c, c.item == ITEM_RVAR_RECVARY ? R : Z,
@@ -396,24 +389,20 @@ HvxStatus HandleGet(RequestCursor& c) {
       return VarLong(c, c.item == ITEM_RVAR_MAXREC ? R : Z,
                      [](const HvxFile&, const HvxVariable& v) { return v.rec.maxRec; });
     case ITEM_RVAR_MAXALLOCREC:
-    case ITEM_ZVAR_MAXALLOCREC:
-      return VarLong(c, c.item == ITEM_RVAR_MAXALLOCREC ? R : Z, MaxAllocRec);
+    case ITEM_ZVAR_MAXALLOCREC: return VarLong(c, c.item == ITEM_RVAR_MAXALLOCREC ? R : Z, MaxAllocRec);
     case ITEM_RVAR_EXTENDRECS:
     case ITEM_ZVAR_EXTENDRECS:
       return VarLong(c, c.item == ITEM_RVAR_EXTENDRECS ? R : Z,
                      [](const HvxFile&, const HvxVariable& v) { return v.rec.extendRecs; });
     case ITEM_RVAR_NUMINDEXRECS:
     case ITEM_ZVAR_NUMINDEXRECS:
-      return VarLong(c, c.item == ITEM_RVAR_NUMINDEXRECS ? R : Z,
-                     [](const HvxFile& f, const HvxVariable& v) {
-                       return f.SingleFile() ? static_cast<HvxLong>(v.index.size()) : 0;
-                     });
+      return VarLong(c, c.item == ITEM_RVAR_NUMINDEXRECS ? R : Z, [](const HvxFile& f, const HvxVariable& v) {
+        return f.SingleFile() ? static_cast<HvxLong>(v.index.size()) : 0;
+      });
     case ITEM_RVAR_NUMINDEXENTRIES:
     case ITEM_ZVAR_NUMINDEXENTRIES:
       return VarLong(c, c.item == ITEM_RVAR_NUMINDEXENTRIES ? R : Z,
-                     [](const HvxFile& f, const HvxVariable& v) {
-                       return f.SingleFile() ? NumIndexEntries(v) : 0;
-                     });
+                     [](const HvxFile& f, const HvxVariable& v) { return f.SingleFile() ? NumIndexEntries(v) : 0; });
     case ITEM_RVAR_PADVALUE: return GetPadValue(c, R);
     case ITEM_ZVAR_PADVALUE: return GetPadValue(c, Z);
 

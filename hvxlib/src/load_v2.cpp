@@ -88,11 +88,10 @@ HvxStatus LoadVariables(HvxFile& f, VarKind kind, Budget& budget) {
     auto v = std::make_unique<HvxVariable>();
     v->kind = kind;
     v->offset = offset;
-    const HvxStatus s = ReadVarRecord(f.main, offset, isR ? RVAR_RECORD : ZVAR_RECORD,
-                                      f.global.rNumDims, v->rec);
+    const HvxStatus s = ReadVarRecord(f.main, offset, isR ? RVAR_RECORD : ZVAR_RECORD, f.global.rNumDims, v->rec);
     if (s != HVX_OK) return s;
-    const std::int64_t size = smallest + std::int64_t{isR ? 4 : 8} * v->rec.numDims +
-                              static_cast<std::int64_t>(v->rec.padValue.size());
+    const std::int64_t size =
+        smallest + std::int64_t{isR ? 4 : 8} * v->rec.numDims + static_cast<std::int64_t>(v->rec.padValue.size());
     if (!budget.Charge(size) || !VariableShapeOk(f, v->rec, kind)) return CORRUPTED_V2_HVX;
 
     ComputeDimensionView(f, *v);
@@ -124,8 +123,8 @@ HvxStatus LoadVariables(HvxFile& f, VarKind kind, Budget& budget) {
 }
 
 bool IsEpochLimit(const char* name) {
-  return NamesEqual(name, "VALIDMIN") || NamesEqual(name, "VALIDMAX") ||
-         NamesEqual(name, "SCALEMIN") || NamesEqual(name, "SCALEMAX");
+  return NamesEqual(name, "VALIDMIN") || NamesEqual(name, "VALIDMAX") || NamesEqual(name, "SCALEMIN") ||
+         NamesEqual(name, "SCALEMAX");
 }
 
 HvxStatus LoadEntries(HvxFile& f, HvxAttribute& a, bool zChain, Budget& budget) {
@@ -139,8 +138,7 @@ HvxStatus LoadEntries(HvxFile& f, HvxAttribute& a, bool zChain, Budget& budget) 
     e.offset = offset;
     const HvxStatus s = ReadEntryRecord(f.main, offset, zChain ? ZENTRY_RECORD : GRENTRY_RECORD, e.rec);
     if (s != HVX_OK) return s;
-    if (!budget.Charge(ENTRY_HEADER_SIZE + static_cast<std::int64_t>(e.rec.value.size())))
-      return CORRUPTED_V2_HVX;
+    if (!budget.Charge(ENTRY_HEADER_SIZE + static_cast<std::int64_t>(e.rec.value.size()))) return CORRUPTED_V2_HVX;
     if (epochLimits && IsDoubleType(e.rec.dataType) && e.rec.num >= 0 && e.rec.num < f.NrVars() &&
         f.rVars[static_cast<std::size_t>(e.rec.num)]->rec.dataType == EPOCH) {
       e.rec.dataType = EPOCH;
@@ -209,8 +207,7 @@ HvxStatus Load(HvxFile& f) {
   f.globalOffset = f.head.globalOffset;
   s = ReadGlobalRecord(f.main, f.globalOffset, f.global);
   if (s != HVX_OK) return s;
-  if (!budget.Charge(8 + HEAD_RECORD_SIZE + 60 + 4 * std::int64_t{f.global.rNumDims}))
-    return CORRUPTED_V2_HVX;
+  if (!budget.Charge(8 + HEAD_RECORD_SIZE + 60 + 4 * std::int64_t{f.global.rNumDims})) return CORRUPTED_V2_HVX;
   for (int i = 0; i < f.global.rNumDims; ++i) {
     if (f.global.rDimSizes[i] <= 0) return CORRUPTED_V2_HVX;
   }

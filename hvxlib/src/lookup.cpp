@@ -23,8 +23,7 @@ HvxLong IndexOf(const std::vector<std::unique_ptr<HvxVariable>>& vars, const Hvx
 
 }  // namespace
 
-HvxVariable* FindVariableByName(HvxFile& f, VarKind kind, const char* name, bool zModeSearch,
-                                HvxLong* number) {
+HvxVariable* FindVariableByName(HvxFile& f, VarKind kind, const char* name, bool zModeSearch, HvxLong* number) {
   HvxLong i = -1;
   if (zModeSearch) {
     if (HvxVariable* v = FindIn(f.rVars, name, &i)) {

@@ -12,8 +12,7 @@ enum class EntryKind { G, R, Z };
 // The variable of that name. In zMode with zModeSearch, the rVariables are searched first,
 // then the zVariables, and *number is the zMode number (zVariables after NrVars); otherwise
 // only the variables of the kind are searched and *number is the variable's own number.
-HvxVariable* FindVariableByName(HvxFile& f, VarKind kind, const char* name, bool zModeSearch,
-                                HvxLong* number);
+HvxVariable* FindVariableByName(HvxFile& f, VarKind kind, const char* name, bool zModeSearch, HvxLong* number);
 // The zMode (or, outside zMode, the own) number of a variable, -1 if it is not in the file.
 HvxLong VariableNumber(const HvxFile& f, const HvxVariable* v, bool zModeNumbering);
 
@@ -26,7 +25,7 @@ HvxAttribute* FindAttributeByName(HvxFile& f, const char* name);
 // add an entry where a reader would look for it.
 struct EntryPlace {
   std::vector<HvxEntry>* chain = nullptr;
-  HvxLong number = -1;   // entry number inside that chain
+  HvxLong number = -1;  // entry number inside that chain
   bool zChain = false;
 };
 HvxStatus LocateEntry(HvxFile& f, HvxAttribute& a, EntryKind kind, HvxLong number, EntryPlace* place);

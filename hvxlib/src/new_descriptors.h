@@ -22,7 +22,7 @@ struct NewVariable {
   std::string name;
   HvxDataType dataType = 0;
   HvxLong numElems = 1;
-  HvxLong numDims = 0;            // zVariables; rVariables take the file's
+  HvxLong numDims = 0;             // zVariables; rVariables take the file's
   const HvxLong* sizes = nullptr;  // zVariables
   HvxLong recVary = 0;
   const HvxLong* dimVarys = nullptr;

@@ -27,8 +27,7 @@ HvxStatus OpenHvxFile(RequestCursor& c) {
 
   const std::string wanted = kept + ".HVX";
   std::string path;
-  if (HasWildcard(wanted) || !ResolveExistingPath(wanted, path) || !IsRegularFile(path))
-    return NO_SUCH_HVX;
+  if (HasWildcard(wanted) || !ResolveExistingPath(wanted, path) || !IsRegularFile(path)) return NO_SUCH_HVX;
 
   CachedFile* main = CachedOpen(path.c_str(), "rb");
   if (!main) return HVX_OPEN_ERROR;

@@ -152,7 +152,8 @@ HvxStatus PutVarDataSpec(RequestCursor& c, VarKind kind) {
   if (s != HVX_OK) return s;
   std::int32_t sizes[HVX_MAX_DIMS] = {};
   for (std::int32_t i = 0; i < v->rec.numDims && i < HVX_MAX_DIMS; ++i)
-    sizes[i] = v->kind == VarKind::R ? f.global.rDimSizes[static_cast<std::size_t>(i)] : v->rec.dimSizes[static_cast<std::size_t>(i)];
+    sizes[i] = v->kind == VarKind::R ? f.global.rDimSizes[static_cast<std::size_t>(i)]
+                                     : v->rec.dimSizes[static_cast<std::size_t>(i)];
   s = CheckRecordSize(numElems, type, v->rec.numDims, sizes);
   if (s != HVX_OK) return s;
   const bool reshaped = DataTypeClass(type) != DataTypeClass(v->rec.dataType) || numElems != v->rec.numElems;

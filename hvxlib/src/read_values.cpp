@@ -222,10 +222,8 @@ HvxStatus ReadSequential(HvxFile& f, HvxVariable& v, void* buffer) {
 
 HvxStatus CheckHyperSelection(const HvxVariable& v, const Selection& sel) {
   for (int d = 0; d < v.view.numDims; ++d) {
-    const std::int64_t lastIndex =
-        (std::int64_t{sel.dimCounts[d]} - 1) * sel.dimIntervals[d] + sel.dimIndices[d];
-    if (sel.dimCounts[d] < 1 || sel.dimIntervals[d] < 1 || sel.dimIndices[d] < 0 ||
-        lastIndex >= v.view.sizes[d]) {
+    const std::int64_t lastIndex = (std::int64_t{sel.dimCounts[d]} - 1) * sel.dimIntervals[d] + sel.dimIndices[d];
+    if (sel.dimCounts[d] < 1 || sel.dimIntervals[d] < 1 || sel.dimIndices[d] < 0 || lastIndex >= v.view.sizes[d]) {
       return BAD_DIM_INDEX;
     }
   }
@@ -250,10 +248,9 @@ HvxStatus HyperRead(HvxFile& f, HvxVariable& v, const Selection& sel, void* buff
   const std::int64_t bpr = v.view.bytesPerPhysRecord;
   HvxStatus result = HVX_OK;
 
-  const bool oneBlock =
-      p.full[0] && (recVary ? ((RI == 1 || RC == 1) && maxRec >= first &&
-                               RecordsContiguous(v, first, std::min(maxRec, last), f.SingleFile()))
-                            : maxRec >= 0);
+  const bool oneBlock = p.full[0] && (recVary ? ((RI == 1 || RC == 1) && maxRec >= first &&
+                                                 RecordsContiguous(v, first, std::min(maxRec, last), f.SingleFile()))
+                                              : maxRec >= 0);
   if (oneBlock) {
     const std::int64_t N = std::min(maxRec, last) - first + 1;
     std::int64_t pos = 0;

@@ -11,8 +11,8 @@ namespace hvx {
 bool ReadInt32BE(CachedFile* f, std::int32_t& value) {
   std::uint8_t b[4];
   if (CachedRead(b, 1, 4, f) != 4) return false;
-  const std::uint32_t u = (std::uint32_t{b[0]} << 24) | (std::uint32_t{b[1]} << 16) |
-                          (std::uint32_t{b[2]} << 8) | std::uint32_t{b[3]};
+  const std::uint32_t u =
+      (std::uint32_t{b[0]} << 24) | (std::uint32_t{b[1]} << 16) | (std::uint32_t{b[2]} << 8) | std::uint32_t{b[3]};
   value = static_cast<std::int32_t>(u);
   return true;
 }
@@ -132,8 +132,8 @@ HvxStatus ReadGlobalRecord(CachedFile* f, std::int32_t offset, GlobalRecord& r) 
   return in.ok() ? HVX_OK : CORRUPTED_V2_HVX;
 }
 
-HvxStatus ReadVarRecord(CachedFile* f, std::int32_t offset, std::int32_t expectedType,
-                        std::int32_t rNumDims, VarRecord& r) {
+HvxStatus ReadVarRecord(CachedFile* f, std::int32_t offset, std::int32_t expectedType, std::int32_t rNumDims,
+                        VarRecord& r) {
   if (expectedType != RVAR_RECORD && expectedType != ZVAR_RECORD) return CORRUPTED_V2_HVX;
   const bool zVar = expectedType == ZVAR_RECORD;
   if (!zVar && !DimCountOk(rNumDims)) return CORRUPTED_V2_HVX;
@@ -177,8 +177,7 @@ HvxStatus ReadAttrRecord(CachedFile* f, std::int32_t offset, AttrRecord& r) {
   return in.ok() ? HVX_OK : CORRUPTED_V2_HVX;
 }
 
-HvxStatus ReadEntryRecord(CachedFile* f, std::int32_t offset, std::int32_t expectedType,
-                          EntryRecord& r) {
+HvxStatus ReadEntryRecord(CachedFile* f, std::int32_t offset, std::int32_t expectedType, EntryRecord& r) {
   if (!SeekTo(f, offset)) return CORRUPTED_V2_HVX;
   FieldReader in(f);
   in.Int(r.recordSize).Int(r.recordType);
@@ -197,8 +196,7 @@ HvxStatus ReadIndexRecord(CachedFile* f, std::int32_t offset, IndexRecord& r) {
   in.Int(r.recordSize).Int(r.recordType);
   if (!in.ok() || r.recordType != INDEX_RECORD) return CORRUPTED_V2_HVX;
   in.Int(r.next).Int(r.nEntries).Int(r.nUsed);
-  if (!in.ok() || r.nEntries < 0 || r.nEntries > INDEX_SLOTS || r.nUsed < 0 ||
-      r.nUsed > r.nEntries) {
+  if (!in.ok() || r.nEntries < 0 || r.nEntries > INDEX_SLOTS || r.nUsed < 0 || r.nUsed > r.nEntries) {
     return CORRUPTED_V2_HVX;
   }
   r.first.fill(-1);

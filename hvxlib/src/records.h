@@ -98,10 +98,10 @@ struct VarRecord {
   std::int32_t reserved5 = -1;
   std::int32_t extendRecs = 0;
   char name[HVX_NAME_MAX + 1] = {};
-  std::int32_t numDims = 0;                        // zNumDims (zVarRecord) or rNumDims
+  std::int32_t numDims = 0;                           // zNumDims (zVarRecord) or rNumDims
   std::array<std::int32_t, HVX_MAX_DIMS> dimSizes{};  // zDimSizes (zVarRecord only)
   std::array<std::int32_t, HVX_MAX_DIMS> dimVarys{};
-  std::vector<std::uint8_t> padValue;              // present when flags bit 1 is set
+  std::vector<std::uint8_t> padValue;  // present when flags bit 1 is set
 };
 
 struct AttrRecord {
@@ -157,11 +157,11 @@ bool WriteInt32BE(CachedFile* f, std::int32_t value);
 // Readers: seek to offset, read the record, check its RecordType. They return HVX_OK,
 // CORRUPTED_V2_HVX (wrong type, a read past the end of data, a count or size the reader
 // cannot hold), or BAD_MALLOC.
-HvxStatus ReadHeadRecord(CachedFile* f, HeadRecord& r);   // always at offset 8
+HvxStatus ReadHeadRecord(CachedFile* f, HeadRecord& r);  // always at offset 8
 HvxStatus ReadGlobalRecord(CachedFile* f, std::int32_t offset, GlobalRecord& r);
 // rNumDims is used for an rVarRecord (type 3); a zVarRecord carries its own.
-HvxStatus ReadVarRecord(CachedFile* f, std::int32_t offset, std::int32_t expectedType,
-                        std::int32_t rNumDims, VarRecord& r);
+HvxStatus ReadVarRecord(CachedFile* f, std::int32_t offset, std::int32_t expectedType, std::int32_t rNumDims,
+                        VarRecord& r);
 HvxStatus ReadAttrRecord(CachedFile* f, std::int32_t offset, AttrRecord& r);
 HvxStatus ReadEntryRecord(CachedFile* f, std::int32_t offset, std::int32_t expectedType, EntryRecord& r);
 HvxStatus ReadIndexRecord(CachedFile* f, std::int32_t offset, IndexRecord& r);

@@ -19,23 +19,23 @@ inline constexpr HvxStatus NOT_MY_ITEM = INT32_MIN;
 struct RequestCursor {
   const HvxArg* args = nullptr;
   std::size_t count = 0;
-  std::size_t pos = 0;               // the argument cursor
-  HvxLong pending = OP_END;          // the token not yet consumed as an operation
-  HvxLong item = 0;                  // the current item
-  HvxFile* file = nullptr;           // the current file
-  HvxStatus selectedStatus = -1;     // set by ITEM_STATUS
-  HvxStatus result = HVX_OK;         // the accumulated status
+  std::size_t pos = 0;            // the argument cursor
+  HvxLong pending = OP_END;       // the token not yet consumed as an operation
+  HvxLong item = 0;               // the current item
+  HvxFile* file = nullptr;        // the current file
+  HvxStatus selectedStatus = -1;  // set by ITEM_STATUS
+  HvxStatus result = HVX_OK;      // the accumulated status
 
   // Argument readers. Each consumes one argument and returns false, consuming nothing, when
   // the list has ended or the argument is of another kind (the caller then answers
   // BAD_ARGUMENT). Out pointers and names must not be null.
   bool ReadLong(HvxLong& v);
-  bool ReadName(const char*& s);          // const char* or char*
-  bool ReadCharsOut(char*& s);            // char* or void*
-  bool ReadLongOut(HvxLong*& p);          // HvxLong* or void*
-  bool ReadLongsIn(const HvxLong*& p);    // const HvxLong* or HvxLong*
-  bool ReadBufferOut(void*& p);           // any mutable data pointer
-  bool ReadBufferIn(const void*& p);      // any data pointer
+  bool ReadName(const char*& s);        // const char* or char*
+  bool ReadCharsOut(char*& s);          // char* or void*
+  bool ReadLongOut(HvxLong*& p);        // HvxLong* or void*
+  bool ReadLongsIn(const HvxLong*& p);  // const HvxLong* or HvxLong*
+  bool ReadBufferOut(void*& p);         // any mutable data pointer
+  bool ReadBufferIn(const void*& p);    // any data pointer
   bool ReadId(HvxId& id);
   bool ReadIdOut(HvxId*& p);
 };
@@ -44,7 +44,10 @@ struct RequestCursor {
 // a warning replaces anything, information replaces all but a warning.
 inline void MergeStatus(HvxStatus& acc, HvxStatus s) {
   if (s == HVX_OK) return;
-  if (HvxIsError(s) || HvxIsWarning(s)) { acc = s; return; }
+  if (HvxIsError(s) || HvxIsWarning(s)) {
+    acc = s;
+    return;
+  }
   if (!HvxIsWarning(acc)) acc = s;
 }
 

@@ -26,8 +26,8 @@ bool RecordField(HvxLong item, bool& rVars, SelField& field) {
 
 // Checks and stores one record or dimension selection item into sel; the whole array is
 // checked before anything is stored.
-HvxStatus StoreSelection(Selection& sel, SelField field, HvxLong value, const HvxLong* values,
-                         int numDims, const std::array<std::int32_t, HVX_MAX_DIMS>& sizes) {
+HvxStatus StoreSelection(Selection& sel, SelField field, HvxLong value, const HvxLong* values, int numDims,
+                         const std::array<std::int32_t, HVX_MAX_DIMS>& sizes) {
   switch (field) {
     case SelField::RecNumber:
       if (value < 0) return BAD_REC_NUM;
@@ -203,8 +203,7 @@ HvxStatus HandleSelect(RequestCursor& c) {
     case ITEM_READONLY_MODE:
     case ITEM_ZMODE:
     case ITEM_DECODING:
-    case ITEM_NEGTOPOSFP0_MODE:
-      return SelectFileMode(c);
+    case ITEM_NEGTOPOSFP0_MODE: return SelectFileMode(c);
     case ITEM_RVAR: return SelectVariable(c, VarKind::R);
     case ITEM_ZVAR: return SelectVariable(c, VarKind::Z);
     case ITEM_RVAR_NAME: return SelectVariableByName(c, VarKind::R);
@@ -240,8 +239,7 @@ HvxStatus HandleSelect(RequestCursor& c) {
       (item == ITEM_ZENTRY ? c.file->zEntryNum : c.file->grEntryNum) = number;
       return HVX_OK;
     }
-    default:
-      return NOT_MY_ITEM;
+    default: return NOT_MY_ITEM;
   }
 }
 

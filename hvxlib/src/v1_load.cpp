@@ -32,8 +32,8 @@ constexpr std::int64_t MAX_INT32 = std::numeric_limits<std::int32_t>::max();
 constexpr int HEADER_FILE_BUFFERS = 10;
 
 std::int32_t Le32(const std::uint8_t* p) {
-  const std::uint32_t u = std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8) |
-                          (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[3]} << 24);
+  const std::uint32_t u =
+      std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[3]} << 24);
   return static_cast<std::int32_t>(u);
 }
 
@@ -58,8 +58,8 @@ void CopyName(const std::uint8_t* field, char* name) {
 }
 
 bool IsEpochLimit(const char* name) {
-  return NamesEqual(name, "VALIDMIN") || NamesEqual(name, "VALIDMAX") ||
-         NamesEqual(name, "SCALEMIN") || NamesEqual(name, "SCALEMAX");
+  return NamesEqual(name, "VALIDMIN") || NamesEqual(name, "VALIDMAX") || NamesEqual(name, "SCALEMIN") ||
+         NamesEqual(name, "SCALEMAX");
 }
 
 void SetHeadAndGlobal(HvxFile& f) {
@@ -164,8 +164,7 @@ HvxStatus LoadVariable(HvxFile& f, std::int32_t number, std::int32_t recordCount
 HvxStatus LoadMainFile(HvxFile& f) {
   // Ten dimension sizes, rNumDims, NrVars and the number of records written.
   std::int32_t w[V1_DIMS + 3];
-  if (CachedSeek(f.main, V1_DIM_SIZES_OFFSET, 0) != 0 || !ReadWords(f.main, w, V1_DIMS + 3))
-    return CORRUPTED_V1_HVX;
+  if (CachedSeek(f.main, V1_DIM_SIZES_OFFSET, 0) != 0 || !ReadWords(f.main, w, V1_DIMS + 3)) return CORRUPTED_V1_HVX;
   const std::int32_t numDims = w[V1_DIMS];
   const std::int32_t nrVars = w[V1_DIMS + 1];
   const std::int32_t recordCount = w[V1_DIMS + 2];
@@ -216,9 +215,7 @@ class HeaderItems {
   };
 
   // The bytes of the header file after the current position.
-  std::int64_t BytesLeft() const {
-    return std::int64_t{CachedEndOfData(vqb_)} - std::int64_t{CachedTell(vqb_)};
-  }
+  std::int64_t BytesLeft() const { return std::int64_t{CachedEndOfData(vqb_)} - std::int64_t{CachedTell(vqb_)}; }
 
   // Words of the file are numbers plus one; the number in 64 bits, so that no word overflows.
   static std::int64_t NumberOf(std::int32_t word) { return std::int64_t{word} - 1; }
@@ -270,8 +267,7 @@ class HeaderItems {
     e.rec.dataType = attrType;
     e.rec.numElems = attrType == CHAR ? valueSize : 1;
     e.rec.value.resize(static_cast<std::size_t>(valueSize));
-    if (CachedRead(e.rec.value.data(), 1, e.rec.value.size(), vqb_) != e.rec.value.size())
-      return CORRUPTED_V1_HVX;
+    if (CachedRead(e.rec.value.data(), 1, e.rec.value.size(), vqb_) != e.rec.value.size()) return CORRUPTED_V1_HVX;
     if (attrType == REAL8 && IsEpochLimit(a.rec.name) && e.rec.num >= 0 && e.rec.num < f_.NrVars() &&
         f_.rVars[static_cast<std::size_t>(e.rec.num)]->rec.dataType == EPOCH) {
       e.rec.dataType = EPOCH;
@@ -288,8 +284,7 @@ class HeaderItems {
 
 HvxStatus LoadHeaderFile(HvxFile& f) {
   std::string path;
-  if (!ResolveExistingPath(V1HeaderFileName(f.keptName), path) || !IsRegularFile(path))
-    return VQB_OPEN_ERROR;
+  if (!ResolveExistingPath(V1HeaderFileName(f.keptName), path) || !IsRegularFile(path)) return VQB_OPEN_ERROR;
   CachedFile* vqb = CachedOpen(path.c_str(), "rb");
   if (!vqb) return VQB_OPEN_ERROR;
   if (CachedSetBuffers(vqb, HEADER_FILE_BUFFERS) != 0) {

@@ -32,8 +32,7 @@ void LinkVariables(VarList& vars, std::int32_t& head) {
 void LinkEntries(std::vector<HvxEntry>& chain, std::int32_t& head, std::int32_t& count) {
   head = chain.empty() ? 0 : chain.front().offset;
   count = static_cast<std::int32_t>(chain.size());
-  for (std::size_t k = 0; k < chain.size(); ++k)
-    chain[k].rec.next = k + 1 < chain.size() ? chain[k + 1].offset : 0;
+  for (std::size_t k = 0; k < chain.size(); ++k) chain[k].rec.next = k + 1 < chain.size() ? chain[k + 1].offset : 0;
 }
 
 void LinkAll(HvxFile& f) {

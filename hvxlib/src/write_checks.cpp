@@ -25,8 +25,7 @@ HvxStatus EnsureWriteAccess(RequestCursor& c) {
   return GainWriteAccess(c.file);
 }
 
-HvxStatus NormaliseObjectName(const char* name, HvxStatus truncWarning, HvxStatus badName,
-                              std::string& kept) {
+HvxStatus NormaliseObjectName(const char* name, HvxStatus truncWarning, HvxStatus badName, std::string& kept) {
   const std::size_t length = strnlen(name, HVX_NAME_MAX + 1);
   std::string s(name, length > HVX_NAME_MAX ? HVX_NAME_MAX : length);
   bool blank = true;
@@ -75,8 +74,7 @@ HvxStatus CheckDimensions(HvxLong numDims, const HvxLong* sizes) {
   return HVX_OK;
 }
 
-HvxStatus CheckRecordSize(HvxLong numElems, HvxDataType type, HvxLong numDims,
-                          const std::int32_t* sizes) {
+HvxStatus CheckRecordSize(HvxLong numElems, HvxDataType type, HvxLong numDims, const std::int32_t* sizes) {
   std::int64_t elements = numElems;
   std::int64_t bytes = std::int64_t{numElems} * ElementSize(type);
   for (HvxLong i = 0; i < numDims; ++i) {
@@ -89,11 +87,20 @@ HvxStatus CheckRecordSize(HvxLong numElems, HvxDataType type, HvxLong numDims,
 
 int DataTypeClass(HvxDataType type) {
   switch (type) {
-    case INT1: case UINT1: case BYTE: case CHAR: case UCHAR: return 1;
-    case INT2: case UINT2: return 2;
-    case INT4: case UINT4: return 4;
-    case REAL4: case FLOAT: return 5;
-    case REAL8: case EPOCH: case DOUBLE: return 8;
+    case INT1:
+    case UINT1:
+    case BYTE:
+    case CHAR:
+    case UCHAR: return 1;
+    case INT2:
+    case UINT2: return 2;
+    case INT4:
+    case UINT4: return 4;
+    case REAL4:
+    case FLOAT: return 5;
+    case REAL8:
+    case EPOCH:
+    case DOUBLE: return 8;
     default: return 0;
   }
 }

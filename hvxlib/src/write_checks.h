@@ -23,8 +23,7 @@ HvxStatus EnsureWriteAccess(RequestCursor& c);
 // A variable or attribute name as creating or renaming keeps it: cut to 64 characters
 // (truncWarning then, a warning), refused when empty, blank or holding a character outside
 // 32..126 (badName). `kept` receives the name to store.
-HvxStatus NormaliseObjectName(const char* name, HvxStatus truncWarning, HvxStatus badName,
-                              std::string& kept);
+HvxStatus NormaliseObjectName(const char* name, HvxStatus truncWarning, HvxStatus badName, std::string& kept);
 
 // VAR_EXISTS when an rVariable or zVariable other than `self` has the name.
 HvxStatus CheckVarNameFree(const HvxFile& f, const std::string& name, const HvxVariable* self);
@@ -42,8 +41,7 @@ HvxStatus CheckDimensions(HvxLong numDims, const HvxLong* sizes);
 
 // BAD_NUM_ELEMS when a record of the variable shape would not fit the format's 32-bit byte
 // counts (a reader could not open the file afterwards).
-HvxStatus CheckRecordSize(HvxLong numElems, HvxDataType type, HvxLong numDims,
-                          const std::int32_t* sizes);
+HvxStatus CheckRecordSize(HvxLong numElems, HvxDataType type, HvxLong numDims, const std::int32_t* sizes);
 
 // The size classes within which a data type may change once values exist.
 int DataTypeClass(HvxDataType type);

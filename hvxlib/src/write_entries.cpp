@@ -9,8 +9,8 @@
 
 namespace hvx {
 
-HvxStatus StoreEntryValue(HvxFile& f, HvxAttribute& a, const EntryPlace& place, HvxDataType type,
-                          HvxLong numElems, const void* host) {
+HvxStatus StoreEntryValue(HvxFile& f, HvxAttribute& a, const EntryPlace& place, HvxDataType type, HvxLong numElems,
+                          const void* host) {
   const auto size = static_cast<std::size_t>(numElems) * static_cast<std::size_t>(ElementSize(type));
   std::vector<std::uint8_t> value(size);
   CopyAndOrder(host, value.data(), type, numElems, f.head.encoding);

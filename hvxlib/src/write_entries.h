@@ -13,7 +13,7 @@ namespace hvx {
 // values of the data type, held in the file's encoding. The caller has checked the type, the
 // count and the scope and gained write access. HVX_WRITE_ERROR when the old record of a moved
 // entry cannot be abandoned (nothing changed then).
-HvxStatus StoreEntryValue(HvxFile& f, HvxAttribute& a, const EntryPlace& place, HvxDataType type,
-                          HvxLong numElems, const void* host);
+HvxStatus StoreEntryValue(HvxFile& f, HvxAttribute& a, const EntryPlace& place, HvxDataType type, HvxLong numElems,
+                          const void* host);
 
 }  // namespace hvx

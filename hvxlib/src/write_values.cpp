@@ -130,8 +130,8 @@ std::int64_t SlotLast(const HvxVariable& v, std::int64_t r) {
 
 // Writes whole records first..last, taken one after another from byte `at` of the values: one
 // write per run of records that lie together in the file.
-bool WriteRecordRun(const HvxFile& f, const HvxVariable& v, const EncodedValues& in,
-                    std::int64_t first, std::int64_t last, std::int64_t at) {
+bool WriteRecordRun(const HvxFile& f, const HvxVariable& v, const EncodedValues& in, std::int64_t first,
+                    std::int64_t last, std::int64_t at) {
   const std::int64_t bpr = v.view.bytesPerPhysRecord;
   for (std::int64_t r = first; r <= last;) {
     std::int64_t pos = 0;
@@ -145,8 +145,8 @@ bool WriteRecordRun(const HvxFile& f, const HvxVariable& v, const EncodedValues&
 }
 
 // Pads the records first..last that the hyper-rectangle does not choose.
-HvxStatus PadUnchosen(HvxFile& f, HvxVariable& v, std::int64_t first, std::int64_t last,
-                      std::int64_t R, std::int64_t RC, std::int64_t RI, bool recVary) {
+HvxStatus PadUnchosen(HvxFile& f, HvxVariable& v, std::int64_t first, std::int64_t last, std::int64_t R,
+                      std::int64_t RC, std::int64_t RI, bool recVary) {
   if (first > last) return HVX_OK;
   if (!recVary) return FillPadRecords(f, v, std::max<std::int64_t>(first, 1), last);
   auto fill = [&](std::int64_t a, std::int64_t b) {

@@ -14,7 +14,6 @@
 
 namespace {
 
-
 std::string ReadText(const std::string& name) {
   std::ifstream in(name, std::ios::binary);
   std::stringstream s;
@@ -39,8 +38,7 @@ TEST_F(Settings, DefaultsWhenTheFileIsMissing) {
     int section;
     const char* pattern;
   };
-  for (const Case c : {Case{SECTION_DATA, "*.hvx"}, Case{SECTION_PALETTE, "*.pal"},
-                       Case{SECTION_BITMAPS, "*.bmp"}}) {
+  for (const Case c : {Case{SECTION_DATA, "*.hvx"}, Case{SECTION_PALETTE, "*.pal"}, Case{SECTION_BITMAPS, "*.bmp"}}) {
     const FolderSettings s = ReadFolderSettings(profile, c.pattern, c.section);
     EXPECT_EQ(s.folder, ".");
     EXPECT_EQ(s.pattern, c.pattern);
@@ -57,8 +55,12 @@ TEST_F(Settings, StoredFolderLosesItsTrailingSeparatorUnlessAfterAColon) {
     const char* folder;
   };
   const Case cases[] = {
-      {"c:\\", "c:\\"},          {"c:\\data\\", "c:\\data"}, {"/home/u/data/", "/home/u/data"},
-      {"/", "/"},                {"/home/u", "/home/u"},     {"", "."},
+      {"c:\\", "c:\\"},
+      {"c:\\data\\", "c:\\data"},
+      {"/home/u/data/", "/home/u/data"},
+      {"/", "/"},
+      {"/home/u", "/home/u"},
+      {"", "."},
       {"  \"/a b/\"  ", "/a b"},
   };
   for (const Case& c : cases) {
@@ -125,12 +127,16 @@ class ScopedEnvironment {
  public:
   ScopedEnvironment(const char* name, const char* value) : name_(name) {
     if (const char* old = std::getenv(name)) old_ = old;
-    if (value) setenv(name, value, 1);
-    else unsetenv(name);
+    if (value)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
   }
   ~ScopedEnvironment() {
-    if (old_) setenv(name_, old_->c_str(), 1);
-    else unsetenv(name_);
+    if (old_)
+      setenv(name_, old_->c_str(), 1);
+    else
+      unsetenv(name_);
   }
   ScopedEnvironment(const ScopedEnvironment&) = delete;
   ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;

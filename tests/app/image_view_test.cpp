@@ -12,7 +12,6 @@
 
 namespace {
 
-
 // A 100 x 50 as-is image whose pixel (x, y) holds (x + 2 y) mod 200 + 10, scale 0 ... 30.
 std::shared_ptr<ImageDocument> MakeDocument(std::int16_t magnification) {
   auto d = std::make_shared<ImageDocument>(100, 50, magnification);
@@ -78,8 +77,7 @@ TEST_F(ImageViewTest, LayoutOfSmallHalfSizeAndFittedImages) {
   client = {900, 200};  // now the height decides
   LayOut(fitted);
   EXPECT_EQ(fitted.CurrentLayout().imageRect, (AreaRect{126, 64, 126 + 2 * 129, 200 - 7}));
-  EXPECT_EQ(ComputeScrollRanges(fitted.CurrentLayout(), options, {600, 600}, {10, 10}),
-            (ScrollRanges{0, 0}));
+  EXPECT_EQ(ComputeScrollRanges(fitted.CurrentLayout(), options, {600, 600}, {10, 10}), (ScrollRanges{0, 0}));
 }
 
 TEST_F(ImageViewTest, DisplayZoomMultipliesTheShownSizeAndKeepsTheHistogramArea) {
@@ -123,8 +121,7 @@ TEST_F(ImageViewTest, AnyWindowAreaShowsThePixelsOfTheWholeShownImage) {
   for (int flags = 0; flags < 4; ++flags) {
     if (flags & 1) view.ToggleFlip(reporter);
     if (flags & 2) view.ToggleMirror(reporter);
-    const Raster8 whole = ShownImage(*document, 400, 200, view.ViewFlags() & VIEW_FLIP,
-                                     view.ViewFlags() & VIEW_MIRROR);
+    const Raster8 whole = ShownImage(*document, 400, 200, view.ViewFlags() & VIEW_FLIP, view.ViewFlags() & VIEW_MIRROR);
     const AreaRect area{r.left + 150, r.top + 70, r.left + 450, r.top + 130};  // past the right edge
     const Raster8 part = ComposeWindowArea(view, area, paint);
     for (int y = 0; y < part.Height(); ++y)
@@ -137,8 +134,7 @@ TEST_F(ImageViewTest, AnyWindowAreaShowsThePixelsOfTheWholeShownImage) {
 TEST(ScrollKeepingPointTest, KeepsThePointUnderThePointer) {
   // An image at (100, 50), 200 x 100, doubled; the pointer at client (150, 80), scrolled by
   // (10, 0): content point (160, 80) lies 60 and 30 into the image, 120 and 60 after.
-  const PixelPoint scroll = ScrollKeepingPoint({100, 50, 300, 150}, {100, 50, 500, 250},
-                                               {10, 0}, {150, 80});
+  const PixelPoint scroll = ScrollKeepingPoint({100, 50, 300, 150}, {100, 50, 500, 250}, {10, 0}, {150, 80});
   EXPECT_EQ(scroll, (PixelPoint{70, 30}));
   EXPECT_EQ(ScrollKeepingPoint({0, 0, 0, 0}, {0, 0, 10, 10}, {3, 4}, {1, 1}), (PixelPoint{3, 4}));
 }
@@ -147,13 +143,10 @@ TEST_F(ImageViewTest, ScrollRangesAndSizeRules) {
   ImageView view(MakeDocument(2));
   LayOut(view);  // content 340 x 197
   // Auto-resize: against the outer size; off: against the client and 26 more vertically.
-  EXPECT_EQ(ComputeScrollRanges(view.CurrentLayout(), options, {300, 150}, {290, 120}),
-            (ScrollRanges{40, 47}));
+  EXPECT_EQ(ComputeScrollRanges(view.CurrentLayout(), options, {300, 150}, {290, 120}), (ScrollRanges{40, 47}));
   options.autoResize = false;
-  EXPECT_EQ(ComputeScrollRanges(view.CurrentLayout(), options, {300, 150}, {290, 120}),
-            (ScrollRanges{50, 51}));
-  EXPECT_EQ(ComputeScrollRanges(view.CurrentLayout(), options, {900, 900}, {890, 870}),
-            (ScrollRanges{0, 0}));
+  EXPECT_EQ(ComputeScrollRanges(view.CurrentLayout(), options, {300, 150}, {290, 120}), (ScrollRanges{50, 51}));
+  EXPECT_EQ(ComputeScrollRanges(view.CurrentLayout(), options, {900, 900}, {890, 870}), (ScrollRanges{0, 0}));
 
   ProgramOptions on;  // Auto-resize on, Fit To Window off
   EXPECT_TRUE(TrackingSizeFixed(on, true));
@@ -177,9 +170,8 @@ TEST(LegendLabels, FormatsAndWidth) {
     const char* maxText;
   };
   const Case cases[] = {
-      {0, 30, "-  0.00", "-  30.00"},
-      {-5, 0.25, "- -5.00", "-  0.25"},
-      {0, 1e9, "-  0", "-  1e+09"},          // 9 + 3 digits: the short form
+      {0, 30, "-  0.00", "-  30.00"},        {-5, 0.25, "- -5.00", "-  0.25"},
+      {0, 1e9, "-  0", "-  1e+09"},           // 9 + 3 digits: the short form
       {0, 1e7, "-  0.00", "-  10000000.00"},  // 7 + 3 digits: still fixed
       {-2e8, 5, "- -2e+08", "-  5"},
   };
@@ -195,9 +187,8 @@ TEST(LegendLabels, FormatsAndWidth) {
 TEST(LegendLabels, PositionsSpreadTheLeftoverPixels) {
   // 103 high, d = 12: 5 intervals of 18, 13 left over: 2 more each, one more for the first 3.
   const auto labels = LegendLabels(0, 30, AreaRect{71, 64, 119, 167}, 12);
-  const std::vector<LegendLabel> expected = {
-      {"-  0.00", 71, 58},   {"-  6.00", 71, 79},   {"-  12.00", 71, 100},
-      {"-  18.00", 71, 121}, {"-  24.00", 71, 141}, {"-  30.00", 71, 161}};
+  const std::vector<LegendLabel> expected = {{"-  0.00", 71, 58},   {"-  6.00", 71, 79},   {"-  12.00", 71, 100},
+                                             {"-  18.00", 71, 121}, {"-  24.00", 71, 141}, {"-  30.00", 71, 161}};
   EXPECT_EQ(labels, expected);
   // Equal ends: only the two edges.
   EXPECT_EQ(LegendLabels(4, 4, AreaRect{0, 0, 10, 100}, 12).size(), 2u);
@@ -219,9 +210,8 @@ TEST_F(ImageViewTest, FlipMirrorAndNormalLogTheirLines) {
   view.ToggleFlip(reporter);
   view.ToggleFlip(reporter);  // flips back
   EXPECT_EQ(view.ViewFlags(), 0);
-  const std::vector<std::string> expected = {"Set Flip image view", "Set Mirror image view",
-                                             "Set Normal image view", "Set Flip image view",
-                                             "Set Flip image view"};
+  const std::vector<std::string> expected = {"Set Flip image view", "Set Mirror image view", "Set Normal image view",
+                                             "Set Flip image view", "Set Flip image view"};
   EXPECT_EQ(LogLines(), expected);
 }
 
@@ -244,8 +234,8 @@ TEST_F(ImageViewTest, SelectionFollowsTheMouseWithinTheClientArea) {
   ASSERT_EQ(prompt.Messages().size(), 1u);
   EXPECT_EQ(prompt.Messages()[0].text, "Unable to copy image to clipboard");
   EXPECT_EQ(prompt.Messages()[0].caption, "ZEPH Error");
-  EXPECT_EQ(LogLines(), (std::vector<std::string>{"Copied 200x250 bitmap to clipboard",
-                                                  "Unable to copy image to clipboard"}));
+  EXPECT_EQ(LogLines(),
+            (std::vector<std::string>{"Copied 200x250 bitmap to clipboard", "Unable to copy image to clipboard"}));
 }
 
 TEST_F(ImageViewTest, CropInTheLegendIsRefusedWithText8) {
@@ -303,21 +293,13 @@ TEST_F(ImageViewTest, InformationOfACroppedImage) {
   // The crop holds bitmap columns 5 ... 24 and rows 5 ... 14: values 15 ... 52 + 10.
   view.CountPixelValues(options);
   const std::string expected =
-      Label("HVX dataset:") + "/data/coads\n" +
-      Label("Window dimensions:") + "161 180\n" +
-      Label("Image dimensions:") + "40 20\n" +
-      Label("Magnification:") + "1\n" +
-      Label("View rectangle:") + "(126,64)-(166,84)\n" +
-      Label("Image rectangle:") + "(126 64)-(166 84)\n" +
-      Label("Clip rectangle:") + "(0,0)-(0,0)\n" +
+      Label("HVX dataset:") + "/data/coads\n" + Label("Window dimensions:") + "161 180\n" + Label("Image dimensions:") +
+      "40 20\n" + Label("Magnification:") + "1\n" + Label("View rectangle:") + "(126,64)-(166,84)\n" +
+      Label("Image rectangle:") + "(126 64)-(166 84)\n" + Label("Clip rectangle:") + "(0,0)-(0,0)\n" +
       "latitude/longitude:    \t38 -78\n"
       "projected scale:       \t1\n" +
-      Label("coast lines:") + "NO\n" +
-      Label("fiducial lines:") + "NO\n" +
-      "legend: 64  min: 0  max: 30\n" +
-      Label("palette size:") + "236\n" +
-      Label("colors used:") + "38\n" +
-      Label("Rotation:") + "none";
+      Label("coast lines:") + "NO\n" + Label("fiducial lines:") + "NO\n" + "legend: 64  min: 0  max: 30\n" +
+      Label("palette size:") + "236\n" + Label("colors used:") + "38\n" + Label("Rotation:") + "none";
   EXPECT_EQ(view.InformationText(236), expected);
 
   view.ToggleFlip(reporter);
@@ -337,8 +319,7 @@ TEST_F(ImageViewTest, InformationPiecesAreCutAt80Characters) {
   ImageView view(d);
   const std::string text = view.InformationText(16);
   EXPECT_EQ(text.substr(0, text.find('\n')), Label("HVX dataset:") + std::string(80, 'n'));
-  EXPECT_NE(text.find(Label("coast lines:") + "NO\n" + Label("fiducial lines:") + "YES\n"),
-            std::string::npos);
+  EXPECT_NE(text.find(Label("coast lines:") + "NO\n" + Label("fiducial lines:") + "YES\n"), std::string::npos);
   EXPECT_NE(text.find(Label("colors used:") + "not computed\n"), std::string::npos);
 }
 
@@ -377,7 +358,7 @@ TEST_F(ImageViewTest, ContrastWorksOnTheSelectedBitmapPixels) {
   params.function = CONTRAST_UNIFORM_EQUALIZE;
   EXPECT_EQ(view.ApplyContrast(options, params, reporter), ContrastOutcome::Applied);
   const Raster8& after = view.Document().bitmap;
-  EXPECT_EQ(after.At(4, 5), before.At(4, 5));     // left of the area
+  EXPECT_EQ(after.At(4, 5), before.At(4, 5));      // left of the area
   EXPECT_EQ(after.At(55, 20), before.At(55, 20));  // right of it
   EXPECT_NE(after.At(5, 5), before.At(5, 5));
   // The largest value of the area takes the last data colour of the image's 236.
@@ -412,7 +393,7 @@ TEST_F(ImageViewTest, WindowPixelsOfAnArea) {
   EXPECT_EQ(shown.At(7, 0), DEVICE_INDEX_BLACK);     // the annotation's first character
   EXPECT_EQ(shown.At(7, 16), DEVICE_INDEX_BLACK);    // its second line
   EXPECT_EQ(shown.At(200, l.separatorY), DEVICE_INDEX_BLACK);
-  EXPECT_EQ(shown.At(10, 64), 10);                   // palette index 0 at the top of the bar
+  EXPECT_EQ(shown.At(10, 64), 10);                       // palette index 0 at the top of the bar
   EXPECT_EQ(shown.At(10, 64 + 63), 10 + 63 * 236 / 64);  // 236 entries over 64 rows
   const Raster8& bitmap = view.Document().bitmap;
   EXPECT_EQ(shown.At(126 + 20, 64 + 40), bitmap.At(20, 9));  // flipped

@@ -14,15 +14,13 @@ using InputFields = ReportingTest;
 enum Outcome { OK, RANGE, NOT_A_NUMBER };
 
 // The one message box of a refused field, by its kind.
-void ExpectRefusal(const RecordingPrompt& prompt, Outcome outcome,
-                   const std::string& range, const std::string& text) {
+void ExpectRefusal(const RecordingPrompt& prompt, Outcome outcome, const std::string& range, const std::string& text) {
   ASSERT_EQ(prompt.Messages().size(), 1u) << text;
   EXPECT_EQ(prompt.Messages()[0].caption, "Input Error");
   if (outcome == RANGE) {
     EXPECT_EQ(prompt.Messages()[0].text, "A number you entered is out of range.\nIt must be " + range) << text;
   } else {
-    EXPECT_EQ(prompt.Messages()[0].text,
-              text.empty() ? "Please enter a number." : "\"" + text + "\" is not a number.");
+    EXPECT_EQ(prompt.Messages()[0].text, text.empty() ? "Please enter a number." : "\"" + text + "\" is not a number.");
   }
 }
 
@@ -34,19 +32,41 @@ TEST_F(InputFields, RealFieldConversionAndLimits) {
   };
   // Limits -90 .. 90, both inclusive.
   const Case cases[] = {
-      {"38", OK, 38.0},         {" -78.00", OK, -78.0},  {"-90", OK, -90.0},
-      {"90", OK, 90.0},         {"90.0001", RANGE, 0},   {"-90.5", RANGE, 0},  {"  12.5 ", OK, 12.5},
-      {"+45", OK, 45.0},        {"1e1", OK, 10.0},       {".5", OK, 0.5},      {"5.", OK, 5.0},
-      {"1234567895", RANGE, 0}, {"123456789.5", RANGE, 0}, {"-1e999", RANGE, 0},
-      {"1e400", RANGE, 0},      {"1e999", RANGE, 0},
+      {"38", OK, 38.0},
+      {" -78.00", OK, -78.0},
+      {"-90", OK, -90.0},
+      {"90", OK, 90.0},
+      {"90.0001", RANGE, 0},
+      {"-90.5", RANGE, 0},
+      {"  12.5 ", OK, 12.5},
+      {"+45", OK, 45.0},
+      {"1e1", OK, 10.0},
+      {".5", OK, 0.5},
+      {"5.", OK, 5.0},
+      {"1234567895", RANGE, 0},
+      {"123456789.5", RANGE, 0},
+      {"-1e999", RANGE, 0},
+      {"1e400", RANGE, 0},
+      {"1e999", RANGE, 0},
       // Text that is not wholly one number is refused as such, never read as 0 or a prefix.
-      {"abc", NOT_A_NUMBER, 0}, {"12xyz", NOT_A_NUMBER, 0}, {"12abc", NOT_A_NUMBER, 0},
-      {"", NOT_A_NUMBER, 0},    {"   ", NOT_A_NUMBER, 0}, {"--5", NOT_A_NUMBER, 0},
-      {"nan", NOT_A_NUMBER, 0}, {"inf", NOT_A_NUMBER, 0}, {"0x10", NOT_A_NUMBER, 0},
-      {"1e", NOT_A_NUMBER, 0},  {".", NOT_A_NUMBER, 0},   {"1 2", NOT_A_NUMBER, 0},
+      {"abc", NOT_A_NUMBER, 0},
+      {"12xyz", NOT_A_NUMBER, 0},
+      {"12abc", NOT_A_NUMBER, 0},
+      {"", NOT_A_NUMBER, 0},
+      {"   ", NOT_A_NUMBER, 0},
+      {"--5", NOT_A_NUMBER, 0},
+      {"nan", NOT_A_NUMBER, 0},
+      {"inf", NOT_A_NUMBER, 0},
+      {"0x10", NOT_A_NUMBER, 0},
+      {"1e", NOT_A_NUMBER, 0},
+      {".", NOT_A_NUMBER, 0},
+      {"1 2", NOT_A_NUMBER, 0},
       // Too small for a double: zero, as a decimal conversion gives; denormals keep their value.
-      {"1e-400", OK, 0.0},      {"-1e-400", OK, 0.0},     {"0.1e-9999", OK, 0.0},
-      {"1e-310", OK, 1e-310},   {"4.9e-324", OK, 4.9e-324},
+      {"1e-400", OK, 0.0},
+      {"-1e-400", OK, 0.0},
+      {"0.1e-9999", OK, 0.0},
+      {"1e-310", OK, 1e-310},
+      {"4.9e-324", OK, 4.9e-324},
   };
   for (const Case& c : cases) {
     prompt.Clear();
@@ -105,7 +125,7 @@ TEST_F(InputFields, IntFieldConversionSignednessAndLimits) {
       {"2.5", 1, 10, false, NOT_A_NUMBER, 0},
       {"-50", -100, 100, true, OK, -50},
       {"+5", -100, 100, true, OK, 5},
-      {"-50", 0, 100, false, RANGE, 0},   // a negative number only where it is asked for
+      {"-50", 0, 100, false, RANGE, 0},  // a negative number only where it is asked for
       {"-", -100, 100, true, NOT_A_NUMBER, 0},
       {"-101", -100, 100, true, RANGE, 0},
       {"99999999999", 1, 10, false, RANGE, 0},
@@ -120,8 +140,7 @@ TEST_F(InputFields, IntFieldConversionSignednessAndLimits) {
       EXPECT_TRUE(prompt.Records().empty());
     } else {
       EXPECT_EQ(out, -7) << c.text;
-      ExpectRefusal(prompt, c.outcome,
-                    "between " + std::to_string(c.low) + " and " + std::to_string(c.high), c.text);
+      ExpectRefusal(prompt, c.outcome, "between " + std::to_string(c.low) + " and " + std::to_string(c.high), c.text);
     }
   }
 }

@@ -19,8 +19,7 @@ namespace {
 class LiveMapTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(OpenProgramDataset(state, (SharedDataDir() + "/coads.hvx").c_str()),
-              HVX_OK);
+    ASSERT_EQ(OpenProgramDataset(state, (SharedDataDir() + "/coads.hvx").c_str()), HVX_OK);
     ViewSettings& vs = state.view;
     vs.pseudocolorVariable = FindChoice(state.lists.pseudocolor, "SST");
     vs.latitudeVariable = FindChoice(state.lists.latitude, "LAT");
@@ -44,8 +43,7 @@ class LiveMapTest : public ::testing::Test {
 TEST_F(LiveMapTest, ExactFrameIsTheImageRequestsMapForThatView) {
   const std::shared_ptr<ImageDocument> shown = Run();
   ASSERT_TRUE(shown);
-  std::unique_ptr<LiveMapSource> source =
-      LiveMapSource::Read(WindowImageRequest(state, *shown, 0), *shown, prompt);
+  std::unique_ptr<LiveMapSource> source = LiveMapSource::Read(WindowImageRequest(state, *shown, 0), *shown, prompt);
   ASSERT_TRUE(source);
   NeverCancel never;
   // At the image's own view the frame is the image itself.
@@ -105,8 +103,7 @@ TEST(ThinGridsTest, KeepsEveryKthRowAndColumn) {
 TEST_F(LiveMapTest, RendererAnswersTheNewestRequest) {
   const std::shared_ptr<ImageDocument> shown = Run();
   ASSERT_TRUE(shown);
-  std::unique_ptr<LiveMapSource> source =
-      LiveMapSource::Read(WindowImageRequest(state, *shown, 0), *shown, prompt);
+  std::unique_ptr<LiveMapSource> source = LiveMapSource::Read(WindowImageRequest(state, *shown, 0), *shown, prompt);
   ASSERT_TRUE(source);
   NeverCancel never;
   const MapViewpoint last{40.0, 20.0, 3.0};
@@ -124,9 +121,8 @@ TEST_F(LiveMapTest, RendererAnswersTheNewestRequest) {
   const std::uint64_t ticket = renderer.Ask(last, false);
   EXPECT_EQ(renderer.LatestTicket(), ticket);
   std::unique_lock lock(mutex);
-  ASSERT_TRUE(arrived.wait_for(lock, std::chrono::seconds(20), [&] {
-    return !frames.empty() && frames.back().ticket == ticket;
-  }));
+  ASSERT_TRUE(arrived.wait_for(lock, std::chrono::seconds(20),
+                               [&] { return !frames.empty() && frames.back().ticket == ticket; }));
   const LiveFrame& final = frames.back();
   EXPECT_TRUE(final.finished);
   EXPECT_FALSE(final.preview);

@@ -13,8 +13,7 @@ namespace {
 constexpr int SIZE = 400;
 
 // Where the place that lay at `from` in the view before lies in the view now.
-std::optional<MapPosition> Follow(const MapProjection& before, const MapView& now,
-                                  MapPosition from) {
+std::optional<MapPosition> Follow(const MapProjection& before, const MapView& now, MapPosition from) {
   const std::optional<GeoPoint> place = PlaceOnMap(before, SIZE, SIZE, from);
   if (!place) return std::nullopt;
   return PositionOnMap(now.Projection(), SIZE, SIZE, *place);
@@ -63,8 +62,7 @@ TEST(MapViewTest, DragKeepsThePlaceUnderThePointer) {
     view.BeginDrag(c.from);
     // Through a few positions on the way: each one is measured from the drag's start.
     for (int step = 1; step <= 4; ++step) {
-      const MapPosition at{c.from.x + (c.to.x - c.from.x) * step / 4,
-                           c.from.y + (c.to.y - c.from.y) * step / 4};
+      const MapPosition at{c.from.x + (c.to.x - c.from.x) * step / 4, c.from.y + (c.to.y - c.from.y) * step / 4};
       EXPECT_TRUE(view.DragTo(at));
       const std::optional<MapPosition> now = Follow(before, view, c.from);
       ASSERT_TRUE(now) << c.type << " step " << step;
@@ -129,10 +127,9 @@ TEST(MapViewTest, KeysRecentreAndReset) {
   EXPECT_FALSE(view.Differs());
   EXPECT_EQ(view.StatusText(), "");
   EXPECT_TRUE(view.Turn(TURN_STEP_DEGREES, TURN_STEP_DEGREES));
-  EXPECT_EQ(view.Current().centerLatitude, 90.0);    // held at the pole
+  EXPECT_EQ(view.Current().centerLatitude, 90.0);     // held at the pole
   EXPECT_EQ(view.Current().centerLongitude, -175.0);  // wrapped round
-  EXPECT_EQ(view.StatusText(),
-            "View centre 90.00, -175.00  scale 2 (image made at 85.00, 175.00  scale 2)");
+  EXPECT_EQ(view.StatusText(), "View centre 90.00, -175.00  scale 2 (image made at 85.00, 175.00  scale 2)");
   EXPECT_TRUE(view.Reset());
   EXPECT_FALSE(view.Reset());
   EXPECT_EQ(view.Current(), view.Made());

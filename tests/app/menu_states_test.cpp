@@ -49,14 +49,11 @@ TEST(MenuStates, MarksShowTheChoicesAndOptions) {
 
   const MenuStates s = ComputeMenuStates(state, 0);
   const std::pair<int, bool> marks[] = {
-      {2000, false}, {2001, false}, {2002, true}, {3000, false},  // AIRT
-      {2100, true},  {2101, false},                               // latitude: none
-      {2200, true},                                               // longitude: none
-      {1001, true},  {1002, false}, {1003, false}, {1004, false},
-      {150, false},  {151, true},   {152, false},
-      {155, false},  {156, false},  {157, true},
-      {160, false},  {161, true},
-      {123, false},  {125, true},   {127, true},  {173, false},
+      {2000, false}, {2001, false}, {2002, true},  {3000, false},  // AIRT
+      {2100, true},  {2101, false},                                // latitude: none
+      {2200, true},                                                // longitude: none
+      {1001, true},  {1002, false}, {1003, false}, {1004, false}, {150, false}, {151, true}, {152, false}, {155, false},
+      {156, false},  {157, true},   {160, false},  {161, true},   {123, false}, {125, true}, {127, true},  {173, false},
   };
   for (const auto& [id, checked] : marks) EXPECT_EQ(s.Of(id).checked, checked) << id;
 }

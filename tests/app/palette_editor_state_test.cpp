@@ -15,8 +15,7 @@ std::vector<PaletteEntry> Entries(const PlatformPalette& p, int n) {
 }
 
 TEST(PaletteEditorState, GridColumnsAndCells) {
-  const std::pair<int, int> columns[] = {{236, 16}, {129, 16}, {128, 12}, {65, 12}, {64, 8},
-                                         {17, 8},   {16, 4},   {1, 4}};
+  const std::pair<int, int> columns[] = {{236, 16}, {129, 16}, {128, 12}, {65, 12}, {64, 8}, {17, 8}, {16, 4}, {1, 4}};
   for (auto [n, k] : columns) EXPECT_EQ(PaletteGridColumns(n), k) << n;
 
   ImagePalette palette;  // N = 236: 16 x 16 cells, the last 20 empty
@@ -30,8 +29,8 @@ TEST(PaletteEditorState, GridColumnsAndCells) {
   EXPECT_FALSE(state.ClickCell(235));
 
   // Arrows stop at the grid's edges and never reach an empty cell.
-  EXPECT_FALSE(state.MoveBy(1, 0));   // 236 would be empty
-  EXPECT_FALSE(state.MoveBy(0, 1));   // past the bottom row
+  EXPECT_FALSE(state.MoveBy(1, 0));  // 236 would be empty
+  EXPECT_FALSE(state.MoveBy(0, 1));  // past the bottom row
   EXPECT_TRUE(state.MoveBy(0, -1));
   EXPECT_EQ(state.CurrentCell(), 219);
   EXPECT_TRUE(state.MoveBy(1, 0));

@@ -49,9 +49,7 @@ class PlayPanelModelTest : public ::testing::Test {
     model.Changed(CHANGES_AFTER_OPEN);
   }
   // The entry of a name in a box that lists "none" first.
-  static int Entry(const std::vector<std::string>& list, const char* name) {
-    return FindChoice(list, name) + 1;
-  }
+  static int Entry(const std::vector<std::string>& list, const char* name) { return FindChoice(list, name) + 1; }
   const PlayPanelUpdate& Last() const { return shown.back(); }
   std::string LastText(int id) const { return Last().texts.at(id); }
 
@@ -70,12 +68,11 @@ TEST(RecordBar, RangeFollowsTheRecordsUpToTheBarsLastPositionThenScales) {
     bool enabled, scaled;
   };
   const Case cases[] = {
-      {-1, 0, 1, false, false},          // no records
-      {0, 0, 1, false, false},           // one record: nothing to scroll
-      {11, 11, 3, true, false},          // twelve months
-      {32767, 32767, 8192, true, false}, // the last record the bar addresses itself
-      {32768, 32767, 8192, true, true},
-      {99999, 32767, 8192, true, true},  // one hundred thousand records
+      {-1, 0, 1, false, false},                                             // no records
+      {0, 0, 1, false, false},                                              // one record: nothing to scroll
+      {11, 11, 3, true, false},                                             // twelve months
+      {32767, 32767, 8192, true, false},                                    // the last record the bar addresses itself
+      {32768, 32767, 8192, true, true},  {99999, 32767, 8192, true, true},  // one hundred thousand records
   };
   for (const Case& c : cases) {
     const RecordBar bar = RecordBarFor(c.lastRecord);
@@ -107,13 +104,13 @@ TEST(RecordBar, AScaledBarReachesEveryPartOfOneHundredThousandRecords) {
 TEST_F(PlayPanelModelTest, SummaryDescribesTheOpenFileAndAsksForOneWithoutIt) {
   EXPECT_EQ(FileSummary(state.dataset), " No HVX currently open\n  Select Open... from File Menu");
   Open("coads.hvx");
-  EXPECT_EQ(LastText(PP_FILE_SUMMARY),
-            "HVX: " + SharedDataDir() + "/coads\n"
-            "Title: COADS monthly climatology 1946-1989, 2 degree grid\n"
-            "Dimensions ... 0\n"
-            "Variables ... 6\n"
-            "Attributes .... 9\n"
-            "Records ..... 12 (row major, with host encoding)");
+  EXPECT_EQ(LastText(PP_FILE_SUMMARY), "HVX: " + SharedDataDir() +
+                                           "/coads\n"
+                                           "Title: COADS monthly climatology 1946-1989, 2 degree grid\n"
+                                           "Dimensions ... 0\n"
+                                           "Variables ... 6\n"
+                                           "Attributes .... 9\n"
+                                           "Records ..... 12 (row major, with host encoding)");
   Dataset d;
   d.ready = true;
   d.path = std::string(100, 'p');
@@ -137,8 +134,7 @@ TEST_F(PlayPanelModelTest, OpeningAFileFillsTheBoxesAndResetsTheBarAndTheBrowser
     EXPECT_EQ(u.entries.at(id), variables) << id;
   EXPECT_EQ(u.entries.at(PP_RECORD_LABEL_BOX), (std::vector<std::string>{"none", "MONTH"}));
   EXPECT_EQ(u.entries.at(PP_INFO_ATTRIBUTE).size(), 10u);
-  for (int id : {PP_PSEUDOCOLOR, PP_LATITUDE, PP_LONGITUDE, PP_RECORD_LABEL_BOX,
-                 PP_INFO_VARIABLE, PP_INFO_ATTRIBUTE})
+  for (int id : {PP_PSEUDOCOLOR, PP_LATITUDE, PP_LONGITUDE, PP_RECORD_LABEL_BOX, PP_INFO_VARIABLE, PP_INFO_ATTRIBUTE})
     EXPECT_EQ(u.selections.at(id), 0) << id;
   EXPECT_EQ(u.recordBar, (RecordBar{11, 0, 3, true, false}));
   EXPECT_EQ(u.texts.at(PP_RECORD_LABEL), "1");
@@ -227,8 +223,7 @@ TEST_F(PlayPanelModelTest, StyleChoiceSetsTheStyleEnablesTheMapControlsAndReache
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(Last().selections.at(PP_RENDERING_STYLE), STYLE_GLOBE_WARP);
   for (int id : PLAY_PANEL_MAP_CONTROLS) EXPECT_TRUE(Last().enabled.at(id)) << id;
-  EXPECT_EQ(frame.choices,
-            (std::vector<std::pair<ChangeKind, std::int32_t>>{{CHANGE_RENDERING_STYLE, 2}}));
+  EXPECT_EQ(frame.choices, (std::vector<std::pair<ChangeKind, std::int32_t>>{{CHANGE_RENDERING_STYLE, 2}}));
 
   // The same entry again changes nothing and tells nobody.
   model.Choose(CHANGE_RENDERING_STYLE, STYLE_GLOBE_WARP);
@@ -257,8 +252,7 @@ TEST_F(PlayPanelModelTest, BoxChoicesStoreTheirValueAndReachTheFrameByEntry) {
       {CHANGE_MAGNIFICATION, 0, nullptr, &ViewSettings::magnification, 0},
       {CHANGE_PROJECTION_TYPE, 2, nullptr, &ViewSettings::projectionType, 2},
   };
-  const int ids[] = {PP_PSEUDOCOLOR, PP_LATITUDE, PP_LONGITUDE, PP_MAGNIFICATION,
-                     PP_PROJECTION_TYPE};
+  const int ids[] = {PP_PSEUDOCOLOR, PP_LATITUDE, PP_LONGITUDE, PP_MAGNIFICATION, PP_PROJECTION_TYPE};
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     const Case& c = cases[i];
     SCOPED_TRACE(c.kind);
@@ -312,8 +306,7 @@ TEST_F(PlayPanelModelTest, OverlaysMapSizeAndProjectionValuesShowAndReachTheFram
   EXPECT_EQ(LastText(PP_CENTER_LATITUDE), " -5.50");
   EXPECT_EQ(LastText(PP_CENTER_LONGITUDE), "120.12");
   EXPECT_EQ(LastText(PP_SCALE), "  2.00");
-  EXPECT_EQ(frame.changed, (std::vector<ChangeKind>{CHANGE_OVERLAYS, CHANGE_MAP_SIZE,
-                                                     CHANGE_PROJECTION_VALUES}));
+  EXPECT_EQ(frame.changed, (std::vector<ChangeKind>{CHANGE_OVERLAYS, CHANGE_MAP_SIZE, CHANGE_PROJECTION_VALUES}));
   EXPECT_TRUE(panelSide.changed.empty());
 }
 
@@ -340,11 +333,9 @@ TEST_F(PlayPanelModelTest, ChangesWhileHiddenWaitUntilTheRefreshThatShowsThem) {
 TEST_F(PlayPanelModelTest, FixedListsNameTheMagnificationsStylesAndProjections) {
   const auto fixed = PlayPanelModel::FixedEntries();
   EXPECT_EQ(fixed.at(PP_MAGNIFICATION), (std::vector<std::string>{"0.5", "1", "2", "3"}));
-  EXPECT_EQ(fixed.at(PP_RENDERING_STYLE),
-            (std::vector<std::string>{"As is in file", "Global Point", "Global Warp",
-                                      "Global Smooth", "Global Bilinear"}));
-  EXPECT_EQ(fixed.at(PP_PROJECTION_TYPE),
-            (std::vector<std::string>{"Azimuthal", "Orthographic", "Mollweide"}));
+  EXPECT_EQ(fixed.at(PP_RENDERING_STYLE), (std::vector<std::string>{"As is in file", "Global Point", "Global Warp",
+                                                                    "Global Smooth", "Global Bilinear"}));
+  EXPECT_EQ(fixed.at(PP_PROJECTION_TYPE), (std::vector<std::string>{"Azimuthal", "Orthographic", "Mollweide"}));
 }
 
 }  // namespace

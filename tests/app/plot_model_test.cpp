@@ -19,8 +19,7 @@ namespace {
 class PlotModelTest : public ::testing::Test {
  protected:
   void Open(const char* name) {
-    ASSERT_FALSE(HvxIsError(
-        OpenProgramDataset(state, (SharedDataDir() + "/" + name).c_str())));
+    ASSERT_FALSE(HvxIsError(OpenProgramDataset(state, (SharedDataDir() + "/" + name).c_str())));
     ASSERT_TRUE(state.dataset.ready);
   }
   void TearDown() override {
@@ -30,9 +29,9 @@ class PlotModelTest : public ::testing::Test {
   float SingleValue(HvxLong v, HvxLong record, HvxLong row, HvxLong column) {
     HvxLong indices[HVX_MAX_DIMS] = {row, column};
     float value = 0;
-    EXPECT_FALSE(HvxIsError(HvxCall(OP_SELECT, ITEM_HVX, state.dataset.handle, ITEM_ZVAR, v,
-                                    ITEM_ZVAR_RECNUMBER, record, ITEM_ZVAR_DIMINDICES, indices,
-                                    OP_GET, ITEM_ZVAR_DATA, static_cast<void*>(&value), OP_END)));
+    EXPECT_FALSE(
+        HvxIsError(HvxCall(OP_SELECT, ITEM_HVX, state.dataset.handle, ITEM_ZVAR, v, ITEM_ZVAR_RECNUMBER, record,
+                           ITEM_ZVAR_DIMINDICES, indices, OP_GET, ITEM_ZVAR_DATA, static_cast<void*>(&value), OP_END)));
     return value;
   }
   int Label(const char* name) { return FindChoice(state.lists.recordLabel, name); }
@@ -63,8 +62,7 @@ TEST_F(PlotModelTest, CellSeriesReadsEveryRecordInOneRequest) {
 
 TEST_F(PlotModelTest, OceanCellByMonthLandCellAllGaps) {
   Open("coads");
-  auto plot = ReadCellSeriesPlot(state.dataset, state.lists, 0, 45, 11, Label("MONTH"), 3, 4, 2,
-                                 why);
+  auto plot = ReadCellSeriesPlot(state.dataset, state.lists, 0, 45, 11, Label("MONTH"), 3, 4, 2, why);
   ASSERT_TRUE(plot) << why;
   EXPECT_EQ(plot->xName, "MONTH");
   EXPECT_EQ(plot->xAxis, PlotAxis::Number);
@@ -78,8 +76,7 @@ TEST_F(PlotModelTest, OceanCellByMonthLandCellAllGaps) {
   ASSERT_EQ(plot->lines.size(), 1u);
   EXPECT_EQ(plot->lines[0].name, "lat 1, lon 43");
   EXPECT_EQ(plot->ValueCount(), 12u);
-  for (int r = 0; r < 12; ++r)
-    EXPECT_EQ(static_cast<float>(plot->lines[0].y[r]), SingleValue(0, r, 45, 11));
+  for (int r = 0; r < 12; ++r) EXPECT_EQ(static_cast<float>(plot->lines[0].y[r]), SingleValue(0, r, 45, 11));
 
   // The land cell beside it: twelve gaps. Twice the same cell is one line.
   ASSERT_TRUE(AddCellLine(*plot, state.dataset, 45, 10, 3, 4, why)) << why;
@@ -116,8 +113,7 @@ TEST_F(PlotModelTest, EpochLabelsMakeADateAxis) {
   EXPECT_EQ(first.year, 1982);
   EXPECT_EQ(plot->units, "m/s");
   // The axis shows whole years (the series runs from January 1982 to December 1992).
-  const PlotLayout layout =
-      LayOutPlot(*plot, 640, 400, 16, [](const std::string& t) { return 7 * int(t.size()); });
+  const PlotLayout layout = LayOutPlot(*plot, 640, 400, 16, [](const std::string& t) { return 7 * int(t.size()); });
   ASSERT_GE(layout.xTicks.labels.size(), 3u);
   EXPECT_EQ(layout.xTicks.labels[0], "1984");  // every second year, at the even ones
   EXPECT_EQ(layout.xTicks.labels.back().size(), 4u);
@@ -126,8 +122,7 @@ TEST_F(PlotModelTest, EpochLabelsMakeADateAxis) {
 
 TEST_F(PlotModelTest, CsvHoldsEveryPointAndReadsBack) {
   Open("coads");
-  auto plot = ReadCellSeriesPlot(state.dataset, state.lists, 0, 45, 11, Label("MONTH"), -1, -1,
-                                 0, why);
+  auto plot = ReadCellSeriesPlot(state.dataset, state.lists, 0, 45, 11, Label("MONTH"), -1, -1, 0, why);
   ASSERT_TRUE(plot);
   std::vector<std::vector<std::string>> rows;
   ASSERT_TRUE(ParseCsv(PlotCsv(*plot), rows));
@@ -174,8 +169,7 @@ TEST_F(PlotModelTest, TransectAcrossAnAsIsImage) {
   EXPECT_EQ(static_cast<float>(plot->lines[0].y[3]), SingleValue(0, 3, 45, 11));
   EXPECT_EQ(static_cast<float>(plot->lines[0].y[12]), SingleValue(0, 3, 45, 20));
   // A line beside the image crosses nothing.
-  EXPECT_FALSE(ReadTransectPlot(view, state.dataset, {r.left - 30, r.top}, {r.left - 5, r.top + 20},
-                                why));
+  EXPECT_FALSE(ReadTransectPlot(view, state.dataset, {r.left - 30, r.top}, {r.left - 5, r.top + 20}, why));
 }
 
 TEST_F(PlotModelTest, TransectAcrossAMapNamesItsEnds) {
@@ -199,13 +193,11 @@ TEST_F(PlotModelTest, TransectAcrossAMapNamesItsEnds) {
   const AreaRect& r = view.CurrentLayout().imageRect;
   // From an unpainted pixel across the painted rows: no gap before the first cell; each cell
   // once; x in map pixels from the start of the line.
-  auto plot = ReadTransectPlot(view, state.dataset, {r.left + 2, r.top + 2},
-                               {r.left + 2, r.top + 12}, why);
+  auto plot = ReadTransectPlot(view, state.dataset, {r.left + 2, r.top + 2}, {r.left + 2, r.top + 12}, why);
   ASSERT_TRUE(plot) << why;
   ASSERT_EQ(plot->x.size(), 1u);
   EXPECT_DOUBLE_EQ(plot->x[0], 3.0);
-  plot = ReadTransectPlot(view, state.dataset, {r.left, r.top + 10}, {r.left + 39, r.top + 10},
-                          why);
+  plot = ReadTransectPlot(view, state.dataset, {r.left, r.top + 10}, {r.left + 39, r.top + 10}, why);
   ASSERT_TRUE(plot) << why;
   ASSERT_EQ(plot->x.size(), 10u);
   EXPECT_DOUBLE_EQ(plot->x[1], 4.0);

@@ -22,7 +22,7 @@ TEST(ProgramDataPath, BesideTheProgramThenTheInstalledShareFolder) {
   TempFolder root;
   const std::string program = root.File("bin/zeph");
   Touch(program);
-  Touch(root.File("bin/COASTLINE.BIN"));                // beside it only
+  Touch(root.File("bin/COASTLINE.BIN"));  // beside it only
   Touch(root.File("share/zeph/COASTLINE.BIN"));
   fs::create_directories(root.File("share/zeph/palettes"));  // a folder, installed only
   Touch(root.File("share/zeph/coads.hvx"));
@@ -75,7 +75,8 @@ TEST_F(StatusLogPlace, BesideAWritableProgramFolder) {
   EXPECT_EQ(StatusLogPath(program, writable, state.File("zeph")), bin.File("ZEPH.LOG"));
   EXPECT_FALSE(fs::exists(state.File("zeph")));
   // No state folder known: beside the program whatever its folder allows.
-  EXPECT_EQ(StatusLogPath(program, [](const std::string&) { return false; }, ""),
+  EXPECT_EQ(StatusLogPath(
+                program, [](const std::string&) { return false; }, ""),
             bin.File("ZEPH.LOG"));
 }
 

@@ -13,7 +13,6 @@
 
 namespace {
 
-
 using ReportingModel = ReportingTest;
 
 TEST_F(ReportingModel, ShowMessageCaptionIconAndLogByLevel) {
@@ -62,9 +61,8 @@ TEST_F(ReportingModel, EmptyTextBeepsOnlyForErrorOrBeepLevels) {
     int beeps;
   };
   const Case cases[] = {
-      {"", MSG_ERROR, 1},          {"", MSG_BEEP_IF_EMPTY, 1}, {"", 0x24, 1},
-      {nullptr, MSG_ERROR, 1},     {"", MSG_STATUS, 0},        {"", MSG_WARNING, 0},
-      {nullptr, MSG_STATUS, 0},
+      {"", MSG_ERROR, 1},   {"", MSG_BEEP_IF_EMPTY, 1}, {"", 0x24, 1}, {nullptr, MSG_ERROR, 1}, {"", MSG_STATUS, 0},
+      {"", MSG_WARNING, 0}, {nullptr, MSG_STATUS, 0},
   };
   for (const Case& c : cases) {
     prompt.Clear();
@@ -85,23 +83,18 @@ TEST_F(ReportingModel, ShowMessageLogsAStringTableText) {
 TEST_F(ReportingModel, HvxStatusPrefixesLevelsAndLogLines) {
   struct Case {
     HvxStatus status;
-    const char* caption;   // null: no box at all
+    const char* caption;  // null: no box at all
     PromptIcon icon;
-    const char* logged;    // the prefixed line
+    const char* logged;  // the prefixed line
   };
   const Case cases[] = {
       {VIRTUAL_RECORD_DATA, "ZEPH Status", PromptIcon::None,
        "HVX Info: VIRTUAL_RECORD_DATA: One or more of the records are virtual."},
-      {ATTR_NAME_TRUNC, "ZEPH Warning", PromptIcon::None,
-       "HVX Warning: ATTR_NAME_TRUNC: Attribute name truncated."},
-      {-2000, "ZEPH Warning", PromptIcon::None,
-       "HVX Warning: Text not found (unknown HVX status code)."},
-      {ATTR_EXISTS, "ZEPH Error", PromptIcon::Stop,
-       "HVX Error: ATTR_EXISTS: Named attribute already exists."},
-      {BAD_HVX_ID, "ZEPH Error", PromptIcon::Stop,
-       "HVX Error: BAD_HVX_ID: HVX identifier is unknown or invalid."},
-      {1, "ZEPH Status", PromptIcon::None,
-       "HVX Info: Text not found (unknown HVX status code)."},
+      {ATTR_NAME_TRUNC, "ZEPH Warning", PromptIcon::None, "HVX Warning: ATTR_NAME_TRUNC: Attribute name truncated."},
+      {-2000, "ZEPH Warning", PromptIcon::None, "HVX Warning: Text not found (unknown HVX status code)."},
+      {ATTR_EXISTS, "ZEPH Error", PromptIcon::Stop, "HVX Error: ATTR_EXISTS: Named attribute already exists."},
+      {BAD_HVX_ID, "ZEPH Error", PromptIcon::Stop, "HVX Error: BAD_HVX_ID: HVX identifier is unknown or invalid."},
+      {1, "ZEPH Status", PromptIcon::None, "HVX Info: Text not found (unknown HVX status code)."},
   };
   for (const Case& c : cases) {
     for (bool show : {false, true}) {
@@ -137,8 +130,7 @@ TEST_F(ReportingModel, WriteStatusLogWritesTheTextByteForByteBesideTheProgram) {
   reporter.LogLine("second line");
   ASSERT_TRUE(WriteStatusLog(reporter, log, logFile));
   const std::string text = "first\r\nsecond line\r\n";
-  EXPECT_EQ(ReadBytes(folder.File("ZEPH.LOG")),
-            std::vector<unsigned char>(text.begin(), text.end()));
+  EXPECT_EQ(ReadBytes(folder.File("ZEPH.LOG")), std::vector<unsigned char>(text.begin(), text.end()));
   EXPECT_EQ(LogLines().back(), "Write status log to '" + folder.File("ZEPH.LOG") + "'");
   EXPECT_TRUE(prompt.Records().empty());
 }
@@ -170,8 +162,7 @@ TEST(ProgramFilePath, ReplacesEverythingAfterTheLastSeparator) {
       {"zeph", "ZEPH.LOG"},
       {"/zeph", "/ZEPH.LOG"},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(ProgramFilePath(c.program, "ZEPH.LOG"), c.expected) << c.program;
+  for (const Case& c : cases) EXPECT_EQ(ProgramFilePath(c.program, "ZEPH.LOG"), c.expected) << c.program;
 }
 
 TEST(ProgramFileName, IsTheRunningExecutable) {

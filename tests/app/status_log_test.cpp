@@ -34,8 +34,8 @@ TEST_F(StatusLogModel, ALineReplacesTheSelectionAtTheCaret) {
 TEST_F(StatusLogModel, FullBufferAsksToPurgeAndLosesTheLine) {
   struct Case {
     int answer;
-    const char* textAfter;        // after the line that did not fit
-    const char* textAfterNext;    // after one more short line
+    const char* textAfter;      // after the line that did not fit
+    const char* textAfterNext;  // after one more short line
   };
   const Case cases[] = {
       {ANSWER_YES, "", "c\r\n"},

@@ -10,7 +10,6 @@
 
 namespace {
 
-
 class ValueReadoutTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -100,9 +99,7 @@ TEST_F(ValueReadoutTest, MapPixelsThroughTheCellIndex) {
   d->datasetName = dataset.path;
   d->mapWidth = 4;
   d->mapHeight = 3;
-  d->cellIndex = {-1, -1, -1, -1,
-                  -1, 45 * 180 + 11, -1, -1,
-                  -1, -1, -1, 89 * 180 + 179};
+  d->cellIndex = {-1, -1, -1, -1, -1, 45 * 180 + 11, -1, -1, -1, -1, -1, 89 * 180 + 179};
   ImageView view = LaidOut(d);
   const AreaRect& r = view.CurrentLayout().imageRect;
   const auto cell = ReadValueAt(view, dataset, r.left + 1, r.top + 1);

@@ -18,9 +18,7 @@ struct FakeWindow : SettingsWindow {
     changed.push_back(kinds);
     NotifyChange(observer, kinds, NOTIFY_SELF);
   }
-  void OnChoice(ChangeKind kind, std::int32_t value) override {
-    choices.push_back({kind, value});
-  }
+  void OnChoice(ChangeKind kind, std::int32_t value) override { choices.push_back({kind, value}); }
   void OnShowTool() override { ++shown; }
   void OnImageCommands(bool gray) override { imageCommands.push_back(gray); }
 
@@ -92,12 +90,11 @@ TEST_F(Notification, SetChoiceStoresEachKindInItsField) {
     std::int32_t expectedPrevious;
   };
   const Case cases[] = {
-      {CHANGE_PSEUDOCOLOR, 4, -1},    {CHANGE_LATITUDE, 2, -1},        {CHANGE_LONGITUDE, 3, -1},
-      {CHANGE_MAGNIFICATION, 3, 1},   {CHANGE_RENDERING_STYLE, 2, 0},  {CHANGE_PROJECTION_TYPE, 0, 1},
+      {CHANGE_PSEUDOCOLOR, 4, -1},  {CHANGE_LATITUDE, 2, -1},       {CHANGE_LONGITUDE, 3, -1},
+      {CHANGE_MAGNIFICATION, 3, 1}, {CHANGE_RENDERING_STYLE, 2, 0}, {CHANGE_PROJECTION_TYPE, 0, 1},
       {CHANGE_MAP_SIZE, 77, 77},  // stores nothing, reports the value as previous
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(SetChoice(view, frame.observer, c.kind, c.value), c.expectedPrevious) << c.kind;
+  for (const Case& c : cases) EXPECT_EQ(SetChoice(view, frame.observer, c.kind, c.value), c.expectedPrevious) << c.kind;
   const ViewSettings& v = view;
   EXPECT_EQ(v.pseudocolorVariable, 4);
   EXPECT_EQ(v.latitudeVariable, 2);
@@ -121,9 +118,8 @@ TEST_F(Notification, AChoiceIsRecordedInTheSenderOnly) {
 }
 
 TEST_F(Notification, AnUnchangedValueNotifiesNobody) {
-  const ChangeKind kinds[] = {CHANGE_PSEUDOCOLOR, CHANGE_LATITUDE, CHANGE_LONGITUDE,
-                              CHANGE_MAGNIFICATION, CHANGE_RENDERING_STYLE,
-                              CHANGE_PROJECTION_TYPE};
+  const ChangeKind kinds[] = {CHANGE_PSEUDOCOLOR,   CHANGE_LATITUDE,        CHANGE_LONGITUDE,
+                              CHANGE_MAGNIFICATION, CHANGE_RENDERING_STYLE, CHANGE_PROJECTION_TYPE};
   const std::int32_t current[] = {-1, -1, -1, 1, 0, 1};
   for (int i = 0; i < 6; ++i) {
     EXPECT_EQ(SetChoice(view, frame.observer, kinds[i], current[i]), current[i]);
@@ -153,7 +149,7 @@ TEST_F(Notification, AChangeReachesExactlyTheWindowsWhoseMasksItMeets) {
     panel.applied.clear();
     NotifyChange(dialog, c.kind, NOTIFY_SELF | NOTIFY_OTHERS);
     EXPECT_EQ(frame.observer.Pending(), c.frameRecords ? c.kind : 0) << c.kind;
-    EXPECT_TRUE(frame.applied.empty()) << c.kind;  // the frame waits to be asked
+    EXPECT_TRUE(frame.applied.empty()) << c.kind;                         // the frame waits to be asked
     EXPECT_EQ(panel.applied, std::vector<ChangeKind>{c.kind}) << c.kind;  // visible: at once
   }
 }

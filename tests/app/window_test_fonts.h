@@ -12,9 +12,7 @@ class FixedFont : public WindowFont {
       : lineHeight_(lineHeight), charWidth_(charWidth), ink_(ink) {}
   int LineHeight() const override { return lineHeight_; }
   int AverageCharWidth() const override { return charWidth_; }
-  int TextWidth(std::string_view text) const override {
-    return static_cast<int>(text.size()) * charWidth_;
-  }
+  int TextWidth(std::string_view text) const override { return static_cast<int>(text.size()) * charWidth_; }
   // With ink, each character sets the top-left pixel of its cell.
   OverlayMask RenderText(std::string_view text) const override {
     OverlayMask mask(TextWidth(text), lineHeight_);

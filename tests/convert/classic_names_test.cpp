@@ -17,7 +17,6 @@
 
 namespace {
 
-
 void Put32(Bytes& b, std::uint32_t v) {
   for (int shift = 24; shift >= 0; shift -= 8) b.push_back(static_cast<std::uint8_t>(v >> shift));
 }
@@ -31,29 +30,29 @@ void PutName(Bytes& b, std::size_t length) {
 // that dimension with its two values; one of the three names is `length` characters long (none
 // for -1), the attribute claims attributeValues characters, the list `variables` variables
 // and the variable is of variableType.
-Bytes ClassicFile(int longName, std::size_t length, std::uint32_t attributeValues = 2,
-                  std::uint32_t variables = 1, std::uint32_t variableType = 5) {
+Bytes ClassicFile(int longName, std::size_t length, std::uint32_t attributeValues = 2, std::uint32_t variables = 1,
+                  std::uint32_t variableType = 5) {
   Bytes b = {'C', 'D', 'F', 1};
-  Put32(b, 0);              // numrecs
-  Put32(b, 0x0A);           // dimensions
+  Put32(b, 0);     // numrecs
+  Put32(b, 0x0A);  // dimensions
   Put32(b, 1);
   PutName(b, longName == 0 ? length : 1);
   Put32(b, 2);
-  Put32(b, 0x0C);           // global attributes
+  Put32(b, 0x0C);  // global attributes
   Put32(b, 1);
   PutName(b, longName == 1 ? length : 5);
-  Put32(b, 2);              // NC_CHAR
+  Put32(b, 2);  // NC_CHAR
   Put32(b, attributeValues);
   b.insert(b.end(), {'h', 'i', 0, 0});
-  Put32(b, 0x0B);           // variables
+  Put32(b, 0x0B);  // variables
   Put32(b, variables);
   PutName(b, longName == 2 ? length : 1);
   Put32(b, 1);
-  Put32(b, 0);              // dimension id
-  Put32(b, 0);              // no attributes
+  Put32(b, 0);  // dimension id
+  Put32(b, 0);  // no attributes
   Put32(b, 0);
-  Put32(b, variableType);   // NC_FLOAT
-  Put32(b, 8);              // vsize
+  Put32(b, variableType);                              // NC_FLOAT
+  Put32(b, 8);                                         // vsize
   Put32(b, static_cast<std::uint32_t>(b.size() + 4));  // begin: right after the header
   for (int k = 0; k < 8; ++k) b.push_back(0);
   return b;
@@ -108,26 +107,26 @@ TEST(ClassicNames, NamesUpToTheLimitAreRead) {
 // used to wrap round to a small number, and the file was taken as complete.
 TEST(ClassicNames, ContentsTooLargeToCountAreRefusedAsTruncated) {
   Bytes b = {'C', 'D', 'F', 1};
-  Put32(b, 0xF0000000);     // numrecs
-  Put32(b, 0x0A);           // dimensions: t (the record dimension) and x
+  Put32(b, 0xF0000000);  // numrecs
+  Put32(b, 0x0A);        // dimensions: t (the record dimension) and x
   Put32(b, 2);
   PutName(b, 1);
   Put32(b, 0);
   PutName(b, 1);
-  b[b.size() - 4] = 'x';    // named "x"
+  b[b.size() - 4] = 'x';  // named "x"
   Put32(b, 0x7FFFFFFF);
-  Put32(b, 0);              // no global attributes
+  Put32(b, 0);  // no global attributes
   Put32(b, 0);
-  Put32(b, 0x0B);           // variables: one float variable of (t, x)
+  Put32(b, 0x0B);  // variables: one float variable of (t, x)
   Put32(b, 1);
   PutName(b, 1);
   Put32(b, 2);
   Put32(b, 0);
   Put32(b, 1);
-  Put32(b, 0);              // no attributes
+  Put32(b, 0);  // no attributes
   Put32(b, 0);
-  Put32(b, 5);              // NC_FLOAT
-  Put32(b, 0xFFFFFFFC);     // vsize
+  Put32(b, 5);           // NC_FLOAT
+  Put32(b, 0xFFFFFFFC);  // vsize
   Put32(b, static_cast<std::uint32_t>(b.size() + 4));
   for (int k = 0; k < 16; ++k) b.push_back(0);
   TempDir dir;

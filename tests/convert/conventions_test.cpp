@@ -86,25 +86,28 @@ Converted Convert(const std::string& input, const std::string& output, std::vect
 TEST(NetcdfConventions, NanFillValueCellsReadAsFillval) {
   TempDir dir;
   const std::string input = dir.File("nanfill.nc");
-  WriteGridFile(input, NC_NETCDF4, [](int nc, int y, int x) {
-    const int dims[] = {y, x};
-    int f = -1, d = -1;
-    NC_CHECK(nc_def_var(nc, "sst", NC_FLOAT, 2, dims, &f));
-    const float nanf = NAN;
-    NC_CHECK(nc_put_att_float(nc, f, "_FillValue", NC_FLOAT, 1, &nanf));
-    NC_CHECK(nc_def_var(nc, "depth", NC_DOUBLE, 2, dims, &d));
-    const double nand = NAN;
-    NC_CHECK(nc_put_att_double(nc, d, "_FillValue", NC_DOUBLE, 1, &nand));
-  }, [](int nc) {
-    std::vector<float> f(ROWS * COLS);
-    std::vector<double> d(ROWS * COLS);
-    for (int k = 0; k < ROWS * COLS; ++k) {
-      f[k] = k % 3 == 0 ? NAN : 0.5f * static_cast<float>(k);
-      d[k] = k % 4 == 1 ? NAN : -1.25 * k;
-    }
-    NC_CHECK(nc_put_var_float(nc, VarId(nc, "sst"), f.data()));
-    NC_CHECK(nc_put_var_double(nc, VarId(nc, "depth"), d.data()));
-  });
+  WriteGridFile(
+      input, NC_NETCDF4,
+      [](int nc, int y, int x) {
+        const int dims[] = {y, x};
+        int f = -1, d = -1;
+        NC_CHECK(nc_def_var(nc, "sst", NC_FLOAT, 2, dims, &f));
+        const float nanf = NAN;
+        NC_CHECK(nc_put_att_float(nc, f, "_FillValue", NC_FLOAT, 1, &nanf));
+        NC_CHECK(nc_def_var(nc, "depth", NC_DOUBLE, 2, dims, &d));
+        const double nand = NAN;
+        NC_CHECK(nc_put_att_double(nc, d, "_FillValue", NC_DOUBLE, 1, &nand));
+      },
+      [](int nc) {
+        std::vector<float> f(ROWS * COLS);
+        std::vector<double> d(ROWS * COLS);
+        for (int k = 0; k < ROWS * COLS; ++k) {
+          f[k] = k % 3 == 0 ? NAN : 0.5f * static_cast<float>(k);
+          d[k] = k % 4 == 1 ? NAN : -1.25 * k;
+        }
+        NC_CHECK(nc_put_var_float(nc, VarId(nc, "sst"), f.data()));
+        NC_CHECK(nc_put_var_double(nc, VarId(nc, "depth"), d.data()));
+      });
   if (HasFatalFailure()) return;
   const Converted c = Convert(input, dir.File("nanfill.hvx"));
   ASSERT_TRUE(c.result.ok) << c.result.error;
@@ -134,38 +137,41 @@ TEST(NetcdfConventions, UnsignedValuesKeepTheirRangeBeforeScaling) {
     SCOPED_TRACE(format == NC_NETCDF4 ? "netCDF-4" : "classic");
     const std::string input = dir.File("unsigned.nc");
     const bool nc4 = format == NC_NETCDF4;
-    WriteGridFile(input, format, [nc4](int nc, int y, int x) {
-      const int dims[] = {y, x};
-      int b = -1, s = -1, u = -1;
-      NC_CHECK(nc_def_var(nc, "cloud", NC_BYTE, 2, dims, &b));
-      NC_CHECK(PutText(nc, b, "_Unsigned", "true"));
-      const signed char fill = -1, range[] = {0, -6};  // 255; 0 ... 250
-      NC_CHECK(nc_put_att_schar(nc, b, "_FillValue", NC_BYTE, 1, &fill));
-      NC_CHECK(nc_put_att_schar(nc, b, "valid_range", NC_BYTE, 2, range));
-      NC_CHECK(nc_def_var(nc, "radiance", NC_SHORT, 2, dims, &s));
-      NC_CHECK(PutText(nc, s, "_Unsigned", "TRUE"));
-      const double scale = 0.5, offset = 100;
-      NC_CHECK(nc_put_att_double(nc, s, "scale_factor", NC_DOUBLE, 1, &scale));
-      NC_CHECK(nc_put_att_double(nc, s, "add_offset", NC_DOUBLE, 1, &offset));
-      const short missing = -2;  // 65534
-      NC_CHECK(nc_put_att_short(nc, s, "missing_value", NC_SHORT, 1, &missing));
-      if (nc4) {
-        NC_CHECK(nc_def_var(nc, "counts", NC_USHORT, 2, dims, &u));
-        NC_CHECK(nc_put_att_double(nc, u, "scale_factor", NC_DOUBLE, 1, &scale));
-      }
-    }, [nc4](int nc) {
-      std::vector<signed char> b(ROWS * COLS);
-      std::vector<short> s(ROWS * COLS);
-      std::vector<unsigned short> u(ROWS * COLS);
-      for (int k = 0; k < ROWS * COLS; ++k) {
-        b[k] = static_cast<signed char>(k == 5 ? 255 : 20 * k + 10);  // 10 ... 230, one fill
-        s[k] = static_cast<short>(k == 7 ? 65534 : 5000 * k);         // beyond 32767 from k = 7
-        u[k] = static_cast<unsigned short>(65535 - k * 1000);
-      }
-      NC_CHECK(nc_put_var_schar(nc, VarId(nc, "cloud"), b.data()));
-      NC_CHECK(nc_put_var_short(nc, VarId(nc, "radiance"), s.data()));
-      if (nc4) NC_CHECK(nc_put_var_ushort(nc, VarId(nc, "counts"), u.data()));
-    });
+    WriteGridFile(
+        input, format,
+        [nc4](int nc, int y, int x) {
+          const int dims[] = {y, x};
+          int b = -1, s = -1, u = -1;
+          NC_CHECK(nc_def_var(nc, "cloud", NC_BYTE, 2, dims, &b));
+          NC_CHECK(PutText(nc, b, "_Unsigned", "true"));
+          const signed char fill = -1, range[] = {0, -6};  // 255; 0 ... 250
+          NC_CHECK(nc_put_att_schar(nc, b, "_FillValue", NC_BYTE, 1, &fill));
+          NC_CHECK(nc_put_att_schar(nc, b, "valid_range", NC_BYTE, 2, range));
+          NC_CHECK(nc_def_var(nc, "radiance", NC_SHORT, 2, dims, &s));
+          NC_CHECK(PutText(nc, s, "_Unsigned", "TRUE"));
+          const double scale = 0.5, offset = 100;
+          NC_CHECK(nc_put_att_double(nc, s, "scale_factor", NC_DOUBLE, 1, &scale));
+          NC_CHECK(nc_put_att_double(nc, s, "add_offset", NC_DOUBLE, 1, &offset));
+          const short missing = -2;  // 65534
+          NC_CHECK(nc_put_att_short(nc, s, "missing_value", NC_SHORT, 1, &missing));
+          if (nc4) {
+            NC_CHECK(nc_def_var(nc, "counts", NC_USHORT, 2, dims, &u));
+            NC_CHECK(nc_put_att_double(nc, u, "scale_factor", NC_DOUBLE, 1, &scale));
+          }
+        },
+        [nc4](int nc) {
+          std::vector<signed char> b(ROWS * COLS);
+          std::vector<short> s(ROWS * COLS);
+          std::vector<unsigned short> u(ROWS * COLS);
+          for (int k = 0; k < ROWS * COLS; ++k) {
+            b[k] = static_cast<signed char>(k == 5 ? 255 : 20 * k + 10);  // 10 ... 230, one fill
+            s[k] = static_cast<short>(k == 7 ? 65534 : 5000 * k);         // beyond 32767 from k = 7
+            u[k] = static_cast<unsigned short>(65535 - k * 1000);
+          }
+          NC_CHECK(nc_put_var_schar(nc, VarId(nc, "cloud"), b.data()));
+          NC_CHECK(nc_put_var_short(nc, VarId(nc, "radiance"), s.data()));
+          if (nc4) NC_CHECK(nc_put_var_ushort(nc, VarId(nc, "counts"), u.data()));
+        });
     if (HasFatalFailure()) return;
     const Converted c = Convert(input, dir.File("unsigned.hvx"));
     ASSERT_TRUE(c.result.ok) << c.result.error;
@@ -204,24 +210,27 @@ TEST(NetcdfConventions, PrecisionAndTextLossAreWarnedOnce) {
   const std::string units = "m " + std::string(66000, 'u');
   const std::string longName = "sea_surface_temperature_" + std::string(50, 'x');
   constexpr long long BIG = (1LL << 53) + 1;
-  WriteGridFile(input, NC_NETCDF4, [&](int nc, int y, int x) {
-    const int dims[] = {y, x};
-    int big = -1, small = -1;
-    NC_CHECK(nc_def_var(nc, "ids", NC_INT64, 2, dims, &big));
-    NC_CHECK(nc_def_var(nc, "counts", NC_INT64, 2, dims, &small));
-    NC_CHECK(PutText(nc, small, "units", units));
-    NC_CHECK(PutText(nc, NC_GLOBAL, "history", history));
-    int named = -1;
-    NC_CHECK(nc_def_var(nc, longName.c_str(), NC_FLOAT, 2, dims, &named));
-  }, [&](int nc) {
-    std::vector<long long> big(ROWS * COLS), small(ROWS * COLS);
-    for (int k = 0; k < ROWS * COLS; ++k) {
-      big[k] = k < 2 ? BIG + 2 * k : k;  // 2^53 + 1 and 2^53 + 3 are not held exactly
-      small[k] = -(1LL << 53) + k;
-    }
-    NC_CHECK(nc_put_var_longlong(nc, VarId(nc, "ids"), big.data()));
-    NC_CHECK(nc_put_var_longlong(nc, VarId(nc, "counts"), small.data()));
-  });
+  WriteGridFile(
+      input, NC_NETCDF4,
+      [&](int nc, int y, int x) {
+        const int dims[] = {y, x};
+        int big = -1, small = -1;
+        NC_CHECK(nc_def_var(nc, "ids", NC_INT64, 2, dims, &big));
+        NC_CHECK(nc_def_var(nc, "counts", NC_INT64, 2, dims, &small));
+        NC_CHECK(PutText(nc, small, "units", units));
+        NC_CHECK(PutText(nc, NC_GLOBAL, "history", history));
+        int named = -1;
+        NC_CHECK(nc_def_var(nc, longName.c_str(), NC_FLOAT, 2, dims, &named));
+      },
+      [&](int nc) {
+        std::vector<long long> big(ROWS * COLS), small(ROWS * COLS);
+        for (int k = 0; k < ROWS * COLS; ++k) {
+          big[k] = k < 2 ? BIG + 2 * k : k;  // 2^53 + 1 and 2^53 + 3 are not held exactly
+          small[k] = -(1LL << 53) + k;
+        }
+        NC_CHECK(nc_put_var_longlong(nc, VarId(nc, "ids"), big.data()));
+        NC_CHECK(nc_put_var_longlong(nc, VarId(nc, "counts"), small.data()));
+      });
   if (HasFatalFailure()) return;
   const Converted c = Convert(input, dir.File("loss.hvx"));
   ASSERT_TRUE(c.result.ok) << c.result.error;
@@ -328,27 +337,30 @@ TEST(NetcdfConventions, CoordinatesAttributeGivesCurvilinearGrids) {
     const std::string input = dir.File("curvilinear.nc");
     auto latAt = [](int k) { return -40.0f + 3.5f * static_cast<float>(k); };
     auto lonAt = [](int k) { return 100.0f + 25.0f * static_cast<float>(k); };  // past 180 from k = 4
-    WriteGridFile(input, NC_CLASSIC_MODEL, [&](int nc, int y, int x) {
-      const int dims[] = {y, x};
-      int lat = -1, lon = -1, sst = -1;
-      NC_CHECK(nc_def_var(nc, names.lat, NC_FLOAT, 2, dims, &lat));
-      NC_CHECK(nc_def_var(nc, names.lon, NC_FLOAT, 2, dims, &lon));
-      if (names.units) {
-        NC_CHECK(PutText(nc, lat, "units", "degrees_north"));
-        NC_CHECK(PutText(nc, lon, "units", "degrees_east"));
-      }
-      NC_CHECK(nc_def_var(nc, "sst", NC_FLOAT, 2, dims, &sst));
-      NC_CHECK(PutText(nc, sst, "coordinates", std::string(names.lon) + " " + names.lat));
-    }, [&](int nc) {
-      std::vector<float> lat(ROWS * COLS), lon(ROWS * COLS), sst(ROWS * COLS, 15.0f);
-      for (int k = 0; k < ROWS * COLS; ++k) {
-        lat[k] = latAt(k);
-        lon[k] = lonAt(k);
-      }
-      NC_CHECK(nc_put_var_float(nc, VarId(nc, names.lat), lat.data()));
-      NC_CHECK(nc_put_var_float(nc, VarId(nc, names.lon), lon.data()));
-      NC_CHECK(nc_put_var_float(nc, VarId(nc, "sst"), sst.data()));
-    });
+    WriteGridFile(
+        input, NC_CLASSIC_MODEL,
+        [&](int nc, int y, int x) {
+          const int dims[] = {y, x};
+          int lat = -1, lon = -1, sst = -1;
+          NC_CHECK(nc_def_var(nc, names.lat, NC_FLOAT, 2, dims, &lat));
+          NC_CHECK(nc_def_var(nc, names.lon, NC_FLOAT, 2, dims, &lon));
+          if (names.units) {
+            NC_CHECK(PutText(nc, lat, "units", "degrees_north"));
+            NC_CHECK(PutText(nc, lon, "units", "degrees_east"));
+          }
+          NC_CHECK(nc_def_var(nc, "sst", NC_FLOAT, 2, dims, &sst));
+          NC_CHECK(PutText(nc, sst, "coordinates", std::string(names.lon) + " " + names.lat));
+        },
+        [&](int nc) {
+          std::vector<float> lat(ROWS * COLS), lon(ROWS * COLS), sst(ROWS * COLS, 15.0f);
+          for (int k = 0; k < ROWS * COLS; ++k) {
+            lat[k] = latAt(k);
+            lon[k] = lonAt(k);
+          }
+          NC_CHECK(nc_put_var_float(nc, VarId(nc, names.lat), lat.data()));
+          NC_CHECK(nc_put_var_float(nc, VarId(nc, names.lon), lon.data()));
+          NC_CHECK(nc_put_var_float(nc, VarId(nc, "sst"), sst.data()));
+        });
     if (HasFatalFailure()) return;
     const Converted c = Convert(input, dir.File("curvilinear.hvx"));
     ASSERT_TRUE(c.result.ok) << c.result.error;
@@ -417,17 +429,20 @@ TEST(NetcdfConventions, ZarrStoresConvertLikeNetcdfFiles) {
   TempDir dir;
   const std::string store = dir.File("sample.zarr");
   auto write = [&](float base) {
-    WriteGridFile("file://" + store + "#mode=nczarr,file", NC_NETCDF4, [](int nc, int y, int x) {
-      const int dims[] = {y, x};
-      int v = -1;
-      NC_CHECK(nc_def_var(nc, "sst", NC_FLOAT, 2, dims, &v));
-      NC_CHECK(PutText(nc, v, "units", "deg C"));
-      NC_CHECK(PutText(nc, NC_GLOBAL, "title", "A Zarr store"));
-    }, [base](int nc) {
-      std::vector<float> values(ROWS * COLS);
-      for (int k = 0; k < ROWS * COLS; ++k) values[k] = base + static_cast<float>(k);
-      NC_CHECK(nc_put_var_float(nc, VarId(nc, "sst"), values.data()));
-    });
+    WriteGridFile(
+        "file://" + store + "#mode=nczarr,file", NC_NETCDF4,
+        [](int nc, int y, int x) {
+          const int dims[] = {y, x};
+          int v = -1;
+          NC_CHECK(nc_def_var(nc, "sst", NC_FLOAT, 2, dims, &v));
+          NC_CHECK(PutText(nc, v, "units", "deg C"));
+          NC_CHECK(PutText(nc, NC_GLOBAL, "title", "A Zarr store"));
+        },
+        [base](int nc) {
+          std::vector<float> values(ROWS * COLS);
+          for (int k = 0; k < ROWS * COLS; ++k) values[k] = base + static_cast<float>(k);
+          NC_CHECK(nc_put_var_float(nc, VarId(nc, "sst"), values.data()));
+        });
   };
   write(10.0f);
   if (HasFatalFailure()) return;

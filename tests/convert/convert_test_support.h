@@ -51,8 +51,7 @@ class OpenHvx {
   }
   std::vector<HvxLong> DimSizes(HvxLong var) const {
     HvxLong n = 0, sizes[HVX_MAX_DIMS] = {};
-    HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_ZVAR, var, OP_GET, ITEM_ZVAR_NUMDIMS, &n, ITEM_ZVAR_DIMSIZES, sizes,
-            OP_END);
+    HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_ZVAR, var, OP_GET, ITEM_ZVAR_NUMDIMS, &n, ITEM_ZVAR_DIMSIZES, sizes, OP_END);
     return std::vector<HvxLong>(sizes, sizes + n);
   }
 
@@ -66,11 +65,10 @@ class OpenHvx {
     const HvxLong counts[] = {1, sizes[1]}, intervals[] = {1, 1};
     for (HvxLong row = 0; row < sizes[0]; ++row) {
       const HvxLong indices[] = {row, 0};
-      const HvxStatus s =
-          HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_ZVAR, var, ITEM_ZVAR_RECNUMBER, record, ITEM_ZVAR_RECCOUNT, 1,
-                  ITEM_ZVAR_RECINTERVAL, 1, ITEM_ZVAR_DIMINDICES, indices, ITEM_ZVAR_DIMCOUNTS, counts,
-                  ITEM_ZVAR_DIMINTERVALS, intervals, OP_GET, ITEM_ZVAR_HYPERDATA,
-                  static_cast<void*>(&values[row * sizes[1]]), OP_END);
+      const HvxStatus s = HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_ZVAR, var, ITEM_ZVAR_RECNUMBER, record,
+                                  ITEM_ZVAR_RECCOUNT, 1, ITEM_ZVAR_RECINTERVAL, 1, ITEM_ZVAR_DIMINDICES, indices,
+                                  ITEM_ZVAR_DIMCOUNTS, counts, ITEM_ZVAR_DIMINTERVALS, intervals, OP_GET,
+                                  ITEM_ZVAR_HYPERDATA, static_cast<void*>(&values[row * sizes[1]]), OP_END);
       EXPECT_FALSE(HvxIsError(s)) << "row " << row << " of record " << record;
     }
     return values;
@@ -97,11 +95,27 @@ class OpenHvx {
                            &type, ITEM_ZENTRY_DATA, static_cast<void*>(bytes), OP_END)))
       return NAN;
     switch (type) {
-      case REAL4: { float f; std::memcpy(&f, bytes, 4); return f; }
-      case REAL8: { double d; std::memcpy(&d, bytes, 8); return d; }
-      case INT2: { std::int16_t i; std::memcpy(&i, bytes, 2); return i; }
+      case REAL4: {
+        float f;
+        std::memcpy(&f, bytes, 4);
+        return f;
+      }
+      case REAL8: {
+        double d;
+        std::memcpy(&d, bytes, 8);
+        return d;
+      }
+      case INT2: {
+        std::int16_t i;
+        std::memcpy(&i, bytes, 2);
+        return i;
+      }
       case UINT1: return bytes[0];
-      case UINT2: { std::uint16_t i; std::memcpy(&i, bytes, 2); return i; }
+      case UINT2: {
+        std::uint16_t i;
+        std::memcpy(&i, bytes, 2);
+        return i;
+      }
       default: return NAN;
     }
   }

@@ -48,9 +48,9 @@ std::vector<double> Values(const OpenHvx& file, HvxLong var, HvxLong record) {
 double LabelValue(const OpenHvx& file, HvxLong var, HvxLong record) {
   const HvxLong zeros[HVX_MAX_DIMS] = {};
   unsigned char bytes[8] = {};
-  EXPECT_FALSE(HvxIsError(HvxCall(OP_SELECT, ITEM_HVX, file.id(), ITEM_ZVAR, var, ITEM_ZVAR_RECNUMBER, record,
-                                  ITEM_ZVAR_DIMINDICES, zeros, OP_GET, ITEM_ZVAR_DATA, static_cast<void*>(bytes),
-                                  OP_END)));
+  EXPECT_FALSE(
+      HvxIsError(HvxCall(OP_SELECT, ITEM_HVX, file.id(), ITEM_ZVAR, var, ITEM_ZVAR_RECNUMBER, record,
+                         ITEM_ZVAR_DIMINDICES, zeros, OP_GET, ITEM_ZVAR_DATA, static_cast<void*>(bytes), OP_END)));
   return DecodeHostValue(file.Get(var, ITEM_ZVAR_DATATYPE), bytes);
 }
 
@@ -129,8 +129,11 @@ TEST_P(Hvx2ncDataTest, ReadsBackThroughTheNetcdfLibrary) {
         if (v.type == EPOCH) {
           EXPECT_EQ(NcText(nc, var, "calendar"), "standard");
           const std::string timeUnits = NcText(nc, var, "units");
-          const double unit = timeUnits.rfind("days", 0) == 0 ? 86400000.0 : timeUnits.rfind("hours", 0) == 0 ? 3600000.0
-                              : timeUnits.rfind("minutes", 0) == 0 ? 60000.0 : timeUnits.rfind("seconds", 0) == 0 ? 1000.0 : 1.0;
+          const double unit = timeUnits.rfind("days", 0) == 0      ? 86400000.0
+                              : timeUnits.rfind("hours", 0) == 0   ? 3600000.0
+                              : timeUnits.rfind("minutes", 0) == 0 ? 60000.0
+                              : timeUnits.rfind("seconds", 0) == 0 ? 1000.0
+                                                                   : 1.0;
           EXPECT_NE(timeUnits.find(" since 1970-01-01 00:00:00"), std::string::npos) << timeUnits;
           EXPECT_EQ(values[r] * unit + 719528.0 * 86400000.0, expected) << r;
         } else {
@@ -313,8 +316,7 @@ TEST(Hvx2nc, ANumericVariableOfSeveralNumbersPerValueIsLeftOut) {
     std::vector<std::string> texts;
     void Warning(const std::string& text) override { texts.push_back(text); }
   } warnings;
-  const ConversionResult out =
-      ConvertHvxToNetcdf(built.mainPath, dir.File("odd.nc"), HvxToNetcdfOptions{}, &warnings);
+  const ConversionResult out = ConvertHvxToNetcdf(built.mainPath, dir.File("odd.nc"), HvxToNetcdfOptions{}, &warnings);
   ASSERT_TRUE(out.ok) << out.error;
   EXPECT_EQ(out.variables, std::vector<std::string>{"GOOD"});
   ASSERT_EQ(warnings.texts.size(), 1u);

@@ -54,7 +54,8 @@ TEST(IsolatedConversion, TheWorkerGetsNamesVerbatimAndNoneOfTheCallersFiles) {
   EXPECT_EQ(result.output, "--out.hvx");
   EXPECT_EQ(result.records, 3);
   std::vector<std::string> arguments, descriptors;
-  for (const std::string& w : heard.warnings) (w.rfind("arg ", 0) == 0 ? arguments : descriptors).push_back(w.substr(w.find(' ') + 1));
+  for (const std::string& w : heard.warnings)
+    (w.rfind("arg ", 0) == 0 ? arguments : descriptors).push_back(w.substr(w.find(' ') + 1));
   EXPECT_EQ(arguments, (std::vector<std::string>{"-in put.nc", "--out", "0", "1", "-v", "--help", "two words"}));
   ASSERT_FALSE(descriptors.empty());
   for (const std::string& fd : descriptors) EXPECT_NE(fd, std::to_string(open));
@@ -65,8 +66,7 @@ TEST(IsolatedConversion, ASilentWorkerIsStoppedAndAMissingOneReported) {
   const std::string silent = Script(dir, "silent-worker", "echo 'P 1 2'\nexec sleep 60\n");
   std::ofstream(dir.File(".NC2HVX-left")) << "partial";
   Heard heard;
-  const ConversionResult stopped =
-      ConvertInChildProcess("in.nc", dir.File("out"), {}, &heard, WorkerLaunch{silent, 1});
+  const ConversionResult stopped = ConvertInChildProcess("in.nc", dir.File("out"), {}, &heard, WorkerLaunch{silent, 1});
   EXPECT_FALSE(stopped.ok);
   EXPECT_NE(stopped.error.find("stopped answering"), std::string::npos) << stopped.error;
   EXPECT_EQ(heard.progress, (std::vector<std::pair<std::int64_t, std::int64_t>>{{1, 2}}));

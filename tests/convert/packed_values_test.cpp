@@ -102,8 +102,7 @@ TEST(PackedNetcdf4, UnpacksIntoRealsWithFillCellsAtFillval) {
     const std::vector<float> grid = file.Grid(t2m, r);
     for (int i = 0; i < ROWS; ++i) {
       for (int j = 0; j < COLS; ++j) {
-        const float expected =
-            IsFillCell(r, i, j) ? fill : static_cast<float>(Packed(r, i, j) * SCALE + OFFSET);
+        const float expected = IsFillCell(r, i, j) ? fill : static_cast<float>(Packed(r, i, j) * SCALE + OFFSET);
         EXPECT_EQ(grid[i * COLS + j], expected) << r << " " << i << " " << j;
       }
     }

@@ -19,14 +19,18 @@ struct RealFile {
   const char* source;
   std::vector<std::string> variables;  // the data variables the conversion must hold
   HvxLong records;
-  const char* reference;               // the independent writer's file, or null
-  std::vector<std::string> shared;     // variables both files hold
-  const char* referenceLabel;          // the reference's record label that ours must equal
+  const char* reference;            // the independent writer's file, or null
+  std::vector<std::string> shared;  // variables both files hold
+  const char* referenceLabel;       // the reference's record label that ours must equal
 };
 
 const RealFile FILES[] = {
-    {"coads_climatology.cdf", {"SST", "AIRT", "SPEH", "WSPD", "UWND", "VWND", "SLP"}, 12, "coads.hvx",
-     {"SST", "AIRT", "SLP"}, nullptr},
+    {"coads_climatology.cdf",
+     {"SST", "AIRT", "SPEH", "WSPD", "UWND", "VWND", "SLP"},
+     12,
+     "coads.hvx",
+     {"SST", "AIRT", "SLP"},
+     nullptr},
     {"etopo60.cdf", {"ROSE"}, 1, "etopo60.hvx", {"ROSE"}, nullptr},
     {"levitus_climatology.cdf", {"TEMP", "SALT"}, 20, "levitus.hvx", {"TEMP"}, nullptr},
     {"monthly_navy_winds.cdf", {"UWND", "VWND"}, 132, "winds.hvx", {"UWND", "VWND"}, "EPOCH"},
@@ -140,10 +144,9 @@ TEST_P(ReferenceTest, AgreesWithTheReferenceFile) {
           if (fillsDiffer + valuesDiffer++ == 0) first = i;
         }
       }
-      ASSERT_EQ(fillsDiffer + valuesDiffer, 0u) << name << " record " << r << ": " << fillsDiffer
-                                                << " fill positions and " << valuesDiffer
-                                                << " values differ, first at " << first << ": " << x[first] << " vs "
-                                                << y[first];
+      ASSERT_EQ(fillsDiffer + valuesDiffer, 0u)
+          << name << " record " << r << ": " << fillsDiffer << " fill positions and " << valuesDiffer
+          << " values differ, first at " << first << ": " << x[first] << " vs " << y[first];
     }
   };
   for (const std::string& name : f.shared) agree(name, name, true);

@@ -24,11 +24,12 @@ class CommandLineTest : public QObject {
         {{"a.hvx", "b.hvx"}, A::Error, ""},
         {{"-"}, A::Run, "-"},
         {{"c.hvx", "--var", "SST", "--style", "warp", "--lat", "LAT", "--lon", "LON", "--record", "3"},
-         A::Run, "c.hvx"},
+         A::Run,
+         "c.hvx"},
         {{"--var", "SST", "c.hvx"}, A::Run, "c.hvx"},
-        {{"--var", "SST"}, A::Error, ""},                        // nothing to show it of
-        {{"c.hvx", "--style", "warp"}, A::Error, ""},            // no variable
-        {{"c.hvx", "--var"}, A::Error, ""},                      // no value
+        {{"--var", "SST"}, A::Error, ""},              // nothing to show it of
+        {{"c.hvx", "--style", "warp"}, A::Error, ""},  // no variable
+        {{"c.hvx", "--var"}, A::Error, ""},            // no value
         {{"c.hvx", "--var", "SST", "--style", "globe"}, A::Error, ""},
         {{"c.hvx", "--var", "SST", "--record", "0"}, A::Error, ""},
         {{"c.hvx", "--var", "SST", "--record", "2x"}, A::Error, ""},

@@ -54,11 +54,16 @@ class DialogsTest : public QObject {
     QTest::addColumn<QString>("height");
     QTest::addColumn<QString>("message");
     const QString range = RangeMessage("100", "800");
-    QTest::newRow("width 99") << "99" << "340" << range;
-    QTest::newRow("width 801") << "801" << "340" << range;
-    QTest::newRow("height 99") << "340" << "99" << range;
-    QTest::newRow("height 801") << "340" << "801" << range;
-    QTest::newRow("height 1e999") << "340" << "1e999" << NotANumber("1e999");
+    QTest::newRow("width 99") << "99"
+                              << "340" << range;
+    QTest::newRow("width 801") << "801"
+                               << "340" << range;
+    QTest::newRow("height 99") << "340"
+                               << "99" << range;
+    QTest::newRow("height 801") << "340"
+                                << "801" << range;
+    QTest::newRow("height 1e999") << "340"
+                                  << "1e999" << NotANumber("1e999");
     for (const char* text : {"abc", "12xyz", "3x0", ""}) {
       QTest::addRow("width %s", text) << text << "340" << NotANumber(text);
       QTest::addRow("height %s", text) << "340" << text << NotANumber(text);
@@ -157,15 +162,14 @@ class DialogsTest : public QObject {
     ScaleRangeDialog d(prompt, {-2.5f, 1e6f});
     QCOMPARE(d.objectName(), QStringLiteral("Range_Dlg"));
     QCOMPARE(d.windowTitle(), QStringLiteral("Edit Scale Range"));
-    QCOMPARE(Edit(d, 101)->text(), QStringLiteral("-2.5"));  // minimum
+    QCOMPARE(Edit(d, 101)->text(), QStringLiteral("-2.5"));    // minimum
     QCOMPARE(Edit(d, 100)->text(), QStringLiteral(" 1e+06"));  // maximum
     d.show();
     Edit(d, 100)->clear();
     QVERIFY(!PressOk(d));
     QCOMPARE(prompt.Messages().size(), 1u);
     QCOMPARE(QString::fromStdString(prompt.Messages()[0].caption), QStringLiteral("Error"));
-    QCOMPARE(QString::fromStdString(prompt.Messages()[0].text),
-             QStringLiteral("Range size is invalid!"));
+    QCOMPARE(QString::fromStdString(prompt.Messages()[0].text), QStringLiteral("Range size is invalid!"));
     // A text that is not a number is refused as such; only nine characters count; the order
     // is not checked.
     for (const char* text : {"abc", "12xyz"}) {

@@ -59,8 +59,10 @@ class HelpWindowTest : public QObject {
     QTest::addColumn<int>("context");
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("text");
-    QTest::newRow("keyboard") << 22 << "keyboard.html" << "Ctrl+R";
-    QTest::newRow("palette editor") << 27 << "palette_editor.html" << "Apply to Selected Color";
+    QTest::newRow("keyboard") << 22 << "keyboard.html"
+                              << "Ctrl+R";
+    QTest::newRow("palette editor") << 27 << "palette_editor.html"
+                                    << "Apply to Selected Color";
   }
   void contextNumbersOpenTheirTopics() {
     QFETCH(int, context);

@@ -106,13 +106,20 @@ class ImageDialogsTest : public QObject {
     QTest::addColumn<QString>("low");
     QTest::addColumn<QString>("high");
     QTest::addColumn<bool>("accepted");
-    QTest::newRow("equal") << "100" << "100" << false;
-    QTest::newRow("high 256") << "0" << "256" << false;
-    QTest::newRow("empty") << "" << "200" << false;
-    QTest::newRow("signed") << "-1" << "200" << false;
-    QTest::newRow("text") << "1x" << "200" << false;
-    QTest::newRow("reversed") << "200" << "100" << false;
-    QTest::newRow("widest") << " 0" << "255 " << true;
+    QTest::newRow("equal") << "100"
+                           << "100" << false;
+    QTest::newRow("high 256") << "0"
+                              << "256" << false;
+    QTest::newRow("empty") << ""
+                           << "200" << false;
+    QTest::newRow("signed") << "-1"
+                            << "200" << false;
+    QTest::newRow("text") << "1x"
+                          << "200" << false;
+    QTest::newRow("reversed") << "200"
+                              << "100" << false;
+    QTest::newRow("widest") << " 0"
+                            << "255 " << true;
   }
   void histogramLimitsKeepTheDialogOpen() {
     QFETCH(QString, low);
@@ -283,8 +290,7 @@ class ImageDialogsTest : public QObject {
       int& n;
       explicit KeyCounter(int& count) : n(count) {}
       bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease ||
-            e->type() == QEvent::MouseButtonPress)
+        if (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease || e->type() == QEvent::MouseButtonPress)
           ++n;
         return false;
       }

@@ -10,8 +10,6 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QTimer>
-#include <QWheelEvent>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -19,28 +17,28 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QWheelEvent>
 #include <QtTest>
 #include <memory>
 
+#include <QPrinterInfo>
 #include "app/busy_cursor.h"
-#include "app/profile_file.h"
 #include "app/map_view.h"
+#include "app/profile_file.h"
 #include "app/program_state.h"
 #include "gui/dialog_controls.h"
 #include "gui/histogram_dialog.h"
 #include "gui/image_window.h"
 #include "gui/menu_table.h"
 #include "gui/print_dialog.h"
-#include <QPrinterInfo>
 #include "report/recording_prompt.h"
 #include "report/string_table.h"
 
 namespace {
 
 // The test data folder by its absolute name (__FILE__ may be relative to the build folder).
-QString DataFile(const char* name) {
-  return QDir::cleanPath(QStringLiteral(ZEPH_TEST_DATA "/") + QLatin1String(name));
-}
+QString DataFile(const char* name) { return QDir::cleanPath(QStringLiteral(ZEPH_TEST_DATA "/") + QLatin1String(name)); }
 
 // A width x height as-is image of the given pixels (row by row), scale 0 ... 30.
 std::shared_ptr<ImageDocument> Document(int width, int height, std::int16_t magnification,
@@ -159,7 +157,7 @@ class ImageWindowTest : public QObject {
     QCOMPARE(l.ImageHeight(), 60);
     QCOMPARE(l.legendHeight, 64);
     QCOMPARE(l.content.width, std::max(c + window.horizontalAdvance(QStringLiteral("Pseudocolor varible: SST")),
-                                        l.imageRect.right + 2 * c));
+                                       l.imageRect.right + 2 * c));
     // Standing alone, the window has no caption: after its first paint the content holds no
     // caption height, and the window that follows its content takes that size.
     QCOMPARE(l.content.height, 4 * h + 64 + c);
@@ -190,8 +188,7 @@ class ImageWindowTest : public QObject {
     QVERIFY(w->ImageCommand(CM_VIEW_NORMAL));
     QCOMPARE(Pixels(ImagePixels(*w)), Pixels(normal));
     QVERIFY(w->ImageCommand(CM_VIEW_NORMAL));  // nothing to do, nothing logged
-    const std::vector<std::string> expected = {"Set Flip image view", "Set Mirror image view",
-                                               "Set Normal image view"};
+    const std::vector<std::string> expected = {"Set Flip image view", "Set Mirror image view", "Set Normal image view"};
     QCOMPARE(prompt.LogLines(), expected);
     QVERIFY(!w->ImageCommand(CM_RUN));
   }
@@ -203,12 +200,11 @@ class ImageWindowTest : public QObject {
     QTest::mousePress(w->viewport(), Qt::LeftButton, {}, QPoint(l.legendBar.left + 2, l.legendBar.top + 2));
     QTest::mouseMove(w->viewport(), QPoint(l.legendBar.left + 30, l.legendBar.top + 40));
     QTest::mouseRelease(w->viewport(), Qt::LeftButton, {}, QPoint(l.legendBar.left + 30, l.legendBar.top + 40));
-    QCOMPARE(w->View().Selection(), (AreaRect{l.legendBar.left + 2, l.legendBar.top + 2,
-                                              l.legendBar.left + 30, l.legendBar.top + 40}));
+    QCOMPARE(w->View().Selection(),
+             (AreaRect{l.legendBar.left + 2, l.legendBar.top + 2, l.legendBar.left + 30, l.legendBar.top + 40}));
     // The frame shows inverted on the screen, with its size label.
     const QPoint corner(l.legendBar.left + 2, l.legendBar.top + 2);
-    QCOMPARE(w->ClientPixels(true).At(corner.x(), corner.y()),
-             255 - w->ClientPixels(false).At(corner.x(), corner.y()));
+    QCOMPARE(w->ClientPixels(true).At(corner.x(), corner.y()), 255 - w->ClientPixels(false).At(corner.x(), corner.y()));
     QVERIFY(w->ImageCommand(CM_CROP));
     QCOMPARE(prompt.Messages().size(), 1u);
     QCOMPARE(QString::fromStdString(prompt.Messages()[0].text), QString::fromLatin1(LoadText(TEXT_CROP_OUTSIDE_IMAGE)));
@@ -222,8 +218,9 @@ class ImageWindowTest : public QObject {
     QVERIFY(w->ImageCommand(CM_COPY));
     const QImage copied = QGuiApplication::clipboard()->image();
     QCOMPARE(copied.size(), w->viewport()->size());
-    QCOMPARE(QString::fromStdString(prompt.LogLines().back()),
-             QStringLiteral("Copied %1x%2 bitmap to clipboard").arg(w->viewport()->width()).arg(w->viewport()->height()));
+    QCOMPARE(
+        QString::fromStdString(prompt.LogLines().back()),
+        QStringLiteral("Copied %1x%2 bitmap to clipboard").arg(w->viewport()->width()).arg(w->viewport()->height()));
     const QImage shown = w->viewport()->grab().toImage();
     const AreaRect& r = w->View().CurrentLayout().imageRect;
     QCOMPARE(copied.pixelColor(r.left, r.top), shown.pixelColor(r.left, r.top));
@@ -254,8 +251,12 @@ class ImageWindowTest : public QObject {
     QCOMPARE(lines[2], QStringLiteral("%1\t40 20").arg(QStringLiteral("Image dimensions:"), -30));
     QCOMPARE(lines[3], QStringLiteral("%1\t1").arg(QStringLiteral("Magnification:"), -30));
     const AreaRect n = w->View().CurrentLayout().imageRect;
-    QCOMPARE(lines[4], QStringLiteral("%1\t(%2,%3)-(%4,%5)").arg(QStringLiteral("View rectangle:"), -30)
-                           .arg(n.left).arg(n.top).arg(n.right).arg(n.bottom));
+    QCOMPARE(lines[4], QStringLiteral("%1\t(%2,%3)-(%4,%5)")
+                           .arg(QStringLiteral("View rectangle:"), -30)
+                           .arg(n.left)
+                           .arg(n.top)
+                           .arg(n.right)
+                           .arg(n.bottom));
     QCOMPARE(n.right - n.left, 40);
     QCOMPARE(lines[13], QStringLiteral("%1\tnot computed").arg(QStringLiteral("colors used:"), -30));
     // Overlay switches do nothing on it.
@@ -273,15 +274,15 @@ class ImageWindowTest : public QObject {
     // The image's data colours are device indices 10 ... 245 (236 colours): the functions map
     // onto them, and leave the reserved colours (3, 250), the missing grey (247) and the white
     // background (255) as they are.
-    QTest::newRow("stretch 10-245 keeps") << V{3, 100, 150, 250} << 100 << "10" << "245" << V{3, 100, 150, 250};
-    QTest::newRow("stretch 100-200") << V{50, 99, 100, 150, 200, 201, 250} << 100 << "100" << " 200 "
-                                     << V{10, 10, 10, 127, 245, 245, 250};
+    QTest::newRow("stretch 10-245 keeps") << V{3, 100, 150, 250} << 100 << "10"
+                                          << "245" << V{3, 100, 150, 250};
+    QTest::newRow("stretch 100-200") << V{50, 99, 100, 150, 200, 201, 250} << 100 << "100"
+                                     << " 200 " << V{10, 10, 10, 127, 245, 245, 250};
     QTest::newRow("uniform of 17") << V{17} << 101 << QString() << QString() << V{245};
     QTest::newRow("cubic of 17") << V{17} << 102 << QString() << QString() << V{245};
     QTest::newRow("logarithmic of 17") << V{17} << 103 << QString() << QString() << V{245};
     // Shares 0.5 and 1 over 235 steps: 117, 29 (0.125) and 15 (235^0.5) above the first colour.
-    QTest::newRow("uniform 10/200") << V{10, 200, 255, 247} << 101 << QString() << QString()
-                                    << V{127, 245, 255, 247};
+    QTest::newRow("uniform 10/200") << V{10, 200, 255, 247} << 101 << QString() << QString() << V{127, 245, 255, 247};
     QTest::newRow("cubic 10/200") << V{10, 200} << 102 << QString() << QString() << V{39, 245};
     QTest::newRow("logarithmic 10/200") << V{10, 200} << 103 << QString() << QString() << V{25, 245};
   }
@@ -362,7 +363,8 @@ class ImageWindowTest : public QObject {
     QCOMPARE(sub->size(), contentSize());
     // The caption and borders as measured at a paint, not the height assumed before it.
     QCOMPARE(contentSize().height(), w->View().CurrentLayout().imageRect.top + w->View().CurrentLayout().legendHeight +
-                                         QFontMetrics(w->font()).averageCharWidth() + sub->height() - w->viewport()->height());
+                                         QFontMetrics(w->font()).averageCharWidth() + sub->height() -
+                                         w->viewport()->height());
 
     // While it follows its content, a new size does not hold; while the frame arranges its
     // windows, it does.
@@ -417,8 +419,8 @@ class ImageWindowTest : public QObject {
     w->grab();
     const AreaRect r = w->View().CurrentLayout().imageRect;
     const QPoint at(r.left + 13, r.top + 7);
-    QWheelEvent wheel(QPointF(at), QPointF(w->viewport()->mapToGlobal(at)), QPoint(), QPoint(0, 480),
-                      Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QWheelEvent wheel(QPointF(at), QPointF(w->viewport()->mapToGlobal(at)), QPoint(), QPoint(0, 480), Qt::NoButton,
+                      Qt::ControlModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(w->viewport(), &wheel);
     QCOMPARE(w->View().Zoom().Factor(), 6);
     // The pixel under the pointer is still under it, now a crisp 6 x 6 block.
@@ -432,8 +434,8 @@ class ImageWindowTest : public QObject {
       for (int x = 0; x < 6; ++x) QCOMPARE(shown.At(6 * 5 + x, 6 * 2 + y), w->View().Document().bitmap.At(5, 2));
     // The middle button drags the image along.
     QTest::mousePress(w->viewport(), Qt::MiddleButton, {}, QPoint(100, 100));
-    QMouseEvent move(QEvent::MouseMove, QPointF(90, 95), w->viewport()->mapToGlobal(QPointF(90, 95)),
-                     Qt::NoButton, Qt::MiddleButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(90, 95), w->viewport()->mapToGlobal(QPointF(90, 95)), Qt::NoButton,
+                     Qt::MiddleButton, Qt::NoModifier);
     QApplication::sendEvent(w->viewport(), &move);
     QTest::mouseRelease(w->viewport(), Qt::MiddleButton, {}, QPoint(90, 95));
     QCOMPARE(w->ScrollPosition(), (PixelPoint{scroll.x + 10, scroll.y + 5}));
@@ -462,13 +464,13 @@ class ImageWindowTest : public QObject {
     QVERIFY2(text.endsWith(QStringLiteral(" Deg C  (latitude 1, longitude 43)")), qPrintable(text));
 
     QSignalSpy spy(w.get(), &ImageWindow::readoutChanged);
-    QMouseEvent move(QEvent::MouseMove, QPointF(cell), w->viewport()->mapToGlobal(QPointF(cell)),
-                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(cell), w->viewport()->mapToGlobal(QPointF(cell)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(w->viewport(), &move);
     QCOMPARE(spy.count(), 1);
     QCOMPARE(spy.at(0).at(0).toString(), text);
-    QMouseEvent away(QEvent::MouseMove, QPointF(2, 2), w->viewport()->mapToGlobal(QPointF(2, 2)),
-                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent away(QEvent::MouseMove, QPointF(2, 2), w->viewport()->mapToGlobal(QPointF(2, 2)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(w->viewport(), &away);
     QCOMPARE(spy.count(), 2);
     QVERIFY(spy.at(1).at(0).toString().isEmpty());
@@ -477,8 +479,10 @@ class ImageWindowTest : public QObject {
   void saveAsBitmapReadByAnotherProgram_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("format");
-    QTest::newRow("bmp") << "image.bmp" << "BMP3";
-    QTest::newRow("png") << "image.PNG" << "PNG";
+    QTest::newRow("bmp") << "image.bmp"
+                         << "BMP3";
+    QTest::newRow("png") << "image.PNG"
+                         << "PNG";
   }
   void saveAsBitmapReadByAnotherProgram() {
     QFETCH(QString, name);
@@ -500,8 +504,9 @@ class ImageWindowTest : public QObject {
     QVERIFY(identify.waitForFinished(20000));
     const QString out = QString::fromUtf8(identify.readAllStandardOutput()).trimmed();
     const QSize client = w->viewport()->size();
-    QVERIFY2(out.startsWith(QStringLiteral("%1 %2 %3 8 PseudoClass").arg(format).arg(client.width()).arg(client.height())),
-             qPrintable(out));
+    QVERIFY2(
+        out.startsWith(QStringLiteral("%1 %2 %3 8 PseudoClass").arg(format).arg(client.width()).arg(client.height())),
+        qPrintable(out));
     // The pixels are the window's device indices with the device palette.
     const QImage back(path);
     QCOMPARE(back.format(), QImage::Format_Indexed8);
@@ -549,8 +554,7 @@ class ImageWindowTest : public QObject {
     QTest::mousePress(target, Qt::RightButton, {}, from);
     for (int step = 1; step <= 4; ++step) {
       const QPointF at = from + (to - from) * step / 4;
-      QMouseEvent move(QEvent::MouseMove, at, target->mapToGlobal(at), Qt::NoButton,
-                       Qt::RightButton, Qt::NoModifier);
+      QMouseEvent move(QEvent::MouseMove, at, target->mapToGlobal(at), Qt::NoButton, Qt::RightButton, Qt::NoModifier);
       QApplication::sendEvent(target, &move);
     }
     QTest::mouseRelease(target, Qt::RightButton, {}, to);
@@ -570,8 +574,7 @@ class ImageWindowTest : public QObject {
     const MapViewpoint v = w->GlobeView()->Current();
     const std::optional<GeoPoint> place = PlaceOnMap(made->projection, 200, 200, {100.0, 100.0});
     QVERIFY(place);
-    const std::optional<MapPosition> now =
-        PositionOnMap(w->View().Document().projection, 200, 200, *place);
+    const std::optional<MapPosition> now = PositionOnMap(w->View().Document().projection, 200, 200, *place);
     QVERIFY(now);
     QVERIFY(std::fabs(now->x - 140.0) < 1e-6 && std::fabs(now->y - 70.0) < 1e-6);
     // The map is the one Run makes for that view, and the status bar names the view.
@@ -584,8 +587,8 @@ class ImageWindowTest : public QObject {
     QCOMPARE(state->view.centerLatitude, 38.0);
 
     // The wheel zooms about the pointer, Ctrl+0 goes back to the image's view.
-    QWheelEvent wheel(QPointF(to), QPointF(w->viewport()->mapToGlobal(to)), QPoint(), QPoint(0, 240),
-                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent wheel(QPointF(to), QPointF(w->viewport()->mapToGlobal(to)), QPoint(), QPoint(0, 240), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(w->viewport(), &wheel);
     QCOMPARE(w->GlobeView()->Current().scale, ZOOM_STEP * ZOOM_STEP);
     QTRY_VERIFY_WITH_TIMEOUT(w->LiveViewSettled(), 10000);
@@ -697,8 +700,7 @@ class ImageWindowTest : public QObject {
     prompt.QueueFileName(nowhere);
     QVERIFY(w->ImageCommand(CM_PRINT));
     QCOMPARE(prompt.Messages().size(), 2u);
-    QCOMPARE(prompt.Messages()[1].text,
-             "Error printing image\nThe file " + nowhere + " could not be written.");
+    QCOMPARE(prompt.Messages()[1].text, "Error printing image\nThe file " + nowhere + " could not be written.");
 
     prompt.Clear();  // declined: nothing printed, nothing said
     prompt.QueueAnswer(ANSWER_NO);

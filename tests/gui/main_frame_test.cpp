@@ -28,11 +28,11 @@
 #include "gui/menu_bar.h"
 #include "gui/palette_editor.h"
 #include "gui/program.h"
-#include "program_harness.h"
 #include "gui/status_log_window.h"
 #include "gui/variable_list_dialog.h"
 #include "palette/device_palette.h"
 #include "palette/image_palette.h"
+#include "program_harness.h"
 #include "report/recording_prompt.h"
 #include "report/string_table.h"
 
@@ -168,12 +168,11 @@ class MainFrameTest : public QObject, private ProgramHarness {
     QVERIFY(!GroupEnabled(ImageCommandIds()));
     QVERIFY(!GroupEnabled(FileCommandIds()));
     QVERIFY(!MapItemsEnabled());
-    for (int id : {CM_PSEUDOCOLOR_NONE, CM_LATITUDE_NONE, CM_LONGITUDE_NONE, CM_MAGNIFICATION_1,
-                   CM_STYLE_AS_IS, CM_PROJECTION_ORTHOGRAPHIC, CM_DRAW_DIMENSIONS,
-                   CM_AUTO_RESIZE, CM_USE_DEFAULT_RANGE})
+    for (int id : {CM_PSEUDOCOLOR_NONE, CM_LATITUDE_NONE, CM_LONGITUDE_NONE, CM_MAGNIFICATION_1, CM_STYLE_AS_IS,
+                   CM_PROJECTION_ORTHOGRAPHIC, CM_DRAW_DIMENSIONS, CM_AUTO_RESIZE, CM_USE_DEFAULT_RANGE})
       QVERIFY2(Checked(id), qPrintable(QString::number(id)));
-    for (int id : {CM_FIT_TO_WINDOW, CM_COASTLINES, CM_FIDUCIAL_LINES, CM_STYLE_GLOBE_WARP,
-                   CM_PROJECTION_AZIMUTHAL, CM_MAGNIFICATION_2})
+    for (int id : {CM_FIT_TO_WINDOW, CM_COASTLINES, CM_FIDUCIAL_LINES, CM_STYLE_GLOBE_WARP, CM_PROJECTION_AZIMUTHAL,
+                   CM_MAGNIFICATION_2})
       QVERIFY2(!Checked(id), qPrintable(QString::number(id)));
     QVERIFY(Enabled(CM_OPEN) && Enabled(CM_RUN) && Enabled(CM_PLAY_PANEL));
     QVERIFY(Frame().LogWindow()->isHidden());
@@ -315,18 +314,12 @@ class MainFrameTest : public QObject, private ProgramHarness {
         {CM_COASTLINES, overlays, 1, {160}, {161}, {CHANGE_OVERLAYS}},
         {CM_FIDUCIAL_LINES, overlays, 3, {160, 161}, {}, {CHANGE_OVERLAYS}},
         {CM_COASTLINES, overlays, 2, {161}, {160}, {CHANGE_OVERLAYS}},
-        {CM_DRAW_DIMENSIONS, [](const ProgramState& s) { return int(s.options.drawDimensions); },
-         0, {}, {123}, {}},
-        {CM_AUTO_RESIZE, [](const ProgramState& s) { return int(s.options.autoResize); }, 0, {},
-         {125}, {}},
-        {CM_FIT_TO_WINDOW, [](const ProgramState& s) { return int(s.options.fitToWindow); }, 1,
-         {127}, {}, {}},
-        {CM_FIT_TO_WINDOW, [](const ProgramState& s) { return int(s.options.fitToWindow); }, 0,
-         {}, {127}, {}},
-        {CM_MASK_FILL, [](const ProgramState& s) { return int(s.options.maskFill); }, 0, {},
-         {CM_MASK_FILL}, {}},
-        {CM_MASK_FILL, [](const ProgramState& s) { return int(s.options.maskFill); }, 1,
-         {CM_MASK_FILL}, {}, {}},
+        {CM_DRAW_DIMENSIONS, [](const ProgramState& s) { return int(s.options.drawDimensions); }, 0, {}, {123}, {}},
+        {CM_AUTO_RESIZE, [](const ProgramState& s) { return int(s.options.autoResize); }, 0, {}, {125}, {}},
+        {CM_FIT_TO_WINDOW, [](const ProgramState& s) { return int(s.options.fitToWindow); }, 1, {127}, {}, {}},
+        {CM_FIT_TO_WINDOW, [](const ProgramState& s) { return int(s.options.fitToWindow); }, 0, {}, {127}, {}},
+        {CM_MASK_FILL, [](const ProgramState& s) { return int(s.options.maskFill); }, 0, {}, {CM_MASK_FILL}, {}},
+        {CM_MASK_FILL, [](const ProgramState& s) { return int(s.options.maskFill); }, 1, {CM_MASK_FILL}, {}, {}},
     };
     for (const Row& row : rows) {
       panel.changed.clear();
@@ -355,13 +348,11 @@ class MainFrameTest : public QObject, private ProgramHarness {
   void openingEachDataFileFillsTheSetupPopups_data() {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QStringList>("variables");
-    QTest::newRow("coads") << "coads.hvx"
-                           << QStringList{"SST", "AIRT", "SLP", "LAT", "LON", "MONTH"};
+    QTest::newRow("coads") << "coads.hvx" << QStringList{"SST", "AIRT", "SLP", "LAT", "LON", "MONTH"};
     QTest::newRow("etopo60") << "etopo60.hvx" << QStringList{"ROSE", "LAT", "LON"};
     QTest::newRow("levitus") << "levitus.hvx" << QStringList{"TEMP", "LAT", "LON", "DEPTH"};
     QTest::newRow("winds") << "winds.hvx" << QStringList{"UWND", "VWND", "LAT", "LON", "EPOCH"};
-    QTest::newRow("windsv1 (version 1)") << "windsv1.hvx"
-                                         << QStringList{"UWND", "LAT", "LON", "MONTH"};
+    QTest::newRow("windsv1 (version 1)") << "windsv1.hvx" << QStringList{"UWND", "LAT", "LON", "MONTH"};
   }
   void openingEachDataFileFillsTheSetupPopups() {
     QFETCH(QString, file);
@@ -397,8 +388,7 @@ class MainFrameTest : public QObject, private ProgramHarness {
       QCOMPARE(Texts(MenuOf(&Frame(), key)), all + QStringList{"More..."});
     State().lists.screenLineCount = n + 3;  // limit n - 1: the last variable has no item
     QVERIFY(Frame().OpenFile(path));
-    QCOMPARE(Texts(MenuOf(&Frame(), MenuKey::Pseudocolor)),
-             all.mid(0, n) + QStringList{"More..."});
+    QCOMPARE(Texts(MenuOf(&Frame(), MenuKey::Pseudocolor)), all.mid(0, n) + QStringList{"More..."});
     QVERIFY(Enabled(CM_PSEUDOCOLOR_MORE));
     QVERIFY(!Cmd(CM_PSEUDOCOLOR_MORE)->isCheckable());
   }
@@ -415,16 +405,14 @@ class MainFrameTest : public QObject, private ProgramHarness {
     Choose(CM_LONGITUDE_NONE + 5);    // LON
     QCOMPARE(State().view.latitudeVariable, 3);
     QCOMPARE(State().view.longitudeVariable, 4);
-    QCOMPARE(panel.changed,
-             (std::vector<ChangeKind>{CHANGE_PSEUDOCOLOR, CHANGE_LATITUDE, CHANGE_LONGITUDE}));
+    QCOMPARE(panel.changed, (std::vector<ChangeKind>{CHANGE_PSEUDOCOLOR, CHANGE_LATITUDE, CHANGE_LONGITUDE}));
     Choose(CM_PSEUDOCOLOR_NONE);
     QCOMPARE(State().view.pseudocolorVariable, -1);
     QVERIFY(Checked(CM_PSEUDOCOLOR_NONE));
 
     // A second file empties the pop-ups, fills them again and resets the choices.
     OpenThroughMenu(DataFile("etopo60.hvx"));
-    QCOMPARE(Texts(MenuOf(&Frame(), MenuKey::Latitude)),
-             (QStringList{"none", "ROSE", "LAT", "LON"}));
+    QCOMPARE(Texts(MenuOf(&Frame(), MenuKey::Latitude)), (QStringList{"none", "ROSE", "LAT", "LON"}));
     QCOMPARE(State().view.latitudeVariable, -1);
     QVERIFY(Checked(CM_LATITUDE_NONE));
 
@@ -442,8 +430,7 @@ class MainFrameTest : public QObject, private ProgramHarness {
   void moreChoosesFromTheWholeList() {
     State().lists.screenLineCount = 6;  // limit 2
     OpenThroughMenu(DataFile("coads.hvx"));
-    QCOMPARE(Texts(MenuOf(&Frame(), MenuKey::Longitude)),
-             (QStringList{"none", "SST", "AIRT", "More..."}));
+    QCOMPARE(Texts(MenuOf(&Frame(), MenuKey::Longitude)), (QStringList{"none", "SST", "AIRT", "More..."}));
     QString caption;
     fillDialog = [&caption](QDialog& d) {
       caption = d.windowTitle();
@@ -546,8 +533,7 @@ class MainFrameTest : public QObject, private ProgramHarness {
     const QPoint sea(image.left + 60, image.top + 30);
     const QRgb before = shown.pixel(sea);
     Choose(CM_NEGATIVE_COLORS);
-    QCOMPARE(Shown(window).pixel(sea),
-             qRgb(255 - qRed(before), 255 - qGreen(before), 255 - qBlue(before)));
+    QCOMPARE(Shown(window).pixel(sea), qRgb(255 - qRed(before), 255 - qGreen(before), 255 - qBlue(before)));
     QCOMPARE(LogLines().back(), std::string("Negative Palette"));
 
     // A Globe image: the map size, rendered at once.
@@ -612,8 +598,7 @@ class MainFrameTest : public QObject, private ProgramHarness {
     fillDialog = [&](QDialog& d) {
       QVERIFY(dynamic_cast<PaletteEditorDialog*>(&d));
       const int before = firstPaints.paints + secondPaints.paints;
-      for (int bar : {110, 111, 112})
-        NumberedControl<QScrollBar>(&d, bar)->setValue(bar == 110 ? 255 : 0);
+      for (int bar : {110, 111, 112}) NumberedControl<QScrollBar>(&d, bar)->setValue(bar == 110 ? 255 : 0);
       NumberedControl<QPushButton>(&d, 202)->click();
       QVERIFY(firstPaints.paints > 0 && secondPaints.paints > 0);
       QVERIFY(firstPaints.paints + secondPaints.paints >= before + 2);
@@ -632,13 +617,13 @@ class MainFrameTest : public QObject, private ProgramHarness {
     // The value under the mouse shows on the status bar, and goes with the mouse.
     const AreaRect r = second->View().CurrentLayout().imageRect;
     const QPoint cell(r.left + 11, r.top + 45);
-    QMouseEvent move(QEvent::MouseMove, QPointF(cell), second->viewport()->mapToGlobal(QPointF(cell)),
-                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(cell), second->viewport()->mapToGlobal(QPointF(cell)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(second->viewport(), &move);
     const QString shown = Frame().statusBar()->currentMessage();
     QVERIFY2(shown.startsWith(QStringLiteral("Row 45, column 11: ")), qPrintable(shown));
-    QMouseEvent away(QEvent::MouseMove, QPointF(2, 2), second->viewport()->mapToGlobal(QPointF(2, 2)),
-                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent away(QEvent::MouseMove, QPointF(2, 2), second->viewport()->mapToGlobal(QPointF(2, 2)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(second->viewport(), &away);
     QVERIFY(Frame().statusBar()->currentMessage().isEmpty());
   }
@@ -744,8 +729,8 @@ class MainFrameTest : public QObject, private ProgramHarness {
 
     fillDialog = [](QDialog& d) { d.accept(); };
     Choose(CM_ABOUT);
-    QCOMPARE(dialogsRun, (std::vector<QString>{"Map_Dlg", "Scale_Dlg", "Map_Dlg", "Range_Dlg",
-                                                "AdjustRGB", "AboutBox"}));
+    QCOMPARE(dialogsRun,
+             (std::vector<QString>{"Map_Dlg", "Scale_Dlg", "Map_Dlg", "Range_Dlg", "AdjustRGB", "AboutBox"}));
   }
 
   void foldersAreRememberedInZephIni() {
@@ -829,8 +814,7 @@ class MainFrameTest : public QObject, private ProgramHarness {
     for (int i = 0; i < 8; ++i) Choose(CM_INVERT_COLORS);  // 16 characters a line: 7 fit
     const std::vector<PromptRecord> asked = prompt->Messages();
     QCOMPARE(asked.size(), 1u);
-    QCOMPARE(asked[0].text,
-             std::string("The status log buffer is full\nDo you want to purge the contents now?"));
+    QCOMPARE(asked[0].text, std::string("The status log buffer is full\nDo you want to purge the contents now?"));
     QCOMPARE(prompt->BeepCount(), 1);
     // Purged at the line that did not fit; the next line starts the empty log.
     Choose(CM_NEGATIVE_COLORS);
@@ -850,8 +834,7 @@ class MainFrameTest : public QObject, private ProgramHarness {
     QVERIFY(enter.isAccepted());
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&Frame(), &drop);
-    QCOMPARE(Frame().windowTitle(),
-             QStringLiteral("ZEPH: ") + QString::fromStdString(DataFile("winds.hvx")));
+    QCOMPARE(Frame().windowTitle(), QStringLiteral("ZEPH: ") + QString::fromStdString(DataFile("winds.hvx")));
     QVERIFY(State().dataset.ready);
     delete data;
   }

@@ -74,8 +74,7 @@ class PlayPanelTest : public QObject {
   bool MapControlsEnabled() {
     int on = 0;
     for (int id : PLAY_PANEL_MAP_CONTROLS) on += Find<QWidget>(id)->isEnabled() ? 1 : 0;
-    if (on != 0 && on != static_cast<int>(PLAY_PANEL_MAP_CONTROLS.size()))
-      qWarning("map controls disagree");
+    if (on != 0 && on != static_cast<int>(PLAY_PANEL_MAP_CONTROLS.size())) qWarning("map controls disagree");
     return on == static_cast<int>(PLAY_PANEL_MAP_CONTROLS.size());
   }
 
@@ -167,10 +166,9 @@ class PlayPanelTest : public QObject {
     QCOMPARE(Bar()->pageStep(), maximum / 4 + 1);
     QCOMPARE(Bar()->isEnabled(), maximum > 0);
     QVERIFY(Label(109).startsWith(QStringLiteral("HVX: ")));
-    QVERIFY(Label(109).endsWith(
-        QStringLiteral("Records ..... %1 (row major, with %2 encoding)")
-            .arg(maximum + 1)
-            .arg(file.startsWith("etopo") ? "network" : "host")));
+    QVERIFY(Label(109).endsWith(QStringLiteral("Records ..... %1 (row major, with %2 encoding)")
+                                    .arg(maximum + 1)
+                                    .arg(file.startsWith("etopo") ? "network" : "host")));
   }
 
   void oneHundredThousandRecordsAreScaledOntoTheBar() {
@@ -210,8 +208,8 @@ class PlayPanelTest : public QObject {
     QCOMPARE(Label(114), QStringLiteral("1992 12/17 03:30:00"));
     Choose(108, 0);
     QCOMPARE(Label(114), QStringLiteral("132"));
-    QCOMPARE(frame.changed, (std::vector<ChangeKind>{CHANGE_RECORD, CHANGE_RECORD_LABEL,
-                                                      CHANGE_RECORD, CHANGE_RECORD_LABEL}));
+    QCOMPARE(frame.changed,
+             (std::vector<ChangeKind>{CHANGE_RECORD, CHANGE_RECORD_LABEL, CHANGE_RECORD, CHANGE_RECORD_LABEL}));
 
     Open("coads.hvx");
     Choose(108, 1);  // MONTH
@@ -229,8 +227,8 @@ class PlayPanelTest : public QObject {
     QCOMPARE(state->view.renderingStyle, STYLE_GLOBE_WARP);
     QVERIFY(MapControlsEnabled());
     // Each key chose the entry it reached.
-    QCOMPARE(frame.choices, (Choices{{CHANGE_RENDERING_STYLE, STYLE_GLOBE_POINT},
-                                     {CHANGE_RENDERING_STYLE, STYLE_GLOBE_WARP}}));
+    QCOMPARE(frame.choices,
+             (Choices{{CHANGE_RENDERING_STYLE, STYLE_GLOBE_POINT}, {CHANGE_RENDERING_STYLE, STYLE_GLOBE_WARP}}));
 
     // The same entry again: nothing. "As is in file" disables the map controls again.
     Choose(105, STYLE_GLOBE_WARP);
@@ -251,17 +249,16 @@ class PlayPanelTest : public QObject {
     QCOMPARE(state->view.latitudeVariable, 3);
     QCOMPARE(state->view.magnification, 2);
     QCOMPARE(state->view.projectionType, PROJECTION_AZIMUTHAL);
-    QCOMPARE(frame.choices, (Choices{{CHANGE_PSEUDOCOLOR, 3},
-                                     {CHANGE_LATITUDE, 4},
-                                     {CHANGE_MAGNIFICATION, 2},
-                                     {CHANGE_PROJECTION_TYPE, 0}}));
+    QCOMPARE(
+        frame.choices,
+        (Choices{
+            {CHANGE_PSEUDOCOLOR, 3}, {CHANGE_LATITUDE, 4}, {CHANGE_MAGNIFICATION, 2}, {CHANGE_PROJECTION_TYPE, 0}}));
 
     // The Setup menu chose: the frame stores the choice and tells the panel.
     state->view.longitudeVariable = 4;
     state->view.renderingStyle = STYLE_GLOBE_BILINEAR;
     state->view.magnification = 0;
-    windows.Changed(WINDOW_PLAY_PANEL,
-                    CHANGE_LONGITUDE | CHANGE_RENDERING_STYLE | CHANGE_MAGNIFICATION);
+    windows.Changed(WINDOW_PLAY_PANEL, CHANGE_LONGITUDE | CHANGE_RENDERING_STYLE | CHANGE_MAGNIFICATION);
     QCOMPARE(Box(101)->currentText(), QStringLiteral("LON"));
     QCOMPARE(Box(105)->currentText(), QStringLiteral("Global Bilinear"));
     QCOMPARE(Box(104)->currentText(), QStringLiteral("0.5"));
@@ -277,8 +274,7 @@ class PlayPanelTest : public QObject {
     Choose(115, 0);
     QCOMPARE(Label(117), QString());
     Choose(116, Box(116)->findText(QStringLiteral("SOURCE")));
-    QCOMPARE(Label(117),
-             QStringLiteral("Comprehensive Ocean-Atmosphere Data Set; NOAA PMEL (public domain)"));
+    QCOMPARE(Label(117), QStringLiteral("Comprehensive Ocean-Atmosphere Data Set; NOAA PMEL (public domain)"));
   }
 
   void checkBoxesSwitchTheOverlaysAndFollowTheMenu() {
@@ -315,8 +311,7 @@ class PlayPanelTest : public QObject {
     };
     // A click on the text inside the area reaches the area.
     QLabel* width = Find<QLabel>(120);
-    QTest::mouseClick(panel->windowHandle(), Qt::LeftButton, {},
-                      width->mapTo(panel.get(), width->rect().center()));
+    QTest::mouseClick(panel->windowHandle(), Qt::LeftButton, {}, width->mapTo(panel.get(), width->rect().center()));
     QCOMPARE(opened, QStringList{QStringLiteral("Map_Dlg")});
     QCOMPARE(state->view.mapWidth, 500);
     QCOMPARE(Label(120), QStringLiteral("500"));

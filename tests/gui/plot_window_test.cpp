@@ -56,8 +56,7 @@ class PlotWindowTest : public QObject, private ProgramHarness {
   void shiftClickPlotsTheCellAndAClickedPointShowsItsRecord() {
     ImageWindow* image = RunSst();
     QVERIFY(image);
-    QTest::mouseClick(image->viewport(), Qt::LeftButton, Qt::ShiftModifier,
-                      CellPoint(image, 45, 11));
+    QTest::mouseClick(image->viewport(), Qt::LeftButton, Qt::ShiftModifier, CellPoint(image, 45, 11));
     QCOMPARE(Plots().size(), 1u);
     PlotWindow* plot = Plots()[0];
     QVERIFY(Frame().SubWindowOf(dynamic_cast<ImageChild*>(image)));
@@ -73,8 +72,7 @@ class PlotWindowTest : public QObject, private ProgramHarness {
     QCOMPARE(Frame().ImageWindows().size(), 1u);
 
     // The land cell beside it: a second line in the same plot, twelve gaps.
-    QTest::mouseClick(image->viewport(), Qt::LeftButton, Qt::ShiftModifier,
-                      CellPoint(image, 45, 10));
+    QTest::mouseClick(image->viewport(), Qt::LeftButton, Qt::ShiftModifier, CellPoint(image, 45, 10));
     QCOMPARE(Plots().size(), 1u);
     QCOMPARE(plot->Plot().lines.size(), 2u);
     QCOMPARE(LogLines().back(), std::string("Plot SST at row 45, column 10: 12 records, 0 values"));
@@ -104,8 +102,7 @@ class PlotWindowTest : public QObject, private ProgramHarness {
     QCOMPARE(plot->Plot().marker, std::optional<double>(6.0));
     // The image's own record again: nothing is made anew.
     const std::shared_ptr<ImageDocument> shown = Frame().ImageWindows()[0]->Document();
-    const QPoint sixth(static_cast<int>(std::lround(layout.XToPixel(plot->Plot().x[5]))),
-                       fifth.y());
+    const QPoint sixth(static_cast<int>(std::lround(layout.XToPixel(plot->Plot().x[5]))), fifth.y());
     QTest::mouseClick(plot, Qt::LeftButton, Qt::NoModifier, sixth);
     QCOMPARE(Frame().ImageWindows()[0]->Document(), shown);
     QCOMPARE(State().view.currentRecord, 5);
@@ -114,14 +111,12 @@ class PlotWindowTest : public QObject, private ProgramHarness {
   void ctrlDragPlotsTheValuesAlongTheLine() {
     ImageWindow* image = RunSst();
     QVERIFY(image);
-    QTest::mousePress(image->viewport(), Qt::LeftButton, Qt::ControlModifier,
-                      CellPoint(image, 45, 8));
+    QTest::mousePress(image->viewport(), Qt::LeftButton, Qt::ControlModifier, CellPoint(image, 45, 8));
     QMouseEvent move(QEvent::MouseMove, CellPoint(image, 45, 20),
-                     image->viewport()->mapToGlobal(CellPoint(image, 45, 20)), Qt::NoButton,
-                     Qt::LeftButton, Qt::ControlModifier);
+                     image->viewport()->mapToGlobal(CellPoint(image, 45, 20)), Qt::NoButton, Qt::LeftButton,
+                     Qt::ControlModifier);
     QCoreApplication::sendEvent(image->viewport(), &move);
-    QTest::mouseRelease(image->viewport(), Qt::LeftButton, Qt::ControlModifier,
-                        CellPoint(image, 45, 20));
+    QTest::mouseRelease(image->viewport(), Qt::LeftButton, Qt::ControlModifier, CellPoint(image, 45, 20));
     QCOMPARE(Plots().size(), 1u);
     const PlotData& data = Plots()[0]->Plot();
     QCOMPARE(data.kind, PlotKind::Transect);
@@ -137,8 +132,7 @@ class PlotWindowTest : public QObject, private ProgramHarness {
   void copyAndSaveAsPngSvgAndCsv() {
     ImageWindow* image = RunSst();
     QVERIFY(image);
-    QTest::mouseClick(image->viewport(), Qt::LeftButton, Qt::ShiftModifier,
-                      CellPoint(image, 45, 11));
+    QTest::mouseClick(image->viewport(), Qt::LeftButton, Qt::ShiftModifier, CellPoint(image, 45, 11));
     QCOMPARE(Plots().size(), 1u);
     PlotWindow* plot = Plots()[0];
 
@@ -147,8 +141,8 @@ class PlotWindowTest : public QObject, private ProgramHarness {
     Choose(CM_COPY);
     const QImage copied = QGuiApplication::clipboard()->image();
     QCOMPARE(copied.size(), plot->size());
-    QCOMPARE(LogLines().back(), QStringLiteral("Copied %1x%2 plot to clipboard")
-                                    .arg(plot->width()).arg(plot->height()).toStdString());
+    QCOMPARE(LogLines().back(),
+             QStringLiteral("Copied %1x%2 plot to clipboard").arg(plot->width()).arg(plot->height()).toStdString());
 
     const QString png = dir->filePath(QStringLiteral("sst.png"));
     QVERIFY(plot->SaveTo(png));
@@ -157,8 +151,7 @@ class PlotWindowTest : public QObject, private ProgramHarness {
     // Not a blank picture: the line's colour is in it.
     bool coloured = false;
     for (int y = 0; y < saved.height() && !coloured; ++y)
-      for (int x = 0; x < saved.width() && !coloured; ++x)
-        coloured = saved.pixelColor(x, y) == QColor(31, 119, 180);
+      for (int x = 0; x < saved.width() && !coloured; ++x) coloured = saved.pixelColor(x, y) == QColor(31, 119, 180);
     QVERIFY(coloured);
 
     const QString svg = dir->filePath(QStringLiteral("sst.svg"));

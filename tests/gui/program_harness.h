@@ -30,8 +30,7 @@ class ProgramHarness {
   }
   // Makes the program with its files in the folder; dialogs the frame runs are cancelled.
   void MakeProgram() {
-    program =
-        std::make_unique<Program>(*prompt, ProgramSetup{File("zeph"), File("ZEPH.INI"), QString()});
+    program = std::make_unique<Program>(*prompt, ProgramSetup{File("zeph"), File("ZEPH.INI"), QString()});
     Frame().SetDialogRunner([](QDialog&) { return int(QDialog::Rejected); });
   }
   // Shows the frame and waits until it is on the screen.

@@ -22,15 +22,13 @@
 #include "gui/play_panel.h"
 #include "gui/play_panel_controls.h"
 #include "gui/program.h"
-#include "program_harness.h"
 #include "imaging/image_document.h"
+#include "program_harness.h"
 #include "report/recording_prompt.h"
 
 namespace {
 
-std::string DataFile(const QString& name) {
-  return QStringLiteral(ZEPH_TEST_DATA "/%1").arg(name).toStdString();
-}
+std::string DataFile(const QString& name) { return QStringLiteral(ZEPH_TEST_DATA "/%1").arg(name).toStdString(); }
 
 // The styles as the menu and zeph-render name them.
 struct Style {
@@ -38,10 +36,10 @@ struct Style {
   const char* renderName;
 };
 constexpr Style STYLES[] = {{CM_STYLE_AS_IS, "asis"},
-                             {CM_STYLE_GLOBE_POINT, "point"},
-                             {CM_STYLE_GLOBE_WARP, "warp"},
-                             {CM_STYLE_GLOBE_SMOOTHED, "smooth"},
-                             {CM_STYLE_GLOBE_BILINEAR, "bilinear"}};
+                            {CM_STYLE_GLOBE_POINT, "point"},
+                            {CM_STYLE_GLOBE_WARP, "warp"},
+                            {CM_STYLE_GLOBE_SMOOTHED, "smooth"},
+                            {CM_STYLE_GLOBE_BILINEAR, "bilinear"}};
 
 // The number of pixels two bitmaps of one size differ in.
 int Differing(const Raster8& a, const Raster8& b) {
@@ -116,11 +114,16 @@ class ProgramTest : public QObject, private ProgramHarness {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("variable");
     QTest::addColumn<int>("record");  // counted from 1
-    QTest::newRow("coads") << "coads.hvx" << "SST" << 1;
-    QTest::newRow("etopo60") << "etopo60.hvx" << "ROSE" << 1;
-    QTest::newRow("levitus") << "levitus.hvx" << "TEMP" << 3;
-    QTest::newRow("winds") << "winds.hvx" << "VWND" << 7;
-    QTest::newRow("windsv1") << "windsv1.hvx" << "UWND" << 12;
+    QTest::newRow("coads") << "coads.hvx"
+                           << "SST" << 1;
+    QTest::newRow("etopo60") << "etopo60.hvx"
+                             << "ROSE" << 1;
+    QTest::newRow("levitus") << "levitus.hvx"
+                             << "TEMP" << 3;
+    QTest::newRow("winds") << "winds.hvx"
+                           << "VWND" << 7;
+    QTest::newRow("windsv1") << "windsv1.hvx"
+                             << "UWND" << 12;
   }
   void everyStyleShowsWhatZephRenderMakes() {
     QFETCH(QString, file);
@@ -146,19 +149,17 @@ class ProgramTest : public QObject, private ProgramHarness {
       QVERIFY(document);
       const Raster8 shown = ComposeDisplayedImage(*document);
       const QImage expected =
-          Render({QString::fromStdString(path), QStringLiteral("--var"), variable,
-                  QStringLiteral("--record"), QString::number(record), QStringLiteral("--style"),
-                  QString::fromLatin1(style.renderName), QStringLiteral("--lat"),
-                  QStringLiteral("LAT"), QStringLiteral("--lon"), QStringLiteral("LON")});
+          Render({QString::fromStdString(path), QStringLiteral("--var"), variable, QStringLiteral("--record"),
+                  QString::number(record), QStringLiteral("--style"), QString::fromLatin1(style.renderName),
+                  QStringLiteral("--lat"), QStringLiteral("LAT"), QStringLiteral("--lon"), QStringLiteral("LON")});
       QVERIFY2(!expected.isNull(), style.renderName);
       QCOMPARE(expected.format(), QImage::Format_Indexed8);
       QCOMPARE(QSize(shown.Width(), shown.Height()), expected.size());
       int differ = 0;
       for (int y = 0; y < shown.Height(); ++y)
         for (int x = 0; x < shown.Width(); ++x) differ += shown.At(x, y) != expected.pixelIndex(x, y);
-      QVERIFY2(differ == 0, qPrintable(QStringLiteral("%1: %2 pixels differ")
-                                           .arg(QLatin1String(style.renderName))
-                                           .arg(differ)));
+      QVERIFY2(differ == 0,
+               qPrintable(QStringLiteral("%1: %2 pixels differ").arg(QLatin1String(style.renderName)).arg(differ)));
     }
     QCOMPARE(Frame().ImageWindows().size(), std::size(STYLES));
   }
@@ -178,12 +179,10 @@ class ProgramTest : public QObject, private ProgramHarness {
     QCOMPARE(State().view.renderingStyle, STYLE_GLOBE_WARP);
     QCOMPARE(State().view.currentRecord, 2);
     const Raster8 shown = ComposeDisplayedImage(*LatestImage());
-    const QImage expected = Render({QString::fromStdString(path), QStringLiteral("--var"),
-                                    QStringLiteral("SST"), QStringLiteral("--record"),
-                                    QStringLiteral("3"), QStringLiteral("--style"),
-                                    QStringLiteral("warp"), QStringLiteral("--lat"),
-                                    QStringLiteral("LAT"), QStringLiteral("--lon"),
-                                    QStringLiteral("LON")});
+    const QImage expected =
+        Render({QString::fromStdString(path), QStringLiteral("--var"), QStringLiteral("SST"),
+                QStringLiteral("--record"), QStringLiteral("3"), QStringLiteral("--style"), QStringLiteral("warp"),
+                QStringLiteral("--lat"), QStringLiteral("LAT"), QStringLiteral("--lon"), QStringLiteral("LON")});
     QCOMPARE(QSize(shown.Width(), shown.Height()), expected.size());
     int differ = 0;
     for (int y = 0; y < shown.Height(); ++y)
@@ -228,8 +227,7 @@ class ProgramTest : public QObject, private ProgramHarness {
       const std::shared_ptr<ImageDocument> document = LatestImage();
       QVERIFY(document);
       QCOMPARE(document->settings.currentRecord, record);
-      QVERIFY2(QString::fromStdString(document->annotation)
-                   .contains(QStringLiteral("Observation: ") + label),
+      QVERIFY2(QString::fromStdString(document->annotation).contains(QStringLiteral("Observation: ") + label),
                document->annotation.c_str());
     }
     QCOMPARE(Frame().ImageWindows().size(), 12u);
@@ -276,8 +274,7 @@ class ProgramTest : public QObject, private ProgramHarness {
       QCOMPARE(document->title, std::string("SST-") + std::to_string(record + 1) + "-ORTH");
       QCOMPARE(sub->windowTitle(), QString::fromStdString(document->title));
       QCOMPARE(document->overlayFlags, std::uint16_t(OVERLAY_COASTLINES));
-      QVERIFY(QString::fromStdString(document->annotation)
-                  .contains(QStringLiteral("Observation: %1").arg(record + 1)));
+      QVERIFY(QString::fromStdString(document->annotation).contains(QStringLiteral("Observation: %1").arg(record + 1)));
       QCOMPARE(State().view.currentRecord, record);
       QCOMPARE(PanelControl<QLabel>(PP_RECORD_LABEL)->text(), QString::number(record + 1));
     };
@@ -303,8 +300,7 @@ class ProgramTest : public QObject, private ProgramHarness {
     Choose(VariableCommand(CM_PSEUDOCOLOR_NONE, "SST"));
     Choose(CM_RUN);
     QCOMPARE(Frame().ImageWindows().size(), 2u);
-    QCOMPARE(Differing(Frame().ImageWindows()[0]->Document()->bitmap,
-                       Frame().ImageWindows()[1]->Document()->bitmap),
+    QCOMPARE(Differing(Frame().ImageWindows()[0]->Document()->bitmap, Frame().ImageWindows()[1]->Document()->bitmap),
              0);
   }
   // Files that are not HVX files are named as what they are, not as a missing HVX file.
@@ -317,8 +313,7 @@ class ProgramTest : public QObject, private ProgramHarness {
     const Case cases[] = {
         {"random.nc", QByteArray("\x13\x37 not a data file at all, just bytes", 38),
          " is neither an HVX file nor a netCDF file"},
-        {"damaged.nc", QByteArray("CDF\x01\xff\xff\xff\xff garbage", 17),
-         " is a damaged netCDF file: "},
+        {"damaged.nc", QByteArray("CDF\x01\xff\xff\xff\xff garbage", 17), " is a damaged netCDF file: "},
     };
     for (const Case& c : cases) {
       const QString file = dir->filePath(QString::fromLatin1(c.name));
@@ -383,8 +378,7 @@ class ProgramTest : public QObject, private ProgramHarness {
     const std::string& said = lines[lines.size() - 2];
     QVERIFY2(said.rfind(converted, 0) == 0, said.c_str());
     const std::string hvx = said.substr(converted.size());
-    QVERIFY2(QString::fromStdString(hvx).startsWith(cache + QStringLiteral("/zeph/netcdf/")),
-             hvx.c_str());
+    QVERIFY2(QString::fromStdString(hvx).startsWith(cache + QStringLiteral("/zeph/netcdf/")), hvx.c_str());
     QCOMPARE(lines.back(), "Load HVX: " + hvx + " - successful");
     // The play panel names the user's file, not its conversion.
     const std::string summary = FileSummary(State().dataset);

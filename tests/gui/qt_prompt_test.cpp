@@ -16,20 +16,18 @@ class QtPromptTest : public QObject {
     QTest::addColumn<int>("expectedButtons");
     QTest::addColumn<int>("expectedIcon");
     QTest::addColumn<int>("escape");
-    QTest::newRow("ok") << int(PromptButtons::Ok) << int(PromptIcon::None) << false
-                        << int(QMessageBox::Ok) << int(QMessageBox::NoIcon)
-                        << int(QMessageBox::Ok);
+    QTest::newRow("ok") << int(PromptButtons::Ok) << int(PromptIcon::None) << false << int(QMessageBox::Ok)
+                        << int(QMessageBox::NoIcon) << int(QMessageBox::Ok);
     QTest::newRow("yes/no stop") << int(PromptButtons::YesNo) << int(PromptIcon::Stop) << true
-                                 << int(QMessageBox::Yes | QMessageBox::No)
-                                 << int(QMessageBox::Critical) << int(QMessageBox::No);
-    QTest::newRow("yes/no question") << int(PromptButtons::YesNo) << int(PromptIcon::Question)
-                                     << false << int(QMessageBox::Yes | QMessageBox::No)
-                                     << int(QMessageBox::Question) << int(QMessageBox::No);
-    QTest::newRow("exclamation") << int(PromptButtons::OkCancel) << int(PromptIcon::Exclamation)
-                                 << false << int(QMessageBox::Ok | QMessageBox::Cancel)
-                                 << int(QMessageBox::Warning) << int(QMessageBox::Cancel);
-    QTest::newRow("information") << int(PromptButtons::YesNoCancel)
-                                 << int(PromptIcon::Information) << false
+                                 << int(QMessageBox::Yes | QMessageBox::No) << int(QMessageBox::Critical)
+                                 << int(QMessageBox::No);
+    QTest::newRow("yes/no question") << int(PromptButtons::YesNo) << int(PromptIcon::Question) << false
+                                     << int(QMessageBox::Yes | QMessageBox::No) << int(QMessageBox::Question)
+                                     << int(QMessageBox::No);
+    QTest::newRow("exclamation") << int(PromptButtons::OkCancel) << int(PromptIcon::Exclamation) << false
+                                 << int(QMessageBox::Ok | QMessageBox::Cancel) << int(QMessageBox::Warning)
+                                 << int(QMessageBox::Cancel);
+    QTest::newRow("information") << int(PromptButtons::YesNoCancel) << int(PromptIcon::Information) << false
                                  << int(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)
                                  << int(QMessageBox::Information) << int(QMessageBox::Cancel);
   }

@@ -1,13 +1,13 @@
 // Start-up: the colour depth question, one running program per session and display, and the
 // handler of a failed allocation.
+#include <sys/wait.h>
+#include <unistd.h>
 #include <QApplication>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QTemporaryDir>
 #include <QUuid>
 #include <QtTest>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <new>
@@ -19,9 +19,7 @@
 
 namespace {
 
-QString UniqueName() {
-  return QStringLiteral("zeph-test-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
-}
+QString UniqueName() { return QStringLiteral("zeph-test-") + QUuid::createUuid().toString(QUuid::Id128).left(12); }
 
 // Writes every message it is asked into a file descriptor, for a child process to report.
 class PipePrompt : public SilentPrompt {
@@ -97,9 +95,8 @@ class StartupTest : public QObject {
     QCOMPARE(prompt.Messages().size(), 1u);
     const PromptRecord q = prompt.Messages()[0];
     QCOMPARE(q.caption, std::string("ZEPH Warning"));
-    QCOMPARE(q.text,
-             std::string("ZEPH session is already running\n\nDo you want to run another ZEPH "
-                         "application?"));
+    QCOMPARE(q.text, std::string("ZEPH session is already running\n\nDo you want to run another ZEPH "
+                                 "application?"));
     QCOMPARE(q.buttons, PromptButtons::YesNo);
     QCOMPARE(q.icon, PromptIcon::Question);
     QTRY_COMPARE(activations, 1);
@@ -119,16 +116,34 @@ class StartupTest : public QObject {
     QTest::addColumn<QString>("display");
     QTest::addColumn<QString>("name");
     const QString run = QStringLiteral("/run/user/1000");
-    QTest::newRow("X display") << run << "xcb" << ":0" << "/run/user/1000/zeph-_0";
-    QTest::newRow("screen number dropped") << run << "xcb" << ":0.1" << "/run/user/1000/zeph-_0";
-    QTest::newRow("another X display") << run << "xcb" << ":12" << "/run/user/1000/zeph-_12";
-    QTest::newRow("remote X") << run << "xcb" << "localhost:10.0"
+    QTest::newRow("X display") << run << "xcb"
+                               << ":0"
+                               << "/run/user/1000/zeph-_0";
+    QTest::newRow("screen number dropped") << run << "xcb"
+                                           << ":0.1"
+                                           << "/run/user/1000/zeph-_0";
+    QTest::newRow("another X display") << run << "xcb"
+                                       << ":12"
+                                       << "/run/user/1000/zeph-_12";
+    QTest::newRow("remote X") << run << "xcb"
+                              << "localhost:10.0"
                               << "/run/user/1000/zeph-localhost_10";
-    QTest::newRow("wayland") << run << "wayland" << "wayland-1" << "/run/user/1000/zeph-wayland-1";
-    QTest::newRow("no display") << run << "xcb" << "" << "/run/user/1000/zeph-xcb";
-    QTest::newRow("offscreen") << run << "offscreen" << ":0" << "/run/user/1000/zeph-offscreen";
-    QTest::newRow("odd characters") << run << "xcb" << "h/../x:3" << "/run/user/1000/zeph-h_.._x_3";
-    QTest::newRow("no runtime folder") << "" << "xcb" << ":1" << "zeph-ann_b-_1";
+    QTest::newRow("wayland") << run << "wayland"
+                             << "wayland-1"
+                             << "/run/user/1000/zeph-wayland-1";
+    QTest::newRow("no display") << run << "xcb"
+                                << ""
+                                << "/run/user/1000/zeph-xcb";
+    QTest::newRow("offscreen") << run << "offscreen"
+                               << ":0"
+                               << "/run/user/1000/zeph-offscreen";
+    QTest::newRow("odd characters") << run << "xcb"
+                                    << "h/../x:3"
+                                    << "/run/user/1000/zeph-h_.._x_3";
+    QTest::newRow("no runtime folder") << ""
+                                       << "xcb"
+                                       << ":1"
+                                       << "zeph-ann_b-_1";
   }
   void theNameIsTheSessionsAndTheDisplays() {
     QFETCH(QString, runtime);
@@ -141,17 +156,16 @@ class StartupTest : public QObject {
   void aFullPathInTheRuntimeFolderIsListenedOn() {
     QTemporaryDir runtime;
     QVERIFY(runtime.isValid());
-    const QString name = InstanceName(runtime.path(), QStringLiteral("u"), QStringLiteral("xcb"),
-                                      QStringLiteral(":5"));
+    const QString name = InstanceName(runtime.path(), QStringLiteral("u"), QStringLiteral("xcb"), QStringLiteral(":5"));
     SingleInstance first(name);
     RecordingPrompt prompt;
     QVERIFY(CheckSingleInstance(first, prompt));
     QVERIFY(QFileInfo::exists(name));
     QVERIFY(SingleInstance(name).OtherRunning());
     // Another display of the same session is another name: nothing answers there.
-    QVERIFY(!SingleInstance(InstanceName(runtime.path(), QStringLiteral("u"),
-                                         QStringLiteral("xcb"), QStringLiteral(":6")))
-                 .OtherRunning());
+    QVERIFY(
+        !SingleInstance(InstanceName(runtime.path(), QStringLiteral("u"), QStringLiteral("xcb"), QStringLiteral(":6")))
+             .OtherRunning());
   }
 
   void aNameLeftBehindIsTakenOver() {

@@ -294,8 +294,7 @@ TEST(CachedFile, ShortTransfersAreRetriedFiveTimesThenPoisonTheHandle) {
     int shortOnes;
     bool poisoned;
   };
-  for (const Case c : {Case{false, 4, false}, Case{false, 5, true}, Case{true, 4, false},
-                       Case{true, 5, true}}) {
+  for (const Case c : {Case{false, 4, false}, Case{false, 5, true}, Case{true, 4, false}, Case{true, 5, true}}) {
     SCOPED_TRACE(testing::Message() << (c.write ? "write " : "read ") << c.shortOnes);
     auto file = FileOf(4 * B);
     CachedFile* f = OpenMemory(file);
@@ -567,7 +566,8 @@ class ReferencePool {
       if (block_[i] == -1) return static_cast<int>(i);
     }
     for (std::size_t i = 0; i < block_.size(); ++i) {
-      if (dirty_[i] == 0 && (chosen < 0 || stamp_[i] < stamp_[static_cast<std::size_t>(chosen)])) chosen = static_cast<int>(i);
+      if (dirty_[i] == 0 && (chosen < 0 || stamp_[i] < stamp_[static_cast<std::size_t>(chosen)]))
+        chosen = static_cast<int>(i);
     }
     if (chosen < 0) {
       for (std::size_t i = 0; i < block_.size(); ++i) {
@@ -656,7 +656,7 @@ TEST_F(ReadOnlyFile, StreamReadsStopAtTheEndOfTheFile) {
   EXPECT_EQ(s->Read(got.data(), 10), 0u);  // beyond it
   EXPECT_FALSE(s->Seek(-1));
   EXPECT_EQ(s->Write(data.data(), 10), 0u);  // opened for reading
-  EXPECT_EQ(s->View(489, 512), nullptr);  // passes the end
+  EXPECT_EQ(s->View(489, 512), nullptr);     // passes the end
   EXPECT_NE(s->View(488, 512), nullptr);
   EXPECT_TRUE(s->Close());
 }
@@ -755,11 +755,10 @@ long MappedKilobytes(const std::string& path) {
   bool inside = false;
   while (std::getline(smaps, line)) {
     // A mapping's first line starts with its address range ("7f..-7f.. r--p ... path").
-    const bool header = line.find_first_not_of("0123456789abcdef") == line.find('-') &&
-                        line.find('-') != 0 && line.find('-') != std::string::npos;
+    const bool header = line.find_first_not_of("0123456789abcdef") == line.find('-') && line.find('-') != 0 &&
+                        line.find('-') != std::string::npos;
     if (header) {
-      inside = line.size() >= path.size() &&
-               line.compare(line.size() - path.size(), path.size(), path) == 0;
+      inside = line.size() >= path.size() && line.compare(line.size() - path.size(), path.size(), path) == 0;
     } else if (inside && line.rfind("Rss:", 0) == 0) {
       return std::stol(line.substr(4));
     }

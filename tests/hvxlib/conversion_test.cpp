@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <string>
@@ -49,8 +49,7 @@ const Case CASES[] = {
     {"network INT2", 1, 58, 0, TWO_BYTE, {0x01, 0x02}, {0x02, 0x01}},
     {"network INT4", 1, 58, 0, FOUR_BYTE_INT, {0x01, 0x02, 0x03, 0x04}, {0x04, 0x03, 0x02, 0x01}},
     {"network 1.0f", 1, 58, 0, SINGLE, {0x3F, 0x80, 0, 0}, {0, 0, 0x80, 0x3F}},
-    {"network 1.0", 1, 58, 0, DOUBLE_TYPES, {0x3F, 0xF0, 0, 0, 0, 0, 0, 0},
-     {0, 0, 0, 0, 0, 0, 0xF0, 0x3F}},
+    {"network 1.0", 1, 58, 0, DOUBLE_TYPES, {0x3F, 0xF0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0xF0, 0x3F}},
     {"network 1-byte", 1, 58, 0, ONE_BYTE, {0xAB}, {0xAB}},
     {"network -0.0f, zero mode off", 1, 56, 0, SINGLE, {0x80, 0, 0, 0}, {0, 0, 0, 0x80}},
     {"network -0.0f, zero mode on", 1, 56, -1, SINGLE, {0x80, 0, 0, 0}, {0, 0, 0, 0}},
@@ -64,52 +63,43 @@ const Case CASES[] = {
     {"host 2-byte, zero mode on", 6, 58, -1, TWO_BYTE, {0, 0x80}, {0, 0x80}},
     {"host 1.0f to network", 6, 51, 0, SINGLE, {0, 0, 0x80, 0x3F}, {0x3F, 0x80, 0, 0}},
     {"host -0.0f to network, zero mode on", 6, 51, -1, SINGLE, {0, 0, 0, 0x80}, {0, 0, 0, 0}},
-    {"host -0.0 to network, zero mode on", 6, 51, -1, DOUBLE_TYPES, {0, 0, 0, 0, 0, 0, 0, 0x80},
-     Bytes(8, 0)},
+    {"host -0.0 to network, zero mode on", 6, 51, -1, DOUBLE_TYPES, {0, 0, 0, 0, 0, 0, 0, 0x80}, Bytes(8, 0)},
     // Big-endian IEEE on both sides: only the zero fix, in big-endian order.
     {"SUN -0.0f to network, zero mode on", 2, 51, -1, SINGLE, {0x80, 0, 0, 0}, {0, 0, 0, 0}},
-    {"SUN small positive kept, zero mode on", 2, 51, -1, SINGLE, {0, 0, 0, 0x80},
-     {0, 0, 0, 0x80}},
-    {"SUN -0.0 to network, zero mode on", 2, 51, -1, DOUBLE_TYPES, {0x80, 0, 0, 0, 0, 0, 0, 0},
-     Bytes(8, 0)},
+    {"SUN small positive kept, zero mode on", 2, 51, -1, SINGLE, {0, 0, 0, 0x80}, {0, 0, 0, 0x80}},
+    {"SUN -0.0 to network, zero mode on", 2, 51, -1, DOUBLE_TYPES, {0x80, 0, 0, 0, 0, 0, 0, 0}, Bytes(8, 0)},
     // VAX F to the host.
     {"VAX F 1.0", 3, 58, 0, SINGLE, {0x80, 0x40, 0, 0}, {0, 0, 0x80, 0x3F}},
     {"VAX F -2.5", 3, 58, 0, SINGLE, {0x20, 0xC1, 0, 0}, {0, 0, 0x20, 0xC0}},
-    {"VAX F reserved operand, zero mode off", 3, 58, 0, SINGLE, {0x12, 0x80, 0x34, 0x56},
-     {0, 0, 0, 0x80}},
-    {"VAX F reserved operand, zero mode on", 3, 58, -1, SINGLE, {0x12, 0x80, 0x34, 0x56},
-     {0, 0, 0, 0}},
+    {"VAX F reserved operand, zero mode off", 3, 58, 0, SINGLE, {0x12, 0x80, 0x34, 0x56}, {0, 0, 0, 0x80}},
+    {"VAX F reserved operand, zero mode on", 3, 58, -1, SINGLE, {0x12, 0x80, 0x34, 0x56}, {0, 0, 0, 0}},
     {"VAX F zero with fraction", 3, 58, 0, SINGLE, {0x12, 0x00, 0x34, 0x56}, {0, 0, 0, 0}},
-    {"VAX F exponent 1, full fraction", 3, 58, 0, SINGLE, {0xFF, 0x00, 0xFF, 0xFF},
-     {0xFF, 0xFF, 0x3F, 0x00}},
-    {"VAX F exponent 1, negative", 3, 58, 0, SINGLE, {0x80, 0x80, 0x07, 0x00},
-     {0x01, 0x00, 0x20, 0x80}},
-    {"VAX F exponent 2, odd fraction truncated", 3, 58, 0, SINGLE, {0x00, 0x01, 0x03, 0x00},
-     {0x01, 0x00, 0x40, 0x00}},
+    {"VAX F exponent 1, full fraction", 3, 58, 0, SINGLE, {0xFF, 0x00, 0xFF, 0xFF}, {0xFF, 0xFF, 0x3F, 0x00}},
+    {"VAX F exponent 1, negative", 3, 58, 0, SINGLE, {0x80, 0x80, 0x07, 0x00}, {0x01, 0x00, 0x20, 0x80}},
+    {"VAX F exponent 2, odd fraction truncated", 3, 58, 0, SINGLE, {0x00, 0x01, 0x03, 0x00}, {0x01, 0x00, 0x40, 0x00}},
     {"VAX F largest", 3, 58, 0, SINGLE, {0xFF, 0x7F, 0xFF, 0xFF}, {0xFF, 0xFF, 0xFF, 0x7E}},
     {"VAX F 1.0 to network", 3, 51, 0, SINGLE, {0x80, 0x40, 0, 0}, {0x3F, 0x80, 0, 0}},
-    {"VAX F reserved operand to network", 3, 51, 0, SINGLE, {0x00, 0x80, 0, 1},
-     {0x80, 0, 0, 0}},
-    {"VAX F exponent 1 to network, zero mode on", 3, 51, -1, SINGLE, {0xFF, 0x00, 0xFF, 0xFF},
+    {"VAX F reserved operand to network", 3, 51, 0, SINGLE, {0x00, 0x80, 0, 1}, {0x80, 0, 0, 0}},
+    {"VAX F exponent 1 to network, zero mode on",
+     3,
+     51,
+     -1,
+     SINGLE,
+     {0xFF, 0x00, 0xFF, 0xFF},
      {0x00, 0x3F, 0xFF, 0xFF}},
     // VAX read with the VAX decoding: only the zero fix.
-    {"VAX F to VAX, zero mode off", 3, 53, 0, SINGLE, {0x12, 0x80, 0x34, 0x56},
-     {0x12, 0x80, 0x34, 0x56}},
+    {"VAX F to VAX, zero mode off", 3, 53, 0, SINGLE, {0x12, 0x80, 0x34, 0x56}, {0x12, 0x80, 0x34, 0x56}},
     {"VAX F to VAX, zero mode on", 3, 53, -1, SINGLE, {0x12, 0x80, 0x34, 0x56}, {0, 0, 0, 0}},
     {"VAX F tiny positive kept", 3, 53, -1, SINGLE, {0x80, 0x00, 0, 0}, {0x80, 0x00, 0, 0}},
-    {"VAX D to VAX, zero mode on", 3, 53, -1, DOUBLE_TYPES, {0x7F, 0x80, 1, 2, 3, 4, 5, 6},
-     Bytes(8, 0)},
+    {"VAX D to VAX, zero mode on", 3, 53, -1, DOUBLE_TYPES, {0x7F, 0x80, 1, 2, 3, 4, 5, 6}, Bytes(8, 0)},
     {"VAX INT4 to host", 3, 56, 0, FOUR_BYTE_INT, {1, 2, 3, 4}, {1, 2, 3, 4}},
     {"VAX INT4 to network", 3, 51, 0, FOUR_BYTE_INT, {1, 2, 3, 4}, {4, 3, 2, 1}},
     // IEEE single to VAX F.
     {"network 2^-127 to VAX", 1, 53, 0, SINGLE, {0x00, 0x40, 0, 0}, {0x00, 0x01, 0, 0}},
     {"network smallest denormal to VAX", 1, 53, 0, SINGLE, {0, 0, 0, 1}, {0x80, 0x01, 0, 0}},
-    {"network negative small denormal to VAX", 1, 53, 0, SINGLE, {0x80, 0x1F, 0xFF, 0xFF},
-     {0x80, 0x81, 0, 0}},
-    {"network denormal 2^21+1 to VAX", 1, 53, 0, SINGLE, {0x00, 0x20, 0x00, 0x01},
-     {0x80, 0x00, 0x04, 0x00}},
-    {"network largest denormal to VAX", 1, 53, 0, SINGLE, {0x00, 0x7F, 0xFF, 0xFF},
-     {0x7F, 0x01, 0xFE, 0xFF}},
+    {"network negative small denormal to VAX", 1, 53, 0, SINGLE, {0x80, 0x1F, 0xFF, 0xFF}, {0x80, 0x81, 0, 0}},
+    {"network denormal 2^21+1 to VAX", 1, 53, 0, SINGLE, {0x00, 0x20, 0x00, 0x01}, {0x80, 0x00, 0x04, 0x00}},
+    {"network largest denormal to VAX", 1, 53, 0, SINGLE, {0x00, 0x7F, 0xFF, 0xFF}, {0x7F, 0x01, 0xFE, 0xFF}},
     {"network infinity to VAX", 1, 53, 0, SINGLE, {0x7F, 0x80, 0, 0}, {0xFF, 0x7F, 0xFF, 0xFF}},
     {"network -infinity to VAX", 1, 53, 0, SINGLE, {0xFF, 0x80, 0, 0}, {0xFF, 0xFF, 0xFF, 0xFF}},
     {"network NaN to VAX", 1, 53, 0, SINGLE, {0x7F, 0xC0, 0, 0}, {0xFF, 0x7F, 0xFF, 0xFF}},
@@ -118,48 +108,82 @@ const Case CASES[] = {
     {"network 1.0f to VAX", 1, 53, 0, SINGLE, {0x3F, 0x80, 0, 0}, {0x80, 0x40, 0, 0}},
     {"network -0.0f to VAX, zero mode off", 1, 53, 0, SINGLE, {0x80, 0, 0, 0}, {0, 0x80, 0, 0}},
     {"network -0.0f to VAX, zero mode on", 1, 53, -1, SINGLE, {0x80, 0, 0, 0}, {0, 0, 0, 0}},
-    {"network -denormal to VAX, zero mode on", 1, 53, -1, SINGLE, {0x80, 0, 0, 1},
-     {0x80, 0x81, 0, 0}},
+    {"network -denormal to VAX, zero mode on", 1, 53, -1, SINGLE, {0x80, 0, 0, 1}, {0x80, 0x81, 0, 0}},
     {"host 1.0f to VAX", 6, 53, 0, SINGLE, {0, 0, 0x80, 0x3F}, {0x80, 0x40, 0, 0}},
     {"host 2^-127 to VAX", 6, 53, 0, SINGLE, {0, 0, 0x40, 0x00}, {0x00, 0x01, 0, 0}},
     // IEEE double to VAX D.
-    {"network pi to VAX D", 1, 53, 0, DOUBLE_TYPES, {0x40, 0x09, 0x21, 0xFB, 0x54, 0x44, 0x2D, 0x18},
+    {"network pi to VAX D",
+     1,
+     53,
+     0,
+     DOUBLE_TYPES,
+     {0x40, 0x09, 0x21, 0xFB, 0x54, 0x44, 0x2D, 0x18},
      {0x49, 0x41, 0xDA, 0x0F, 0x21, 0xA2, 0xC0, 0x68}},
-    {"host pi to VAX D", 6, 53, 0, DOUBLE_TYPES, {0x18, 0x2D, 0x44, 0x54, 0xFB, 0x21, 0x09, 0x40},
+    {"host pi to VAX D",
+     6,
+     53,
+     0,
+     DOUBLE_TYPES,
+     {0x18, 0x2D, 0x44, 0x54, 0xFB, 0x21, 0x09, 0x40},
      {0x49, 0x41, 0xDA, 0x0F, 0x21, 0xA2, 0xC0, 0x68}},
-    {"network 1.8e38 to VAX D", 1, 53, 0, DOUBLE_TYPES,
+    {"network 1.8e38 to VAX D",
+     1,
+     53,
+     0,
+     DOUBLE_TYPES,
      {0x47, 0xE0, 0xED, 0x57, 0xA5, 0xE1, 0x2B, 0x1F},
      {0xFF, 0x7F, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
-    {"network -infinity to VAX D", 1, 53, 0, DOUBLE_TYPES, {0xFF, 0xF0, 0, 0, 0, 0, 0, 0},
-     Bytes(8, 0xFF)},
-    {"network 2^-129 to VAX D", 1, 53, 0, DOUBLE_TYPES, {0x37, 0xE0, 0, 0, 0, 0, 0, 0},
-     {0x80, 0x00, 0, 0, 0, 0, 0, 0}},
-    {"network -denormal to VAX D", 1, 53, 0, DOUBLE_TYPES, {0x80, 0, 0, 0, 0, 0, 0, 1},
-     {0x80, 0x80, 0, 0, 0, 0, 0, 0}},
-    {"network 2^-128 to VAX D", 1, 53, 0, DOUBLE_TYPES, {0x37, 0xF0, 0, 0, 0, 0, 0, 0},
-     {0x80, 0x00, 0, 0, 0, 0, 0, 0}},
-    {"network 2^126 to VAX D", 1, 53, 0, DOUBLE_TYPES, {0x47, 0xD0, 0, 0, 0, 0, 0, 0},
-     {0x80, 0x7F, 0, 0, 0, 0, 0, 0}},
-    {"network -0.0 to VAX D, zero mode off", 1, 53, 0, DOUBLE_TYPES, {0x80, 0, 0, 0, 0, 0, 0, 0},
+    {"network -infinity to VAX D", 1, 53, 0, DOUBLE_TYPES, {0xFF, 0xF0, 0, 0, 0, 0, 0, 0}, Bytes(8, 0xFF)},
+    {"network 2^-129 to VAX D", 1, 53, 0, DOUBLE_TYPES, {0x37, 0xE0, 0, 0, 0, 0, 0, 0}, {0x80, 0x00, 0, 0, 0, 0, 0, 0}},
+    {"network -denormal to VAX D", 1, 53, 0, DOUBLE_TYPES, {0x80, 0, 0, 0, 0, 0, 0, 1}, {0x80, 0x80, 0, 0, 0, 0, 0, 0}},
+    {"network 2^-128 to VAX D", 1, 53, 0, DOUBLE_TYPES, {0x37, 0xF0, 0, 0, 0, 0, 0, 0}, {0x80, 0x00, 0, 0, 0, 0, 0, 0}},
+    {"network 2^126 to VAX D", 1, 53, 0, DOUBLE_TYPES, {0x47, 0xD0, 0, 0, 0, 0, 0, 0}, {0x80, 0x7F, 0, 0, 0, 0, 0, 0}},
+    {"network -0.0 to VAX D, zero mode off",
+     1,
+     53,
+     0,
+     DOUBLE_TYPES,
+     {0x80, 0, 0, 0, 0, 0, 0, 0},
      {0x00, 0x80, 0, 0, 0, 0, 0, 0}},
-    {"network -0.0 to VAX D, zero mode on", 1, 53, -1, DOUBLE_TYPES, {0x80, 0, 0, 0, 0, 0, 0, 0},
-     Bytes(8, 0)},
+    {"network -0.0 to VAX D, zero mode on", 1, 53, -1, DOUBLE_TYPES, {0x80, 0, 0, 0, 0, 0, 0, 0}, Bytes(8, 0)},
     // VAX D to IEEE double.
-    {"VAX D pi", 3, 58, 0, DOUBLE_TYPES, {0x49, 0x41, 0xDA, 0x0F, 0x21, 0xA2, 0xC0, 0x68},
+    {"VAX D pi",
+     3,
+     58,
+     0,
+     DOUBLE_TYPES,
+     {0x49, 0x41, 0xDA, 0x0F, 0x21, 0xA2, 0xC0, 0x68},
      {0x18, 0x2D, 0x44, 0x54, 0xFB, 0x21, 0x09, 0x40}},
-    {"VAX D low 3 bits dropped", 3, 58, 0, DOUBLE_TYPES,
+    {"VAX D low 3 bits dropped",
+     3,
+     58,
+     0,
+     DOUBLE_TYPES,
      {0x49, 0x41, 0xDA, 0x0F, 0x21, 0xA2, 0xC7, 0x68},
      {0x18, 0x2D, 0x44, 0x54, 0xFB, 0x21, 0x09, 0x40}},
-    {"VAX D pi to network", 3, 51, 0, DOUBLE_TYPES, {0x49, 0x41, 0xDA, 0x0F, 0x21, 0xA2, 0xC0, 0x68},
+    {"VAX D pi to network",
+     3,
+     51,
+     0,
+     DOUBLE_TYPES,
+     {0x49, 0x41, 0xDA, 0x0F, 0x21, 0xA2, 0xC0, 0x68},
      {0x40, 0x09, 0x21, 0xFB, 0x54, 0x44, 0x2D, 0x18}},
-    {"VAX D smallest", 3, 58, 0, DOUBLE_TYPES, {0x80, 0x00, 0, 0, 0, 0, 0, 0},
-     {0, 0, 0, 0, 0, 0, 0xF0, 0x37}},
-    {"VAX D largest", 3, 58, 0, DOUBLE_TYPES, {0xFF, 0x7F, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},
+    {"VAX D smallest", 3, 58, 0, DOUBLE_TYPES, {0x80, 0x00, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0xF0, 0x37}},
+    {"VAX D largest",
+     3,
+     58,
+     0,
+     DOUBLE_TYPES,
+     {0xFF, 0x7F, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},
      {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xDF, 0x47}},
-    {"VAX D reserved operand, zero mode off", 3, 58, 0, DOUBLE_TYPES, {0x00, 0x80, 1, 2, 3, 4, 5, 6},
+    {"VAX D reserved operand, zero mode off",
+     3,
+     58,
+     0,
+     DOUBLE_TYPES,
+     {0x00, 0x80, 1, 2, 3, 4, 5, 6},
      {0, 0, 0, 0, 0, 0, 0, 0x80}},
-    {"VAX D reserved operand, zero mode on", 3, 58, -1, DOUBLE_TYPES, {0x00, 0x80, 1, 2, 3, 4, 5, 6},
-     Bytes(8, 0)},
+    {"VAX D reserved operand, zero mode on", 3, 58, -1, DOUBLE_TYPES, {0x00, 0x80, 1, 2, 3, 4, 5, 6}, Bytes(8, 0)},
     {"VAX D zero with fraction", 3, 58, 0, DOUBLE_TYPES, {0x7F, 0x00, 1, 2, 3, 4, 5, 6}, Bytes(8, 0)},
 };
 
@@ -207,8 +231,7 @@ TEST(ConversionTable, EntriesFollowTheClassesOfEncodingAndDecoding) {
   for (HvxEncoding e : ENCODINGS) {
     for (HvxEncoding d : DECODINGS) {
       for (HvxLong zero : {0, -1}) {
-        SCOPED_TRACE(std::to_string(e) + " -> " + std::to_string(d) + ", zero mode " +
-                     std::to_string(zero));
+        SCOPED_TRACE(std::to_string(e) + " -> " + std::to_string(d) + ", zero mode " + std::to_string(zero));
         hvx::ConversionTable t;
         hvx::BuildConversionTable(t, e, d, zero);
         const bool sameOrder = (group(e) == 0) == (group(d) == 0);
@@ -224,8 +247,8 @@ TEST(ConversionTable, EntriesFollowTheClassesOfEncodingAndDecoding) {
         EXPECT_EQ(t.entry[EPOCH], t.entry[REAL8]);
         EXPECT_EQ(t.entry[DOUBLE], t.entry[REAL8]);
         for (int i = 0; i < hvx::CONVERSION_TABLE_SIZE; ++i) {
-          if (i == INT2 || i == UINT2 || i == INT4 || i == UINT4 || i == REAL4 || i == FLOAT ||
-              i == REAL8 || i == EPOCH || i == DOUBLE) {
+          if (i == INT2 || i == UINT2 || i == INT4 || i == UINT4 || i == REAL4 || i == FLOAT || i == REAL8 ||
+              i == EPOCH || i == DOUBLE) {
             continue;
           }
           EXPECT_EQ(t.entry[i], nullptr) << "entry " << i;
@@ -271,9 +294,9 @@ TEST(ConversionTable, CountsOfZeroOrLessAndUnknownTypesConvertNothing) {
 // ---- Codes -------------------------------------------------------------------------------------
 
 TEST(Codes, DataTypesAndElementSizes) {
-  const std::pair<HvxDataType, int> sizes[] = {
-      {INT1, 1},  {INT2, 2},  {INT4, 4},  {UINT1, 1},  {UINT2, 2}, {UINT4, 4}, {REAL4, 4},
-      {REAL8, 8}, {EPOCH, 8}, {BYTE, 1},  {FLOAT, 4},  {DOUBLE, 8}, {CHAR, 1}, {UCHAR, 1}};
+  const std::pair<HvxDataType, int> sizes[] = {{INT1, 1},  {INT2, 2},   {INT4, 4},  {UINT1, 1}, {UINT2, 2},
+                                               {UINT4, 4}, {REAL4, 4},  {REAL8, 8}, {EPOCH, 8}, {BYTE, 1},
+                                               {FLOAT, 4}, {DOUBLE, 8}, {CHAR, 1},  {UCHAR, 1}};
   int found = 0;
   for (HvxLong code = -2; code <= 100; ++code) {
     int expected = 0;
@@ -368,15 +391,11 @@ TEST(CopyAndOrder, ReversesElementsForTheNetworkEncodingOnly) {
     const char* target;
   };
   const Expect cases[] = {
-      {INT2, 1, 3, "02 01 04 03 06 05 EE EE "},
-      {UINT4, 1, 2, "04 03 02 01 08 07 06 05 "},
-      {REAL8, 1, 1, "08 07 06 05 04 03 02 01 "},
-      {EPOCH, 1, 1, "08 07 06 05 04 03 02 01 "},
-      {CHAR, 1, 3, "01 02 03 EE EE EE EE EE "},
-      {INT4, 6, 2, "01 02 03 04 05 06 07 08 "},
+      {INT2, 1, 3, "02 01 04 03 06 05 EE EE "},  {UINT4, 1, 2, "04 03 02 01 08 07 06 05 "},
+      {REAL8, 1, 1, "08 07 06 05 04 03 02 01 "}, {EPOCH, 1, 1, "08 07 06 05 04 03 02 01 "},
+      {CHAR, 1, 3, "01 02 03 EE EE EE EE EE "},  {INT4, 6, 2, "01 02 03 04 05 06 07 08 "},
       {INT4, 2, 1, "01 02 03 04 EE EE EE EE "},  // big-endian too, but not the network encoding
-      {REAL4, 3, 1, "01 02 03 04 EE EE EE EE "},
-      {REAL4, 1, 0, "EE EE EE EE EE EE EE EE "},
+      {REAL4, 3, 1, "01 02 03 04 EE EE EE EE "}, {REAL4, 1, 0, "EE EE EE EE EE EE EE EE "},
       {20, 1, 2, "EE EE EE EE EE EE EE EE "},  // no data type: nothing copied
   };
   for (const Expect& c : cases) {
@@ -434,8 +453,9 @@ std::vector<Word> Patterns(std::size_t n, std::uint64_t seed) {
         w = (rng() % 2) ? ((w & 0x807FFFFFFFFFFFFFull) | (static_cast<Word>(e) << 55))
                         : ((w & 0x800FFFFFFFFFFFFFull) | (e11 << 52));
       }
-      if (rng() % 8 == 0) w &= static_cast<Word>(Word{1} << (8 * sizeof(Word) - 1)) |
-                                static_cast<Word>(~Word{0} << (sizeof(Word) == 4 ? 23 : 52));
+      if (rng() % 8 == 0)
+        w &= static_cast<Word>(Word{1} << (8 * sizeof(Word) - 1)) |
+             static_cast<Word>(~Word{0} << (sizeof(Word) == 4 ? 23 : 52));
     }
     v[i] = w;
   }
@@ -500,8 +520,7 @@ TEST(VaxConversion, BufferRoutinesAgreeWithSingleValueRoutines) {
 
 // Natural VAX bits (sign, exponent, fraction) from the bytes in a buffer, and back.
 std::uint32_t VaxFBits(const unsigned char* p) {
-  return (std::uint32_t{p[1]} << 24) | (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[3]} << 8) |
-         p[2];
+  return (std::uint32_t{p[1]} << 24) | (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[3]} << 8) | p[2];
 }
 std::uint64_t VaxDBits(const unsigned char* p) {
   std::uint64_t x = 0;
@@ -533,8 +552,7 @@ struct VaxTrip {
 };
 
 const VaxTrip VAX_TRIPS[] = {
-    {"VAX F", REAL4, 4, IBMPC_ENCODING, 4099,
-     [](std::size_t n) { return PatternBytes<std::uint32_t>(n, 11); },
+    {"VAX F", REAL4, 4, IBMPC_ENCODING, 4099, [](std::size_t n) { return PatternBytes<std::uint32_t>(n, 11); },
      [](const unsigned char* p) -> std::uint64_t { return VaxFBits(p); },
      [](std::uint64_t x) -> std::uint64_t {
        const std::uint64_t e = (x >> 23) & 0xFF;
@@ -596,9 +614,7 @@ TEST(VaxConversion, SingleRoundTripIsExactForNormalValuesInVaxRange) {
     const std::uint32_t x = VaxFBits(p);
     if (std::fpclassify(values[i]) != FP_NORMAL || std::fabs(values[i]) >= 0x1p127f) continue;
     // The VAX F pattern means the same number.
-    ASSERT_EQ(VaxValue(x >> 31, (x >> 23) & 0xFF, x & 0x7FFFFF, 23),
-              static_cast<long double>(values[i]))
-        << values[i];
+    ASSERT_EQ(VaxValue(x >> 31, (x >> 23) & 0xFF, x & 0x7FFFFF, 23), static_cast<long double>(values[i])) << values[i];
   }
   std::vector<float> back = vax;
   hvx::ConvertValues(fromVax, REAL4, back.data(), n);
@@ -634,8 +650,7 @@ TEST(VaxConversion, DoubleRoundTripIsExactForValuesInVaxRange) {
     const double a = std::fabs(values[i]);
     const std::uint64_t x = VaxDBits(reinterpret_cast<const unsigned char*>(&vax[i]));
     if (a >= 0x1p-128 && a < 0x1p127) {
-      ASSERT_EQ(VaxValue(x >> 63, (x >> 55) & 0xFF, x & 0x7FFFFFFFFFFFFFull, 55),
-                static_cast<long double>(values[i]));
+      ASSERT_EQ(VaxValue(x >> 63, (x >> 55) & 0xFF, x & 0x7FFFFFFFFFFFFFull, 55), static_cast<long double>(values[i]));
       ASSERT_EQ(back[i], bytes[i]) << values[i];
     }
   }

@@ -73,11 +73,11 @@ TEST(CreateFile, RefusalsInTheirOrder) {
   } cases[] = {
       {dir.File("a"), -1, sizes, BAD_NUM_DIMS},
       {dir.File("a"), 11, sizes, BAD_NUM_DIMS},
-      {dir.File("a"), 2, sizes, BAD_DIM_SIZE},        // the second size is 0
+      {dir.File("a"), 2, sizes, BAD_DIM_SIZE},  // the second size is 0
       {"", 1, sizes, BAD_HVX_NAME},
       {dir.File("b.hvx"), 1, sizes, BAD_HVX_NAME},
-      {dir.File("c*"), 1, sizes, BAD_HVX_NAME},       // could never be opened
-      {dir.File("TAKEN"), 1, sizes, HVX_EXISTS},      // exists in lower case
+      {dir.File("c*"), 1, sizes, BAD_HVX_NAME},   // could never be opened
+      {dir.File("TAKEN"), 1, sizes, HVX_EXISTS},  // exists in lower case
       {dir.File("no/such/folder/d"), 1, sizes, HVX_CREATE_ERROR},
   };
   for (const Case& c : cases) {
@@ -132,15 +132,15 @@ TEST_F(CreateVariable, RefusalsChangeNothing) {
       {{"Z", 99, 1, {2}}, BAD_DATA_TYPE},
       {{"Z", REAL4, 2, {2}}, BAD_NUM_ELEMS},
       {{"Z", CHAR, 0, {2}}, BAD_NUM_ELEMS},
-      {{"Z", CHAR, 70000, {2}}, BAD_NUM_ELEMS},            // one value over 65535 bytes
+      {{"Z", CHAR, 70000, {2}}, BAD_NUM_ELEMS},  // one value over 65535 bytes
       {{"Z", REAL4, 1, std::vector<HvxLong>(11, 1)}, BAD_NUM_DIMS},
       {{"Z", REAL4, 1, {2, -1}}, BAD_DIM_SIZE},
-      {{"Z", REAL8, 1, {50000, 50000}}, BAD_DIM_SIZE},     // more values than 32 bits count
-      {{"Z", REAL8, 1, {40000, 40000}}, BAD_NUM_ELEMS},    // a record over 2^31 bytes
+      {{"Z", REAL8, 1, {50000, 50000}}, BAD_DIM_SIZE},   // more values than 32 bits count
+      {{"Z", REAL8, 1, {40000, 40000}}, BAD_NUM_ELEMS},  // a record over 2^31 bytes
       {{"", REAL4, 1, {2}}, BAD_VAR_NAME},
       {{"   ", REAL4, 1, {2}}, BAD_VAR_NAME},
       {{"bad\x01", REAL4, 1, {2}}, BAD_VAR_NAME},
-      {{"TEMP  ", REAL4, 1, {2}}, VAR_EXISTS},             // an rVariable's name, trailing blanks ignored
+      {{"TEMP  ", REAL4, 1, {2}}, VAR_EXISTS},  // an rVariable's name, trailing blanks ignored
   };
   const std::int32_t eof = id_->global.eof;
   for (const Case& c : cases) {
@@ -251,8 +251,8 @@ TEST(DeleteFile, RemovesTheMainFileAndEveryValueFile) {
   EXPECT_TRUE(Exists(dir.File("GONE.HVX")));
   // Deleting leaves the call without a current file.
   HvxLong count = 0;
-  EXPECT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id, ITEM_READONLY_MODE, 0, OP_DELETE, ITEM_HVX, OP_GET,
-                    ITEM_HVX_NUMZVARS, &count, OP_END),
+  EXPECT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id, ITEM_READONLY_MODE, 0, OP_DELETE, ITEM_HVX, OP_GET, ITEM_HVX_NUMZVARS,
+                    &count, OP_END),
             NO_HVX_SELECTED);
   EXPECT_TRUE(fs::is_empty(dir.path()));
   EXPECT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id, OP_END), BAD_HVX_ID);
@@ -290,9 +290,9 @@ TEST(VersionOne, NeverWrittenNorDeleted) {
 
 TEST(WriteAccess, UnwritableEncodingsRefuseBeforeAnythingChanges) {
   TempDir dir;
-  for (const auto& [encoding, status] : {std::pair{SUN_ENCODING, SUN_ENCODING_UNSUPPORTED},
-                                         std::pair{ENCODING12, ENCODING12_UNSUPPORTED},
-                                         std::pair{DECALPHA_ENCODING, DECALPHA_ENCODING_UNSUPPORTED}}) {
+  for (const auto& [encoding, status] :
+       {std::pair{SUN_ENCODING, SUN_ENCODING_UNSUPPORTED}, std::pair{ENCODING12, ENCODING12_UNSUPPORTED},
+        std::pair{DECALPHA_ENCODING, DECALPHA_ENCODING_UNSUPPORTED}}) {
     FileLayout layout;
     layout.encoding = encoding;
     VarLayout v;

@@ -45,8 +45,12 @@ FileLayout InfoLayout() {
   for (int k = 0; k < 5; ++k) padded.records.push_back(EncodeRamp(INT2, s.encoding, 3, k));
   s.zVars = {text, padded};
   s.attrs = {
-      {"TITLE", GLOBAL_SCOPE, {{0, CHAR, 3, {'a', 'b', 'c'}}, {4, INT4, 2, EncodeValues(INT4, s.encoding, {7, -7})}}, {}},
-      {"VALIDMIN", VARIABLE_SCOPE,
+      {"TITLE",
+       GLOBAL_SCOPE,
+       {{0, CHAR, 3, {'a', 'b', 'c'}}, {4, INT4, 2, EncodeValues(INT4, s.encoding, {7, -7})}},
+       {}},
+      {"VALIDMIN",
+       VARIABLE_SCOPE,
        {{0, INT4, 1, EncodeValues(INT4, s.encoding, {100})}, {2, INT4, 1, EncodeValues(INT4, s.encoding, {102})}},
        {{1, INT2, 1, EncodeValues(INT2, s.encoding, {201})}}},
       {"NOTE", GLOBAL_SCOPE_ASSUMED, {}, {}},
@@ -150,8 +154,8 @@ TEST(GetLibrary, ItemsNeedNoFile) {
   char sub[2] = {'x', 'y'};
   char banner[300];
   std::memset(banner, 'x', sizeof banner);
-  EXPECT_EQ(HvxCall(OP_GET, ITEM_LIB_VERSION, &version, ITEM_LIB_RELEASE, &release, ITEM_LIB_INCREMENT,
-                    &increment, ITEM_LIB_SUBINCREMENT, sub, ITEM_LIB_COPYRIGHT, banner, OP_END),
+  EXPECT_EQ(HvxCall(OP_GET, ITEM_LIB_VERSION, &version, ITEM_LIB_RELEASE, &release, ITEM_LIB_INCREMENT, &increment,
+                    ITEM_LIB_SUBINCREMENT, sub, ITEM_LIB_COPYRIGHT, banner, OP_END),
             HVX_OK);
   EXPECT_EQ(version, 2);
   EXPECT_EQ(release, 4);
@@ -186,8 +190,8 @@ TEST_F(GetTest, DimensionViewFollowsZMode) {
   for (const auto& c : cases) {
     ASSERT_EQ(ZMode(c.zMode), HVX_OK);
     HvxLong numDims = 0, sizes[3] = {-9, -9, -9}, varys[3] = {-9, -9, -9};
-    ASSERT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_ZVAR, 1, OP_GET, ITEM_ZVAR_NUMDIMS, &numDims,
-                      ITEM_ZVAR_DIMSIZES, sizes, ITEM_ZVAR_DIMVARYS, varys, OP_END),
+    ASSERT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_ZVAR, 1, OP_GET, ITEM_ZVAR_NUMDIMS, &numDims, ITEM_ZVAR_DIMSIZES,
+                      sizes, ITEM_ZVAR_DIMVARYS, varys, OP_END),
               HVX_OK);
     EXPECT_EQ(numDims, c.numDims);
     for (int d = 0; d < 3; ++d) {
@@ -202,8 +206,8 @@ TEST_F(GetTest, VariableItemChecks) {
   EXPECT_EQ(HvxCall(OP_GET, ITEM_ZVAR_DATATYPE, &out, OP_END), NO_HVX_SELECTED);
   EXPECT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id_, OP_GET, ITEM_ZVAR_DATATYPE, &out, OP_END), NO_VAR_SELECTED);
   EXPECT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id_, OP_GET, ITEM_RVAR_MAXREC, &out, OP_END), NO_VAR_SELECTED);
-  EXPECT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_ZVAR, 0, ITEM_ZMODE, 1, ITEM_ZVAR, 0, OP_GET,
-                    ITEM_RVAR_DATATYPE, &out, OP_END),
+  EXPECT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_ZVAR, 0, ITEM_ZMODE, 1, ITEM_ZVAR, 0, OP_GET, ITEM_RVAR_DATATYPE,
+                    &out, OP_END),
             ILLEGAL_IN_zMODE);
   EXPECT_EQ(out, -5);  // never written by a failing item
   // A wrong kind of argument.
@@ -214,13 +218,13 @@ TEST_F(GetTest, VariableItems) {
   struct Case {
     HvxLong selectItem, number, item, expected;
   } cases[] = {
-      {ITEM_RVAR, 2, ITEM_RVAR_DATATYPE, REAL4},    {ITEM_RVAR, 2, ITEM_RVAR_NUMELEMS, 1},
-      {ITEM_RVAR, 2, ITEM_RVAR_RECVARY, -1},        {ITEM_RVAR, 2, ITEM_RVAR_MAXREC, 2},
-      {ITEM_RVAR, 2, ITEM_RVAR_MAXALLOCREC, 2},     {ITEM_RVAR, 2, ITEM_RVAR_EXTENDRECS, 7},
-      {ITEM_RVAR, 2, ITEM_RVAR_NUMINDEXRECS, 0},    {ITEM_RVAR, 2, ITEM_RVAR_NUMINDEXENTRIES, 0},
-      {ITEM_ZVAR, 0, ITEM_ZVAR_DATATYPE, CHAR},     {ITEM_ZVAR, 0, ITEM_ZVAR_NUMELEMS, 8},
-      {ITEM_ZVAR, 0, ITEM_ZVAR_NUMDIMS, 0},         {ITEM_ZVAR, 0, ITEM_ZVAR_MAXREC, -1},
-      {ITEM_ZVAR, 0, ITEM_ZVAR_MAXALLOCREC, -1},    {ITEM_ZVAR, 1, ITEM_ZVAR_MAXREC, 4},
+      {ITEM_RVAR, 2, ITEM_RVAR_DATATYPE, REAL4}, {ITEM_RVAR, 2, ITEM_RVAR_NUMELEMS, 1},
+      {ITEM_RVAR, 2, ITEM_RVAR_RECVARY, -1},     {ITEM_RVAR, 2, ITEM_RVAR_MAXREC, 2},
+      {ITEM_RVAR, 2, ITEM_RVAR_MAXALLOCREC, 2},  {ITEM_RVAR, 2, ITEM_RVAR_EXTENDRECS, 7},
+      {ITEM_RVAR, 2, ITEM_RVAR_NUMINDEXRECS, 0}, {ITEM_RVAR, 2, ITEM_RVAR_NUMINDEXENTRIES, 0},
+      {ITEM_ZVAR, 0, ITEM_ZVAR_DATATYPE, CHAR},  {ITEM_ZVAR, 0, ITEM_ZVAR_NUMELEMS, 8},
+      {ITEM_ZVAR, 0, ITEM_ZVAR_NUMDIMS, 0},      {ITEM_ZVAR, 0, ITEM_ZVAR_MAXREC, -1},
+      {ITEM_ZVAR, 0, ITEM_ZVAR_MAXALLOCREC, -1}, {ITEM_ZVAR, 1, ITEM_ZVAR_MAXREC, 4},
   };
   for (const Case& c : cases) {
     HvxLong out = -99;
@@ -265,8 +269,8 @@ TEST_F(GetTest, PadValues) {
   EXPECT_EQ(pad[1], 0x00);
   EXPECT_EQ(pad[2], 0xEE);
   // The same in the network decoding: unchanged.
-  EXPECT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_DECODING, NETWORK_DECODING, ITEM_ZVAR, 1, OP_GET,
-                    ITEM_ZVAR_PADVALUE, pad, OP_END),
+  EXPECT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_DECODING, NETWORK_DECODING, ITEM_ZVAR, 1, OP_GET, ITEM_ZVAR_PADVALUE,
+                    pad, OP_END),
             HVX_OK);
   EXPECT_EQ(pad[0], 0x00);
   EXPECT_EQ(pad[1], 0x01);
@@ -283,16 +287,11 @@ TEST_F(GetTest, VariableNumberByName) {
     HvxStatus status;
     HvxLong number;
   } cases[] = {
-      {0, ITEM_RVAR_NUMBER, "R1", HVX_OK, 1},
-      {0, ITEM_RVAR_NUMBER, "R1   ", HVX_OK, 1},
-      {0, ITEM_RVAR_NUMBER, "r1", NO_SUCH_VAR, 0},
-      {0, ITEM_RVAR_NUMBER, "TEXT", NO_SUCH_VAR, 0},
-      {0, ITEM_ZVAR_NUMBER, "PADDED", HVX_OK, 1},
-      {0, ITEM_ZVAR_NUMBER, "R0", NO_SUCH_VAR, 0},
-      {1, ITEM_ZVAR_NUMBER, "R2", HVX_OK, 2},
-      {1, ITEM_ZVAR_NUMBER, "PADDED", HVX_OK, 4},
-      {2, ITEM_ZVAR_NUMBER, "TEXT", HVX_OK, 3},
-      {1, ITEM_RVAR_NUMBER, "R0", NO_SUCH_VAR, 0},
+      {0, ITEM_RVAR_NUMBER, "R1", HVX_OK, 1},      {0, ITEM_RVAR_NUMBER, "R1   ", HVX_OK, 1},
+      {0, ITEM_RVAR_NUMBER, "r1", NO_SUCH_VAR, 0}, {0, ITEM_RVAR_NUMBER, "TEXT", NO_SUCH_VAR, 0},
+      {0, ITEM_ZVAR_NUMBER, "PADDED", HVX_OK, 1},  {0, ITEM_ZVAR_NUMBER, "R0", NO_SUCH_VAR, 0},
+      {1, ITEM_ZVAR_NUMBER, "R2", HVX_OK, 2},      {1, ITEM_ZVAR_NUMBER, "PADDED", HVX_OK, 4},
+      {2, ITEM_ZVAR_NUMBER, "TEXT", HVX_OK, 3},    {1, ITEM_RVAR_NUMBER, "R0", NO_SUCH_VAR, 0},
   };
   for (const auto& c : cases) {
     ASSERT_EQ(ZMode(c.zMode), HVX_OK);
@@ -309,25 +308,24 @@ TEST_F(GetTest, AttributeItems) {
   EXPECT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id_, OP_GET, ITEM_ATTR_NUMBER, "UNITS", &number, OP_END), HVX_OK);
   EXPECT_EQ(number, 3);
   EXPECT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id_, OP_GET, ITEM_ATTR_NUMBER, "units", &number, OP_END), NO_SUCH_ATTR);
-  EXPECT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_ATTR, 3, OP_GET, ITEM_ATTR_SCOPE, &scope, ITEM_ATTR_NAME,
-                    name, OP_END),
-            HVX_OK);
+  EXPECT_EQ(
+      HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_ATTR, 3, OP_GET, ITEM_ATTR_SCOPE, &scope, ITEM_ATTR_NAME, name, OP_END),
+      HVX_OK);
   EXPECT_EQ(scope, VARIABLE_SCOPE_ASSUMED);
   EXPECT_STREQ(name, "UNITS");
 }
 
 TEST_F(GetTest, EntryCountsAndMaxima) {
-  const HvxLong items[] = {ITEM_ATTR_MAXGENTRY, ITEM_ATTR_NUMGENTRIES, ITEM_ATTR_MAXRENTRY,
-                           ITEM_ATTR_NUMRENTRIES, ITEM_ATTR_MAXZENTRY, ITEM_ATTR_NUMZENTRIES};
+  const HvxLong items[] = {ITEM_ATTR_MAXGENTRY,   ITEM_ATTR_NUMGENTRIES, ITEM_ATTR_MAXRENTRY,
+                           ITEM_ATTR_NUMRENTRIES, ITEM_ATTR_MAXZENTRY,   ITEM_ATTR_NUMZENTRIES};
   const struct {
     HvxLong attr, zMode;
     HvxLong expected[6];
   } cases[] = {
-      {0, 0, {4, 2, 4, 2, -1, 0}},     // global: the z items see nothing
-      {0, 1, {4, 2, 4, 2, -1, 0}},
-      {1, 0, {2, 2, 2, 2, 1, 1}},      // variable scope, outside zMode
-      {1, 1, {-1, 0, -1, 0, 4, 3}},    // in zMode: NrVars + MAXzEntry, NgrEntries + NzEntries
-      {3, 1, {-1, 0, -1, 0, -1, 0}},   // no entries at all
+      {0, 0, {4, 2, 4, 2, -1, 0}},                                // global: the z items see nothing
+      {0, 1, {4, 2, 4, 2, -1, 0}},   {1, 0, {2, 2, 2, 2, 1, 1}},  // variable scope, outside zMode
+      {1, 1, {-1, 0, -1, 0, 4, 3}},   // in zMode: NrVars + MAXzEntry, NgrEntries + NzEntries
+      {3, 1, {-1, 0, -1, 0, -1, 0}},  // no entries at all
   };
   for (const auto& c : cases) {
     ASSERT_EQ(ZMode(c.zMode), HVX_OK);
@@ -366,10 +364,10 @@ TEST_F(GetTest, EntryLookupAndValues) {
     std::memset(value, 0xEE, sizeof value);
     HvxLong dataType = -1, numElems = -1;
     const HvxLong typeItem = c.item == ITEM_GENTRY_DATA || c.item == ITEM_GENTRY_NUMELEMS ? ITEM_GENTRY_DATATYPE
-                             : c.item == ITEM_RENTRY_DATA ? ITEM_RENTRY_DATATYPE
-                                                          : ITEM_ZENTRY_DATATYPE;
-    const HvxStatus s = HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_ATTR, c.attr, c.selectItem, c.entry, OP_GET,
-                                typeItem, &dataType, OP_END);
+                             : c.item == ITEM_RENTRY_DATA                                 ? ITEM_RENTRY_DATATYPE
+                                                                                          : ITEM_ZENTRY_DATATYPE;
+    const HvxStatus s = HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_ATTR, c.attr, c.selectItem, c.entry, OP_GET, typeItem,
+                                &dataType, OP_END);
     EXPECT_EQ(s, c.status);
     if (s != HVX_OK) {
       EXPECT_EQ(dataType, -1);
@@ -377,17 +375,17 @@ TEST_F(GetTest, EntryLookupAndValues) {
     }
     EXPECT_EQ(dataType, c.dataType);
     if (c.item == ITEM_GENTRY_NUMELEMS) {
-      EXPECT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_ATTR, c.attr, c.selectItem, c.entry, OP_GET, c.item,
-                        &numElems, ITEM_GENTRY_DATA, value, OP_END),
+      EXPECT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_ATTR, c.attr, c.selectItem, c.entry, OP_GET, c.item, &numElems,
+                        ITEM_GENTRY_DATA, value, OP_END),
                 HVX_OK);
       EXPECT_EQ(numElems, 3);
       EXPECT_EQ(std::memcmp(value, "abc", 3), 0);
       EXPECT_EQ(value[3], 0xEE);  // character values are not terminated
       continue;
     }
-    EXPECT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_ATTR, c.attr, c.selectItem, c.entry, OP_GET, c.item, value,
-                      OP_END),
-              HVX_OK);
+    EXPECT_EQ(
+        HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_ATTR, c.attr, c.selectItem, c.entry, OP_GET, c.item, value, OP_END),
+        HVX_OK);
     if (c.dataType == INT4) {
       std::int32_t v;
       std::memcpy(&v, value, 4);
@@ -407,8 +405,7 @@ TEST_F(GetTest, EntryItemsNeedAnAttributeAndAnEntry) {
   EXPECT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id_, OP_GET, ITEM_GENTRY_DATATYPE, &out, OP_END), NO_ATTR_SELECTED);
   EXPECT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_ATTR, 0, OP_GET, ITEM_GENTRY_DATATYPE, &out, OP_END),
             NO_ENTRY_SELECTED);
-  EXPECT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_ATTR, 1, ITEM_RENTRY, 0, OP_GET, ITEM_ZENTRY_DATATYPE, &out,
-                    OP_END),
+  EXPECT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_ATTR, 1, ITEM_RENTRY, 0, OP_GET, ITEM_ZENTRY_DATATYPE, &out, OP_END),
             NO_ENTRY_SELECTED);
   EXPECT_EQ(out, -3);
   EXPECT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id_, OP_GET, ITEM_RENTRY_DATATYPE, &out, OP_END), HVX_OK);
@@ -417,13 +414,12 @@ TEST_F(GetTest, EntryItemsNeedAnAttributeAndAnEntry) {
 
 TEST_F(GetTest, EntryValuesInTheDecoding) {
   std::int32_t values[2] = {};
-  EXPECT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_ATTR, 0, ITEM_GENTRY, 4, OP_GET, ITEM_GENTRY_DATA, values,
-                    OP_END),
+  EXPECT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_ATTR, 0, ITEM_GENTRY, 4, OP_GET, ITEM_GENTRY_DATA, values, OP_END),
             HVX_OK);
   EXPECT_EQ(values[0], 7);
   EXPECT_EQ(values[1], -7);
-  EXPECT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_DECODING, NETWORK_DECODING, ITEM_ATTR, 0, ITEM_GENTRY, 4,
-                    OP_GET, ITEM_GENTRY_DATA, values, OP_END),
+  EXPECT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_DECODING, NETWORK_DECODING, ITEM_ATTR, 0, ITEM_GENTRY, 4, OP_GET,
+                    ITEM_GENTRY_DATA, values, OP_END),
             HVX_OK);
   EXPECT_EQ(values[0], 0x07000000);
 }

@@ -151,17 +151,9 @@ TEST(OpenHvx, NameStatuses) {
     std::string name;
     HvxStatus status;
   } cases[] = {
-      {"small", HVX_OK},
-      {"SMALL", HVX_OK},
-      {"small.hvx", BAD_HVX_NAME},
-      {"odd.hvx;a", HVX_OK},
-      {"odd.hvx;1", BAD_HVX_NAME},
-      {longName, HVX_NAME_TRUNC},
-      {"sm*ll", NO_SUCH_HVX},
-      {"sma?l", NO_SUCH_HVX},
-      {"missing", NO_SUCH_HVX},
-      {"folder", NO_SUCH_HVX},
-      {"", BAD_HVX_NAME},
+      {"small", HVX_OK},           {"SMALL", HVX_OK},          {"small.hvx", BAD_HVX_NAME}, {"odd.hvx;a", HVX_OK},
+      {"odd.hvx;1", BAD_HVX_NAME}, {longName, HVX_NAME_TRUNC}, {"sm*ll", NO_SUCH_HVX},      {"sma?l", NO_SUCH_HVX},
+      {"missing", NO_SUCH_HVX},    {"folder", NO_SUCH_HVX},    {"", BAD_HVX_NAME},
   };
   for (const Case& c : cases) {
     HvxId id = nullptr;
@@ -191,10 +183,10 @@ TEST(OpenHvx, FileBecomesCurrentAndModesStartOff) {
   HvxId id = nullptr;
   HvxLong n = -1, zMode = -1, readOnly = -1, decoding = -1, zero = -1;
   // No OP_SELECT ITEM_HVX: the opened file is current for the rest of the list.
-  ASSERT_EQ(HvxCall(OP_OPEN, ITEM_HVX, built.name.c_str(), &id, OP_GET, ITEM_HVX_NUMRVARS, &n,
-                    OP_CONFIRM, ITEM_ZMODE, &zMode, ITEM_READONLY_MODE, &readOnly, ITEM_DECODING,
-                    &decoding, ITEM_NEGTOPOSFP0_MODE, &zero, OP_END),
-            HVX_OK);
+  ASSERT_EQ(
+      HvxCall(OP_OPEN, ITEM_HVX, built.name.c_str(), &id, OP_GET, ITEM_HVX_NUMRVARS, &n, OP_CONFIRM, ITEM_ZMODE, &zMode,
+              ITEM_READONLY_MODE, &readOnly, ITEM_DECODING, &decoding, ITEM_NEGTOPOSFP0_MODE, &zero, OP_END),
+      HVX_OK);
   EXPECT_EQ(n, 2);
   EXPECT_EQ(zMode, 0);
   EXPECT_EQ(readOnly, 0);
@@ -236,8 +228,8 @@ TEST(OpenHvx, FortyOneRVariablesLoad) {
   char name[65] = {};
   float value = 0;
   const HvxLong idx[] = {1};
-  EXPECT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id, ITEM_RVAR, 40, ITEM_RVARS_DIMINDICES, idx, OP_GET,
-                    ITEM_HVX_NUMRVARS, &n, ITEM_RVAR_NAME, name, ITEM_RVAR_DATA, &value, OP_END),
+  EXPECT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id, ITEM_RVAR, 40, ITEM_RVARS_DIMINDICES, idx, OP_GET, ITEM_HVX_NUMRVARS, &n,
+                    ITEM_RVAR_NAME, name, ITEM_RVAR_DATA, &value, OP_END),
             HVX_OK);
   EXPECT_EQ(n, 41);
   EXPECT_STREQ(name, "V40");
@@ -256,8 +248,8 @@ TEST(OpenHvx, ChainsInReverseOrderOfTheirOffsetsLoadTheSame) {
   char name[65] = {};
   float value = 0;
   const HvxLong idx[] = {1, 2};
-  EXPECT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id, ITEM_RVAR, 1, ITEM_RVARS_RECNUMBER, 1, ITEM_RVARS_DIMINDICES, idx,
-                    OP_GET, ITEM_RVAR_NAME, name, ITEM_RVAR_DATA, &value, OP_END),
+  EXPECT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id, ITEM_RVAR, 1, ITEM_RVARS_RECNUMBER, 1, ITEM_RVARS_DIMINDICES, idx, OP_GET,
+                    ITEM_RVAR_NAME, name, ITEM_RVAR_DATA, &value, OP_END),
             HVX_OK);
   EXPECT_STREQ(name, "B");
   EXPECT_EQ(value, 15.0f);
@@ -334,8 +326,7 @@ TEST(ValueFiles, MissingValueFileFailsTheReadOnly) {
   float v = -1;
   EXPECT_EQ(GetZVar(id, 1, ITEM_ZVAR_DATA, &v), VAR_OPEN_ERROR);
   // A record past MaxRec would be padded, but the value file is still needed.
-  EXPECT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id, ITEM_ZVAR, 1, ITEM_ZVAR_RECNUMBER, 9, OP_GET,
-                    ITEM_ZVAR_DATA, &v, OP_END),
+  EXPECT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id, ITEM_ZVAR, 1, ITEM_ZVAR_RECNUMBER, 9, OP_GET, ITEM_ZVAR_DATA, &v, OP_END),
             VAR_OPEN_ERROR);
   EXPECT_EQ(GetZVar(id, 2, ITEM_ZVAR_DATA, &v), HVX_OK);
   EXPECT_EQ(v, 200.0f);
@@ -358,8 +349,10 @@ TEST(GainWriteAccess, ReopensForWritingAndKeepsReading) {
     ASSERT_EQ(f, id);
     EXPECT_EQ(f->state, FILE_STATE_READWRITE);
     for (auto& z : f->zVars) {
-      if (z->valueFileState == VAR_FILE_NONE) EXPECT_EQ(z->valueFile, f->main);
-      else EXPECT_EQ(z->valueFileState, VAR_FILE_CLOSED);
+      if (z->valueFileState == VAR_FILE_NONE)
+        EXPECT_EQ(z->valueFile, f->main);
+      else
+        EXPECT_EQ(z->valueFileState, VAR_FILE_CLOSED);
     }
     EXPECT_EQ(GainWriteAccess(f), HVX_OK);  // already writable: nothing to do
     HvxLong i = 0;
@@ -440,9 +433,9 @@ TEST(LoadV2, EpochRetypingFollowsTheRelease) {
     const char* name;
     HvxDataType expected;
   } cases[] = {
-      {0, 0, REAL8, "EPOCH", EPOCH},   {0, 5, DOUBLE, "EPOCH  ", EPOCH}, {1, 0, REAL8, "EPOCH", EPOCH},
-      {1, -1, REAL8, "EPOCH", EPOCH},  {1, 1, REAL8, "EPOCH", REAL8},    {2, 0, REAL8, "EPOCH", REAL8},
-      {0, 0, REAL4, "EPOCH", REAL4},   {0, 0, REAL8, "epoch", REAL8},    {4, 0, EPOCH, "EPOCH", EPOCH},
+      {0, 0, REAL8, "EPOCH", EPOCH},  {0, 5, DOUBLE, "EPOCH  ", EPOCH}, {1, 0, REAL8, "EPOCH", EPOCH},
+      {1, -1, REAL8, "EPOCH", EPOCH}, {1, 1, REAL8, "EPOCH", REAL8},    {2, 0, REAL8, "EPOCH", REAL8},
+      {0, 0, REAL4, "EPOCH", REAL4},  {0, 0, REAL8, "epoch", REAL8},    {4, 0, EPOCH, "EPOCH", EPOCH},
   };
   int n = 0;
   for (const auto& c : cases) {
@@ -555,8 +548,7 @@ TEST(LoadV2, DamagedFilesGiveAStatus) {
       {"NzVars huge", g + GLOBAL_NZVARS, 50000000, CORRUPTED_V2_HVX},
       {"NumAttr huge", g + GLOBAL_NUMATTR, 0x7FFFFFFF, CORRUPTED_V2_HVX},
       {"rVarRecord type", r0 + 4, 8, CORRUPTED_V2_HVX},
-      {"rVarRecord chain loops with a large count", r0 + VAR_NEXT, r0, CORRUPTED_V2_HVX,
-       {g + GLOBAL_NRVARS, 100000}},
+      {"rVarRecord chain loops with a large count", r0 + VAR_NEXT, r0, CORRUPTED_V2_HVX, {g + GLOBAL_NRVARS, 100000}},
       {"unknown data type", r0 + VAR_DATATYPE, 99, CORRUPTED_V2_HVX},
       {"data type 0", r0 + VAR_DATATYPE, 0, CORRUPTED_V2_HVX},
       {"NumElems zero", r0 + VAR_NUMELEMS, 0, CORRUPTED_V2_HVX},
@@ -663,10 +655,29 @@ TEST(LoadV2, RandomDamageNeverHarms) {
 
 double AsDouble(HvxDataType type, const std::uint8_t* p) {
   switch (type) {
-    case REAL4: case FLOAT: { float f; std::memcpy(&f, p, 4); return f; }
-    case REAL8: case DOUBLE: case EPOCH: { double d; std::memcpy(&d, p, 8); return d; }
-    case INT2: { std::int16_t i; std::memcpy(&i, p, 2); return i; }
-    case INT4: { std::int32_t i; std::memcpy(&i, p, 4); return i; }
+    case REAL4:
+    case FLOAT: {
+      float f;
+      std::memcpy(&f, p, 4);
+      return f;
+    }
+    case REAL8:
+    case DOUBLE:
+    case EPOCH: {
+      double d;
+      std::memcpy(&d, p, 8);
+      return d;
+    }
+    case INT2: {
+      std::int16_t i;
+      std::memcpy(&i, p, 2);
+      return i;
+    }
+    case INT4: {
+      std::int32_t i;
+      std::memcpy(&i, p, 4);
+      return i;
+    }
     default: return p[0];
   }
 }
@@ -676,8 +687,8 @@ bool EntryValue(HvxId id, const char* attr, HvxLong z, double* value) {
   HvxLong number = -1, type = 0;
   std::uint8_t buffer[8] = {};
   if (HvxCall(OP_SELECT, ITEM_HVX, id, OP_GET, ITEM_ATTR_NUMBER, attr, &number, OP_END) != HVX_OK) return false;
-  if (HvxCall(OP_SELECT, ITEM_HVX, id, ITEM_ATTR, number, ITEM_ZENTRY, z, OP_GET, ITEM_ZENTRY_DATATYPE,
-              &type, ITEM_ZENTRY_DATA, buffer, OP_END) != HVX_OK)
+  if (HvxCall(OP_SELECT, ITEM_HVX, id, ITEM_ATTR, number, ITEM_ZENTRY, z, OP_GET, ITEM_ZENTRY_DATATYPE, &type,
+              ITEM_ZENTRY_DATA, buffer, OP_END) != HVX_OK)
     return false;
   *value = AsDouble(type, buffer);
   return true;
@@ -700,9 +711,8 @@ TEST(SharedData, EveryVersion2FileOpensAndEveryVariableReads) {
     HvxId id = nullptr;
     ASSERT_EQ(OpenHvx(data + "/" + file.name, &id), HVX_OK);
     HvxLong majority = 0, format = 0, encoding = 0, nz = 0, nr = -1;
-    ASSERT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id, ITEM_ZMODE, 1, OP_GET, ITEM_HVX_MAJORITY, &majority,
-                      ITEM_HVX_FORMAT, &format, ITEM_HVX_ENCODING, &encoding, ITEM_HVX_NUMZVARS, &nz,
-                      ITEM_HVX_NUMRVARS, &nr, OP_END),
+    ASSERT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id, ITEM_ZMODE, 1, OP_GET, ITEM_HVX_MAJORITY, &majority, ITEM_HVX_FORMAT,
+                      &format, ITEM_HVX_ENCODING, &encoding, ITEM_HVX_NUMZVARS, &nz, ITEM_HVX_NUMRVARS, &nr, OP_END),
               HVX_OK);
     EXPECT_EQ(majority, file.majority);
     EXPECT_EQ(format, file.format);
@@ -720,9 +730,8 @@ TEST(SharedData, EveryVersion2FileOpensAndEveryVariableReads) {
     for (HvxLong z = 0; z < nz; ++z) {
       char name[65] = {};
       HvxLong type = 0, numDims = 0, sizes[10] = {}, maxRec = -2;
-      ASSERT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id, ITEM_ZVAR, z, OP_GET, ITEM_ZVAR_NAME, name, ITEM_ZVAR_DATATYPE,
-                        &type, ITEM_ZVAR_NUMDIMS, &numDims, ITEM_ZVAR_DIMSIZES, sizes, ITEM_ZVAR_MAXREC, &maxRec,
-                        OP_END),
+      ASSERT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id, ITEM_ZVAR, z, OP_GET, ITEM_ZVAR_NAME, name, ITEM_ZVAR_DATATYPE, &type,
+                        ITEM_ZVAR_NUMDIMS, &numDims, ITEM_ZVAR_DIMSIZES, sizes, ITEM_ZVAR_MAXREC, &maxRec, OP_END),
                 HVX_OK);
       SCOPED_TRACE(name);
       EXPECT_GE(maxRec, 0);
@@ -740,20 +749,26 @@ TEST(SharedData, EveryVersion2FileOpensAndEveryVariableReads) {
       long valid = 0, filled = 0;
       for (HvxLong row = 0; row < rows; row += rowsPerRead) {
         HvxLong idx[10] = {}, cnt[10] = {}, ivl[10] = {};
-        for (HvxLong d = 0; d < numDims; ++d) { cnt[d] = sizes[d]; ivl[d] = 1; }
+        for (HvxLong d = 0; d < numDims; ++d) {
+          cnt[d] = sizes[d];
+          ivl[d] = 1;
+        }
         idx[0] = row;
         cnt[0] = std::min(rowsPerRead, rows - row);
         if (numDims == 0) cnt[0] = 1;
-        const HvxStatus s = HvxCall(OP_SELECT, ITEM_HVX, id, ITEM_ZVAR, z, ITEM_ZVAR_RECNUMBER, maxRec / 2,
-                                    ITEM_ZVAR_DIMINDICES, static_cast<const HvxLong*>(idx), ITEM_ZVAR_DIMCOUNTS,
-                                    static_cast<const HvxLong*>(cnt), ITEM_ZVAR_DIMINTERVALS,
-                                    static_cast<const HvxLong*>(ivl), OP_GET, ITEM_ZVAR_HYPERDATA,
-                                    static_cast<void*>(buffer.data()), OP_END);
+        const HvxStatus s =
+            HvxCall(OP_SELECT, ITEM_HVX, id, ITEM_ZVAR, z, ITEM_ZVAR_RECNUMBER, maxRec / 2, ITEM_ZVAR_DIMINDICES,
+                    static_cast<const HvxLong*>(idx), ITEM_ZVAR_DIMCOUNTS, static_cast<const HvxLong*>(cnt),
+                    ITEM_ZVAR_DIMINTERVALS, static_cast<const HvxLong*>(ivl), OP_GET, ITEM_ZVAR_HYPERDATA,
+                    static_cast<void*>(buffer.data()), OP_END);
         ASSERT_EQ(s, HVX_OK);
         const HvxLong count = numDims > 0 ? cnt[0] * rowValues : 1;
         for (HvxLong i = 0; i < count; ++i) {
           const double x = AsDouble(type, buffer.data() + i * elementSize);
-          if (hasFill && x == fill) { ++filled; continue; }
+          if (hasFill && x == fill) {
+            ++filled;
+            continue;
+          }
           EXPECT_TRUE(x >= lo && x <= hi) << x << " outside " << lo << " .. " << hi;
           if (!(x >= lo && x <= hi)) return;
           ++valid;

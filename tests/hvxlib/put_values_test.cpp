@@ -177,11 +177,11 @@ TEST_F(PutValues, DescriptorChangesAreRefusedOnceARecordIsWritten) {
   const HvxLong z = NewZVar(id_, {"z", INT4, 1, {2}});
   const HvxLong varys[] = {NOVARY};
   // Before any record: every change is taken.
-  EXPECT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id_, OP_PUT, ITEM_HVX_ENCODING, HOST_ENCODING, ITEM_HVX_MAJORITY,
-                    COLUMN_MAJOR, ITEM_HVX_MAJORITY, ROW_MAJOR, OP_END),
+  EXPECT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id_, OP_PUT, ITEM_HVX_ENCODING, HOST_ENCODING, ITEM_HVX_MAJORITY, COLUMN_MAJOR,
+                    ITEM_HVX_MAJORITY, ROW_MAJOR, OP_END),
             HVX_OK);
-  EXPECT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_ZVAR, z, OP_PUT, ITEM_ZVAR_RECVARY, VARY, ITEM_ZVAR_DATASPEC,
-                    UINT4, 1, ITEM_ZVAR_DATASPEC, INT4, 1, OP_END),
+  EXPECT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_ZVAR, z, OP_PUT, ITEM_ZVAR_RECVARY, VARY, ITEM_ZVAR_DATASPEC, UINT4,
+                    1, ITEM_ZVAR_DATASPEC, INT4, 1, OP_END),
             HVX_OK);
   const std::int32_t values[2] = {1, 2};
   ASSERT_EQ(SelectZRecords(id_, z, 0, 1, {2}), HVX_OK);
@@ -292,13 +292,14 @@ TEST_F(PutValues, InitialRecordsAreAllocatedExactlyAndPadded) {
   Create(true);
   const HvxLong n = NewZVar(id_, {"init", INT4, 1, {5}});
   const HvxLong fixed = NewZVar(id_, {"fixed", INT4, 1, {5}, false});
-  EXPECT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_ZVAR, n, OP_PUT, ITEM_ZVAR_INITIALRECS, 0, OP_END), BAD_INITIAL_RECS);
+  EXPECT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_ZVAR, n, OP_PUT, ITEM_ZVAR_INITIALRECS, 0, OP_END),
+            BAD_INITIAL_RECS);
   EXPECT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_ZVAR, fixed, OP_PUT, ITEM_ZVAR_INITIALRECS, 2, OP_END),
             BAD_INITIAL_RECS);
   EXPECT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_ZVAR, n, OP_PUT, ITEM_ZVAR_EXTENDRECS, -1, OP_END), BAD_EXTEND_RECS);
   const std::int32_t pad = 77;
-  ASSERT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_ZVAR, n, OP_PUT, ITEM_ZVAR_PADVALUE, &pad, ITEM_ZVAR_INITIALRECS,
-                    4, OP_END),
+  ASSERT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_ZVAR, n, OP_PUT, ITEM_ZVAR_PADVALUE, &pad, ITEM_ZVAR_INITIALRECS, 4,
+                    OP_END),
             HVX_OK);
   EXPECT_EQ(ZLong(id_, n, ITEM_ZVAR_MAXREC), 3);
   EXPECT_EQ(ZLong(id_, n, ITEM_ZVAR_MAXALLOCREC), 3);
@@ -327,8 +328,8 @@ TEST_F(PutValues, SequentialValuesRunAcrossRecords) {
   const HvxLong fixed = NewZVar(id_, {"fixed", INT2, 1, {2}, false});
   const HvxLong origin[] = {1};
   const std::int16_t v = 5;
-  ASSERT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_ZVAR, fixed, ITEM_ZVAR_SEQPOS, 0, origin, OP_PUT,
-                    ITEM_ZVAR_SEQDATA, &v, OP_END),
+  ASSERT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_ZVAR, fixed, ITEM_ZVAR_SEQPOS, 0, origin, OP_PUT, ITEM_ZVAR_SEQDATA,
+                    &v, OP_END),
             HVX_OK);
   EXPECT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_ZVAR, fixed, OP_PUT, ITEM_ZVAR_SEQDATA, &v, OP_END), END_OF_VAR);
   EXPECT_EQ(ZLong(id_, fixed, ITEM_ZVAR_MAXREC), 0);
@@ -346,11 +347,14 @@ TEST_F(PutValues, RefusedValueWritesChangeNothing) {
   ASSERT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_READONLY_MODE, -1, OP_END), HVX_OK);
   ASSERT_EQ(SelectZRecords(id_, n, 0, 1, {10, 10}), HVX_OK);
   EXPECT_EQ(PutZHyper(id_, n, values.data()), READ_ONLY_MODE);
-  EXPECT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_ZVAR, n, OP_PUT, ITEM_ZVAR_DATA, values.data(), OP_END), READ_ONLY_MODE);
+  EXPECT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_ZVAR, n, OP_PUT, ITEM_ZVAR_DATA, values.data(), OP_END),
+            READ_ONLY_MODE);
   const HvxLong list[] = {n};
-  EXPECT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id_, OP_PUT, ITEM_ZVARS_RECDATA, 1, list, values.data(), OP_END), READ_ONLY_MODE);
+  EXPECT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id_, OP_PUT, ITEM_ZVARS_RECDATA, 1, list, values.data(), OP_END),
+            READ_ONLY_MODE);
   ASSERT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_READONLY_MODE, 0, OP_END), HVX_OK);
-  EXPECT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id_, OP_PUT, ITEM_ZVARS_RECDATA, 1, list, values.data(), OP_END), IBM_PC_OVERFLOW);
+  EXPECT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id_, OP_PUT, ITEM_ZVARS_RECDATA, 1, list, values.data(), OP_END),
+            IBM_PC_OVERFLOW);
   const HvxLong bad[] = {3};
   EXPECT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id_, OP_PUT, ITEM_ZVARS_RECDATA, 1, bad, values.data(), OP_END), BAD_VAR_NUM);
   EXPECT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id_, OP_PUT, ITEM_RVAR_DATA, values.data(), OP_END), NO_VAR_SELECTED);
@@ -373,14 +377,18 @@ TEST_F(PutValues, EntryValuesAreCreatedReplacedAndMoved) {
   const std::int32_t second = id_->attrs[0]->grEntries[0].offset;
   EXPECT_EQ(second, first + 48 + 6);
   // Same size: replaced in place. Another size: the old record is abandoned.
-  ASSERT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_ZENTRY, 0, OP_PUT, ITEM_ZENTRY_DATA, CHAR, 6, "inches", OP_END), HVX_OK);
+  ASSERT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_ZENTRY, 0, OP_PUT, ITEM_ZENTRY_DATA, CHAR, 6, "inches", OP_END),
+            HVX_OK);
   EXPECT_EQ(id_->attrs[0]->zEntries[0].offset, first);
   const double scale[2] = {0.5, 2};
-  ASSERT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_ZENTRY, 0, OP_PUT, ITEM_ZENTRY_DATA, REAL8, 2, scale, OP_END), HVX_OK);
+  ASSERT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_ZENTRY, 0, OP_PUT, ITEM_ZENTRY_DATA, REAL8, 2, scale, OP_END),
+            HVX_OK);
   EXPECT_EQ(id_->attrs[0]->zEntries[0].offset, second + 48 + 2);
-  EXPECT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_ZENTRY, 0, OP_PUT, ITEM_ZENTRY_DATASPEC, REAL4, 2, OP_END), CANNOT_CHANGE);
+  EXPECT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_ZENTRY, 0, OP_PUT, ITEM_ZENTRY_DATASPEC, REAL4, 2, OP_END),
+            CANNOT_CHANGE);
   EXPECT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_ZENTRY, 0, OP_PUT, ITEM_ZENTRY_DATASPEC, EPOCH, 2, OP_END), HVX_OK);
-  EXPECT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_ZENTRY, 5, OP_PUT, ITEM_ZENTRY_DATASPEC, EPOCH, 2, OP_END), NO_SUCH_ENTRY);
+  EXPECT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_ZENTRY, 5, OP_PUT, ITEM_ZENTRY_DATASPEC, EPOCH, 2, OP_END),
+            NO_SUCH_ENTRY);
   ASSERT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_ZMODE, 1, ITEM_GENTRY, 0, OP_END), HVX_OK);
   EXPECT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_ATTR, attr, OP_PUT, ITEM_GENTRY_DATA, CHAR, 1, "x", OP_END),
             ILLEGAL_IN_zMODE);
@@ -407,7 +415,8 @@ TEST_F(PutValues, ZModeTwoWritesAnRVariableThroughItsVaryingDimensions) {
   ASSERT_EQ(CreateRVar(id_, "r", INT4, 1, true, {NOVARY, VARY}, &r), HVX_OK);
   ASSERT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_ZMODE, 2, OP_END), HVX_OK);
   const HvxLong varys[] = {VARY};
-  EXPECT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_ZVAR, r, OP_PUT, ITEM_ZVAR_DIMVARYS, varys, OP_END), ILLEGAL_IN_zMODE);
+  EXPECT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_ZVAR, r, OP_PUT, ITEM_ZVAR_DIMVARYS, varys, OP_END),
+            ILLEGAL_IN_zMODE);
   EXPECT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id_, OP_PUT, ITEM_RVAR_RECVARY, 0, OP_END), ILLEGAL_IN_zMODE);
   EXPECT_EQ(ZLong(id_, r, ITEM_ZVAR_NUMDIMS), 1);
   const std::int32_t values[8] = {10, 11, 12, 13, 20, 21, 22, 23};

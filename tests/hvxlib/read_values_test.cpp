@@ -185,10 +185,10 @@ TEST(HyperRead, MatchesTheDefinition) {
     s.records = 0;
     add("no record variance and no record", s, {0, 2, 1, {}, {}, {}}, VIRTUAL_RECORD_DATA);
   }
-  add("3-D with a non-varying middle dimension read 4 times", shape({2, 4, 3}, {-1, 0, -1}),
-      {0, 2, 1, {}, {}, {}}, HVX_OK);
-  add("3-D non-varying middle dimension taken once", shape({2, 4, 3}, {-1, 0, -1}),
-      {0, 2, 1, {0, 2, 0}, {2, 1, 3}, {}}, HVX_OK);
+  add("3-D with a non-varying middle dimension read 4 times", shape({2, 4, 3}, {-1, 0, -1}), {0, 2, 1, {}, {}, {}},
+      HVX_OK);
+  add("3-D non-varying middle dimension taken once", shape({2, 4, 3}, {-1, 0, -1}), {0, 2, 1, {0, 2, 0}, {2, 1, 3}, {}},
+      HVX_OK);
   add("non-varying outermost dimension", shape({3, 4, 5}, {0, -1, -1}), {1, 2, 1, {}, {}, {}}, HVX_OK);
   add("non-varying innermost dimension", shape({3, 4, 5}, {-1, -1, 0}), {1, 2, 1, {}, {}, {}}, HVX_OK);
   add("non-varying dimensions only", shape({3, 4}, {0, 0}), {0, 3, 1, {1, 2}, {2, 2}, {}}, HVX_OK);
@@ -197,8 +197,7 @@ TEST(HyperRead, MatchesTheDefinition) {
   // Starts above 0 with an interval above 1 in the innermost dimension: the offset of value i
   // is I + i x V, not (I + i) x V.
   add("innermost from 1 every third", shape({4, 5}), {2, 1, 1, {1, 1}, {2, 2}, {2, 3}}, HVX_OK);
-  add("innermost from 2 every second, 3-D", shape({3, 4, 5}), {1, 2, 1, {0, 1, 2}, {2, 2, 2}, {1, 2, 2}},
-      HVX_OK);
+  add("innermost from 2 every second, 3-D", shape({3, 4, 5}), {1, 2, 1, {0, 1, 2}, {2, 2, 2}, {1, 2, 2}}, HVX_OK);
   add("middle interval over whole rows", shape({3, 4, 5}), {1, 1, 1, {1, 1, 0}, {2, 2, 5}, {1, 2, 1}}, HVX_OK);
   add("whole inner planes, outer part", shape({3, 4, 5}), {0, 3, 1, {1, 0, 0}, {2, 4, 5}, {}}, HVX_OK);
   add("single value as a hyper read", shape({3, 4, 5}), {9, 1, 1, {2, 3, 4}, {1, 1, 1}, {}}, HVX_OK);
@@ -212,8 +211,7 @@ TEST(HyperRead, MatchesTheDefinition) {
   {
     Shape s = shape({5, 4, 3});
     s.rowMajor = false;
-    add("column majority, innermost (first) from 1 every third", s, {2, 2, 1, {1, 1, 0}, {2, 2, 3}, {3, 2, 1}},
-        HVX_OK);
+    add("column majority, innermost (first) from 1 every third", s, {2, 2, 1, {1, 1, 0}, {2, 2, 3}, {3, 2, 1}}, HVX_OK);
   }
   {
     Shape s = shape({4, 3}, {-1, 0});
@@ -239,8 +237,8 @@ TEST(HyperRead, MatchesTheDefinition) {
     Shape s = shape({4, 5});
     s.singleFile = single;
     s.slots = single ? std::vector<std::pair<std::int32_t, std::int32_t>>{{0, 2}, {3, 9}} : s.slots;
-    add(single ? "single-file, records over two slots, part" : "multi-file, part", s,
-        {1, 3, 1, {1, 0}, {2, 3}, {2, 2}}, HVX_OK);
+    add(single ? "single-file, records over two slots, part" : "multi-file, part", s, {1, 3, 1, {1, 0}, {2, 3}, {2, 2}},
+        HVX_OK);
     add(single ? "single-file, whole, over two slots" : "multi-file, whole", s, {1, 4, 1, {}, {}, {}}, HVX_OK);
     s.maxRec = 6;
     add(single ? "single-file, whole, past MaxRec" : "multi-file, whole, past MaxRec", s, {5, 4, 1, {}, {}, {}},
@@ -302,9 +300,8 @@ TEST(HyperRead, LimitsAndIndexChecks) {
   auto read = [&](HvxLong var, std::int32_t recCount, std::vector<HvxLong> I, std::vector<HvxLong> C,
                   std::vector<HvxLong> V) {
     EXPECT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id, ITEM_ZVAR, var, ITEM_ZVAR_RECCOUNT, recCount, ITEM_ZVAR_DIMINDICES,
-                      static_cast<const HvxLong*>(I.data()), ITEM_ZVAR_DIMCOUNTS,
-                      static_cast<const HvxLong*>(C.data()), ITEM_ZVAR_DIMINTERVALS,
-                      static_cast<const HvxLong*>(V.data()), OP_END),
+                      static_cast<const HvxLong*>(I.data()), ITEM_ZVAR_DIMCOUNTS, static_cast<const HvxLong*>(C.data()),
+                      ITEM_ZVAR_DIMINTERVALS, static_cast<const HvxLong*>(V.data()), OP_END),
               HVX_OK);
     return HvxCall(OP_SELECT, ITEM_HVX, id, ITEM_ZVAR, var, OP_GET, ITEM_ZVAR_HYPERDATA,
                    static_cast<void*>(buffer.data()), OP_END);
@@ -362,15 +359,17 @@ TEST(ReadValue, ValuesAndPad) {
     HvxStatus status;
     float value;
   } cases[] = {
-      {0, 0, 0, HVX_OK, 0},        {6, 2, 3, HVX_OK, 6200},  // the index of a non-varying dimension is ignored
-      {3, 1, 1, HVX_OK, 3100},     {7, 0, 0, VIRTUAL_RECORD_DATA, PAD},
+      {0, 0, 0, HVX_OK, 0},
+      {6, 2, 3, HVX_OK, 6200},  // the index of a non-varying dimension is ignored
+      {3, 1, 1, HVX_OK, 3100},
+      {7, 0, 0, VIRTUAL_RECORD_DATA, PAD},
       {INT_MAX, 2, 3, VIRTUAL_RECORD_DATA, PAD},
   };
   for (const auto& c : cases) {
     const HvxLong idx[] = {c.x0, c.x1};
     float value = 12345;
-    EXPECT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id, ITEM_ZVAR, 0, ITEM_ZVAR_RECNUMBER, c.record, ITEM_ZVAR_DIMINDICES,
-                      idx, OP_GET, ITEM_ZVAR_DATA, &value, OP_END),
+    EXPECT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id, ITEM_ZVAR, 0, ITEM_ZVAR_RECNUMBER, c.record, ITEM_ZVAR_DIMINDICES, idx,
+                      OP_GET, ITEM_ZVAR_DATA, &value, OP_END),
               c.status)
         << c.record;
     EXPECT_EQ(value, c.value) << c.record;
@@ -396,9 +395,9 @@ TEST(ReadValue, PadIsDeliveredInTheDecoding) {
   EXPECT_EQ(GetZVar(id, 0, ITEM_ZVAR_DATA, value), HVX_OK);
   EXPECT_EQ(value[0], 0x03);
   EXPECT_EQ(value[1], 0x02);
-  EXPECT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id, ITEM_ZVAR, 0, ITEM_ZVAR_RECNUMBER, 1, OP_GET, ITEM_ZVAR_DATA, value,
-                    OP_END),
-            VIRTUAL_RECORD_DATA);
+  EXPECT_EQ(
+      HvxCall(OP_SELECT, ITEM_HVX, id, ITEM_ZVAR, 0, ITEM_ZVAR_RECNUMBER, 1, OP_GET, ITEM_ZVAR_DATA, value, OP_END),
+      VIRTUAL_RECORD_DATA);
   EXPECT_EQ(value[0], 0x01);
   EXPECT_EQ(value[1], 0x00);
   EXPECT_EQ(CloseHvx(id), HVX_OK);
@@ -512,8 +511,8 @@ TEST(ReadRecords, PacksRecordsOfSeveralVariables) {
   EXPECT_EQ(buffer[18], 0xEE);
 
   const HvxLong zOnly[] = {0};
-  ASSERT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id, ITEM_ZVAR, 0, ITEM_ZVAR_RECNUMBER, 1, OP_GET, ITEM_ZVARS_RECDATA, 1,
-                    zOnly, static_cast<void*>(buffer), OP_END),
+  ASSERT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id, ITEM_ZVAR, 0, ITEM_ZVAR_RECNUMBER, 1, OP_GET, ITEM_ZVARS_RECDATA, 1, zOnly,
+                    static_cast<void*>(buffer), OP_END),
             HVX_OK);
   float z2[2];
   std::memcpy(z2, buffer, 8);
@@ -537,14 +536,13 @@ TEST(ReadRecords, PacksRecordsOfSeveralVariables) {
     const HvxLong* numbers;
     HvxStatus status;
   } cases[] = {
-      {ITEM_ZVARS_RECDATA, 0, zOnly, BAD_VAR_NUM},     {ITEM_ZVARS_RECDATA, -3, zOnly, BAD_VAR_NUM},
-      {ITEM_ZVARS_RECDATA, 2, bad, BAD_VAR_NUM},       {ITEM_ZVARS_RECDATA, 1, negative, BAD_VAR_NUM},
+      {ITEM_ZVARS_RECDATA, 0, zOnly, BAD_VAR_NUM},      {ITEM_ZVARS_RECDATA, -3, zOnly, BAD_VAR_NUM},
+      {ITEM_ZVARS_RECDATA, 2, bad, BAD_VAR_NUM},        {ITEM_ZVARS_RECDATA, 1, negative, BAD_VAR_NUM},
       {ITEM_ZVARS_RECDATA, 2, tooBig, IBM_PC_OVERFLOW}, {ITEM_RVARS_RECDATA, 1, zOnly, ILLEGAL_IN_zMODE},
   };
   for (const auto& c : cases) {
     std::memset(buffer, 0xEE, sizeof buffer);
-    EXPECT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id, OP_GET, c.item, c.count, c.numbers, static_cast<void*>(buffer),
-                      OP_END),
+    EXPECT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id, OP_GET, c.item, c.count, c.numbers, static_cast<void*>(buffer), OP_END),
               c.status);
     EXPECT_EQ(buffer[0], 0xEE);
   }
@@ -628,9 +626,9 @@ TEST(ReadDamaged, IndexOffsetsOutsideTheFile) {
     PatchInt32(b.mainPath, offsetField, bad);
     HvxId id = nullptr;
     ASSERT_EQ(OpenHvx(b.name, &id), HVX_OK);
-    EXPECT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id, ITEM_ZVAR, 0, ITEM_ZVAR_RECNUMBER, 1, OP_GET, ITEM_ZVAR_DATA, out,
-                      OP_END),
-              VAR_READ_ERROR)
+    EXPECT_EQ(
+        HvxCall(OP_SELECT, ITEM_HVX, id, ITEM_ZVAR, 0, ITEM_ZVAR_RECNUMBER, 1, OP_GET, ITEM_ZVAR_DATA, out, OP_END),
+        VAR_READ_ERROR)
         << bad;
     EXPECT_EQ(GetZVar(id, 0, ITEM_ZVAR_HYPERDATA, out), VAR_READ_ERROR) << bad;
     EXPECT_EQ(CloseHvx(id), HVX_OK);
@@ -641,8 +639,7 @@ TEST(ReadDamaged, IndexOffsetsOutsideTheFile) {
   PatchInt32(b.mainPath, idx + INDEX_FIRST, INT_MIN);
   HvxId id = nullptr;
   ASSERT_EQ(OpenHvx(b.name, &id), HVX_OK);
-  EXPECT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id, ITEM_ZVAR, 0, ITEM_ZVAR_RECNUMBER, 1, OP_GET, ITEM_ZVAR_DATA, out,
-                    OP_END),
+  EXPECT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id, ITEM_ZVAR, 0, ITEM_ZVAR_RECNUMBER, 1, OP_GET, ITEM_ZVAR_DATA, out, OP_END),
             VAR_READ_ERROR);
   EXPECT_EQ(CloseHvx(id), HVX_OK);
 }

@@ -48,8 +48,8 @@ Snapshot Take(HvxId id) {
     HvxLong type = 0, elems = 0, dims = 0, maxRec = 0;
     HvxLong sizes[HVX_MAX_DIMS] = {};
     EXPECT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id, ITEM_ZVAR, n, OP_GET, ITEM_ZVAR_NAME, name, ITEM_ZVAR_DATATYPE, &type,
-                      ITEM_ZVAR_NUMELEMS, &elems, ITEM_ZVAR_NUMDIMS, &dims, ITEM_ZVAR_DIMSIZES, sizes,
-                      ITEM_ZVAR_MAXREC, &maxRec, OP_END),
+                      ITEM_ZVAR_NUMELEMS, &elems, ITEM_ZVAR_NUMDIMS, &dims, ITEM_ZVAR_DIMSIZES, sizes, ITEM_ZVAR_MAXREC,
+                      &maxRec, OP_END),
               HVX_OK);
     s.maxRec[name] = maxRec;
     // One slab per record and index of the first dimension.
@@ -91,8 +91,9 @@ Snapshot Take(HvxId id) {
                           &entry.numElems, OP_END),
                   HVX_OK);
         entry.value.resize(static_cast<std::size_t>(ElementSize(entry.type) * entry.numElems));
-        EXPECT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id, ITEM_ATTR, a, select, e, OP_GET, dataItem, entry.value.data(), OP_END),
-                  HVX_OK);
+        EXPECT_EQ(
+            HvxCall(OP_SELECT, ITEM_HVX, id, ITEM_ATTR, a, select, e, OP_GET, dataItem, entry.value.data(), OP_END),
+            HVX_OK);
         s.attrs[name][{chain, e}] = entry;
       }
     }

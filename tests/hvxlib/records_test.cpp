@@ -477,7 +477,7 @@ TEST(Records, WritersRefuseCountsTheyCannotHold) {
   file->diskFullAfter = 0;
   AttrRecord a;
   EXPECT_EQ(WriteAttrRecord(f, 0, a), HVX_OK);  // still in the pool
-  EXPECT_EQ(CachedClose(f), -1);               // the disk is full at write-back
+  EXPECT_EQ(CachedClose(f), -1);                // the disk is full at write-back
 }
 
 }  // namespace

@@ -36,13 +36,16 @@ Bytes HostValue(HvxDataType type, HvxLong numElems, double x) {
     const double v = x + e;
     switch (type) {
       case INT1: put(static_cast<std::int8_t>(static_cast<long>(v) % 100)); break;
-      case UINT1: case BYTE: put(static_cast<std::uint8_t>(static_cast<long>(v) % 250)); break;
-      case CHAR: case UCHAR: put(static_cast<char>('A' + static_cast<long>(v) % 26)); break;
+      case UINT1:
+      case BYTE: put(static_cast<std::uint8_t>(static_cast<long>(v) % 250)); break;
+      case CHAR:
+      case UCHAR: put(static_cast<char>('A' + static_cast<long>(v) % 26)); break;
       case INT2: put(static_cast<std::int16_t>(-v)); break;
       case UINT2: put(static_cast<std::uint16_t>(v)); break;
       case INT4: put(static_cast<std::int32_t>(-v * 1000)); break;
       case UINT4: put(static_cast<std::uint32_t>(v * 100000)); break;
-      case REAL4: case FLOAT: put(static_cast<float>(v / 3)); break;
+      case REAL4:
+      case FLOAT: put(static_cast<float>(v / 3)); break;
       default: put(v / 7); break;
     }
   }
@@ -87,7 +90,8 @@ class RoundTrip : public ::testing::TestWithParam<Param> {
                    static_cast<const HvxLong*>(itv.data()), OP_END);
   }
   HvxStatus Put(const Var& v, HvxLong zItem, HvxLong rItem, const void* buffer) {
-    if (v.kind == VarKind::Z) return HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_ZVAR, v.number, OP_PUT, zItem, buffer, OP_END);
+    if (v.kind == VarKind::Z)
+      return HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_ZVAR, v.number, OP_PUT, zItem, buffer, OP_END);
     return HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_RVAR, v.number, OP_PUT, rItem, buffer, OP_END);
   }
 
@@ -96,8 +100,8 @@ class RoundTrip : public ::testing::TestWithParam<Param> {
   }
 
   // A hyper write of records rec, rec + ri, ... of the box (i0, j0) + counts and intervals.
-  void WriteBox(Var& v, HvxLong rec, HvxLong rc, HvxLong ri, HvxLong i0, HvxLong j0, HvxLong c0, HvxLong c1,
-                HvxLong v0, HvxLong v1) {
+  void WriteBox(Var& v, HvxLong rec, HvxLong rc, HvxLong ri, HvxLong i0, HvxLong j0, HvxLong c0, HvxLong c1, HvxLong v0,
+                HvxLong v1) {
     Bytes buffer(v.valueSize * static_cast<std::size_t>(rc * c0 * c1));
     for (HvxLong k = 0; k < rc; ++k) {
       const HvxLong r = rec + k * ri;
@@ -121,7 +125,8 @@ class RoundTrip : public ::testing::TestWithParam<Param> {
     for (HvxLong i = 0; i < ROWS; ++i) {
       for (HvxLong j = 0; j < COLS; ++j) {
         const Bytes& value = v.Record(r)[static_cast<std::size_t>(i * COLS + j)];
-        std::copy(value.begin(), value.end(), out.begin() + static_cast<std::ptrdiff_t>(BufferIndex(i, j, ROWS, COLS) * v.valueSize));
+        std::copy(value.begin(), value.end(),
+                  out.begin() + static_cast<std::ptrdiff_t>(BufferIndex(i, j, ROWS, COLS) * v.valueSize));
       }
     }
     return out;
@@ -132,10 +137,9 @@ class RoundTrip : public ::testing::TestWithParam<Param> {
       SCOPED_TRACE(testing::Message() << (v.kind == VarKind::R ? "r" : "z") << v.number << " type " << v.type);
       Bytes got(v.valueSize * ROWS * COLS * RECORDS);
       ASSERT_EQ(Select(v, 0, RECORDS, 1, {0, 0}, DIMS, {1, 1}), HVX_OK);
-      const HvxStatus s = v.kind == VarKind::Z
-                              ? GetZHyper(id_, v.number, got.data())
-                              : HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_RVAR, v.number, OP_GET, ITEM_RVAR_HYPERDATA,
-                                        got.data(), OP_END);
+      const HvxStatus s = v.kind == VarKind::Z ? GetZHyper(id_, v.number, got.data())
+                                               : HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_RVAR, v.number, OP_GET,
+                                                         ITEM_RVAR_HYPERDATA, got.data(), OP_END);
       ASSERT_EQ(s, HVX_OK);
       for (HvxLong r = 0; r < RECORDS; ++r) {
         const Bytes expected = RecordBytes(v, r);
@@ -166,11 +170,12 @@ TEST_P(RoundTrip, EveryPathEveryTypeReadsBackUnchanged) {
   ASSERT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id_, OP_PUT, ITEM_HVX_FORMAT, singleFile() ? SINGLE_FILE : MULTI_FILE,
                     ITEM_HVX_MAJORITY, rowMajor() ? ROW_MAJOR : COLUMN_MAJOR, ITEM_HVX_ENCODING, encoding(), OP_END),
             HVX_OK);
-  const HvxDataType types[] = {INT1, INT2, INT4, UINT1, UINT2, UINT4, REAL4, REAL8, EPOCH, BYTE, FLOAT, DOUBLE, CHAR, UCHAR};
+  const HvxDataType types[] = {INT1,  INT2,  INT4, UINT1, UINT2,  UINT4, REAL4,
+                               REAL8, EPOCH, BYTE, FLOAT, DOUBLE, CHAR,  UCHAR};
   for (HvxDataType t : types) {
     const HvxLong elems = t == CHAR ? 3 : 1;
-    Var v{VarKind::Z, NewZVar(id_, {"z" + std::to_string(t), t, elems, DIMS}), t, elems,
-          static_cast<std::size_t>(ElementSize(t) * elems), {}};
+    Var v{VarKind::Z, NewZVar(id_, {"z" + std::to_string(t), t, elems, DIMS}), t,
+          elems,      static_cast<std::size_t>(ElementSize(t) * elems),        {}};
     vars_.push_back(v);
   }
   for (HvxDataType t : {INT2, REAL8}) {
@@ -181,7 +186,7 @@ TEST_P(RoundTrip, EveryPathEveryTypeReadsBackUnchanged) {
 
   for (Var& v : vars_) {
     WriteBox(v, 0, 2, 1, 0, 0, ROWS, COLS, 1, 1);  // records 0 and 1 whole, in one piece
-    WriteBox(v, 3, 2, 2, 1, 0, 2, 2, 1, 2);          // records 3 and 5, rows 1-2, columns 0 and 2
+    WriteBox(v, 3, 2, 2, 1, 0, 2, 2, 1, 2);        // records 3 and 5, rows 1-2, columns 0 and 2
     // One value at record 7, indices (2, 3).
     const HvxLong idx[] = {2, 3};
     const Bytes one = HostValue(v.type, v.numElems, Seed(v, 7, 11));
@@ -191,8 +196,8 @@ TEST_P(RoundTrip, EveryPathEveryTypeReadsBackUnchanged) {
                         idx, OP_PUT, ITEM_ZVAR_DATA, one.data(), OP_END),
                 HVX_OK);
     } else {
-      ASSERT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_RVAR, v.number, ITEM_RVARS_RECNUMBER, 7,
-                        ITEM_RVARS_DIMINDICES, idx, OP_PUT, ITEM_RVAR_DATA, one.data(), OP_END),
+      ASSERT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_RVAR, v.number, ITEM_RVARS_RECNUMBER, 7, ITEM_RVARS_DIMINDICES,
+                        idx, OP_PUT, ITEM_RVAR_DATA, one.data(), OP_END),
                 HVX_OK);
     }
     // Five sequential values from record 8, indices (0, 0), in the file's majority.
@@ -238,8 +243,8 @@ TEST_P(RoundTrip, EveryPathEveryTypeReadsBackUnchanged) {
 
   // Entries of every scope and kind.
   HvxLong title = -1, valid = -1;
-  ASSERT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id_, OP_CREATE, ITEM_ATTR, "TITLE", GLOBAL_SCOPE, &title, OP_CREATE,
-                    ITEM_ATTR, "VALIDMIN", VARIABLE_SCOPE, &valid, OP_END),
+  ASSERT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id_, OP_CREATE, ITEM_ATTR, "TITLE", GLOBAL_SCOPE, &title, OP_CREATE, ITEM_ATTR,
+                    "VALIDMIN", VARIABLE_SCOPE, &valid, OP_END),
             HVX_OK);
   auto putEntry = [this](HvxLong attr, HvxLong select, HvxLong item, HvxLong number, HvxDataType type, HvxLong elems,
                          double seed) {

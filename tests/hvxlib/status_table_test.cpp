@@ -131,10 +131,9 @@ TEST(StatusTable, UnknownCodesGiveTheUnknownText) {
 }
 
 TEST(StatusTable, EncodingUnsupportedTextsDifferOnlyInTheirNames) {
-  const HvxStatus codes[] = {VAX_ENCODING_UNSUPPORTED, SUN_ENCODING_UNSUPPORTED, SGi_ENCODING_UNSUPPORTED,
-                             DECSTATION_ENCODING_UNSUPPORTED, HP_ENCODING_UNSUPPORTED,
-                             IBMPC_ENCODING_UNSUPPORTED, IBMRS_ENCODING_UNSUPPORTED,
-                             DECALPHA_ENCODING_UNSUPPORTED};
+  const HvxStatus codes[] = {VAX_ENCODING_UNSUPPORTED,        SUN_ENCODING_UNSUPPORTED,     SGi_ENCODING_UNSUPPORTED,
+                             DECSTATION_ENCODING_UNSUPPORTED, HP_ENCODING_UNSUPPORTED,      IBMPC_ENCODING_UNSUPPORTED,
+                             IBMRS_ENCODING_UNSUPPORTED,      DECALPHA_ENCODING_UNSUPPORTED};
   for (HvxStatus code : codes) {
     char buf[77];
     hvx::StatusText(code, buf);

@@ -79,11 +79,8 @@ V1Builder SmallSet() {
   b.dimSizes = {2, 3};
   b.recordCount = 3;
   b.variables = {
-      {"REAL*4", "TEMP", 1, {1, 1}, 1},
-      {"STRING", "LABEL", 0, {0, 0}, 5},
-      {"REAL*8", "EPOCH", 1, {0, 0}, 1},
-      {"INT*2", "COUNT", 1, {1, 0}, 7},
-      {"REAL*8", "epoch", 1, {0, 0}, 1},
+      {"REAL*4", "TEMP", 1, {1, 1}, 1}, {"STRING", "LABEL", 0, {0, 0}, 5}, {"REAL*8", "EPOCH", 1, {0, 0}, 1},
+      {"INT*2", "COUNT", 1, {1, 0}, 7}, {"REAL*8", "epoch", 1, {0, 0}, 1},
   };
   b.AddAttribute(0, "TITLE", "STRING", 10, 1);
   b.AddAttribute(1, "VALIDMIN", "REAL*8", 8, 5);
@@ -150,10 +147,8 @@ TEST_F(V1SmallSet, MapsEachDescriptorOntoAnRVariable) {
     HvxLong numElems, recVary, vary0, vary1, maxRec;
   };
   const Expected expected[] = {
-      {"TEMP    ", REAL4, 1, VARY, VARY, VARY, 2},
-      {"LABEL   ", CHAR, 5, NOVARY, NOVARY, NOVARY, 0},
-      {"EPOCH   ", EPOCH, 1, VARY, NOVARY, NOVARY, 1},
-      {"COUNT   ", INT2, 1, VARY, VARY, NOVARY, -1},
+      {"TEMP    ", REAL4, 1, VARY, VARY, VARY, 2},     {"LABEL   ", CHAR, 5, NOVARY, NOVARY, NOVARY, 0},
+      {"EPOCH   ", EPOCH, 1, VARY, NOVARY, NOVARY, 1}, {"COUNT   ", INT2, 1, VARY, VARY, NOVARY, -1},
       {"epoch   ", REAL8, 1, VARY, NOVARY, NOVARY, 0},
   };
   for (HvxLong n = 0; n < 5; ++n) {
@@ -178,36 +173,41 @@ TEST_F(V1SmallSet, MapsEachDescriptorOntoAnRVariable) {
 
 TEST_F(V1SmallSet, HyperReadDeliversHostFloatsInColumnOrder) {
   float values[6] = {};
-  ASSERT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_RVAR, 0, ITEM_RVARS_RECNUMBER, 1,
-                    OP_GET, ITEM_RVAR_HYPERDATA, values, OP_END), HVX_OK);
+  ASSERT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_RVAR, 0, ITEM_RVARS_RECNUMBER, 1, OP_GET, ITEM_RVAR_HYPERDATA,
+                    values, OP_END),
+            HVX_OK);
   EXPECT_EQ(std::vector<float>(values, values + 6), (std::vector<float>{10, 20, 30, 40, 50, 60}));
 
   // One value at indices (1, 2) of record 2: the sixth value of the record in column order.
   const HvxLong indices[2] = {1, 2};
   float one = 0;
-  ASSERT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_RVAR, 0, ITEM_RVARS_RECNUMBER, 2,
-                    ITEM_RVARS_DIMINDICES, indices, OP_GET, ITEM_RVAR_DATA, &one, OP_END), HVX_OK);
+  ASSERT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_RVAR, 0, ITEM_RVARS_RECNUMBER, 2, ITEM_RVARS_DIMINDICES, indices,
+                    OP_GET, ITEM_RVAR_DATA, &one, OP_END),
+            HVX_OK);
   EXPECT_EQ(one, -7.0f);
 
   // Record 3 was never written: pad values.
   const HvxLong origin[2] = {0, 0};
-  ASSERT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_RVAR, 0, ITEM_RVARS_RECNUMBER, 3, ITEM_RVARS_DIMINDICES,
-                    origin, OP_GET, ITEM_RVAR_HYPERDATA, values, OP_END), VIRTUAL_RECORD_DATA);
+  ASSERT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_RVAR, 0, ITEM_RVARS_RECNUMBER, 3, ITEM_RVARS_DIMINDICES, origin,
+                    OP_GET, ITEM_RVAR_HYPERDATA, values, OP_END),
+            VIRTUAL_RECORD_DATA);
   EXPECT_EQ(std::vector<float>(values, values + 6), std::vector<float>(6, 0.0f));
 }
 
 TEST_F(V1SmallSet, ReadsStringAndEpochValues) {
   char label[5] = {};
-  EXPECT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_RVAR, 1, ITEM_RVARS_RECNUMBER, 2,
-                    OP_GET, ITEM_RVAR_DATA, label, OP_END), HVX_OK);
+  EXPECT_EQ(
+      HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_RVAR, 1, ITEM_RVARS_RECNUMBER, 2, OP_GET, ITEM_RVAR_DATA, label, OP_END),
+      HVX_OK);
   EXPECT_EQ(std::string(label, 5), "hello");
   EXPECT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_RVAR, 1, OP_GET, ITEM_RVAR_PADVALUE, label, OP_END),
             NO_PADVALUE_SPECIFIED);
   EXPECT_EQ(std::string(label, 5), "     ");
 
   double epoch = 0;
-  EXPECT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_RVAR, 2, ITEM_RVARS_RECNUMBER, 1,
-                    OP_GET, ITEM_RVAR_DATA, &epoch, OP_END), HVX_OK);
+  EXPECT_EQ(
+      HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_RVAR, 2, ITEM_RVARS_RECNUMBER, 1, OP_GET, ITEM_RVAR_DATA, &epoch, OP_END),
+      HVX_OK);
   EXPECT_EQ(epoch, 6.4e10);
 }
 
@@ -218,31 +218,32 @@ TEST_F(V1SmallSet, MissingValueFileMeansNoRecordsAndPadValues) {
             VIRTUAL_RECORD_DATA);
   EXPECT_EQ(std::vector<std::int16_t>(counts, counts + 6), std::vector<std::int16_t>(6, 0));
   std::int16_t one = 99;
-  EXPECT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_RVAR, 3, OP_GET, ITEM_RVAR_DATA, &one, OP_END),
-            VIRTUAL_RECORD_DATA);
+  EXPECT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_RVAR, 3, OP_GET, ITEM_RVAR_DATA, &one, OP_END), VIRTUAL_RECORD_DATA);
   EXPECT_EQ(one, 0);
 }
 
 TEST_F(V1SmallSet, AttributesTakeScopeFromTheEntryBoundAndEntriesTheirTypes) {
   char name[HVX_NAME_MAX + 1] = {};
   HvxLong scope = 0, maxEntry = 0, count = 0, type = 0, elems = 0;
-  ASSERT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_ATTR, 0, OP_GET, ITEM_ATTR_NAME, name,
-                    ITEM_ATTR_SCOPE, &scope, ITEM_ATTR_MAXGENTRY, &maxEntry, ITEM_ATTR_NUMGENTRIES, &count,
-                    OP_END), HVX_OK);
+  ASSERT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_ATTR, 0, OP_GET, ITEM_ATTR_NAME, name, ITEM_ATTR_SCOPE, &scope,
+                    ITEM_ATTR_MAXGENTRY, &maxEntry, ITEM_ATTR_NUMGENTRIES, &count, OP_END),
+            HVX_OK);
   EXPECT_STREQ(name, "TITLE   ");
   EXPECT_EQ(scope, GLOBAL_SCOPE_ASSUMED);
   EXPECT_EQ(maxEntry, 0);
   EXPECT_EQ(count, 1);
   char title[10] = {};
   ASSERT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_ATTR, 0, ITEM_GENTRY, 0, OP_GET, ITEM_GENTRY_DATATYPE, &type,
-                    ITEM_GENTRY_NUMELEMS, &elems, ITEM_GENTRY_DATA, title, OP_END), HVX_OK);
+                    ITEM_GENTRY_NUMELEMS, &elems, ITEM_GENTRY_DATA, title, OP_END),
+            HVX_OK);
   EXPECT_EQ(type, CHAR);
   EXPECT_EQ(elems, 10);
   EXPECT_EQ(std::string(title, 10), "small set!");
 
-  ASSERT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_ATTR_NAME, "VALIDMIN", OP_GET, ITEM_ATTR_SCOPE, &scope,
-                    ITEM_ATTR_MAXRENTRY, &maxEntry, ITEM_ATTR_NUMRENTRIES, &count, ITEM_ATTR_NUMZENTRIES, &elems,
-                    OP_END), HVX_OK);
+  ASSERT_EQ(
+      HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_ATTR_NAME, "VALIDMIN", OP_GET, ITEM_ATTR_SCOPE, &scope,
+              ITEM_ATTR_MAXRENTRY, &maxEntry, ITEM_ATTR_NUMRENTRIES, &count, ITEM_ATTR_NUMZENTRIES, &elems, OP_END),
+      HVX_OK);
   EXPECT_EQ(scope, VARIABLE_SCOPE_ASSUMED);
   EXPECT_EQ(maxEntry, 4);
   EXPECT_EQ(count, 3);
@@ -256,8 +257,9 @@ TEST_F(V1SmallSet, AttributesTakeScopeFromTheEntryBoundAndEntriesTheirTypes) {
   };
   for (const Limit& l : {Limit{0, REAL8, -40.5}, Limit{2, EPOCH, 6.3e10}, Limit{4, REAL8, 7.0}}) {
     double value = 0;
-    ASSERT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_ATTR, 1, ITEM_RENTRY, l.entry, OP_GET, ITEM_RENTRY_DATATYPE,
-                      &type, ITEM_RENTRY_NUMELEMS, &elems, ITEM_RENTRY_DATA, &value, OP_END), HVX_OK);
+    ASSERT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_ATTR, 1, ITEM_RENTRY, l.entry, OP_GET, ITEM_RENTRY_DATATYPE, &type,
+                      ITEM_RENTRY_NUMELEMS, &elems, ITEM_RENTRY_DATA, &value, OP_END),
+              HVX_OK);
     EXPECT_EQ(type, l.type) << "entry " << l.entry;
     EXPECT_EQ(elems, 1);
     EXPECT_EQ(value, l.value);
@@ -286,20 +288,32 @@ TEST_F(V1SmallSet, RefusesEveryWriteAndChangesNoFile) {
     HvxStatus status;
   };
   const Write writes[] = {
-      {"record variance", [&] { return HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_RVAR, 0, OP_PUT, ITEM_RVAR_RECVARY,
-                                               NOVARY, OP_END); }, ILLEGAL_ON_V1_HVX},
-      {"variable name", [&] { return HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_RVAR, 0, OP_PUT, ITEM_RVAR_NAME, "NEW",
-                                             OP_END); }, ILLEGAL_ON_V1_HVX},
-      {"new variable", [&] { return HvxCall(OP_SELECT, ITEM_HVX, id_, OP_CREATE, ITEM_RVAR, "NEW", REAL4, 1, VARY,
-                                            varys, &number, OP_END); }, ILLEGAL_ON_V1_HVX},
-      {"new attribute", [&] { return HvxCall(OP_SELECT, ITEM_HVX, id_, OP_CREATE, ITEM_ATTR, "NEW", GLOBAL_SCOPE,
-                                             &number, OP_END); }, ILLEGAL_ON_V1_HVX},
-      {"entry value", [&] { return HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_ATTR, 0, ITEM_GENTRY, 0, OP_PUT,
-                                           ITEM_GENTRY_DATA, CHAR, 2, "ab", OP_END); }, ILLEGAL_ON_V1_HVX},
-      {"one value", [&] { return HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_RVAR, 0, OP_PUT, ITEM_RVAR_DATA, &value,
-                                         OP_END); }, VAX_ENCODING_UNSUPPORTED},
-      {"a hyper-rectangle", [&] { return HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_RVAR, 0, OP_PUT, ITEM_RVAR_HYPERDATA,
-                                                 record, OP_END); }, VAX_ENCODING_UNSUPPORTED},
+      {"record variance",
+       [&] { return HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_RVAR, 0, OP_PUT, ITEM_RVAR_RECVARY, NOVARY, OP_END); },
+       ILLEGAL_ON_V1_HVX},
+      {"variable name",
+       [&] { return HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_RVAR, 0, OP_PUT, ITEM_RVAR_NAME, "NEW", OP_END); },
+       ILLEGAL_ON_V1_HVX},
+      {"new variable",
+       [&] {
+         return HvxCall(OP_SELECT, ITEM_HVX, id_, OP_CREATE, ITEM_RVAR, "NEW", REAL4, 1, VARY, varys, &number, OP_END);
+       },
+       ILLEGAL_ON_V1_HVX},
+      {"new attribute",
+       [&] { return HvxCall(OP_SELECT, ITEM_HVX, id_, OP_CREATE, ITEM_ATTR, "NEW", GLOBAL_SCOPE, &number, OP_END); },
+       ILLEGAL_ON_V1_HVX},
+      {"entry value",
+       [&] {
+         return HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_ATTR, 0, ITEM_GENTRY, 0, OP_PUT, ITEM_GENTRY_DATA, CHAR, 2, "ab",
+                        OP_END);
+       },
+       ILLEGAL_ON_V1_HVX},
+      {"one value",
+       [&] { return HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_RVAR, 0, OP_PUT, ITEM_RVAR_DATA, &value, OP_END); },
+       VAX_ENCODING_UNSUPPORTED},
+      {"a hyper-rectangle",
+       [&] { return HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_RVAR, 0, OP_PUT, ITEM_RVAR_HYPERDATA, record, OP_END); },
+       VAX_ENCODING_UNSUPPORTED},
       {"the file itself", [&] { return HvxCall(OP_SELECT, ITEM_HVX, id_, OP_DELETE, ITEM_HVX, OP_END); },
        ILLEGAL_ON_V1_HVX},
   };
@@ -309,7 +323,8 @@ TEST_F(V1SmallSet, RefusesEveryWriteAndChangesNoFile) {
   EXPECT_EQ(VarLong(id_, 0, ITEM_RVAR_RECVARY), VARY);
   Close(id_);
   id_ = nullptr;
-  for (std::size_t i = 0; i < files.size(); ++i) EXPECT_EQ(ReadFileBytes(folder_.File(files[i])), before[i]) << files[i];
+  for (std::size_t i = 0; i < files.size(); ++i)
+    EXPECT_EQ(ReadFileBytes(folder_.File(files[i])), before[i]) << files[i];
 }
 
 // MaxRec of a variable of four REAL*4 values per record (16 bytes), from the length of its value
@@ -397,8 +412,8 @@ TEST(V1Open, EntryBoundsFromZeroToTheLargestWordOpen) {
     const Opened o = Open(b.Write(folder, "bounds"));
     ASSERT_EQ(o.status, VERSION_1_HVX);
     HvxLong scope = 0, maxEntry = 0, count = 0;
-    ASSERT_EQ(HvxCall(OP_SELECT, ITEM_HVX, o.id, ITEM_ATTR, 0, OP_GET, ITEM_ATTR_SCOPE, &scope,
-                      ITEM_ATTR_MAXRENTRY, &maxEntry, ITEM_ATTR_NUMRENTRIES, &count, OP_END),
+    ASSERT_EQ(HvxCall(OP_SELECT, ITEM_HVX, o.id, ITEM_ATTR, 0, OP_GET, ITEM_ATTR_SCOPE, &scope, ITEM_ATTR_MAXRENTRY,
+                      &maxEntry, ITEM_ATTR_NUMRENTRIES, &count, OP_END),
               HVX_OK);
     EXPECT_EQ(scope, VARIABLE_SCOPE_ASSUMED);
     EXPECT_EQ(maxEntry, HvxLong{bound} - 1);
@@ -411,7 +426,7 @@ TEST(V1Open, EntryBoundsFromZeroToTheLargestWordOpen) {
 // the bytes it writes.
 TEST(V1Malformed, EveryDamagedSetGivesAStatus) {
   using BuilderEdit = std::function<void(V1Builder&)>;
-  using BytesEdit = std::function<void(Bytes& main, Bytes& header)>;
+  using BytesEdit = std::function<void(Bytes & main, Bytes & header)>;
   auto setWord = [](Bytes& bytes, std::size_t at, std::int32_t v) {
     Bytes w;
     PutLe32(w, v);
@@ -426,15 +441,19 @@ TEST(V1Malformed, EveryDamagedSetGivesAStatus) {
   const Case cases[] = {
       {"main file of the mark alone", {}, [](Bytes& m, Bytes&) { m.resize(4); }, CORRUPTED_V1_HVX},
       {"main file ends in the counts", {}, [](Bytes& m, Bytes&) { m.resize(1620); }, CORRUPTED_V1_HVX},
-      {"main file ends in a descriptor", {}, [](Bytes& m, Bytes&) { m.resize(1728 + 156 + 100); },
-       CORRUPTED_V1_HVX},
+      {"main file ends in a descriptor", {}, [](Bytes& m, Bytes&) { m.resize(1728 + 156 + 100); }, CORRUPTED_V1_HVX},
       {"more variables than descriptors", [](V1Builder& b) { b.nrVars = 3; }, {}, CORRUPTED_V1_HVX},
       {"a huge number of variables", [](V1Builder& b) { b.nrVars = 0x7FFFFFFF; }, {}, CORRUPTED_V1_HVX},
       {"a negative number of variables", [](V1Builder& b) { b.nrVars = -1; }, {}, CORRUPTED_V1_HVX},
       {"eleven dimensions", [](V1Builder& b) { b.numDims = 11; }, {}, CORRUPTED_V1_HVX},
       {"negative dimensions", [](V1Builder& b) { b.numDims = -1; }, {}, CORRUPTED_V1_HVX},
       {"a dimension of size 0", [](V1Builder& b) { b.dimSizes[1] = 0; }, {}, CORRUPTED_V1_HVX},
-      {"sizes whose product overflows", [](V1Builder& b) { b.dimSizes = {65536, 65536}; }, {}, CORRUPTED_V1_HVX},
+      {"sizes whose product overflows",
+       [](V1Builder& b) {
+         b.dimSizes = {65536, 65536};
+       },
+       {},
+       CORRUPTED_V1_HVX},
       {"unknown variable type", [](V1Builder& b) { b.variables[1].typeName = "REAL*16"; }, {}, CORRUPTED_V1_HVX},
       {"type name in lower case", [](V1Builder& b) { b.variables[0].typeName = "real*4"; }, {}, CORRUPTED_V1_HVX},
       {"string of no elements", [](V1Builder& b) { b.variables[1].numElems = 0; }, {}, CORRUPTED_V1_HVX},
@@ -449,16 +468,25 @@ TEST(V1Malformed, EveryDamagedSetGivesAStatus) {
          b.AddEntry(1, 0, Text("ab"));
          b.AddAttribute(1, "UNITS", "STRING", 2, 1);
        },
-       {}, CORRUPTED_V1_HVX},
+       {},
+       CORRUPTED_V1_HVX},
       {"entry of an attribute never given", [](V1Builder& b) { b.AddEntry(7, 0, VaxF({1})); }, {}, CORRUPTED_V1_HVX},
       {"unknown attribute type", [](V1Builder& b) { b.AddAttribute(5, "UNITS", "CHAR", 4, 1); }, {}, CORRUPTED_V1_HVX},
-      {"attribute values of no bytes", [](V1Builder& b) { b.AddAttribute(5, "U", "STRING", 0, 1); }, {},
+      {"attribute values of no bytes",
+       [](V1Builder& b) { b.AddAttribute(5, "U", "STRING", 0, 1); },
+       {},
        CORRUPTED_V1_HVX},
-      {"REAL*4 values of two bytes", [](V1Builder& b) { b.AddAttribute(5, "U", "REAL*4", 2, 1); }, {},
+      {"REAL*4 values of two bytes",
+       [](V1Builder& b) { b.AddAttribute(5, "U", "REAL*4", 2, 1); },
+       {},
        CORRUPTED_V1_HVX},
-      {"values longer than one read", [](V1Builder& b) { b.AddAttribute(5, "U", "STRING", 70000, 1); }, {},
+      {"values longer than one read",
+       [](V1Builder& b) { b.AddAttribute(5, "U", "STRING", 70000, 1); },
+       {},
        CORRUPTED_V1_HVX},
-      {"two attributes of one number", [](V1Builder& b) { b.AddAttribute(0, "OTHER", "INT*4", 4, 1); }, {},
+      {"two attributes of one number",
+       [](V1Builder& b) { b.AddAttribute(0, "OTHER", "INT*4", 4, 1); },
+       {},
        CORRUPTED_V1_HVX},
       {"attribute number -1", [](V1Builder& b) { b.AddAttribute(-2, "U", "INT*4", 4, 1); }, {}, CORRUPTED_V1_HVX},
       {"negative entry word", [](V1Builder& b) { b.AddEntry(0, -5, Text("abcd")); }, {}, CORRUPTED_V1_HVX},
@@ -469,14 +497,14 @@ TEST(V1Malformed, EveryDamagedSetGivesAStatus) {
       {"attribute word 0", {}, [&](Bytes&, Bytes& h) { setWord(h, 20, 0); }, CORRUPTED_V1_HVX},
       {"entry bound -2147483648", {}, [&](Bytes&, Bytes& h) { setWord(h, 32, MIN_WORD); }, CORRUPTED_V1_HVX},
       {"entry bound -1", [](V1Builder& b) { b.AddAttribute(5, "U", "INT*4", 4, -1); }, {}, CORRUPTED_V1_HVX},
-      {"entry's attribute word -2147483648", {}, [&](Bytes&, Bytes& h) { setWord(h, 56, MIN_WORD); },
-       CORRUPTED_V1_HVX},
-      {"entry's attribute word 2147483647", {}, [&](Bytes&, Bytes& h) { setWord(h, 56, MAX_WORD); },
-       CORRUPTED_V1_HVX},
+      {"entry's attribute word -2147483648", {}, [&](Bytes&, Bytes& h) { setWord(h, 56, MIN_WORD); }, CORRUPTED_V1_HVX},
+      {"entry's attribute word 2147483647", {}, [&](Bytes&, Bytes& h) { setWord(h, 56, MAX_WORD); }, CORRUPTED_V1_HVX},
       {"entry word -2147483648", {}, [&](Bytes&, Bytes& h) { setWord(h, 60, MIN_WORD); }, CORRUPTED_V1_HVX},
       {"one item more than the file holds", [](V1Builder& b) { b.itemWord = 4; }, {}, CORRUPTED_V1_HVX},
       {"a variable count of -2147483648", [](V1Builder& b) { b.nrVars = MIN_WORD; }, {}, CORRUPTED_V1_HVX},
-      {"a string of 2147483647 elements", [](V1Builder& b) { b.variables[1].numElems = MAX_WORD; }, {},
+      {"a string of 2147483647 elements",
+       [](V1Builder& b) { b.variables[1].numElems = MAX_WORD; },
+       {},
        CORRUPTED_V1_HVX},
   };
   for (const Case& c : cases) {
@@ -516,15 +544,16 @@ TEST(V1RealData, WindsV1ReadsPlausibleZonalWinds) {
   EXPECT_EQ(VarLong(id, uwnd, ITEM_RVAR_DATATYPE), REAL4);
   EXPECT_EQ(VarLong(id, uwnd, ITEM_RVAR_MAXREC), 11);
   float validMin = 0, validMax = 0;
-  ASSERT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id, ITEM_ATTR_NAME, "VALIDMIN", ITEM_RENTRY, uwnd, OP_GET,
-                    ITEM_RENTRY_DATA, &validMin, OP_SELECT, ITEM_ATTR_NAME, "VALIDMAX", OP_GET, ITEM_RENTRY_DATA,
-                    &validMax, OP_END), HVX_OK);
+  ASSERT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id, ITEM_ATTR_NAME, "VALIDMIN", ITEM_RENTRY, uwnd, OP_GET, ITEM_RENTRY_DATA,
+                    &validMin, OP_SELECT, ITEM_ATTR_NAME, "VALIDMAX", OP_GET, ITEM_RENTRY_DATA, &validMax, OP_END),
+            HVX_OK);
   ASSERT_LT(validMin, validMax);
 
   std::vector<float> grid(73 * 144);
   for (HvxLong record : {0, 6, 11}) {
     ASSERT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id, ITEM_RVAR, uwnd, ITEM_RVARS_RECNUMBER, record, OP_GET,
-                      ITEM_RVAR_HYPERDATA, grid.data(), OP_END), HVX_OK);
+                      ITEM_RVAR_HYPERDATA, grid.data(), OP_END),
+              HVX_OK);
     // VALIDMIN and VALIDMAX bound nearly every value; none is wildly outside them.
     int inRange = 0;
     float lo = grid[0], hi = grid[0];
@@ -545,8 +574,7 @@ TEST(V1RealData, WindsV1ReadsPlausibleZonalWinds) {
   // Latitude varies along the first dimension (column majority): -90 then -87.5.
   HvxLong lat = -1;
   ASSERT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id, OP_GET, ITEM_RVAR_NUMBER, "LAT", &lat, OP_END), HVX_OK);
-  ASSERT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id, ITEM_RVAR, lat, OP_GET, ITEM_RVAR_HYPERDATA, grid.data(), OP_END),
-            HVX_OK);
+  ASSERT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id, ITEM_RVAR, lat, OP_GET, ITEM_RVAR_HYPERDATA, grid.data(), OP_END), HVX_OK);
   EXPECT_EQ(grid[0], -90.0f);
   EXPECT_EQ(grid[1], -87.5f);
   EXPECT_EQ(grid[72], 90.0f);

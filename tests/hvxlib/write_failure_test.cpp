@@ -54,8 +54,8 @@ MemoryFiles PutOnMemory(HvxId id) {
   for (auto& v : id->zVars) {
     if (v->valueFileState == VAR_FILE_NONE) v->valueFile = id->main;
     if (v->valueFileState == VAR_FILE_OPEN) {
-      m.values.push_back(MoveToMemory(v->valueFile, id->path.substr(0, id->path.size() - 4) + ".Z" +
-                                                        std::to_string(m.values.size())));
+      m.values.push_back(
+          MoveToMemory(v->valueFile, id->path.substr(0, id->path.size() - 4) + ".Z" + std::to_string(m.values.size())));
     }
   }
   return m;
@@ -87,7 +87,8 @@ TEST(WriteFailure, FullDiskUnderTheMainFile) {
   const float value = 1;
   EXPECT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id, ITEM_ZVAR, a, OP_PUT, ITEM_ZVAR_DATA, &value, OP_END), VAR_WRITE_ERROR);
   const std::int32_t offset = id->zVars[0]->offset;
-  EXPECT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id, ITEM_ZVAR, a, OP_PUT, ITEM_ZVAR_PADVALUE, &value, OP_END), HVX_WRITE_ERROR);
+  EXPECT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id, ITEM_ZVAR, a, OP_PUT, ITEM_ZVAR_PADVALUE, &value, OP_END),
+            HVX_WRITE_ERROR);
   EXPECT_EQ(id->zVars[0]->offset, offset);
   EXPECT_FALSE(id->zVars[0]->HasStoredPad());
   // The file can still be closed; the handle is released and the failure reported.

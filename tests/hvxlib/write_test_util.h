@@ -45,11 +45,11 @@ inline HvxLong NewZVar(HvxId id, const ZVarDef& d) {
   return n;
 }
 
-inline HvxStatus CreateRVar(HvxId id, const std::string& name, HvxDataType type, HvxLong numElems,
-                            bool recVary, std::vector<HvxLong> varys, HvxLong* number) {
+inline HvxStatus CreateRVar(HvxId id, const std::string& name, HvxDataType type, HvxLong numElems, bool recVary,
+                            std::vector<HvxLong> varys, HvxLong* number) {
   varys.push_back(0);
-  return HvxCall(OP_SELECT, ITEM_HVX, id, OP_CREATE, ITEM_RVAR, name.c_str(), type, numElems,
-                 recVary ? VARY : NOVARY, static_cast<const HvxLong*>(varys.data()), number, OP_END);
+  return HvxCall(OP_SELECT, ITEM_HVX, id, OP_CREATE, ITEM_RVAR, name.c_str(), type, numElems, recVary ? VARY : NOVARY,
+                 static_cast<const HvxLong*>(varys.data()), number, OP_END);
 }
 
 inline HvxStatus SetFormat(HvxId id, HvxLong format) {

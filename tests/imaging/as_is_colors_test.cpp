@@ -15,8 +15,16 @@ TEST(AsIsColourMapping, ValuesAtAndBeyondTheRange) {
     int colour;
   };
   // min 0, max 10, N 236.
-  const Case cases[] = {{5, 118},    {10, 235}, {-3, 0},  {1e31f, 235}, {0, 0}, {0.04f, 0},
-                        {0.05f, 1},  {4.99f, 117}, {9.99f, 235}, {-1e31f, 0},
+  const Case cases[] = {{5, 118},
+                        {10, 235},
+                        {-3, 0},
+                        {1e31f, 235},
+                        {0, 0},
+                        {0.04f, 0},
+                        {0.05f, 1},
+                        {4.99f, 117},
+                        {9.99f, 235},
+                        {-1e31f, 0},
                         {std::numeric_limits<float>::quiet_NaN(), 0},
                         {std::numeric_limits<float>::infinity(), 235}};
   for (const Case& c : cases) {

@@ -23,8 +23,7 @@ TEST(CellSeriesTest, ManyRecordsAreSplitAtTheTransferLimitInBothMajorities) {
     v.dataType = REAL8;
     v.dimSizes = {2, 3};
     // Record r holds r * 10 + the value's place in the file's order.
-    for (int r = 0; r < RECORDS; ++r)
-      v.records.push_back(EncodeRamp(REAL8, layout.encoding, 6, r * 10.0));
+    for (int r = 0; r < RECORDS; ++r) v.records.push_back(EncodeRamp(REAL8, layout.encoding, 6, r * 10.0));
     layout.zVars = {v};
     const BuiltFile built = WriteHvxFile(dir.path(), "many", layout);
     HvxId id = nullptr;

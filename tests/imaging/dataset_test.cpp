@@ -29,7 +29,7 @@ EntryLayout TextEntry(std::int32_t num, const std::string& text) {
 }
 
 VarLayout Var(const char* name, HvxDataType type, std::vector<std::int32_t> dims, bool recVary,
-            std::vector<std::int32_t> dimVarys, std::int32_t numElems = 1) {
+              std::vector<std::int32_t> dimVarys, std::int32_t numElems = 1) {
   VarLayout v;
   v.name = name;
   v.dataType = type;
@@ -62,7 +62,9 @@ FileLayout ListLayout(const std::string& title = "Lists fixture") {
   s.attrs = {{"TITLE", GLOBAL_SCOPE, {TextEntry(0, title)}, {}},
              {"SOURCE", GLOBAL_SCOPE, {TextEntry(0, "Global text"), TextEntry(1, "Second entry")}, {}},
              {"UNITS", VARIABLE_SCOPE, {}, {TextEntry(0, "degC"), TextEntry(1, "year")}},
-             {"SCALEMIN", VARIABLE_SCOPE, {},
+             {"SCALEMIN",
+              VARIABLE_SCOPE,
+              {},
               {Entry(0, REAL8, {0.1}), TextEntry(1, "A"), Entry(2, UINT4, {4294967295.0}), Entry(3, INT2, {-5})}},
              {"WHEN", VARIABLE_SCOPE, {}, {Entry(0, EPOCH, {63429523200000.0})}}};
   return s;
@@ -142,8 +144,7 @@ TEST_F(DatasetTest, MenusStopAtTheLimitAndEndWithMore) {
     lists = VariableLists{};
     lists.screenLineCount = c.screenLines;
     ASSERT_EQ(OpenDataset(name.c_str()), HVX_OK);
-    for (const auto* menu : {&lists.pseudocolorMenu, &lists.latitudeMenu,
-                             &lists.longitudeMenu}) {
+    for (const auto* menu : {&lists.pseudocolorMenu, &lists.latitudeMenu, &lists.longitudeMenu}) {
       ASSERT_EQ(menu->size(), c.items + (c.more ? 1 : 0)) << c.screenLines;
       if (c.more) {
         EXPECT_EQ(menu->back().text, "More...");
@@ -167,8 +168,7 @@ TEST_F(DatasetTest, PathsLoseTheirNamesExtensionAndLongPathsAreRefused) {
   const std::filesystem::path dotted = dir.path() + "/run.v2";
   std::filesystem::create_directory(dotted);
   for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
-    if (entry.is_regular_file())
-      std::filesystem::copy_file(entry.path(), dotted / entry.path().filename());
+    if (entry.is_regular_file()) std::filesystem::copy_file(entry.path(), dotted / entry.path().filename());
   ASSERT_EQ(OpenDataset((dotted.string() + "/lists").c_str()), HVX_OK);
   EXPECT_EQ(data.path, dotted.string() + "/lists");
   EXPECT_EQ(data.baseName, "lists");
@@ -228,11 +228,11 @@ TEST_F(DatasetTest, AttributeReadersPickTheEntryByScope) {
     float value;
   };
   const Case cases[] = {
-      {"GRID", HVX_OK, 0.1f},            // REAL8 rounded to 32 bits
-      {"LABEL", HVX_OK, 65.0f},          // a character entry gives its first character's code
-      {"SCALAR", HVX_OK, 4294967296.0f}, // UINT4 through 64 bits, rounded
+      {"GRID", HVX_OK, 0.1f},             // REAL8 rounded to 32 bits
+      {"LABEL", HVX_OK, 65.0f},           // a character entry gives its first character's code
+      {"SCALAR", HVX_OK, 4294967296.0f},  // UINT4 through 64 bits, rounded
       {"FIXED", HVX_OK, -5.0f},
-      {"VARYING", NO_SUCH_ENTRY, 99.0f}, // not written on failure
+      {"VARYING", NO_SUCH_ENTRY, 99.0f},  // not written on failure
       {"NOPE", NO_SUCH_VAR, 99.0f},
   };
   for (const Case& c : cases) {
@@ -249,23 +249,18 @@ TEST_F(DatasetTest, VariableValueTextAtTheCurrentRecord) {
   ASSERT_EQ(OpenDataset(Write(ListLayout()).c_str()), HVX_OK);
   std::string text;
   view.currentRecord = 1;
-  EXPECT_EQ(ReadVariableValueText(data, "LABEL", view.currentRecord, text,
-                                  256), HVX_OK);
+  EXPECT_EQ(ReadVariableValueText(data, "LABEL", view.currentRecord, text, 256), HVX_OK);
   EXPECT_EQ(text, "-8");
-  EXPECT_EQ(ReadVariableValueText(data, "GRID", view.currentRecord, text,
-                                  256), HVX_OK);
+  EXPECT_EQ(ReadVariableValueText(data, "GRID", view.currentRecord, text, 256), HVX_OK);
   EXPECT_EQ(text, "6.000000");
   // A character value longer than the old 48-byte buffer: one element, its first character.
   view.currentRecord = 0;
-  EXPECT_EQ(ReadVariableValueText(data, "TEXT", view.currentRecord, text,
-                                  256), HVX_OK);
+  EXPECT_EQ(ReadVariableValueText(data, "TEXT", view.currentRecord, text, 256), HVX_OK);
   EXPECT_EQ(text, "H");
-  EXPECT_EQ(ReadVariableValueText(data, "NOPE", view.currentRecord, text,
-                                  256), NO_SUCH_VAR);
+  EXPECT_EQ(ReadVariableValueText(data, "NOPE", view.currentRecord, text, 256), NO_SUCH_VAR);
   // Past the last record the pad value is formatted; the result is the formatter's.
   view.currentRecord = 10;
-  EXPECT_EQ(ReadVariableValueText(data, "LABEL", view.currentRecord, text,
-                                  256), HVX_OK);
+  EXPECT_EQ(ReadVariableValueText(data, "LABEL", view.currentRecord, text, 256), HVX_OK);
   EXPECT_FALSE(text.empty());
 }
 
@@ -295,7 +290,7 @@ TEST(FormatValue, EveryTypeAndTheEpochBreakdown) {
       {EPOCH, le(0.0), "   0 01/01 00:00:00"},
       {EPOCH, le(-63429523261000.0), "2010 01/01 00:01:01"},  // the sign is dropped
       {EPOCH, le(63429523200000.0 + 86399999.0), "2010 01/01 23:59:59"},
-      {EPOCH, le(1e300), "9999 12/31 23:59:59"},               // clamped
+      {EPOCH, le(1e300), "9999 12/31 23:59:59"},  // clamped
       {EPOCH, le(62992771200000.0), "1996 02/29 00:00:00"},
       {CHAR, {'a', 'b', 'c'}, "abc"},
       {UCHAR, {'x', 'y'}, "xy"},
@@ -318,13 +313,11 @@ TEST_F(DatasetTest, CoadsListsAndLabels) {
   ASSERT_EQ(OpenDataset(file.c_str()), HVX_OK);
   EXPECT_EQ(data.baseName, "coads");
   EXPECT_EQ(data.lastRecord, 11);
-  EXPECT_EQ(lists.pseudocolor,
-            (Names{"none", "SST", "AIRT", "SLP", "LAT", "LON", "MONTH"}));
+  EXPECT_EQ(lists.pseudocolor, (Names{"none", "SST", "AIRT", "SLP", "LAT", "LON", "MONTH"}));
   EXPECT_EQ(lists.recordLabel, (Names{"none", "MONTH"}));
   std::string text;
   view.currentRecord = 11;
-  EXPECT_EQ(ReadVariableValueText(data, "MONTH", view.currentRecord, text,
-                                  256), HVX_OK);
+  EXPECT_EQ(ReadVariableValueText(data, "MONTH", view.currentRecord, text, 256), HVX_OK);
   EXPECT_EQ(text, "12");
   float min = 0;
   EXPECT_EQ(ReadAttributeReal(data, "SST", "VALIDMIN", min), HVX_OK);

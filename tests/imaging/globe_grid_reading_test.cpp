@@ -27,11 +27,11 @@ float Lon(int c) { return -180.0f + 2.5f * c; }
 
 // How a file holds its latitudes and longitudes.
 enum class Layout {
-  DECLARED,   // one latitude per row and one longitude per column, as the variances say
-  FULL,       // full grids of the same numbers
+  DECLARED,    // one latitude per row and one longitude per column, as the variances say
+  FULL,        // full grids of the same numbers
   LAT_SKEWED,  // full grids, one latitude of row 7 off by a little
   LON_SKEWED,  // full grids, one longitude of the last row off by a little
-  WAVY,       // full grids, every latitude moved with the column (not separable)
+  WAVY,        // full grids, every latitude moved with the column (not separable)
 };
 
 class GlobeGridReading : public ::testing::Test {
@@ -114,9 +114,7 @@ Drawn Draw(RenderGrids grids, std::int16_t mode, std::int16_t projection, bool m
   settings.mapWidth = settings.mapHeight = 160;
   Drawn d;
   NeverCancel never;
-  EXPECT_EQ(RenderGlobe(settings, grids, MapProjection(60.0, 20.0, 1.0, projection), d.map,
-                        never, &d.cells),
-            HVX_OK);
+  EXPECT_EQ(RenderGlobe(settings, grids, MapProjection(60.0, 20.0, 1.0, projection), d.map, never, &d.cells), HVX_OK);
   return d;
 }
 
@@ -135,14 +133,12 @@ TEST_F(GlobeGridReading, FullSeparableGridsDrawAsDeclaredOnes) {
   EXPECT_FALSE(full.StreamsPositions() || declared.StreamsPositions());
   EXPECT_TRUE(full.values.empty());
   for (std::int16_t mode : {RESAMPLE_POINT, RESAMPLE_WARP, RESAMPLE_BILINEAR}) {
-    for (std::int16_t projection :
-         {PROJECTION_AZIMUTHAL, PROJECTION_ORTHOGRAPHIC, PROJECTION_MOLLWEIDE}) {
+    for (std::int16_t projection : {PROJECTION_AZIMUTHAL, PROJECTION_ORTHOGRAPHIC, PROJECTION_MOLLWEIDE}) {
       const Drawn a = Draw(declared, mode, projection);
       const Drawn b = Draw(full, mode, projection);
       EXPECT_EQ(a.map.Bytes(), b.map.Bytes()) << mode << " " << projection;
       EXPECT_EQ(a.cells, b.cells) << mode << " " << projection;
-      EXPECT_GT(std::count_if(a.cells.begin(), a.cells.end(), [](std::int32_t c) { return c >= 0; }),
-                1000);
+      EXPECT_GT(std::count_if(a.cells.begin(), a.cells.end(), [](std::int32_t c) { return c >= 0; }), 1000);
     }
   }
 }
@@ -179,19 +175,16 @@ TEST_F(GlobeGridReading, GridsThatAreNotSeparableAreStreamedAndDrawTheWholeGrids
     EXPECT_EQ(streamed.wrapsAround, GridWrapsAround(whole));
     EXPECT_TRUE(streamed.wrapsAround);
     for (std::int16_t mode : {RESAMPLE_POINT, RESAMPLE_WARP, RESAMPLE_BILINEAR}) {
-      for (std::int16_t projection :
-           {PROJECTION_AZIMUTHAL, PROJECTION_ORTHOGRAPHIC, PROJECTION_MOLLWEIDE}) {
+      for (std::int16_t projection : {PROJECTION_AZIMUTHAL, PROJECTION_ORTHOGRAPHIC, PROJECTION_MOLLWEIDE}) {
         const bool masked = projection == PROJECTION_MOLLWEIDE;
         const Drawn a = Draw(whole, mode, projection, masked);
         const Drawn b = Draw(streamed, mode, projection, masked);
         EXPECT_EQ(a.map.Bytes(), b.map.Bytes()) << mode << " " << projection;
         EXPECT_EQ(a.cells, b.cells) << mode << " " << projection;
         if (masked) {
-          EXPECT_NE(std::find(b.map.Bytes().begin(), b.map.Bytes().end(), DEVICE_INDEX_MISSING),
-                    b.map.Bytes().end());
+          EXPECT_NE(std::find(b.map.Bytes().begin(), b.map.Bytes().end(), DEVICE_INDEX_MISSING), b.map.Bytes().end());
         }
-        EXPECT_GT(std::count_if(b.cells.begin(), b.cells.end(), [](std::int32_t c) { return c >= 0; }),
-                  1000);
+        EXPECT_GT(std::count_if(b.cells.begin(), b.cells.end(), [](std::int32_t c) { return c >= 0; }), 1000);
       }
     }
   }
@@ -204,8 +197,7 @@ TEST_F(GlobeGridReading, AFailedRowFetchStopsTheRender) {
   ASSERT_EQ(Read(false, grids), HVX_OK);
   ASSERT_TRUE(grids.StreamsPositions());
   auto source = grids.rowSource;
-  grids.rowSource = [source](std::size_t first, std::size_t count, float* lat, float* lon,
-                             float* values) {
+  grids.rowSource = [source](std::size_t first, std::size_t count, float* lat, float* lon, float* values) {
     return first >= 48 ? VAR_READ_ERROR : source(first, count, lat, lon, values);
   };
   GlobeRenderSettings settings;
@@ -215,8 +207,7 @@ TEST_F(GlobeGridReading, AFailedRowFetchStopsTheRender) {
   Raster8 map;
   NeverCancel never;
   std::vector<std::int32_t> cells;
-  EXPECT_EQ(RenderGlobe(settings, grids, MapProjection(0.0, 20.0, 1.0, PROJECTION_MOLLWEIDE), map,
-                        never, &cells),
+  EXPECT_EQ(RenderGlobe(settings, grids, MapProjection(0.0, 20.0, 1.0, PROJECTION_MOLLWEIDE), map, never, &cells),
             VAR_READ_ERROR);
   const std::int32_t last = *std::max_element(cells.begin(), cells.end());
   EXPECT_GE(last, 0);

@@ -18,18 +18,17 @@
 #include <string>
 #include <vector>
 
+#include "app/program_path.h"
 #include "app/program_state.h"
 #include "imaging/dataset.h"
 #include "imaging/image_document.h"
 #include "imaging/image_request.h"
-#include "palette/image_palette.h"
-#include "app/program_path.h"
-#include "report/recording_prompt.h"
 #include "imaging/view_settings.h"
+#include "palette/image_palette.h"
+#include "report/recording_prompt.h"
 #include "support/hvx_calls.h"
 
 namespace {
-
 
 struct GlobeCase {
   const char* reference;  // file name in the reference folder
@@ -48,25 +47,23 @@ struct GlobeCase {
 // centre, a column-major VAX file.
 const GlobeCase CASES[] = {
     // zeph-render coads.hvx --var SST --style warp --projection mollweide
-    {"coads_sst_warp_mollweide.gz", "coads.hvx", "SST", 1, STYLE_GLOBE_WARP,
-     PROJECTION_MOLLWEIDE, 38.0, -78.0, 1.0},
+    {"coads_sst_warp_mollweide.gz", "coads.hvx", "SST", 1, STYLE_GLOBE_WARP, PROJECTION_MOLLWEIDE, 38.0, -78.0, 1.0},
     // zeph-render coads.hvx --var SST --record 7 --style point --projection orthographic
-    {"coads_sst_point_orthographic.gz", "coads.hvx", "SST", 7, STYLE_GLOBE_POINT,
-     PROJECTION_ORTHOGRAPHIC, 38.0, -78.0, 1.0},
+    {"coads_sst_point_orthographic.gz", "coads.hvx", "SST", 7, STYLE_GLOBE_POINT, PROJECTION_ORTHOGRAPHIC, 38.0, -78.0,
+     1.0},
     // zeph-render etopo60.hvx --var ROSE --style bilinear --projection azimuthal --centre 0,0
-    {"etopo60_rose_bilinear_azimuthal.gz", "etopo60.hvx", "ROSE", 1, STYLE_GLOBE_BILINEAR,
-     PROJECTION_AZIMUTHAL, 0.0, 0.0, 1.0},
+    {"etopo60_rose_bilinear_azimuthal.gz", "etopo60.hvx", "ROSE", 1, STYLE_GLOBE_BILINEAR, PROJECTION_AZIMUTHAL, 0.0,
+     0.0, 1.0},
     // zeph-render levitus.hvx --var TEMP --style smooth --centre 0,180
-    {"levitus_temp_smooth_orthographic.gz", "levitus.hvx", "TEMP", 1, STYLE_GLOBE_SMOOTHED,
-     PROJECTION_ORTHOGRAPHIC, 0.0, 180.0, 1.0},
+    {"levitus_temp_smooth_orthographic.gz", "levitus.hvx", "TEMP", 1, STYLE_GLOBE_SMOOTHED, PROJECTION_ORTHOGRAPHIC,
+     0.0, 180.0, 1.0},
     // zeph-render levitus.hvx --var TEMP --record 5 --style bilinear --projection mollweide
     //   --centre -20,150
-    {"levitus_temp_bilinear_mollweide.gz", "levitus.hvx", "TEMP", 5, STYLE_GLOBE_BILINEAR,
-     PROJECTION_MOLLWEIDE, -20.0, 150.0, 1.0},
+    {"levitus_temp_bilinear_mollweide.gz", "levitus.hvx", "TEMP", 5, STYLE_GLOBE_BILINEAR, PROJECTION_MOLLWEIDE, -20.0,
+     150.0, 1.0},
     // zeph-render winds.hvx --var UWND --record 7 --style warp --projection azimuthal
     //   --centre -40,60 --scale 1.5
-    {"winds_uwnd_warp_azimuthal.gz", "winds.hvx", "UWND", 7, STYLE_GLOBE_WARP,
-     PROJECTION_AZIMUTHAL, -40.0, 60.0, 1.5},
+    {"winds_uwnd_warp_azimuthal.gz", "winds.hvx", "UWND", 7, STYLE_GLOBE_WARP, PROJECTION_AZIMUTHAL, -40.0, 60.0, 1.5},
 };
 constexpr int MAP_SIZE = 200;
 
@@ -113,8 +110,7 @@ Raster8 MakeGlobeImage(const GlobeCase& c) {
 
   ImageServices services{prompt};
   Raster8 shown;
-  if (const auto document = RunImageRequest(state, services))
-    shown = ComposeDisplayedImage(*document);
+  if (const auto document = RunImageRequest(state, services)) shown = ComposeDisplayedImage(*document);
   CloseProgramDataset(state);
   for (const PromptRecord& shownMessage : prompt.Records())
     ADD_FAILURE() << c.reference << ": " << shownMessage.caption << ": " << shownMessage.text;
@@ -188,8 +184,8 @@ TEST_P(GlobeReference, MapMatchesTheReferencePixelForPixel) {
       bottom = std::max(bottom, y);
     }
   }
-  EXPECT_EQ(different, 0) << c.reference << ": pixels differ within x " << left << " ... "
-                          << right << ", y " << top << " ... " << bottom;
+  EXPECT_EQ(different, 0) << c.reference << ": pixels differ within x " << left << " ... " << right << ", y " << top
+                          << " ... " << bottom;
 }
 
 std::string CaseName(const ::testing::TestParamInfo<GlobeCase>& info) {

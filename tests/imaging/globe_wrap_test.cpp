@@ -58,8 +58,7 @@ FileLayout GlobalGrid(double firstLon, bool separable) {
     }
   }
   FileLayout layout;
-  auto variable = [&layout](const char* name, const std::vector<double>& stored,
-                            std::vector<std::int32_t> varys) {
+  auto variable = [&layout](const char* name, const std::vector<double>& stored, std::vector<std::int32_t> varys) {
     VarLayout v;
     v.name = name;
     v.dimSizes = {ROWS, COLUMNS};

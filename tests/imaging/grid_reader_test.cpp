@@ -19,9 +19,9 @@ namespace {
 constexpr HvxEncoding ENC = IBMPC_ENCODING;
 
 TEST(CanonicalType, SynonymsMapOntoBaseTypes) {
-  const std::pair<HvxDataType, HvxDataType> cases[] = {
-      {EPOCH, REAL8}, {DOUBLE, REAL8}, {FLOAT, REAL4}, {BYTE, INT1}, {CHAR, INT1},
-      {UCHAR, UINT1}, {INT2, INT2},    {UINT4, UINT4}, {REAL8, REAL8}, {77, 77}};
+  const std::pair<HvxDataType, HvxDataType> cases[] = {{EPOCH, REAL8}, {DOUBLE, REAL8}, {FLOAT, REAL4}, {BYTE, INT1},
+                                                       {CHAR, INT1},   {UCHAR, UINT1},  {INT2, INT2},   {UINT4, UINT4},
+                                                       {REAL8, REAL8}, {77, 77}};
   for (const auto& [type, base] : cases) EXPECT_EQ(CanonicalType(type), base) << type;
 }
 
@@ -107,8 +107,7 @@ class GridReading : public ::testing::Test {
 
   int WrongValues(const std::vector<float>& grid, bool wrapBytes) {
     int wrong = 0;
-    for (std::size_t i = 0; i < grid.size(); ++i)
-      wrong += grid[i] != static_cast<float>(wrapBytes ? i % 256 : i);
+    for (std::size_t i = 0; i < grid.size(); ++i) wrong += grid[i] != static_cast<float>(wrapBytes ? i % 256 : i);
     return wrong;
   }
 
@@ -127,10 +126,7 @@ TEST_F(GridReading, RequestsFollowTheBlockLimitAndMajority) {
   // row-major file, in strips of whole columns in a column-major one. Every grid comes back
   // in row order.
   const Case cases[] = {
-      {UINT1, true, 1},
-      {UINT1, false, 1},
-      {REAL8, true, 200},
-      {REAL8, false, 5},  // strips of 40 whole columns
+      {UINT1, true, 1}, {UINT1, false, 1}, {REAL8, true, 200}, {REAL8, false, 5},  // strips of 40 whole columns
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -183,13 +179,11 @@ TEST_F(GridReading, LongRowsAndColumnsAreReadInPieces) {
       for (int col = 0; col < c.columns; ++col) {
         indices[0] = r;
         indices[1] = col;
-        ASSERT_EQ(HvxCall(OP_SELECT, ITEM_HVX, dataset.handle, ITEM_ZVAR, HvxLong{0},
-                          ITEM_ZVAR_RECNUMBER, HvxLong{0}, ITEM_ZVAR_DIMINDICES,
-                          static_cast<const HvxLong*>(indices), OP_GET, ITEM_ZVAR_DATA,
+        ASSERT_EQ(HvxCall(OP_SELECT, ITEM_HVX, dataset.handle, ITEM_ZVAR, HvxLong{0}, ITEM_ZVAR_RECNUMBER, HvxLong{0},
+                          ITEM_ZVAR_DIMINDICES, static_cast<const HvxLong*>(indices), OP_GET, ITEM_ZVAR_DATA,
                           static_cast<void*>(bytes.data()), OP_END),
                   HVX_OK);
-        ASSERT_EQ(ConvertToReal4(bytes.data(), &byValue[static_cast<std::size_t>(r) * c.columns + col],
-                                 c.type, 1),
+        ASSERT_EQ(ConvertToReal4(bytes.data(), &byValue[static_cast<std::size_t>(r) * c.columns + col], c.type, 1),
                   HVX_OK);
       }
     }

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "imaging/dataset.h"
-#include "imaging/as_is_colors.h"
-#include "report/recording_prompt.h"
 #include "app/program_reporter.h"
 #include "app/program_state.h"
+#include "imaging/as_is_colors.h"
+#include "imaging/dataset.h"
 #include "imaging/view_settings.h"
+#include "report/recording_prompt.h"
 #include "support/hvx_builder.h"
 #include "support/hvx_calls.h"
 #include "support/temp_dir.h"
@@ -93,12 +93,16 @@ FileLayout RequestLayout(bool rowMajor, bool withTitle = true) {
     v.records = {EncodeValues(INT2, ENC, {1990}), EncodeValues(INT2, ENC, {1991})};
     s.zVars.push_back(v);
   }
-  AttrLayout scaleMin{"SCALEMIN", VARIABLE_SCOPE, {},
-                    {Real4Entry(T, 0), Real4Entry(NOMAX, 0), Real4Entry(INV, 10), Real4Entry(FLAT, 5),
-                     Real4Entry(ONED, 0), Real4Entry(CUBE, 0)}};
-  AttrLayout scaleMax{"SCALEMAX", VARIABLE_SCOPE, {},
-                    {Real4Entry(T, 10), Real4Entry(INV, 0), Real4Entry(FLAT, 5), Real4Entry(ONED, 1),
-                     Real4Entry(CUBE, 10)}};
+  AttrLayout scaleMin{"SCALEMIN",
+                      VARIABLE_SCOPE,
+                      {},
+                      {Real4Entry(T, 0), Real4Entry(NOMAX, 0), Real4Entry(INV, 10), Real4Entry(FLAT, 5),
+                       Real4Entry(ONED, 0), Real4Entry(CUBE, 0)}};
+  AttrLayout scaleMax{
+      "SCALEMAX",
+      VARIABLE_SCOPE,
+      {},
+      {Real4Entry(T, 10), Real4Entry(INV, 0), Real4Entry(FLAT, 5), Real4Entry(ONED, 1), Real4Entry(CUBE, 10)}};
   AttrLayout validMin{"VALIDMIN", VARIABLE_SCOPE, {}, {Int2Entry(V, -100)}};
   AttrLayout validMax{"VALIDMAX", VARIABLE_SCOPE, {}, {Int2Entry(V, 100)}};
   AttrLayout fieldName{"FIELDNAM", VARIABLE_SCOPE, {}, {TextEntry(T, "Temperature of the grid")}};
@@ -243,9 +247,9 @@ TEST_F(ImageRequestTest, InvertedRangeWarnsExchangesAndGivesTheCorrectedImage) {
   TestRun request;
   request.dataColorCount = 236;
   ASSERT_TRUE(Run(INV, request));
-  EXPECT_EQ(MessageTexts(), (std::vector<std::string>{
-                                "ZEPH Warning|Warning: HVX minimum attribute value for INV is greater "
-                                "than its maximum value"}));
+  EXPECT_EQ(MessageTexts(),
+            (std::vector<std::string>{"ZEPH Warning|Warning: HVX minimum attribute value for INV is greater "
+                                      "than its maximum value"}));
   EXPECT_EQ(view.scaleMin, 0.0f);
   EXPECT_EQ(view.scaleMax, 10.0f);
   EXPECT_EQ(Pixels(*request.document), T0_PIXELS);
@@ -285,8 +289,7 @@ TEST_F(ImageRequestTest, ThreeDimensionalVariableAsksAndShowsIndexZeroOfTheThird
     prompt.QueueAnswer(ANSWER_OK);
     ASSERT_TRUE(RunCurrent(accepted)) << rowMajor;
     // Values 0, 2, 4, 6, 8, 10 over 0 ... 10.
-    EXPECT_EQ(Pixels(*accepted.document), (std::vector<std::uint8_t>{10, 57, 104, 151, 198, 245}))
-        << rowMajor;
+    EXPECT_EQ(Pixels(*accepted.document), (std::vector<std::uint8_t>{10, 57, 104, 151, 198, 245})) << rowMajor;
     CloseDataset();
   }
 }
@@ -372,9 +375,8 @@ TEST_F(ImageRequestTest, HugeDeclaredGridIsRefusedAsAnAllocationFailure) {
   Open(s, "huge");
   TestRun request;
   EXPECT_FALSE(Run(0, request));
-  EXPECT_EQ(MessageTexts(), std::vector<std::string>{
-                                "ZEPH Error|Error allocating 1600000000 bytes for data. Try to "
-                                "increase memory limits"});
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{"ZEPH Error|Error allocating 1600000000 bytes for data. Try to "
+                                                     "increase memory limits"});
   EXPECT_FALSE(request.document);
 }
 
@@ -392,8 +394,7 @@ TEST_F(ImageRequestTest, TitleAndAnnotationLines) {
   ASSERT_EQ(lists.recordLabel.at(1), "LABEL");
   TestRun labelled;
   ASSERT_TRUE(Run(V, labelled));
-  EXPECT_EQ(labelled.document->annotation,
-            "Title: Request fixture\nPseudocolor varible: V\nObservation: 1991");
+  EXPECT_EQ(labelled.document->annotation, "Title: Request fixture\nPseudocolor varible: V\nObservation: 1991");
   CloseDataset();
 
   Open(RequestLayout(true, false), "untitled");
@@ -423,8 +424,7 @@ TEST_F(ImageRequestTest, MagnificationsShowTheBitmapStretchedByNearestNeighbour)
     ASSERT_EQ(shown.Height(), c.height);
     for (int y = 0; y < c.height; ++y)
       for (int x = 0; x < c.width; ++x)
-        EXPECT_EQ(shown.At(x, y), T0_PIXELS[static_cast<std::size_t>((y * 3 / c.height) * 5 +
-                                                                     x * 5 / c.width)])
+        EXPECT_EQ(shown.At(x, y), T0_PIXELS[static_cast<std::size_t>((y * 3 / c.height) * 5 + x * 5 / c.width)])
             << c.code << " " << x << "," << y;
   }
 }
@@ -477,10 +477,12 @@ struct RecordingHost : ImageWindowHost {
 
 HvxStatus g_renderResult = HVX_OK;
 std::vector<std::string> g_renderCalls;
-void FakeOverlays(ImageJob&, ImageDocument& d) { g_renderCalls.push_back("overlays " + std::to_string(d.overlayFlags)); }
+void FakeOverlays(ImageJob&, ImageDocument& d) {
+  g_renderCalls.push_back("overlays " + std::to_string(d.overlayFlags));
+}
 HvxStatus FakeRender(ImageJob&, ImageDocument& d) {
-  g_renderCalls.push_back("render " + std::to_string(d.bitmap.Width()) + "x" +
-                          std::to_string(d.bitmap.Height()) + " mode " + std::to_string(d.resamplingMode));
+  g_renderCalls.push_back("render " + std::to_string(d.bitmap.Width()) + "x" + std::to_string(d.bitmap.Height()) +
+                          " mode " + std::to_string(d.resamplingMode));
   return g_renderResult;
 }
 
@@ -584,8 +586,8 @@ class RealDataImage : public ImageRequestTest, public ::testing::WithParamInterf
 float EntryReal(HvxId id, const char* attribute, HvxLong variable) {
   float value = NAN;
   HvxLong type = 0;
-  HvxCall(OP_SELECT, ITEM_HVX, id, ITEM_ATTR_NAME, attribute, ITEM_ZENTRY, variable, OP_GET,
-          ITEM_ZENTRY_DATATYPE, &type, ITEM_ZENTRY_DATA, &value, OP_END);
+  HvxCall(OP_SELECT, ITEM_HVX, id, ITEM_ATTR_NAME, attribute, ITEM_ZENTRY, variable, OP_GET, ITEM_ZENTRY_DATATYPE,
+          &type, ITEM_ZENTRY_DATA, &value, OP_END);
   EXPECT_EQ(type, REAL4);
   return value;
 }
@@ -602,40 +604,38 @@ TEST_P(RealDataImage, PixelsFollowValuesAndAttributes) {
   ASSERT_EQ(GetZVar(id, 0, ITEM_ZVAR_DIMSIZES, dims), HVX_OK);
   const float fill = EntryReal(id, "FILLVAL", 0);
   for (HvxLong record : {HvxLong{0}, data.lastRecord})
-  for (bool mask : {true, false}) {
-    view.currentRecord = record;
-    options.maskFill = mask;
-    TestRun request;
-    request.dataColorCount = 236;
-    ASSERT_TRUE(Run(0, request)) << record;
-    const ImageDocument& d = *request.document;
-    ASSERT_EQ(d.bitmap.Height(), dims[0]);
-    ASSERT_EQ(d.bitmap.Width(), dims[1]);
-    int wrong = 0, landOrIce = 0;
-    for (HvxLong r = 0; r < dims[0]; ++r)
-      for (HvxLong c = 0; c < dims[1]; ++c) {
-        const HvxLong indices[HVX_MAX_DIMS] = {r, c};
-        float v = 0;
-        ASSERT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id, ITEM_ZVAR, 0, ITEM_ZVAR_RECNUMBER, record,
-                          ITEM_ZVAR_DIMINDICES, indices, OP_GET, ITEM_ZVAR_DATA, &v, OP_END),
-                  HVX_OK);
-        landOrIce += v < -1e30f;
-        // Masked, the file's fill value shows as missing; bare, as the lowest colour.
-        const std::uint8_t expected = mask && v == fill
-                                          ? DEVICE_INDEX_MISSING
-                                          : AsIsPixelValue(v, scaleMin, scaleMax - scaleMin, 236);
-        wrong += d.bitmap.At(static_cast<int>(c), static_cast<int>(r)) != expected;
+    for (bool mask : {true, false}) {
+      view.currentRecord = record;
+      options.maskFill = mask;
+      TestRun request;
+      request.dataColorCount = 236;
+      ASSERT_TRUE(Run(0, request)) << record;
+      const ImageDocument& d = *request.document;
+      ASSERT_EQ(d.bitmap.Height(), dims[0]);
+      ASSERT_EQ(d.bitmap.Width(), dims[1]);
+      int wrong = 0, landOrIce = 0;
+      for (HvxLong r = 0; r < dims[0]; ++r)
+        for (HvxLong c = 0; c < dims[1]; ++c) {
+          const HvxLong indices[HVX_MAX_DIMS] = {r, c};
+          float v = 0;
+          ASSERT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id, ITEM_ZVAR, 0, ITEM_ZVAR_RECNUMBER, record, ITEM_ZVAR_DIMINDICES,
+                            indices, OP_GET, ITEM_ZVAR_DATA, &v, OP_END),
+                    HVX_OK);
+          landOrIce += v < -1e30f;
+          // Masked, the file's fill value shows as missing; bare, as the lowest colour.
+          const std::uint8_t expected =
+              mask && v == fill ? DEVICE_INDEX_MISSING : AsIsPixelValue(v, scaleMin, scaleMax - scaleMin, 236);
+          wrong += d.bitmap.At(static_cast<int>(c), static_cast<int>(r)) != expected;
+        }
+      EXPECT_EQ(wrong, 0) << variable << " record " << record << " mask " << mask;
+      // Land and ice are stored as -1e31, the fill value (the winds have no missing values).
+      if (std::string(GetParam()) != "winds.hvx") {
+        EXPECT_GT(landOrIce, 0);
       }
-    EXPECT_EQ(wrong, 0) << variable << " record " << record << " mask " << mask;
-    // Land and ice are stored as -1e31, the fill value (the winds have no missing values).
-    if (std::string(GetParam()) != "winds.hvx") {
-      EXPECT_GT(landOrIce, 0);
+      EXPECT_EQ(d.title, variable + "-" + std::to_string(record + 1) + "-asis");
     }
-    EXPECT_EQ(d.title, variable + "-" + std::to_string(record + 1) + "-asis");
-  }
 }
 
-INSTANTIATE_TEST_SUITE_P(SharedData, RealDataImage,
-                         ::testing::Values("coads.hvx", "levitus.hvx", "winds.hvx"));
+INSTANTIATE_TEST_SUITE_P(SharedData, RealDataImage, ::testing::Values("coads.hvx", "levitus.hvx", "winds.hvx"));
 
 }  // namespace

@@ -18,7 +18,6 @@
 
 namespace {
 
-
 struct MissingCase {
   const char* file;
   const char* variable;
@@ -33,8 +32,8 @@ std::vector<bool> FillCells(const Dataset& d, HvxLong variable, HvxLong rows, Hv
     for (HvxLong c = 0; c < columns; ++c) {
       const HvxLong indices[HVX_MAX_DIMS] = {r, c};
       float v = 0;
-      HvxCall(OP_SELECT, ITEM_HVX, d.handle, ITEM_ZVAR, variable, ITEM_ZVAR_RECNUMBER, 0,
-              ITEM_ZVAR_DIMINDICES, indices, OP_GET, ITEM_ZVAR_DATA, &v, OP_END);
+      HvxCall(OP_SELECT, ITEM_HVX, d.handle, ITEM_ZVAR, variable, ITEM_ZVAR_RECNUMBER, 0, ITEM_ZVAR_DIMINDICES, indices,
+              OP_GET, ITEM_ZVAR_DATA, &v, OP_END);
       cells[static_cast<std::size_t>(r * columns + c)] = v == *fill;
     }
   return cells;
@@ -54,19 +53,16 @@ TEST_P(MissingOnMaps, FillCellsNeverPaintADataColour) {
   vs.latitudeVariable = FindChoice(state.lists.latitude, "LAT");
   vs.longitudeVariable = FindChoice(state.lists.longitude, "LON");
   HvxLong sizes[HVX_MAX_DIMS] = {};
-  ASSERT_EQ(HvxCall(OP_SELECT, ITEM_HVX, state.dataset.handle, ITEM_ZVAR, vs.pseudocolorVariable,
-                    OP_GET, ITEM_ZVAR_DIMSIZES, sizes, OP_END),
+  ASSERT_EQ(HvxCall(OP_SELECT, ITEM_HVX, state.dataset.handle, ITEM_ZVAR, vs.pseudocolorVariable, OP_GET,
+                    ITEM_ZVAR_DIMSIZES, sizes, OP_END),
             HVX_OK);
-  const std::vector<bool> fill =
-      FillCells(state.dataset, vs.pseudocolorVariable, sizes[0], sizes[1]);
+  const std::vector<bool> fill = FillCells(state.dataset, vs.pseudocolorVariable, sizes[0], sizes[1]);
   int fillCells = 0;
   for (bool f : fill) fillCells += f;
   ASSERT_GT(fillCells, 0);
 
-  for (std::int16_t style : {STYLE_GLOBE_POINT, STYLE_GLOBE_WARP, STYLE_GLOBE_SMOOTHED,
-                             STYLE_GLOBE_BILINEAR})
-    for (std::int16_t projection :
-         {PROJECTION_AZIMUTHAL, PROJECTION_ORTHOGRAPHIC, PROJECTION_MOLLWEIDE}) {
+  for (std::int16_t style : {STYLE_GLOBE_POINT, STYLE_GLOBE_WARP, STYLE_GLOBE_SMOOTHED, STYLE_GLOBE_BILINEAR})
+    for (std::int16_t projection : {PROJECTION_AZIMUTHAL, PROJECTION_ORTHOGRAPHIC, PROJECTION_MOLLWEIDE}) {
       vs.renderingStyle = style;
       vs.projectionType = projection;
       vs.centerLatitude = 20.0;  // land and sea in sight, and one pole
@@ -75,8 +71,7 @@ TEST_P(MissingOnMaps, FillCellsNeverPaintADataColour) {
       const auto document = RunImageRequest(state, services);
       ASSERT_TRUE(document) << style << " " << projection;
       const ImageDocument& d = *document;
-      ASSERT_EQ(d.cellIndex.size(),
-                static_cast<std::size_t>(d.mapWidth) * static_cast<std::size_t>(d.mapHeight));
+      ASSERT_EQ(d.cellIndex.size(), static_cast<std::size_t>(d.mapWidth) * static_cast<std::size_t>(d.mapHeight));
       int missingShown = 0, wrong = 0;
       for (int y = 0; y < d.mapHeight; ++y)
         for (int x = 0; x < d.mapWidth; ++x) {
@@ -93,7 +88,6 @@ TEST_P(MissingOnMaps, FillCellsNeverPaintADataColour) {
 }
 
 INSTANTIATE_TEST_SUITE_P(RealData, MissingOnMaps,
-                         ::testing::Values(MissingCase{"coads.hvx", "SST"},
-                                           MissingCase{"levitus.hvx", "TEMP"}));
+                         ::testing::Values(MissingCase{"coads.hvx", "SST"}, MissingCase{"levitus.hvx", "TEMP"}));
 
 }  // namespace

@@ -5,10 +5,10 @@
 #include <unistd.h>
 
 #include <cmath>
-#include <numbers>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <numbers>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,9 +25,7 @@ class RecordingTarget : public PolylineTarget {
  public:
   int MapWidth() const override { return 400; }
   int MapHeight() const override { return 400; }
-  void DrawPolyline(const PixelPoint* points, int count) override {
-    lines.emplace_back(points, points + count);
-  }
+  void DrawPolyline(const PixelPoint* points, int count) override { lines.emplace_back(points, points + count); }
   std::vector<std::vector<PixelPoint>> lines;
 };
 
@@ -58,8 +56,8 @@ std::string WriteCoastFile(const std::vector<Segment>& segments, std::size_t cut
     }
   }
   bytes.resize(bytes.size() - cut);
-  const std::string name = testing::TempDir() + "coast_" +
-                           testing::UnitTest::GetInstance()->current_test_info()->name() + ".bin";
+  const std::string name =
+      testing::TempDir() + "coast_" + testing::UnitTest::GetInstance()->current_test_info()->name() + ".bin";
   std::FILE* f = std::fopen(name.c_str(), "wb");
   std::fwrite(bytes.data(), 1, bytes.size(), f);
   std::fclose(f);
@@ -179,8 +177,7 @@ TEST(Overlays, CoastFileEdgeCases) {
   RecordingTarget target;
   PolylinePen pen(target);
   // Missing, empty, and with an empty segment.
-  EXPECT_EQ(DrawCoastlines(pen, params, testing::TempDir() + "no/such/COASTLINE.BIN", never),
-            OVERLAY_NO_COAST_FILE);
+  EXPECT_EQ(DrawCoastlines(pen, params, testing::TempDir() + "no/such/COASTLINE.BIN", never), OVERLAY_NO_COAST_FILE);
   EXPECT_EQ(DrawCoastlines(pen, params, WriteCoastFile({}), never), OVERLAY_DONE);
   EXPECT_TRUE(target.lines.empty());
 
@@ -236,8 +233,7 @@ TEST(Overlays, DrawOverlaysDrawsTheSwitchedOnOverlaysWithTheImagesProjection) {
   // Both on with the coast file missing: the graticule is drawn with the image's own
   // projection and the missing file is logged.
   mask = DrawOverlays(120, 90, OVERLAY_COASTLINES | OVERLAY_FIDUCIAL_LINES, own, services);
-  EXPECT_EQ(reporter.LogLines(),
-            std::vector<std::string>{"Cannot open coast data file " + services.coastFileName});
+  EXPECT_EQ(reporter.LogLines(), std::vector<std::string>{"Cannot open coast data file " + services.coastFileName});
   OverlayMask expected(120, 90);
   MaskPolylineTarget target(expected);
   PolylinePen pen(target);
@@ -274,8 +270,7 @@ TEST(Overlays, ShippedCoastlinesAreReadable) {
 
   OverlayServices services;
   services.coastFileName = name;
-  EXPECT_GT(WhitePixels(DrawOverlays(200, 200, OVERLAY_COASTLINES, MapProjection(), services)),
-            500);
+  EXPECT_GT(WhitePixels(DrawOverlays(200, 200, OVERLAY_COASTLINES, MapProjection(), services)), 500);
 }
 
 }  // namespace

@@ -156,11 +156,11 @@ TEST(Projections, CentreAtThePoles) {
 // distance c from the centre and azimuth, then each projection's own formula scaled to a map
 // of radius 1.
 struct Reference {
-  double cosC;     // cosine of the distance from the centre
-  double latRot;   // latitude in the frame whose pole is the centre, degrees
-  double lonRot;   // longitude in that frame, degrees (0 due south, +90 east)
-  double east;     // cos(lat) sin(dlon)
-  double north;    // cos(lat0) sin(lat) - sin(lat0) cos(lat) cos(dlon)
+  double cosC;    // cosine of the distance from the centre
+  double latRot;  // latitude in the frame whose pole is the centre, degrees
+  double lonRot;  // longitude in that frame, degrees (0 due south, +90 east)
+  double east;    // cos(lat) sin(dlon)
+  double north;   // cos(lat0) sin(lat) - sin(lat0) cos(lat) cos(dlon)
 };
 
 Reference MakeReference(double lat0, double lon0, double lat, double lon) {
@@ -170,8 +170,7 @@ Reference MakeReference(double lat0, double lon0, double lat, double lon) {
   r.latRot = std::asin(std::clamp(r.cosC, -1.0, 1.0)) / RAD;
   r.east = std::cos(p) * std::sin(dl);
   r.north = std::cos(p0) * std::sin(p) - std::sin(p0) * std::cos(p) * std::cos(dl);
-  r.lonRot = std::atan2(r.east, std::sin(p0) * std::cos(p) * std::cos(dl) -
-                                    std::cos(p0) * std::sin(p)) / RAD;
+  r.lonRot = std::atan2(r.east, std::sin(p0) * std::cos(p) * std::cos(dl) - std::cos(p0) * std::sin(p)) / RAD;
   return r;
 }
 
@@ -206,8 +205,7 @@ TEST(Projections, AgreeWithTextbookFormulas) {
       if (std::fabs(xRot) < 2e-4) continue;
       double latR = 0, lonR = 0;
       RotateToCentre(matrix, lat, lon, latR, lonR);
-      SCOPED_TRACE(testing::Message() << "centre " << lat0 << "," << lon0 << " point " << lat
-                                      << "," << lon);
+      SCOPED_TRACE(testing::Message() << "centre " << lat0 << "," << lon0 << " point " << lat << "," << lon);
 
       // Azimuthal equidistant: distance c (radians) scaled so that c = pi is the rim.
       const double c = std::acos(std::clamp(ref.cosC, -1.0, 1.0));

@@ -48,35 +48,25 @@ TEST(Raster, FillPolygonByPixelCentres) {
   // Centres on the slanted edge lie on the left of their span: inside.
   const PixelPoint triangle[] = {{8, 8}, {8, 5}, {5, 8}};
   FillPolygon(r, triangle, 3, 1);
-  EXPECT_EQ(Picture(r, 1), (Rows{"........",
-                                 ".###....",
-                                 ".###....",
-                                 ".###....",
-                                 "........",
-                                 ".......#",
-                                 "......##",
-                                 ".....###"}));
+  EXPECT_EQ(Picture(r, 1),
+            (Rows{"........", ".###....", ".###....", ".###....", "........", ".......#", "......##", ".....###"}));
 
   Raster8 t(7, 7, 0);
   const PixelPoint corner[] = {{0, 0}, {6, 0}, {0, 6}};
   FillPolygon(t, corner, 3, 1);
-  EXPECT_EQ(Picture(t, 1),
-            (Rows{"#####..", "####...", "###....", "##.....", "#......", ".......", "......."}));
+  EXPECT_EQ(Picture(t, 1), (Rows{"#####..", "####...", "###....", "##.....", "#......", ".......", "......."}));
 }
 
 TEST(Raster, FillPolygonEvenOddAndClipping) {
   // An outer square and an inner square joined by a doubled edge: the inner one is a hole.
   Raster8 r(7, 7, 0);
-  const PixelPoint ring[] = {{0, 0}, {7, 0}, {7, 7}, {0, 7}, {0, 0},
-                             {2, 2}, {2, 5}, {5, 5}, {5, 2}, {2, 2}};
+  const PixelPoint ring[] = {{0, 0}, {7, 0}, {7, 7}, {0, 7}, {0, 0}, {2, 2}, {2, 5}, {5, 5}, {5, 2}, {2, 2}};
   FillPolygon(r, ring, 10, 1);
-  EXPECT_EQ(Picture(r, 1),
-            (Rows{"#######", "#######", "##...##", "##...##", "##...##", "#######", "#######"}));
+  EXPECT_EQ(Picture(r, 1), (Rows{"#######", "#######", "##...##", "##...##", "##...##", "#######", "#######"}));
 
   // A polygon far larger than the raster fills it all, without touching the padding.
   Raster8 small(3, 2, 0);
-  const PixelPoint huge[] = {{-1000000, -1000000}, {1000000, -1000000}, {1000000, 1000000},
-                             {-1000000, 1000000}};
+  const PixelPoint huge[] = {{-1000000, -1000000}, {1000000, -1000000}, {1000000, 1000000}, {-1000000, 1000000}};
   FillPolygon(small, huge, 4, 9);
   EXPECT_EQ(Picture(small, 9), (Rows{"###", "###"}));
   EXPECT_EQ(small.Row(0)[3], 0);
@@ -86,8 +76,7 @@ TEST(Raster, PolylineLeavesEachSegmentsLastPixel) {
   OverlayMask m(6, 5);
   const PixelPoint path[] = {{0, 0}, {4, 0}, {4, 3}, {1, 4}};
   DrawPolyline(m, path, 4, OverlayMask::WHITE);
-  EXPECT_EQ(Picture(m, OverlayMask::WHITE),
-            (Rows{"#####.", "....#.", "....#.", "...##.", "..#..."}));
+  EXPECT_EQ(Picture(m, OverlayMask::WHITE), (Rows{"#####.", "....#.", "....#.", "...##.", "..#..."}));
 
   OverlayMask d(4, 4);
   const PixelPoint diagonal[] = {{0, 0}, {3, 3}};

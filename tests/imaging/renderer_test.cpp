@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <functional>
+#include <numbers>
 #include <random>
 #include <tuple>
 #include <vector>
@@ -21,8 +21,7 @@ struct Cell {
   float lat, lon, value;
 };
 
-RenderGrids MakeGrids(std::size_t rows, std::size_t columns,
-                      const std::function<Cell(int, int)>& cell) {
+RenderGrids MakeGrids(std::size_t rows, std::size_t columns, const std::function<Cell(int, int)>& cell) {
   RenderGrids g;
   EXPECT_EQ(AllocateRenderGrids(rows, columns, g), HVX_OK);
   for (std::size_t r = 0; r < rows; ++r) {
@@ -40,8 +39,8 @@ RenderGrids MakeGrids(std::size_t rows, std::size_t columns,
 // column number.
 RenderGrids Regular(std::size_t rows, std::size_t columns, float step = 10.0f) {
   return MakeGrids(rows, columns, [&](int r, int c) {
-    return Cell{step * ((static_cast<float>(rows) - 1) / 2 - r),
-                step * (c - (static_cast<float>(columns) - 1) / 2), static_cast<float>(c)};
+    return Cell{step * ((static_cast<float>(rows) - 1) / 2 - r), step * (c - (static_cast<float>(columns) - 1) / 2),
+                static_cast<float>(c)};
   });
 }
 
@@ -60,8 +59,8 @@ GlobeRenderSettings Settings(std::int16_t mode, int size = 200, float max = 10.0
   return s;
 }
 
-Raster8 Render(RenderGrids grids, std::int16_t mode, const MapProjection& projection,
-               int size = 200, float max = 10.0f) {
+Raster8 Render(RenderGrids grids, std::int16_t mode, const MapProjection& projection, int size = 200,
+               float max = 10.0f) {
   Raster8 map;
   NeverCancel never;
   EXPECT_EQ(RenderGlobe(Settings(mode, size, max), grids, projection, map, never), HVX_OK);
@@ -144,7 +143,7 @@ TEST(Renderer, EdgeRowsAreDrawnEdgeColumnsAreNot) {
   const Raster8 warp = Render(Regular(3, 3), RESAMPLE_WARP, Centre(0, 0));
   const Painted w = Paint(warp);
   EXPECT_GT(w.count, 150);
-  const int half = static_cast<int>(100 * std::sin(5.0 * std::numbers::pi / 180)) + 1;  // columns at +-5
+  const int half = static_cast<int>(100 * std::sin(5.0 * std::numbers::pi / 180)) + 1;   // columns at +-5
   const int tall = static_cast<int>(100 * std::sin(15.0 * std::numbers::pi / 180)) + 1;  // rows at +-15
   EXPECT_GE(w.left, 100 - half);
   EXPECT_LE(w.right, 100 + half);
@@ -377,9 +376,7 @@ TEST(Renderer, CellsTornByTheMapCutAreLeftOut) {
       Raster8 map;
       NeverCancel never;
       std::vector<std::int32_t> cells;
-      ASSERT_EQ(RenderGlobe(Settings(mode, 400), g, Centre(0, 0, c.projection), map, never,
-                            &cells),
-                HVX_OK);
+      ASSERT_EQ(RenderGlobe(Settings(mode, 400), g, Centre(0, 0, c.projection), map, never, &cells), HVX_OK);
       // The centre cell's pixels.
       for (std::size_t i = 0; i < cells.size(); ++i) {
         if (cells[i] != 4) map.Bytes()[i / 400 * map.RowLength() + i % 400] = WHITE;
@@ -480,9 +477,8 @@ TEST(Renderer, InvertBilinearRecoversPatchValues) {
     double u[4], v[4];
     int uMark, vMark;
   };
-  const Case cases[] = {{{0, 0, 1, 1}, {0, 1, 2, 0}, 1, 0},
-                        {{0, 1, 3, 1}, {0, 1, 1, 0}, 0, 2},
-                        {{0, 2, 3, 1}, {1, 1, 0, 0}, 3, 1}};
+  const Case cases[] = {
+      {{0, 0, 1, 1}, {0, 1, 2, 0}, 1, 0}, {{0, 1, 3, 1}, {0, 1, 1, 0}, 0, 2}, {{0, 2, 3, 1}, {1, 1, 0, 0}, 3, 1}};
   const double w[4] = {1, 2, 4, 8};
   for (const Case& c : cases) {
     const BilinearPatch patch = MakeBilinearPatch(c.u, c.v, w);
@@ -535,8 +531,7 @@ TEST(Renderer, CancelIsCheckedOnceEvery51Cells) {
   ASSERT_EQ(RenderGlobe(Settings(RESAMPLE_POINT, 800), g, projection, map, cancel), HVX_OK);
   EXPECT_EQ(cancel.checks, 1);
   EXPECT_EQ(Paint(map).count, 51 * 4);
-  EXPECT_EQ(Paint(Render(Regular(3, 60, 1.0f), RESAMPLE_POINT, Centre(0, 0), 800)).count,
-            3 * 58 * 4);
+  EXPECT_EQ(Paint(Render(Regular(3, 60, 1.0f), RESAMPLE_POINT, Centre(0, 0), 800)).count, 3 * 58 * 4);
 }
 
 // A wide grid is worked out on two threads but painted in grid order: the cancel check still
@@ -546,8 +541,7 @@ TEST(Renderer, WideGridsStopAtThe51stDrawnCell) {
   Raster8 map;
   CancelAtCheck cancel;
   std::vector<std::int32_t> cells;
-  ASSERT_EQ(RenderGlobe(Settings(RESAMPLE_POINT, 800), g, Centre(0, 0), map, cancel, &cells),
-            HVX_OK);
+  ASSERT_EQ(RenderGlobe(Settings(RESAMPLE_POINT, 800), g, Centre(0, 0), map, cancel, &cells), HVX_OK);
   EXPECT_EQ(cancel.checks, 1);
   EXPECT_EQ(*std::max_element(cells.begin(), cells.end()), 51);  // cell (0, 51)
 }
@@ -628,8 +622,7 @@ namespace {
 // columns round the globe; the value is the row number.
 RenderGrids Band(int rows, float first, float step) {
   return MakeGrids(static_cast<std::size_t>(rows), 72, [=](int r, int c) {
-    return Cell{first - step * static_cast<float>(r), -177.5f + 5.0f * static_cast<float>(c),
-                static_cast<float>(r)};
+    return Cell{first - step * static_cast<float>(r), -177.5f + 5.0f * static_cast<float>(c), static_cast<float>(r)};
   });
 }
 
@@ -643,7 +636,7 @@ TEST(Renderer, EdgeRowsCloseAtThePole) {
   struct Case {
     const char* what;
     float first, step;
-    bool northPole;  // seen from above the north pole, else the south pole
+    bool northPole;      // seen from above the north pole, else the south pole
     double capLatitude;  // the edge row's outer corners
   };
   const Case cases[] = {
@@ -659,9 +652,7 @@ TEST(Renderer, EdgeRowsCloseAtThePole) {
     const std::size_t edgeRow = c.northPole ? 0 : ROWS - 1;
     const float edgeLatitude = c.first - c.step * static_cast<float>(edgeRow);
     // The map radius of a latitude seen from above its pole.
-    auto radiusOf = [&](double lat) {
-      return SIZE / 2.0 * std::cos(lat * std::numbers::pi / 180);
-    };
+    auto radiusOf = [&](double lat) { return SIZE / 2.0 * std::cos(lat * std::numbers::pi / 180); };
     // Round the pole, the edge row's cells reach out to the corners half a step inside.
     const double innerRadius = radiusOf(std::fabs(edgeLatitude) - c.step / 2.0);
     const double capRadius = radiusOf(c.capLatitude);

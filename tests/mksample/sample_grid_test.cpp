@@ -13,7 +13,6 @@
 
 namespace {
 
-
 std::string Text(HvxId id, const char* attr, HvxLong entryItem, HvxLong dataItem, HvxLong number) {
   char text[100] = {};
   HvxLong length = 0;
@@ -64,8 +63,8 @@ TEST(SampleFiles, GlobalGridReadsBackInEveryForm) {
       EXPECT_EQ(Text(id, "FIELDNAM", ITEM_ZENTRY, ITEM_ZENTRY_DATA, 2), options.fieldName);
       EXPECT_EQ(Text(id, "FIELDNAM", ITEM_ZENTRY, ITEM_ZENTRY_DATA, 0), "Latitude");
       float limit = 0;
-      for (const auto& [name, value] : {std::pair{"VALIDMIN", 200.f}, std::pair{"SCALEMAX", 300.f},
-                                        std::pair{"FILLVAL", -9999.f}}) {
+      for (const auto& [name, value] :
+           {std::pair{"VALIDMIN", 200.f}, std::pair{"SCALEMAX", 300.f}, std::pair{"FILLVAL", -9999.f}}) {
         EXPECT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id, ITEM_ATTR_NAME, name, ITEM_ZENTRY, 2, OP_GET, ITEM_ZENTRY_DATA,
                           &limit, OP_END),
                   HVX_OK);
@@ -87,8 +86,8 @@ TEST(SampleFiles, OtherDataTypesAndTheNetworkEncoding) {
   EXPECT_EQ(ZLong(id, 2, ITEM_ZVAR_DATATYPE), INT2);
   std::int16_t value = 0;
   const HvxLong index[] = {3, 4};
-  ASSERT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id, ITEM_ZVAR, 2, ITEM_ZVAR_RECNUMBER, 1, ITEM_ZVAR_DIMINDICES, index,
-                    OP_GET, ITEM_ZVAR_DATA, &value, OP_END),
+  ASSERT_EQ(HvxCall(OP_SELECT, ITEM_HVX, id, ITEM_ZVAR, 2, ITEM_ZVAR_RECNUMBER, 1, ITEM_ZVAR_DIMINDICES, index, OP_GET,
+                    ITEM_ZVAR_DATA, &value, OP_END),
             HVX_OK);
   EXPECT_EQ(value, static_cast<std::int16_t>(std::lround(GridValue(1, 3, 4, 4, 5))));
   EXPECT_EQ(CloseHvx(id), HVX_OK);

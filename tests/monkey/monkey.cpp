@@ -26,8 +26,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -58,13 +58,13 @@ struct Options {
 // Every shortcut the menus carry, the keys of the windows and dialogs, and keys a user
 // presses by mistake. Alt+F4 is left out: it ends the program, which File > Exit does too.
 const char* const KEYS[] = {
-    "ctrl+o", "ctrl+s", "ctrl+F4", "shift+Delete", "ctrl+Insert", "ctrl+n", "ctrl+f", "ctrl+m",
-    "ctrl+l", "ctrl+r", "ctrl+r", "ctrl+r", "ctrl+h", "ctrl+g", "ctrl+i", "shift+F4",
-    "shift+F5", "ctrl+p", "ctrl+d", "shift+F1", "F1", "space", "Escape", "Return", "Tab",
-    "shift+Tab", "Left", "Right", "Up", "Down", "Prior", "Next", "Home", "End", "Delete",
-    "BackSpace", "plus", "minus", "ctrl+a", "ctrl+c", "ctrl+v", "ctrl+z", "ctrl+w", "ctrl+Tab",
-    "ctrl+F6", "F10", "Menu", "ctrl+plus", "ctrl+minus", "ctrl+0", "shift+Left", "shift+Right",
-    "Insert", "F2", "F5"};
+    "ctrl+o",     "ctrl+s",    "ctrl+F4",    "shift+Delete", "ctrl+Insert", "ctrl+n", "ctrl+f", "ctrl+m",
+    "ctrl+l",     "ctrl+r",    "ctrl+r",     "ctrl+r",       "ctrl+h",      "ctrl+g", "ctrl+i", "shift+F4",
+    "shift+F5",   "ctrl+p",    "ctrl+d",     "shift+F1",     "F1",          "space",  "Escape", "Return",
+    "Tab",        "shift+Tab", "Left",       "Right",        "Up",          "Down",   "Prior",  "Next",
+    "Home",       "End",       "Delete",     "BackSpace",    "plus",        "minus",  "ctrl+a", "ctrl+c",
+    "ctrl+v",     "ctrl+z",    "ctrl+w",     "ctrl+Tab",     "ctrl+F6",     "F10",    "Menu",   "ctrl+plus",
+    "ctrl+minus", "ctrl+0",    "shift+Left", "shift+Right",  "Insert",      "F2",     "F5"};
 const char MENU_LETTERS[] = "fevcsatwh";
 
 struct Action {
@@ -111,7 +111,7 @@ class Monkey {
   int starts_ = 0;
   pid_t pid_ = -1;
   std::string errFile_;
-  std::string stacksFile_;  // zeph's threads where it stopped answering
+  std::string stacksFile_;            // zeph's threads where it stopped answering
   std::map<Window, long> firstSeen_;  // when each window was first seen shown
   long seen_ = 0;
   Window modal_ = 0;
@@ -154,19 +154,17 @@ std::string Monkey::Report(const std::string& file) const {
 void Monkey::Fail(const std::string& why) {
   if (failed_) return;
   failed_ = true;
-  std::fprintf(stderr, "FAIL: %s\nseed %llu, after %ld actions (zeph start %d)\nlast actions:\n",
-               why.c_str(), o_.seed, count_, starts_);
+  std::fprintf(stderr, "FAIL: %s\nseed %llu, after %ld actions (zeph start %d)\nlast actions:\n", why.c_str(), o_.seed,
+               count_, starts_);
   for (const std::string& a : history_) std::fprintf(stderr, "  %s\n", a.c_str());
   if (pid_ > 0) {
     std::fprintf(stderr, "zeph's windows, bottom to top:\n");
     for (const XWindowInfo& w : x_.WindowsOf(pid_)) {
-      std::fprintf(stderr, "  0x%lx '%s' %dx%d+%d+%d%s%s, belongs to 0x%lx\n", w.id,
-                   w.title.c_str(), w.width, w.height, w.x, w.y, w.modal ? " modal" : "",
-                   w.popup ? " pop-up" : "", w.transientFor);
+      std::fprintf(stderr, "  0x%lx '%s' %dx%d+%d+%d%s%s, belongs to 0x%lx\n", w.id, w.title.c_str(), w.width, w.height,
+                   w.x, w.y, w.modal ? " modal" : "", w.popup ? " pop-up" : "", w.transientFor);
     }
   }
-  std::fprintf(stderr, "zeph's error output (%s):\n%s", errFile_.c_str(),
-               Report(errFile_).c_str());
+  std::fprintf(stderr, "zeph's error output (%s):\n%s", errFile_.c_str(), Report(errFile_).c_str());
   if (!stacksFile_.empty()) {
     std::fprintf(stderr, "zeph's threads:\n%s", Report(stacksFile_).c_str());
   }
@@ -195,8 +193,7 @@ bool Monkey::Start() {
     setenv("ASAN_OPTIONS", "detect_leaks=1:halt_on_error=1:abort_on_error=0:exitcode=86", 1);
     setenv("UBSAN_OPTIONS", "print_stacktrace=1:halt_on_error=1", 1);
     if (!o_.suppressions.empty()) {
-      setenv("LSAN_OPTIONS", ("suppressions=" + o_.suppressions + ":print_suppressions=0").c_str(),
-             1);
+      setenv("LSAN_OPTIONS", ("suppressions=" + o_.suppressions + ":print_suppressions=0").c_str(), 1);
     }
     if (chdir(home.c_str()) != 0) _exit(127);
     if (!freopen(errFile_.c_str(), "w", stderr)) _exit(127);
@@ -265,8 +262,7 @@ bool Reported(const std::string& file, std::string* what) {
   std::ifstream err(file);
   for (std::string line; std::getline(err, line);) {
     if (line.find("ERROR: AddressSanitizer") != std::string::npos ||
-        line.find("ERROR: LeakSanitizer") != std::string::npos ||
-        line.find("runtime error:") != std::string::npos ||
+        line.find("ERROR: LeakSanitizer") != std::string::npos || line.find("runtime error:") != std::string::npos ||
         line.find("SUMMARY: UndefinedBehaviorSanitizer") != std::string::npos) {
       *what = line;
       return true;
@@ -302,9 +298,8 @@ bool Monkey::StillGood() {
 
 void Monkey::TakeStacks() {
   const std::string stacks = o_.work + "/hang-stacks.txt";
-  const std::string gdb = "command -v gdb >/dev/null && timeout 60 gdb -p " +
-                          std::to_string(pid_) + " -batch -ex 'thread apply all bt 25' >" +
-                          stacks + " 2>&1";
+  const std::string gdb = "command -v gdb >/dev/null && timeout 60 gdb -p " + std::to_string(pid_) +
+                          " -batch -ex 'thread apply all bt 25' >" + stacks + " 2>&1";
   if (std::system(gdb.c_str()) == 0) stacksFile_ = stacks;
 }
 
@@ -326,9 +321,8 @@ void Monkey::ClickIn(const XWindowInfo& w) {
   const char* modifier = kind == 7 ? "shift" : kind == 8 ? "ctrl" : nullptr;
   const unsigned button = kind == 6 ? 3 : kind == 9 ? (Chance(0.5) ? 4 : 5) : 1;
   const bool twice = kind == 5;
-  Note("click" + std::string(modifier ? std::string(" ") + modifier : "") + " button " +
-       std::to_string(button) + (twice ? " double" : "") + " at " + std::to_string(x) + "," +
-       std::to_string(y) + " in '" + w.title + "'");
+  Note("click" + std::string(modifier ? std::string(" ") + modifier : "") + " button " + std::to_string(button) +
+       (twice ? " double" : "") + " at " + std::to_string(x) + "," + std::to_string(y) + " in '" + w.title + "'");
   x_.MoveTo(x, y);
   if (modifier) x_.Modifier(modifier, true);
   for (int i = 0; i < (twice ? 2 : 1); ++i) {
@@ -342,9 +336,8 @@ void Monkey::DragIn(const XWindowInfo& w) {
   const int x0 = w.x + Pick(std::max(1, w.width)), y0 = w.y + Pick(std::max(1, w.height));
   const int x1 = w.x + Pick(std::max(1, w.width)), y1 = w.y + Pick(std::max(1, w.height));
   const char* modifier = Chance(0.2) ? "shift" : Chance(0.2) ? "ctrl" : nullptr;
-  Note("drag" + std::string(modifier ? std::string(" ") + modifier : "") + " " +
-       std::to_string(x0) + "," + std::to_string(y0) + " to " + std::to_string(x1) + "," +
-       std::to_string(y1) + " in '" + w.title + "'");
+  Note("drag" + std::string(modifier ? std::string(" ") + modifier : "") + " " + std::to_string(x0) + "," +
+       std::to_string(y0) + " to " + std::to_string(x1) + "," + std::to_string(y1) + " in '" + w.title + "'");
   x_.MoveTo(x0, y0);
   if (modifier) x_.Modifier(modifier, true);
   x_.Button(1, true);
@@ -532,8 +525,7 @@ int Monkey::Run() {
     std::sort(files.begin(), files.end());
     for (const fs::path& f : files) {
       // Names from different folders may clash: each copy gets its own number.
-      const fs::path copy = fs::path(o_.work) / "pool" /
-                            (std::to_string(pool_.size()) + "-" + f.filename().string());
+      const fs::path copy = fs::path(o_.work) / "pool" / (std::to_string(pool_.size()) + "-" + f.filename().string());
       fs::copy_file(f, copy, fs::copy_options::overwrite_existing, ignored);
       pool_.push_back(copy.string());
     }
@@ -610,8 +602,8 @@ int Monkey::Run() {
     kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
   }
-  std::printf("monkey: seed %llu, %ld actions in %.0f s, %d starts of zeph: %s\n", o_.seed, count_,
-              elapsed(), starts_, failed_ ? "FAILED" : "passed");
+  std::printf("monkey: seed %llu, %ld actions in %.0f s, %d starts of zeph: %s\n", o_.seed, count_, elapsed(), starts_,
+              failed_ ? "FAILED" : "passed");
   return failed_ ? 1 : 0;
 }
 
@@ -619,15 +611,24 @@ bool ParseOptions(int argc, char** argv, Options* o) {
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     const auto value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
-    if (a == "--zeph") o->zeph = value();
-    else if (a == "--display") o->display = value();
-    else if (a == "--work") o->work = value();
-    else if (a == "--suppressions") o->suppressions = value();
-    else if (a == "--seconds") o->seconds = std::atof(value().c_str());
-    else if (a == "--actions") o->actions = std::atol(value().c_str());
-    else if (a == "--seed") o->seed = std::strtoull(value().c_str(), nullptr, 10);
-    else if (a.rfind("--", 0) == 0) return false;
-    else o->pool.push_back(a);
+    if (a == "--zeph")
+      o->zeph = value();
+    else if (a == "--display")
+      o->display = value();
+    else if (a == "--work")
+      o->work = value();
+    else if (a == "--suppressions")
+      o->suppressions = value();
+    else if (a == "--seconds")
+      o->seconds = std::atof(value().c_str());
+    else if (a == "--actions")
+      o->actions = std::atol(value().c_str());
+    else if (a == "--seed")
+      o->seed = std::strtoull(value().c_str(), nullptr, 10);
+    else if (a.rfind("--", 0) == 0)
+      return false;
+    else
+      o->pool.push_back(a);
   }
   return !o->zeph.empty() && !o->display.empty() && !o->work.empty();
 }

@@ -64,8 +64,9 @@ std::vector<XWindowInfo> XSession::WindowsOf(long pid) {
     unsigned long items, after;
     unsigned char* data = nullptr;
     long owner = -1;
-    if (XGetWindowProperty(display_, w, pid_, 0, 1, False, XA_CARDINAL, &type, &format, &items,
-                           &after, &data) == Success && data) {
+    if (XGetWindowProperty(display_, w, pid_, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after, &data) ==
+            Success &&
+        data) {
       if (items == 1) owner = *reinterpret_cast<long*>(data);
       XFree(data);
     }
@@ -78,14 +79,16 @@ std::vector<XWindowInfo> XSession::WindowsOf(long pid) {
     info.height = a.height;
     info.popup = a.override_redirect;
     data = nullptr;
-    if (XGetWindowProperty(display_, w, netName_, 0, 1024, False, utf8_, &type, &format, &items,
-                           &after, &data) == Success && data) {
+    if (XGetWindowProperty(display_, w, netName_, 0, 1024, False, utf8_, &type, &format, &items, &after, &data) ==
+            Success &&
+        data) {
       info.title.assign(reinterpret_cast<char*>(data), items);
       XFree(data);
     }
     data = nullptr;
-    if (XGetWindowProperty(display_, w, state_, 0, 32, False, XA_ATOM, &type, &format, &items,
-                           &after, &data) == Success && data) {
+    if (XGetWindowProperty(display_, w, state_, 0, 32, False, XA_ATOM, &type, &format, &items, &after, &data) ==
+            Success &&
+        data) {
       const Atom* states = reinterpret_cast<Atom*>(data);
       for (unsigned long k = 0; k < items; ++k) info.modal = info.modal || states[k] == modal_;
       XFree(data);
@@ -99,8 +102,8 @@ std::vector<XWindowInfo> XSession::WindowsOf(long pid) {
 
 unsigned XSession::KeyCodeOf(unsigned long sym, bool* needsShift) {
   const KeyCode code = XKeysymToKeycode(display_, sym);
-  *needsShift = code && XkbKeycodeToKeysym(display_, code, 0, 0) != sym &&
-                XkbKeycodeToKeysym(display_, code, 0, 1) == sym;
+  *needsShift =
+      code && XkbKeycodeToKeysym(display_, code, 0, 0) != sym && XkbKeycodeToKeysym(display_, code, 0, 1) == sym;
   return code;
 }
 
@@ -152,9 +155,7 @@ void XSession::Type(const std::string& text) {
 
 void XSession::MoveTo(int x, int y) { XTestFakeMotionEvent(display_, -1, x, y, 0); }
 
-void XSession::Button(unsigned button, bool down) {
-  XTestFakeButtonEvent(display_, button, down, 0);
-}
+void XSession::Button(unsigned button, bool down) { XTestFakeButtonEvent(display_, button, down, 0); }
 
 void XSession::Focus(Window window) {
   XRaiseWindow(display_, window);
@@ -196,9 +197,8 @@ bool XSession::Ping(Window window, int timeoutMs) {
         return true;
       }
     }
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                          deadline - std::chrono::steady_clock::now())
-                          .count();
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
     if (left <= 0) return false;
     pollfd fd{ConnectionNumber(display_), POLLIN, 0};
     poll(&fd, 1, static_cast<int>(std::min<long>(left, 100)));

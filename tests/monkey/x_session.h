@@ -12,11 +12,10 @@ struct XWindowInfo {
   Window id = 0;
   std::string title;
   int x = 0, y = 0, width = 0, height = 0;
-  bool popup = false;  // override-redirect: a menu, a drop-down list or a tooltip
-  bool modal = false;  // _NET_WM_STATE_MODAL
+  bool popup = false;       // override-redirect: a menu, a drop-down list or a tooltip
+  bool modal = false;       // _NET_WM_STATE_MODAL
   Window transientFor = 0;  // the window it belongs to (a dialog's owner)
 };
-
 
 class XSession {
  public:
@@ -49,6 +48,5 @@ class XSession {
   Display* display_ = nullptr;
   Window root_ = 0;
   unsigned long pingSerial_ = 0;
-  Atom pid_ = 0, netName_ = 0, utf8_ = 0, state_ = 0, modal_ = 0, protocols_ = 0, ping_ = 0,
-       delete_ = 0;
+  Atom pid_ = 0, netName_ = 0, utf8_ = 0, state_ = 0, modal_ = 0, protocols_ = 0, ping_ = 0, delete_ = 0;
 };

@@ -108,8 +108,7 @@ TEST(HistogramAreaRules, FitToWindowAndFlipMirrorCountTheWholeImageButRefuseToAp
     request.flippedOrMirrored = variant == 1;
     EXPECT_EQ(HistogramArea(request, w, h), (AreaRect{0, 0, w, h}));
     AreaRect area{1, 2, 3, 4};
-    EXPECT_EQ(ContrastArea(request, w, h, &area),
-              variant == 0 ? AreaRefusal::FitToWindow : AreaRefusal::FlipMirror);
+    EXPECT_EQ(ContrastArea(request, w, h, &area), variant == 0 ? AreaRefusal::FitToWindow : AreaRefusal::FlipMirror);
     EXPECT_EQ(area, (AreaRect{1, 2, 3, 4}));
 
     // Without a selection the options do not matter: the whole image, no refusal.
@@ -160,9 +159,9 @@ TEST(LinearStretch, MapsThroughTheLimits) {
     int low, high, in, out;
   };
   const Case cases[] = {
-      {0, 255, 0, 0}, {0, 255, 17, 17}, {0, 255, 254, 254}, {0, 255, 255, 255},
-      {100, 200, 150, 127}, {100, 200, 99, 0}, {100, 200, 100, 0}, {100, 200, 200, 255},
-      {100, 200, 201, 255}, {100, 200, 0, 0}, {100, 200, 255, 255}, {0, 1, 1, 255},
+      {0, 255, 0, 0},       {0, 255, 17, 17},  {0, 255, 254, 254},   {0, 255, 255, 255},
+      {100, 200, 150, 127}, {100, 200, 99, 0}, {100, 200, 100, 0},   {100, 200, 200, 255},
+      {100, 200, 201, 255}, {100, 200, 0, 0},  {100, 200, 255, 255}, {0, 1, 1, 255},
   };
   for (const Case& c : cases) {
     Bitmap image(3, 1, static_cast<std::uint8_t>(c.in));
@@ -331,8 +330,7 @@ TEST(ApplyContrastFunction, RefusesSelectionsUnderFitOrFlipAndAppliesOtherwise) 
 
   for (int function : {0, 99, 104}) {
     params.function = static_cast<std::int16_t>(function);
-    EXPECT_EQ(ApplyContrastFunction(request, params, image.Block(), refusal),
-              ContrastOutcome::NotApplied);
+    EXPECT_EQ(ApplyContrastFunction(request, params, image.Block(), refusal), ContrastOutcome::NotApplied);
     EXPECT_FALSE(refusal);
   }
 }

@@ -17,8 +17,8 @@ std::vector<PaletteEntry> InUse(const ImagePalette& p) {
 void Colorize(ImagePalette& p) {
   std::vector<PaletteEntry> e(p.ColorCount());
   for (int i = 0; i < p.ColorCount(); ++i)
-    e[i] = {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(255 - i),
-            static_cast<std::uint8_t>(i * 7), PALETTE_NO_COLLAPSE};
+    e[i] = {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(255 - i), static_cast<std::uint8_t>(i * 7),
+            PALETTE_NO_COLLAPSE};
   p.Platform().SetEntries(0, p.ColorCount(), e.data());
   p.ReadBackPaletteEntries();
 }
@@ -31,9 +31,9 @@ TEST(ImagePaletteSizing, ByDisplay) {
   const Case cases[] = {
       {{}, 256, 236},
       {{true, 256, 20}, 256, 236},
-      {{true, 0, 0}, 256, 256},      // a display without a palette
+      {{true, 0, 0}, 256, 256},  // a display without a palette
       {{true, 16, 20}, 256, 256},
-      {{false, 0, 0}, 256, 236},     // no device context
+      {{false, 0, 0}, 256, 236},  // no device context
       {{true, 64, 16}, 64, 48},
   };
   for (const Case& c : cases) {
@@ -116,8 +116,8 @@ TEST_F(ImagePaletteModel, InvertAndNegativeTwiceRestore) {
   EXPECT_EQ(p.Entries()[3], (PaletteEntry{252, 3, 255 - 21, PALETTE_NO_COLLAPSE}));
   p.NegativeColors(reporter);
   EXPECT_EQ(InUse(p), before);
-  EXPECT_EQ(LogLines(), (std::vector<std::string>{"Invert Palette", "Invert Palette",
-                                                  "Negative Palette", "Negative Palette"}));
+  EXPECT_EQ(LogLines(),
+            (std::vector<std::string>{"Invert Palette", "Invert Palette", "Negative Palette", "Negative Palette"}));
 }
 
 TEST_F(ImagePaletteModel, InvertWorksOnTheColoursInUseOnly) {
@@ -136,20 +136,18 @@ TEST_F(ImagePaletteModel, InvertWorksOnTheColoursInUseOnly) {
 TEST_F(ImagePaletteModel, AdjustRgbSteps) {
   struct Case {
     int r, g, b;
-    std::uint8_t red0, green0, blue0;        // of the entry (0, 255, 100)
-    std::uint8_t red1, green1, blue1;        // of the entry (200, 50, 128)
+    std::uint8_t red0, green0, blue0;  // of the entry (0, 255, 100)
+    std::uint8_t red1, green1, blue1;  // of the entry (200, 50, 128)
   };
   const Case cases[] = {
-      {100, 0, 0, 255, 255, 100, 255, 50, 128},
-      {-100, 0, 0, 0, 255, 100, 0, 50, 128},
-      {50, -50, 1, 127, 128, 102, 255, 0, 130},   // steps 127, -127, 2
-      {0, 0, -1, 0, 255, 98, 200, 50, 126},       // -1 % is the step -2
-      {0, 33, 0, 0, 255, 100, 200, 134, 128},     // 33 * 255 / 100 = 84
+      {100, 0, 0, 255, 255, 100, 255, 50, 128}, {-100, 0, 0, 0, 255, 100, 0, 50, 128},
+      {50, -50, 1, 127, 128, 102, 255, 0, 130},  // steps 127, -127, 2
+      {0, 0, -1, 0, 255, 98, 200, 50, 126},      // -1 % is the step -2
+      {0, 33, 0, 0, 255, 100, 200, 134, 128},    // 33 * 255 / 100 = 84
   };
   for (const Case& c : cases) {
     ImagePalette p;
-    const PaletteEntry e[2] = {{0, 255, 100, PALETTE_NO_COLLAPSE},
-                               {200, 50, 128, PALETTE_NO_COLLAPSE}};
+    const PaletteEntry e[2] = {{0, 255, 100, PALETTE_NO_COLLAPSE}, {200, 50, 128, PALETTE_NO_COLLAPSE}};
     p.Platform().SetEntries(0, 2, e);
     p.ReadBackPaletteEntries();
     ASSERT_TRUE(p.AdjustRgbEntries(c.r, c.g, c.b));

@@ -3,11 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "palette/image_palette.h"
 #include "app/app_test_support.h"
+#include "palette/image_palette.h"
 
 namespace {
-
 
 class PaletteFiles : public ReportingTest {
  protected:
@@ -23,8 +22,8 @@ class PaletteFiles : public ReportingTest {
     return folder.File(name);
   }
   static PaletteEntry Colour(int k) {
-    return {static_cast<std::uint8_t>(k), static_cast<std::uint8_t>(255 - k),
-            static_cast<std::uint8_t>(k / 2), PALETTE_NO_COLLAPSE};
+    return {static_cast<std::uint8_t>(k), static_cast<std::uint8_t>(255 - k), static_cast<std::uint8_t>(k / 2),
+            PALETTE_NO_COLLAPSE};
   }
 
   TempFolder folder;
@@ -66,12 +65,11 @@ TEST_F(PaletteFiles, TwoHundredFiftySixColoursMergePairwiseEveryTwelfth) {
   ASSERT_TRUE(p.LoadPaletteFile(nullptr, MakeFile("256.pal", 256)));
   ASSERT_EQ(p.ColorCount(), 236);
   auto average = [](int a, int b) {
-    return PaletteEntry{static_cast<std::uint8_t>((a + b) / 2),
-                        static_cast<std::uint8_t>((255 - a + 255 - b) / 2),
+    return PaletteEntry{static_cast<std::uint8_t>((a + b) / 2), static_cast<std::uint8_t>((255 - a + 255 - b) / 2),
                         static_cast<std::uint8_t>((a / 2 + b / 2) / 2), PALETTE_NO_COLLAPSE};
   };
   EXPECT_EQ(p.Entries()[0], Colour(0));
-  EXPECT_EQ(p.Entries()[1], average(1, 2));    // colour 1 merged into 2
+  EXPECT_EQ(p.Entries()[1], average(1, 2));  // colour 1 merged into 2
   EXPECT_EQ(p.Entries()[2], Colour(3));
   EXPECT_EQ(p.Entries()[11], Colour(12));
   EXPECT_EQ(p.Entries()[12], average(13, 14));  // colour 13 merged into 14

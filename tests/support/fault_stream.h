@@ -16,8 +16,8 @@ namespace hvx {
 struct Transfer {
   enum Kind { Read, Write };
   Kind kind;
-  std::int64_t at;    // byte position of the transfer
-  std::size_t size;   // bytes asked for
+  std::int64_t at;   // byte position of the transfer
+  std::size_t size;  // bytes asked for
   bool operator==(const Transfer&) const = default;
 };
 void PrintTo(const Transfer& t, std::ostream* os);
@@ -28,7 +28,7 @@ struct MemoryDisk {
   std::vector<std::uint8_t> bytes;
   std::vector<Transfer> transfers;  // every Read and Write call, in order
   int seeks = 0;
-  int holesCreated = 0;             // writes that started beyond the end of the bytes
+  int holesCreated = 0;  // writes that started beyond the end of the bytes
   bool closed = false;
 
   // Faults.

@@ -115,18 +115,29 @@ Bytes EncodeValues(HvxDataType type, HvxEncoding encoding, const std::vector<dou
   const bool vax = encoding == VAX_ENCODING;
   for (double x : values) {
     switch (type) {
-      case INT1: case UINT1: case BYTE: case CHAR: case UCHAR:
-        out.push_back(static_cast<std::uint8_t>(static_cast<std::int64_t>(x)));
+      case INT1:
+      case UINT1:
+      case BYTE:
+      case CHAR:
+      case UCHAR: out.push_back(static_cast<std::uint8_t>(static_cast<std::int64_t>(x))); break;
+      case INT2:
+      case UINT2: Put(out, static_cast<std::uint64_t>(static_cast<std::int64_t>(x)), 2, big); break;
+      case INT4:
+      case UINT4: Put(out, static_cast<std::uint64_t>(static_cast<std::int64_t>(x)), 4, big); break;
+      case REAL4:
+      case FLOAT:
+        if (vax)
+          PutVaxF(out, static_cast<float>(x));
+        else
+          Put(out, std::bit_cast<std::uint32_t>(static_cast<float>(x)), 4, big);
         break;
-      case INT2: case UINT2: Put(out, static_cast<std::uint64_t>(static_cast<std::int64_t>(x)), 2, big); break;
-      case INT4: case UINT4: Put(out, static_cast<std::uint64_t>(static_cast<std::int64_t>(x)), 4, big); break;
-      case REAL4: case FLOAT:
-        if (vax) PutVaxF(out, static_cast<float>(x));
-        else Put(out, std::bit_cast<std::uint32_t>(static_cast<float>(x)), 4, big);
-        break;
-      case REAL8: case DOUBLE: case EPOCH:
-        if (vax) PutVaxD(out, x);
-        else Put(out, std::bit_cast<std::uint64_t>(x), 8, big);
+      case REAL8:
+      case DOUBLE:
+      case EPOCH:
+        if (vax)
+          PutVaxD(out, x);
+        else
+          Put(out, std::bit_cast<std::uint64_t>(x), 8, big);
         break;
       default: throw std::invalid_argument("EncodeValues: not a data type");
     }
@@ -223,7 +234,8 @@ BuiltFile WriteHvxFile(const std::string& folder, const std::string& baseName, c
           ir.first.fill(-1);
           ir.last.fill(-1);
           ir.offset.fill(-1);
-          ir.nUsed = static_cast<std::int32_t>(std::min<std::size_t>(static_cast<std::size_t>(per), p.slots.size() - s));
+          ir.nUsed =
+              static_cast<std::int32_t>(std::min<std::size_t>(static_cast<std::size_t>(per), p.slots.size() - s));
           p.indexOffsets.push_back(cursor.Take(ir.recordSize));
           p.index.push_back(ir);
         }
@@ -274,11 +286,15 @@ BuiltFile WriteHvxFile(const std::string& folder, const std::string& baseName, c
       const std::int32_t head0 = offsets.empty() ? 0 : offsets.front();
       const auto count = static_cast<std::int32_t>(recs.size());
       if (chain == 0) {
-        ar.grHead = head0; ar.nGrEntries = count; ar.maxGrEntry = maxNum;
+        ar.grHead = head0;
+        ar.nGrEntries = count;
+        ar.maxGrEntry = maxNum;
         grRecs.push_back(std::move(recs));
         out.grEntryOffsets.push_back(offsets);
       } else {
-        ar.zHead = head0; ar.nZEntries = count; ar.maxZEntry = maxNum;
+        ar.zHead = head0;
+        ar.nZEntries = count;
+        ar.maxZEntry = maxNum;
         zRecs.push_back(std::move(recs));
         out.zEntryOffsets.push_back(offsets);
       }
@@ -309,10 +325,12 @@ BuiltFile WriteHvxFile(const std::string& folder, const std::string& baseName, c
     for (std::size_t m = 0; m < plans.size(); ++m) {
       const VarPlan& p = plans[m];
       Check(WriteVarRecord(f, offsets[m], p.rec), "VarRecord");
-      for (std::size_t k = 0; k < p.index.size(); ++k) Check(WriteIndexRecord(f, p.indexOffsets[k], p.index[k]), "IndexRecord");
+      for (std::size_t k = 0; k < p.index.size(); ++k)
+        Check(WriteIndexRecord(f, p.indexOffsets[k], p.index[k]), "IndexRecord");
       const std::vector<Bytes>& records = vars[m].records;
       auto recordBytes = [&](std::int32_t r) {
-        Bytes b = r >= 0 && static_cast<std::size_t>(r) < records.size() ? records[static_cast<std::size_t>(r)] : Bytes{};
+        Bytes b =
+            r >= 0 && static_cast<std::size_t>(r) < records.size() ? records[static_cast<std::size_t>(r)] : Bytes{};
         b.resize(static_cast<std::size_t>(p.bpr), 0);
         return b;
       };
@@ -347,8 +365,10 @@ BuiltFile WriteHvxFile(const std::string& folder, const std::string& baseName, c
   }
   for (std::size_t a = 0; a < attrRecs.size(); ++a) {
     Check(WriteAttrRecord(f, out.attrOffsets[a], attrRecs[a]), "AttrRecord");
-    for (std::size_t e = 0; e < grRecs[a].size(); ++e) Check(WriteEntryRecord(f, out.grEntryOffsets[a][e], grRecs[a][e]), "entry");
-    for (std::size_t e = 0; e < zRecs[a].size(); ++e) Check(WriteEntryRecord(f, out.zEntryOffsets[a][e], zRecs[a][e]), "entry");
+    for (std::size_t e = 0; e < grRecs[a].size(); ++e)
+      Check(WriteEntryRecord(f, out.grEntryOffsets[a][e], grRecs[a][e]), "entry");
+    for (std::size_t e = 0; e < zRecs[a].size(); ++e)
+      Check(WriteEntryRecord(f, out.zEntryOffsets[a][e], zRecs[a][e]), "entry");
   }
   if (CachedClose(f) != 0) throw std::runtime_error("hvx_builder: cannot close " + out.mainPath);
   return out;
@@ -369,7 +389,8 @@ void PatchInt32(const std::string& path, std::int64_t offset, std::int32_t value
   Bytes b = ReadFileBytes(path);
   if (offset < 0 || static_cast<std::size_t>(offset) + 4 > b.size()) throw std::out_of_range("PatchInt32");
   const auto u = static_cast<std::uint32_t>(value);
-  for (int i = 0; i < 4; ++i) b[static_cast<std::size_t>(offset) + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(u >> (24 - 8 * i));
+  for (int i = 0; i < 4; ++i)
+    b[static_cast<std::size_t>(offset) + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(u >> (24 - 8 * i));
   WriteFileBytes(path, b);
 }
 

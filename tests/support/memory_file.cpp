@@ -13,8 +13,7 @@ void SetName(char* dst, const std::string& name) {
 
 }  // namespace
 
-MemoryFile::MemoryFile(std::initializer_list<std::int32_t> rDims, bool rowMajor)
-    : file_(std::make_unique<HvxFile>()) {
+MemoryFile::MemoryFile(std::initializer_list<std::int32_t> rDims, bool rowMajor) : file_(std::make_unique<HvxFile>()) {
   HvxFile& f = *file_;
   f.keptName = "MEMORY";
   f.head.flags = (rowMajor ? FLAG_ROW_MAJOR : 0) | FLAG_SINGLE_FILE;

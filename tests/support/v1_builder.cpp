@@ -61,13 +61,11 @@ void PutVaxD(Bytes& out, double v) {
 }
 
 void PutName8(Bytes& out, const std::string& text) {
-  for (std::size_t i = 0; i < 8; ++i)
-    out.push_back(static_cast<std::uint8_t>(i < text.size() ? text[i] : ' '));
+  for (std::size_t i = 0; i < 8; ++i) out.push_back(static_cast<std::uint8_t>(i < text.size() ? text[i] : ' '));
 }
 
-void V1Builder::AddAttribute(std::int32_t number, const std::string& name,
-                             const std::string& typeName, std::int32_t valueSize,
-                             std::int32_t entryBound) {
+void V1Builder::AddAttribute(std::int32_t number, const std::string& name, const std::string& typeName,
+                             std::int32_t valueSize, std::int32_t entryBound) {
   PutLe32(items_, 0x5A5A5A5A);  // ignored word
   PutLe32(items_, number + 1);
   PutLe32(items_, 0);
@@ -107,8 +105,7 @@ Bytes V1Builder::MainFile() const {
     PutLe32(out, 0x4321);
     PutLe32(out, v.numElems);
     if (v.rawName) {
-      for (std::size_t i = 0; i < 8; ++i)
-        out.push_back(static_cast<std::uint8_t>(i < v.name.size() ? v.name[i] : 0));
+      for (std::size_t i = 0; i < 8; ++i) out.push_back(static_cast<std::uint8_t>(i < v.name.size() ? v.name[i] : 0));
     } else {
       PutName8(out, v.name);
     }

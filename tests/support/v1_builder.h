@@ -33,7 +33,7 @@ struct V1Variable {
 
 class V1Builder {
  public:
-  std::vector<std::int32_t> dimSizes;  // the first of the ten sizes; the rest are 0
+  std::vector<std::int32_t> dimSizes;   // the first of the ten sizes; the rest are 0
   std::optional<std::int32_t> numDims;  // unset: dimSizes.size()
   std::int32_t recordCount = 0;
   std::vector<V1Variable> variables;
@@ -42,8 +42,8 @@ class V1Builder {
   std::optional<std::int32_t> itemWord;  // unset: number of items + 1
 
   // Header items, kept in the order they are added.
-  void AddAttribute(std::int32_t number, const std::string& name, const std::string& typeName,
-                    std::int32_t valueSize, std::int32_t entryBound);
+  void AddAttribute(std::int32_t number, const std::string& name, const std::string& typeName, std::int32_t valueSize,
+                    std::int32_t entryBound);
   void AddEntry(std::int32_t attrNumber, std::int32_t entryNumber, const Bytes& value);
 
   Bytes MainFile() const;

@@ -35,7 +35,8 @@ ProgramRun RunHvx2nc(const std::vector<std::string>& args, const TempDir& logs) 
   for (const std::string& a : args) command += " '" + a + "'";
   command += " >" + logs.File("out.txt") + " 2>" + logs.File("err.txt");
   const int raw = std::system(command.c_str());
-  return ProgramRun{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadAll(logs.File("out.txt")), ReadAll(logs.File("err.txt"))};
+  return ProgramRun{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadAll(logs.File("out.txt")),
+                    ReadAll(logs.File("err.txt"))};
 }
 
 TEST(Hvx2ncProgram, ExitCodesAndMessages) {
@@ -54,7 +55,7 @@ TEST(Hvx2ncProgram, ExitCodesAndMessages) {
     const char* message;
   } FAILURES[] = {
       {{out.File("missing.hvx"), out.File("x.nc")}, 1, "hvx2nc: cannot read"},
-      {{winds, out.File("x.nc"), "--vars", "WIND"}, 1, "hvx2nc: " },
+      {{winds, out.File("x.nc"), "--vars", "WIND"}, 1, "hvx2nc: "},
       {{winds, out.File("x.nc"), "--vars", "LAT"}, 1, "LAT is a coordinate or record label"},
       {{winds, out.File("no/such/folder/x.nc")}, 1, "cannot write into"},
       {{winds}, 2, "usage: hvx2nc IN.hvx OUT.nc"},

@@ -223,8 +223,8 @@ TEST(Nc2hvxCommandLine, BadCommandLinesExitTwoWithTheUsage) {
 TEST(Nc2hvxCommandLine, OptionsShapeTheFile) {
   TempDir out, logs;
   const RunResult run = RunNc2hvx({FerretFile("coads_climatology.cdf"), out.File("Coads.HVX"), "--vars", "SLP,SST",
-                             "--multi", "--encoding", "network", "--quiet"},
-                            logs);
+                                   "--multi", "--encoding", "network", "--quiet"},
+                                  logs);
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out + run.err, "");
   EXPECT_EQ(Listing(out.path()),

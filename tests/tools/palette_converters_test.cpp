@@ -117,15 +117,9 @@ TEST_F(ConverterTest, MkcmapNamesTheOutputInTheCurrentFolder) {
       {"c:\\work\\sun.txt", "sun.pal"},  // a file literally named so: the last backslash counts
       {"c:moon.txt", "moon.pal"},        // drive without a backslash
       {"sub/dir/star.txt", "star.pal"},  // '/' separates folders here too
-      {"sub\\comet.dat", "comet.pal"},
-      {"orbit.pal", "orbit.map"},
-      {"SUN.PAL", "SUN.map"},
-      {"Sky.Pal", "Sky.map"},
-      {"nova", "nova.pal"},
-      {"a.b.txt", "a.pal"},
-      {"c.pal.txt", "c.pal"},
-      {"x:y.txt", "y.pal"},
-      {"dot.", "dot.pal"},
+      {"sub\\comet.dat", "comet.pal"},  {"orbit.pal", "orbit.map"}, {"SUN.PAL", "SUN.map"},
+      {"Sky.Pal", "Sky.map"},           {"nova", "nova.pal"},       {"a.b.txt", "a.pal"},
+      {"c.pal.txt", "c.pal"},           {"x:y.txt", "y.pal"},       {"dot.", "dot.pal"},
   };
   for (const Case& c : cases) {
     Write(c.input, "1 2 3\n");
@@ -168,8 +162,7 @@ TEST_F(ConverterTest, MkcmapScanRules) {
     Write("line.txt", c.line);
     const RunResult result = Run(MKCMAP_PROGRAM, {"line.txt"});
     const int colors = c.bytes.empty() ? 0 : 1;
-    EXPECT_EQ(result.output, "file: line.txt: -> line.pal: " + std::to_string(colors) + " colors\n")
-        << c.line;
+    EXPECT_EQ(result.output, "file: line.txt: -> line.pal: " + std::to_string(colors) + " colors\n") << c.line;
     EXPECT_EQ(Read("line.pal"), c.bytes) << c.line;
   }
 }
@@ -248,16 +241,14 @@ TEST_F(ConverterTest, LscmapListings) {
 TEST_F(ConverterTest, ListingFedBackToMkcmapReproducesThePaletteFile) {
   std::string all;
   for (int i = 0; i < 768; ++i) all += static_cast<char>((i * 97 + i / 3) % 256);
-  const std::string palettes[] = {all, all.substr(0, 3), all.substr(0, 765),
-                                  std::string("\0\0\0\xff\xff\xff", 6)};
+  const std::string palettes[] = {all, all.substr(0, 3), all.substr(0, 765), std::string("\0\0\0\xff\xff\xff", 6)};
   for (const std::string& bytes : palettes) {
     Write("orig.bin", bytes);
     const RunResult listing = Run(LSCMAP_PROGRAM, {"orig.bin"});
     ASSERT_EQ(listing.status, 0);
     Write("listing.txt", listing.output);  // with its "Palette: " heading, which is ignored
     const RunResult made = Run(MKCMAP_PROGRAM, {"listing.txt"});
-    EXPECT_EQ(made.output, "file: listing.txt: -> listing.pal: " + std::to_string(bytes.size() / 3) +
-                               " colors\n");
+    EXPECT_EQ(made.output, "file: listing.txt: -> listing.pal: " + std::to_string(bytes.size() / 3) + " colors\n");
     EXPECT_EQ(Read("listing.pal"), bytes) << bytes.size() << " bytes";
   }
 }

@@ -5,13 +5,13 @@
 
 #include <unistd.h>
 
+#include <sys/wait.h>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 #include "app/plot_csv.h"
@@ -66,8 +66,8 @@ std::vector<std::vector<std::string>> Csv(const std::string& path) {
 }
 
 // The values hvxdump prints for the cell (row, column) of a variable, one per record.
-std::vector<std::string> DumpedCell(const TempDir& dir, const std::string& file,
-                                    const std::string& variable, int row, int column) {
+std::vector<std::string> DumpedCell(const TempDir& dir, const std::string& file, const std::string& variable, int row,
+                                    int column) {
   const Result dump = RunProgram(dir, Program("hvxdump"), {"-v", variable, file});
   EXPECT_EQ(dump.status, 0) << dump.err;
   std::vector<std::string> values;
@@ -83,7 +83,8 @@ std::vector<std::string> DumpedCell(const TempDir& dir, const std::string& file,
     words >> first;
     if (first != rowTag) continue;
     std::string value;
-    for (int c = 0; c <= column && words >> value; ++c) {}
+    for (int c = 0; c <= column && words >> value; ++c) {
+    }
     values.push_back(value);
   }
   return values;
@@ -94,7 +95,7 @@ TEST(ZephRenderSeriesTest, OceanCellEqualsWhatHvxdumpPrintsLandCellIsGaps) {
   const std::string coads = SharedDataDir() + "/coads.hvx";
   const std::string out = dir.File("sst.csv");
   Result r = RunProgram(dir, Program("zeph-render"),
-                 {coads, "--var", "SST", "--series", "45,11", "--label-var", "MONTH", "-o", out});
+                        {coads, "--var", "SST", "--series", "45,11", "--label-var", "MONTH", "-o", out});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.err.find("12 records, 12 values"), std::string::npos) << r.err;
   auto rows = Csv(out);
@@ -125,8 +126,8 @@ TEST(ZephRenderSeriesTest, OceanCellEqualsWhatHvxdumpPrintsLandCellIsGaps) {
 TEST(ZephRenderSeriesTest, EpochLabelsAreDatesAndThePngPlotIsReadable) {
   TempDir dir;
   const std::string winds = SharedDataDir() + "/winds.hvx";
-  Result r = RunProgram(dir, Program("zeph-render"), {winds, "--var", "UWND", "--series", "36,72",
-                                               "--label-var", "EPOCH", "-o", dir.File("u.csv")});
+  Result r = RunProgram(dir, Program("zeph-render"),
+                        {winds, "--var", "UWND", "--series", "36,72", "--label-var", "EPOCH", "-o", dir.File("u.csv")});
   ASSERT_EQ(r.status, 0) << r.err;
   const auto rows = Csv(dir.File("u.csv"));
   ASSERT_EQ(rows.size(), 133u);
@@ -135,8 +136,8 @@ TEST(ZephRenderSeriesTest, EpochLabelsAreDatesAndThePngPlotIsReadable) {
   EXPECT_EQ(rows[132][0].substr(0, 8), "1992 12/");
 
   const std::string png = dir.File("u.png");
-  r = RunProgram(dir, Program("zeph-render"), {winds, "--var", "UWND", "--series", "36,72",
-                                        "--label-var", "EPOCH", "-o", png});
+  r = RunProgram(dir, Program("zeph-render"),
+                 {winds, "--var", "UWND", "--series", "36,72", "--label-var", "EPOCH", "-o", png});
   ASSERT_EQ(r.status, 0) << r.err;
   const std::string bytes = Slurp(png);
   ASSERT_GT(bytes.size(), 8u);
@@ -152,8 +153,7 @@ TEST(ZephRenderSeriesTest, RefusesCellsOutsideTheGridAndMalformedOptions) {
   const std::string coads = SharedDataDir() + "/coads.hvx";
   const std::string out = dir.File("x.csv");
   for (const char* cell : {"90,0", "0,180"}) {
-    const Result r = RunProgram(dir, Program("zeph-render"), {coads, "--var", "SST", "--series", cell,
-                                                        "-o", out});
+    const Result r = RunProgram(dir, Program("zeph-render"), {coads, "--var", "SST", "--series", cell, "-o", out});
     EXPECT_EQ(r.status, 1) << cell;
     EXPECT_NE(r.err.find("outside the 90 x 180 grid"), std::string::npos) << r.err;
   }

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <sys/wait.h>
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -11,7 +12,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 #include "app/live_map.h"
@@ -21,9 +21,9 @@
 #include "imaging/dataset.h"
 #include "imaging/image_document.h"
 #include "imaging/image_request.h"
+#include "imaging/view_settings.h"
 #include "palette/image_palette.h"
 #include "report/recording_prompt.h"
-#include "imaging/view_settings.h"
 #include "support/hvx_builder.h"
 #include "support/hvx_calls.h"
 #include "support/temp_dir.h"
@@ -117,8 +117,7 @@ Bmp ReadBmp(const std::string& path) {
   for (int i = 0; i < 256; ++i) {
     const std::size_t at = 54 + 4 * static_cast<std::size_t>(i);
     bmp.table[static_cast<std::size_t>(i)] = {static_cast<std::uint8_t>(b[at + 2]),
-                                              static_cast<std::uint8_t>(b[at + 1]),
-                                              static_cast<std::uint8_t>(b[at])};
+                                              static_cast<std::uint8_t>(b[at + 1]), static_cast<std::uint8_t>(b[at])};
   }
   const std::size_t stride = (static_cast<std::size_t>(bmp.width) + 3) & ~std::size_t{3};
   EXPECT_EQ(b.size(), 1078 + stride * static_cast<std::size_t>(bmp.height));
@@ -130,9 +129,8 @@ Bmp ReadBmp(const std::string& path) {
 }
 
 // The image as this process makes it with the same settings.
-Raster8 MakeInProcess(const std::string& file, const std::string& variable, int record,
-                      std::int16_t magnification, ImagePalette& palette,
-                      const float* range = nullptr, bool maskFill = true) {
+Raster8 MakeInProcess(const std::string& file, const std::string& variable, int record, std::int16_t magnification,
+                      ImagePalette& palette, const float* range = nullptr, bool maskFill = true) {
   RecordingPrompt prompt;
   ProgramState state;
   state.palette = palette;
@@ -149,8 +147,7 @@ Raster8 MakeInProcess(const std::string& file, const std::string& variable, int 
   }
   ImageServices services{prompt};
   Raster8 shown;
-  if (const auto document = RunImageRequest(state, services))
-    shown = ComposeDisplayedImage(*document);
+  if (const auto document = RunImageRequest(state, services)) shown = ComposeDisplayedImage(*document);
   CloseProgramDataset(state);
   return shown;
 }
@@ -192,10 +189,9 @@ TEST_F(ZephRender, BadCommandLinesExitWithTwo) {
   }
   const Result help = RunRender(dir, {"--help"});
   EXPECT_EQ(help.status, 0);
-  for (const char* option : {"--var", "--record", "--magnification", "--range", "--palette",
-                             "--label-var", "--yes", "--verbose", "--style", "--lat", "--lon",
-                             "--projection", "--centre", "--scale", "--map-size", "--coastlines",
-                             "--fiducials"})
+  for (const char* option :
+       {"--var", "--record", "--magnification", "--range", "--palette", "--label-var", "--yes", "--verbose", "--style",
+        "--lat", "--lon", "--projection", "--centre", "--scale", "--map-size", "--coastlines", "--fiducials"})
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
 }
 
@@ -260,14 +256,12 @@ TEST_F(ZephRender, ThreeDimensionalQuestionIsAnsweredByYes) {
 
 TEST_F(ZephRender, BmpIsTheShownImageWithTheDevicePalette) {
   const std::string out = dir.File("sst.bmp");
-  const Result r = RunRender(dir, {Coads(), "--var", "SST", "-o", out, "--record", "12",
-                                   "--magnification", "2", "--label-var", "MONTH", "--verbose",
-                                   "--no-mask-fill", "--palette", "grey"});
+  const Result r = RunRender(dir, {Coads(), "--var", "SST", "-o", out, "--record", "12", "--magnification", "2",
+                                   "--label-var", "MONTH", "--verbose", "--no-mask-fill", "--palette", "grey"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out.substr(0, r.out.find("\nPseudocolor")),
             "SST-12-asis\nTitle: COADS monthly climatology 1946-1989, 2 degree grid");
-  EXPECT_NE(r.out.find("Pseudocolor varible: Sea surface temperature\nObservation: 12\n"),
-            std::string::npos);
+  EXPECT_NE(r.out.find("Pseudocolor varible: Sea surface temperature\nObservation: 12\n"), std::string::npos);
   const Bmp bmp = ReadBmp(out);
   ImagePalette palette;
   const Raster8 expected = MakeInProcess(Coads(), "SST", 12, 2, palette, nullptr, false);
@@ -275,7 +269,8 @@ TEST_F(ZephRender, BmpIsTheShownImageWithTheDevicePalette) {
   EXPECT_EQ(bmp.height, 180);
   EXPECT_EQ(DifferentPixels(bmp, expected), 0);
   const DevicePalette device = palette.Device();
-  for (int i = 0; i < 256; ++i) EXPECT_EQ(bmp.table[static_cast<std::size_t>(i)], device[static_cast<std::size_t>(i)]) << i;
+  for (int i = 0; i < 256; ++i)
+    EXPECT_EQ(bmp.table[static_cast<std::size_t>(i)], device[static_cast<std::size_t>(i)]) << i;
 }
 
 // With no options, missing values show as missing (coads land is FILLVAL) in the shipped
@@ -287,8 +282,7 @@ TEST_F(ZephRender, DefaultsMaskMissingValuesInTheDefaultPalette) {
   ASSERT_EQ(RunRender(dir, {Coads(), "--var", "SST", "-o", bare, "--no-mask-fill"}).status, 0);
   ImagePalette palette;
   const std::string program = RenderProgram();
-  ASSERT_TRUE(palette.LoadPaletteFile(
-      nullptr, program.substr(0, program.rfind('/') + 1) + "palettes/viridis.pal"));
+  ASSERT_TRUE(palette.LoadPaletteFile(nullptr, program.substr(0, program.rfind('/') + 1) + "palettes/viridis.pal"));
   const Bmp m = ReadBmp(masked);
   const Bmp b = ReadBmp(bare);
   EXPECT_EQ(DifferentPixels(m, MakeInProcess(Coads(), "SST", 1, 1, palette)), 0);
@@ -316,8 +310,8 @@ TEST_F(ZephRender, PaletteFileAndRangeChangeColoursAndIndices) {
     f.write(reinterpret_cast<const char*>(colours), sizeof colours);
   }
   const std::string out = dir.File("sst3.bmp");
-  const Result r = RunRender(dir, {Coads(), "--var", "SST", "-o", out, "--palette", pal,
-                                   "--range", "0,30", "--magnification", "0.5", "--no-mask-fill"});
+  const Result r = RunRender(dir, {Coads(), "--var", "SST", "-o", out, "--palette", pal, "--range", "0,30",
+                                   "--magnification", "0.5", "--no-mask-fill"});
   ASSERT_EQ(r.status, 0) << r.err;
   const Bmp bmp = ReadBmp(out);
   ImagePalette palette;
@@ -340,9 +334,9 @@ TEST_F(ZephRender, PaletteFileAndRangeChangeColoursAndIndices) {
 
 TEST_F(ZephRender, GlobeStyleDrawsTheMapWithItsOverlays) {
   const std::string out = dir.File("globe.bmp");
-  const Result r = RunRender(dir, {Coads(), "--var", "SST", "--style", "warp", "--lat", "LAT",
-                                   "--lon", "LON", "--centre", "0,-150", "--map-size", "300x200",
-                                   "--fiducials", "--magnification", "2", "--verbose", "-o", out});
+  const Result r =
+      RunRender(dir, {Coads(), "--var", "SST", "--style", "warp", "--lat", "LAT", "--lon", "LON", "--centre", "0,-150",
+                      "--map-size", "300x200", "--fiducials", "--magnification", "2", "--verbose", "-o", out});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out.substr(0, 11), "SST-1-ORTH\n");
   const Bmp bmp = ReadBmp(out);
@@ -384,8 +378,7 @@ TEST_F(ZephRender, TurnedWindowsExactMapIsZephRendersForThatView) {
   view.EndDrag();
   ASSERT_TRUE(view.ZoomAbout({200.0, 100.0}, 16.0));  // scale 16, beyond the dialog's 10
   const MapViewpoint v = view.Current();
-  std::unique_ptr<LiveMapSource> source =
-      LiveMapSource::Read(WindowImageRequest(state, *shown, 0), *shown, prompt);
+  std::unique_ptr<LiveMapSource> source = LiveMapSource::Read(WindowImageRequest(state, *shown, 0), *shown, prompt);
   ASSERT_TRUE(source);
   NeverCancel never;
   LiveFrame frame = source->Draw(v, false, never);
@@ -399,10 +392,9 @@ TEST_F(ZephRender, TurnedWindowsExactMapIsZephRendersForThatView) {
   std::snprintf(centre, sizeof centre, "%.17g,%.17g", v.centerLatitude, v.centerLongitude);
   std::snprintf(scale, sizeof scale, "%.17g", v.scale);
   const std::string out = dir.File("turned.bmp");
-  const Result r = RunRender(dir, {Coads(), "--var", "SST", "--style", "warp", "--lat", "LAT",
-                                   "--lon", "LON", "--centre", centre, "--scale", scale,
-                                   "--map-size", "300x240", "--coastlines", "--fiducials", "-o",
-                                   out});
+  const Result r =
+      RunRender(dir, {Coads(), "--var", "SST", "--style", "warp", "--lat", "LAT", "--lon", "LON", "--centre", centre,
+                      "--scale", scale, "--map-size", "300x240", "--coastlines", "--fiducials", "-o", out});
   ASSERT_EQ(r.status, 0) << r.err;
   const Bmp bmp = ReadBmp(out);
   EXPECT_EQ(DifferentPixels(bmp, live), 0);
@@ -411,8 +403,7 @@ TEST_F(ZephRender, TurnedWindowsExactMapIsZephRendersForThatView) {
 
 TEST_F(ZephRender, PngIsIndexedWithTheDevicePalette) {
   const std::string out = dir.File("sst.png");
-  const Result r =
-      RunRender(dir, {Coads(), "--var", "AIRT", "-o", out, "--magnification", "3", "--palette", "grey"});
+  const Result r = RunRender(dir, {Coads(), "--var", "AIRT", "-o", out, "--magnification", "3", "--palette", "grey"});
   ASSERT_EQ(r.status, 0) << r.err;
   const std::string b = Slurp(out);
   ASSERT_GT(b.size(), 8u + 25 + 780 + 12);
@@ -465,8 +456,8 @@ TEST_F(ZephRender, ShippedPalettesLoadRoundTripAndRender) {
   const Result listed = RunRender(dir, {"--list-palettes"});
   ASSERT_EQ(listed.status, 0) << listed.err;
   const std::vector<std::string> names = Lines(listed.out);
-  for (const char* expected : {"viridis", "cividis", "magma", "inferno", "plasma", "thermal",
-                               "haline", "balance", "deep", "topography", "rainbow"})
+  for (const char* expected : {"viridis", "cividis", "magma", "inferno", "plasma", "thermal", "haline", "balance",
+                               "deep", "topography", "rainbow"})
     EXPECT_NE(std::find(names.begin(), names.end(), expected), names.end()) << expected;
   for (const std::string& name : names) {
     const std::string file = BuiltProgram("palettes/" + name + ".pal");
@@ -475,17 +466,14 @@ TEST_F(ZephRender, ShippedPalettesLoadRoundTripAndRender) {
     EXPECT_EQ(palette.ColorCount(), 236) << name;
 
     const std::string listing = dir.File(name + ".txt");
-    ASSERT_EQ(std::system((Quote(BuiltProgram("lscmap")) + " " + Quote(file) + " >" + Quote(listing))
-                              .c_str()),
-              0);
-    ASSERT_EQ(std::system(("cd " + Quote(dir.path()) + " && " + Quote(BuiltProgram("mkcmap")) +
-                           " " + Quote(name + ".txt") + " >/dev/null")
+    ASSERT_EQ(std::system((Quote(BuiltProgram("lscmap")) + " " + Quote(file) + " >" + Quote(listing)).c_str()), 0);
+    ASSERT_EQ(std::system(("cd " + Quote(dir.path()) + " && " + Quote(BuiltProgram("mkcmap")) + " " +
+                           Quote(name + ".txt") + " >/dev/null")
                               .c_str()),
               0);
     EXPECT_EQ(Slurp(dir.File(name + ".pal")), Slurp(file)) << name;
 
-    const Result rendered =
-        RunRender(dir, {Coads(), "--palette", name, "-o", dir.File(name + ".png")});
+    const Result rendered = RunRender(dir, {Coads(), "--palette", name, "-o", dir.File(name + ".png")});
     EXPECT_EQ(rendered.status, 0) << name << ": " << rendered.err;
   }
   const Result unknown = RunRender(dir, {Coads(), "--palette", "nosuch", "-o", dir.File("x.png")});
@@ -497,33 +485,29 @@ TEST_F(ZephRender, ShippedPalettesLoadRoundTripAndRender) {
 // the image's size; numbered frames; an output that cannot be written is an error.
 TEST_F(ZephRender, AnimationsOfRecords) {
   const std::string gif = dir.File("coads.gif");
-  const Result made = RunRender(dir, {Coads(), "--var", "SST", "--records", "1-12", "--delay",
-                                      "250", "--magnification", "2", "-o", gif});
+  const Result made = RunRender(
+      dir, {Coads(), "--var", "SST", "--records", "1-12", "--delay", "250", "--magnification", "2", "-o", gif});
   ASSERT_EQ(made.status, 0) << made.err;
   EXPECT_NE(made.err.find("frame 12 of 12"), std::string::npos);
   if (std::system("command -v identify >/dev/null 2>&1") != 0)
     GTEST_SKIP() << "ImageMagick identify is not installed (scripts/setup installs it)";
   const std::string report = dir.File("identify.txt");
-  ASSERT_EQ(std::system(("identify -format '%W %H %w %h %T\n' " + Quote(gif) + " >" + Quote(report))
-                            .c_str()),
-            0);
+  ASSERT_EQ(std::system(("identify -format '%W %H %w %h %T\n' " + Quote(gif) + " >" + Quote(report)).c_str()), 0);
   const std::vector<std::string> frames = Lines(Slurp(report));
   ASSERT_EQ(frames.size(), 12u);
   for (const std::string& frame : frames) EXPECT_EQ(frame, "360 180 360 180 25");
 
-  const Result numbered = RunRender(dir, {Coads(), "--var", "SST", "--records", "3-5", "-o",
-                                          dir.File("month-%02d.png")});
+  const Result numbered =
+      RunRender(dir, {Coads(), "--var", "SST", "--records", "3-5", "-o", dir.File("month-%02d.png")});
   ASSERT_EQ(numbered.status, 0) << numbered.err;
   for (const char* name : {"month-03.png", "month-04.png", "month-05.png"})
     EXPECT_EQ(Slurp(dir.File(name)).substr(1, 3), "PNG") << name;
 
-  const Result unwritable = RunRender(dir, {Coads(), "--var", "SST", "--records", "1-2", "-o",
-                                            dir.File("missing/coads.gif")});
+  const Result unwritable =
+      RunRender(dir, {Coads(), "--var", "SST", "--records", "1-2", "-o", dir.File("missing/coads.gif")});
   EXPECT_EQ(unwritable.status, 1);
-  EXPECT_NE(unwritable.err.find("cannot write " + dir.File("missing/coads.gif")),
-            std::string::npos);
-  const Result pastTheEnd =
-      RunRender(dir, {Coads(), "--var", "SST", "--records", "11-13", "-o", gif});
+  EXPECT_NE(unwritable.err.find("cannot write " + dir.File("missing/coads.gif")), std::string::npos);
+  const Result pastTheEnd = RunRender(dir, {Coads(), "--var", "SST", "--records", "11-13", "-o", gif});
   EXPECT_EQ(pastTheEnd.status, 1);
   EXPECT_EQ(RunRender(dir, {Coads(), "--records", "5-3", "-o", gif}).status, 2);
   EXPECT_EQ(RunRender(dir, {Coads(), "--records", "1-3", "-o", dir.File("a.png")}).status, 2);
@@ -532,8 +516,8 @@ TEST_F(ZephRender, AnimationsOfRecords) {
 // Version-1 files store names padded with blanks; a user types them without.
 TEST_F(ZephRender, Version1NamesAreTypedWithoutTheirBlanks) {
   const std::string v1 = SharedDataDir() + "/windsv1.hvx";
-  const Result r = RunRender(dir, {v1, "--var", "UWND", "--style", "warp", "--lat", "LAT",
-                                   "--lon", "LON", "-o", dir.File("v1.png"), "--verbose"});
+  const Result r = RunRender(dir, {v1, "--var", "UWND", "--style", "warp", "--lat", "LAT", "--lon", "LON", "-o",
+                                   dir.File("v1.png"), "--verbose"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(Lines(r.out).at(0), "UWND-1-ORTH");
 }
@@ -555,8 +539,7 @@ TEST_F(ZephRender, WindowHoldsTheImageWithItsAnnotationAndLegend) {
     for (int left = 0; !found && left + image.width <= whole.width; ++left) {
       bool same = true;
       for (int y = 0; same && y < image.height; ++y)
-        for (int x = 0; same && x < image.width; ++x)
-          same = whole.At(left + x, top + y) == image.At(x, y);
+        for (int x = 0; same && x < image.width; ++x) same = whole.At(left + x, top + y) == image.At(x, y);
       found = same;
     }
   EXPECT_TRUE(found) << "the image is not inside the window picture";

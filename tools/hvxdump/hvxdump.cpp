@@ -178,8 +178,8 @@ class Dump {
     for (HvxLong a = 0; a < count; ++a) {
       char name[HVX_NAME_MAX + 1] = {};
       HvxLong scope = 0;
-      const HvxStatus s = HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_ATTR, a, OP_GET, ITEM_ATTR_NAME, name,
-                                  ITEM_ATTR_SCOPE, &scope, OP_END);
+      const HvxStatus s = HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_ATTR, a, OP_GET, ITEM_ATTR_NAME, name, ITEM_ATTR_SCOPE,
+                                  &scope, OP_END);
       if (s == NO_SUCH_ATTR) continue;
       Check(s, "attribute " + std::to_string(a));
       t.AddHeading("  " + Trimmed(name) + "  " + ScopeName(scope));
@@ -252,14 +252,16 @@ class Dump {
     if (isR) {
       Check(HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_RVAR, n, OP_GET, ITEM_RVAR_NAME, name, ITEM_RVAR_DATATYPE, &type,
                     ITEM_RVAR_NUMELEMS, &elems, ITEM_RVAR_RECVARY, &recVary, ITEM_RVAR_DIMVARYS, varys,
-                    ITEM_RVAR_MAXREC, &maxRec, OP_END), what);
+                    ITEM_RVAR_MAXREC, &maxRec, OP_END),
+            what);
       v.shape.sizes = rSizes_;
     } else {
       HvxLong numDims = 0;
       HvxLong sizes[HVX_MAX_DIMS] = {};
       Check(HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_ZVAR, n, OP_GET, ITEM_ZVAR_NAME, name, ITEM_ZVAR_DATATYPE, &type,
                     ITEM_ZVAR_NUMELEMS, &elems, ITEM_ZVAR_RECVARY, &recVary, ITEM_ZVAR_NUMDIMS, &numDims,
-                    ITEM_ZVAR_DIMSIZES, sizes, ITEM_ZVAR_DIMVARYS, varys, ITEM_ZVAR_MAXREC, &maxRec, OP_END), what);
+                    ITEM_ZVAR_DIMSIZES, sizes, ITEM_ZVAR_DIMVARYS, varys, ITEM_ZVAR_MAXREC, &maxRec, OP_END),
+            what);
       if (numDims < 0 || numDims > HVX_MAX_DIMS) numDims = 0;
       v.shape.sizes.assign(sizes, sizes + numDims);
     }
@@ -290,12 +292,15 @@ class Dump {
     Check(HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_ATTR, a, OP_GET, maxItem, &max, countItem, &count, OP_END),
           "attribute " + std::to_string(a));
     const HvxLong select = kind == 'g' ? ITEM_GENTRY : kind == 'r' ? ITEM_RENTRY : ITEM_ZENTRY;
-    const HvxLong exists = kind == 'g' ? ITEM_GENTRY_EXISTENCE : kind == 'r' ? ITEM_RENTRY_EXISTENCE
-                                                                             : ITEM_ZENTRY_EXISTENCE;
-    const HvxLong typeItem = kind == 'g' ? ITEM_GENTRY_DATATYPE : kind == 'r' ? ITEM_RENTRY_DATATYPE
-                                                                              : ITEM_ZENTRY_DATATYPE;
-    const HvxLong elemsItem = kind == 'g' ? ITEM_GENTRY_NUMELEMS : kind == 'r' ? ITEM_RENTRY_NUMELEMS
-                                                                               : ITEM_ZENTRY_NUMELEMS;
+    const HvxLong exists = kind == 'g'   ? ITEM_GENTRY_EXISTENCE
+                           : kind == 'r' ? ITEM_RENTRY_EXISTENCE
+                                         : ITEM_ZENTRY_EXISTENCE;
+    const HvxLong typeItem = kind == 'g'   ? ITEM_GENTRY_DATATYPE
+                             : kind == 'r' ? ITEM_RENTRY_DATATYPE
+                                           : ITEM_ZENTRY_DATATYPE;
+    const HvxLong elemsItem = kind == 'g'   ? ITEM_GENTRY_NUMELEMS
+                              : kind == 'r' ? ITEM_RENTRY_NUMELEMS
+                                            : ITEM_ZENTRY_NUMELEMS;
     const HvxLong dataItem = kind == 'g' ? ITEM_GENTRY_DATA : kind == 'r' ? ITEM_RENTRY_DATA : ITEM_ZENTRY_DATA;
     // Entry numbers are searched one by one; a damaged file may claim a huge largest number.
     constexpr HvxLong MOST_SEARCHED = 1 << 16;
@@ -305,13 +310,14 @@ class Dump {
       ++found;
       HvxLong type = 0, elems = 0;
       Check(HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_ATTR, a, select, e, OP_GET, typeItem, &type, elemsItem, &elems,
-                    OP_END), "entry " + std::to_string(e));
+                    OP_END),
+            "entry " + std::to_string(e));
       const std::int64_t bytes = std::int64_t{HvxElementSize(type)} * elems;
       std::string value = "?";
       if (bytes > 0 && bytes <= HVX_MAX_TRANSFER_BYTES) {
         std::vector<std::uint8_t> buffer(static_cast<std::size_t>(bytes));
-        const HvxStatus s = HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_ATTR, a, select, e, OP_GET, dataItem,
-                                    buffer.data(), OP_END);
+        const HvxStatus s =
+            HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_ATTR, a, select, e, OP_GET, dataItem, buffer.data(), OP_END);
         Check(s, "entry " + std::to_string(e));
         value = ValueText(type, elems, buffer.data());
       }

@@ -15,15 +15,15 @@ HvxStatus ReadBox(HvxId id, const VariableShape& v, HvxLong record, const HvxLon
   HvxLong ones[HVX_MAX_DIMS];
   std::fill(ones, ones + HVX_MAX_DIMS, 1);
   if (v.isR) {
-    return HvxCall(OP_SELECT, ITEM_HVX, id, ITEM_RVAR, v.number, ITEM_RVARS_RECNUMBER, record,
-                   ITEM_RVARS_RECCOUNT, 1, ITEM_RVARS_RECINTERVAL, 1, ITEM_RVARS_DIMINDICES, start,
-                   ITEM_RVARS_DIMCOUNTS, count, ITEM_RVARS_DIMINTERVALS, static_cast<const HvxLong*>(ones),
-                   OP_GET, ITEM_RVAR_HYPERDATA, buffer, OP_END);
+    return HvxCall(OP_SELECT, ITEM_HVX, id, ITEM_RVAR, v.number, ITEM_RVARS_RECNUMBER, record, ITEM_RVARS_RECCOUNT, 1,
+                   ITEM_RVARS_RECINTERVAL, 1, ITEM_RVARS_DIMINDICES, start, ITEM_RVARS_DIMCOUNTS, count,
+                   ITEM_RVARS_DIMINTERVALS, static_cast<const HvxLong*>(ones), OP_GET, ITEM_RVAR_HYPERDATA, buffer,
+                   OP_END);
   }
-  return HvxCall(OP_SELECT, ITEM_HVX, id, ITEM_ZVAR, v.number, ITEM_ZVAR_RECNUMBER, record,
-                 ITEM_ZVAR_RECCOUNT, 1, ITEM_ZVAR_RECINTERVAL, 1, ITEM_ZVAR_DIMINDICES, start,
-                 ITEM_ZVAR_DIMCOUNTS, count, ITEM_ZVAR_DIMINTERVALS, static_cast<const HvxLong*>(ones),
-                 OP_GET, ITEM_ZVAR_HYPERDATA, buffer, OP_END);
+  return HvxCall(OP_SELECT, ITEM_HVX, id, ITEM_ZVAR, v.number, ITEM_ZVAR_RECNUMBER, record, ITEM_ZVAR_RECCOUNT, 1,
+                 ITEM_ZVAR_RECINTERVAL, 1, ITEM_ZVAR_DIMINDICES, start, ITEM_ZVAR_DIMCOUNTS, count,
+                 ITEM_ZVAR_DIMINTERVALS, static_cast<const HvxLong*>(ones), OP_GET, ITEM_ZVAR_HYPERDATA, buffer,
+                 OP_END);
 }
 
 // Keeps the most telling status: an error, else a warning, else information.
@@ -90,8 +90,9 @@ HvxStatus ReadRecordRowOrder(HvxId id, const VariableShape& v, HvxLong record, s
 
   HvxLong start[HVX_MAX_DIMS] = {}, count[HVX_MAX_DIMS] = {};
   for (int d = 0; d < n; ++d) count[d] = d < k - 1 ? 1 : v.sizes[static_cast<std::size_t>(d)];
-  if (k > 0) count[k - 1] = static_cast<HvxLong>(
-                 std::min<std::int64_t>(v.sizes[static_cast<std::size_t>(k - 1)], HVX_MAX_TRANSFER_BYTES / inner[k]));
+  if (k > 0)
+    count[k - 1] = static_cast<HvxLong>(
+        std::min<std::int64_t>(v.sizes[static_cast<std::size_t>(k - 1)], HVX_MAX_TRANSFER_BYTES / inner[k]));
 
   std::vector<std::uint8_t> box(static_cast<std::size_t>(std::min<std::int64_t>(inner[0], HVX_MAX_TRANSFER_BYTES)));
   HvxStatus result = HVX_OK;

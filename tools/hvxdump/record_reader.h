@@ -14,8 +14,8 @@ struct VariableShape {
   HvxLong number = 0;  // within its kind
   HvxLong type = 0;
   HvxLong numElems = 1;
-  std::int64_t valueSize = 0;         // bytes of one value
-  std::vector<HvxLong> sizes;         // dimension sizes
+  std::int64_t valueSize = 0;  // bytes of one value
+  std::vector<HvxLong> sizes;  // dimension sizes
   bool rowMajor = true;
 
   std::int64_t ValuesPerRecord() const;

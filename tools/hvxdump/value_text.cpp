@@ -60,8 +60,8 @@ std::string EpochText(double ms) {
   if (!std::isfinite(ms)) return "(not a time)";
   const HvxEpochParts t = HvxBreakdownEpoch(ms);
   char text[64];
-  std::snprintf(text, sizeof text, "%s%04ld-%02ld-%02ld %02ld:%02ld:%02ld.%03ld", ms < 0 ? "-" : "",
-                t.year, t.month, t.day, t.hour, t.minute, t.second, t.millisecond);
+  std::snprintf(text, sizeof text, "%s%04ld-%02ld-%02ld %02ld:%02ld:%02ld.%03ld", ms < 0 ? "-" : "", t.year, t.month,
+                t.day, t.hour, t.minute, t.second, t.millisecond);
   return text;
 }
 
@@ -84,16 +84,20 @@ std::string Real(double v, int digits) {
 
 std::string NumberText(HvxLong type, const void* p) {
   switch (type) {
-    case INT1: case BYTE: return std::to_string(Load<std::int8_t>(p));
+    case INT1:
+    case BYTE: return std::to_string(Load<std::int8_t>(p));
     case UINT1: return std::to_string(Load<std::uint8_t>(p));
     case INT2: return std::to_string(Load<std::int16_t>(p));
     case UINT2: return std::to_string(Load<std::uint16_t>(p));
     case INT4: return std::to_string(Load<std::int32_t>(p));
     case UINT4: return std::to_string(Load<std::uint32_t>(p));
-    case REAL4: case FLOAT: return Real(Load<float>(p), 7);
-    case REAL8: case DOUBLE: return Real(Load<double>(p), 15);
+    case REAL4:
+    case FLOAT: return Real(Load<float>(p), 7);
+    case REAL8:
+    case DOUBLE: return Real(Load<double>(p), 15);
     case EPOCH: return EpochText(Load<double>(p));
-    case CHAR: case UCHAR: return QuotedText(static_cast<const char*>(p), 1);
+    case CHAR:
+    case UCHAR: return QuotedText(static_cast<const char*>(p), 1);
     default: return "?";
   }
 }

@@ -8,8 +8,8 @@
 
 #include "hvxlib/hvx.h"
 
-const char* DataTypeName(HvxLong type);     // "REAL4", or "type 99" for an unknown code
-bool IsTextType(HvxLong type);              // CHAR and UCHAR
+const char* DataTypeName(HvxLong type);      // "REAL4", or "type 99" for an unknown code
+bool IsTextType(HvxLong type);               // CHAR and UCHAR
 std::string EncodingName(HvxLong encoding);  // "VAX (3)"
 std::string ScopeName(HvxLong scope);        // "global", "variable (assumed)", ...
 

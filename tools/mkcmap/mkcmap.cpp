@@ -51,8 +51,8 @@ bool SkipOneCharacter(const char*& p) {
 // Scans "%d%*c%d%*c%d" from a line; true when all three integers were read.
 bool ScanColorLine(const char* line, std::uint8_t rgb[3]) {
   const char* p = line;
-  return ScanInteger(p, rgb[0]) && SkipOneCharacter(p) && ScanInteger(p, rgb[1]) &&
-         SkipOneCharacter(p) && ScanInteger(p, rgb[2]);
+  return ScanInteger(p, rgb[0]) && SkipOneCharacter(p) && ScanInteger(p, rgb[1]) && SkipOneCharacter(p) &&
+         ScanInteger(p, rgb[2]);
 }
 
 bool HasDriveLetter(const std::string& name) {
@@ -62,8 +62,7 @@ bool HasDriveLetter(const std::string& name) {
 bool EqualsIgnoringCase(const std::string& a, const char* b) {
   if (a.size() != std::strlen(b)) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
   }
   return true;
 }

@@ -27,8 +27,8 @@ bool ParseType(const char* name, HvxDataType& type) {
   static const struct {
     const char* name;
     HvxDataType type;
-  } TYPES[] = {{"INT1", INT1}, {"INT2", INT2}, {"INT4", INT4}, {"UINT1", UINT1},
-                {"UINT2", UINT2}, {"UINT4", UINT4}, {"REAL4", REAL4}, {"REAL8", REAL8}};
+  } TYPES[] = {{"INT1", INT1},   {"INT2", INT2},   {"INT4", INT4},   {"UINT1", UINT1},
+               {"UINT2", UINT2}, {"UINT4", UINT4}, {"REAL4", REAL4}, {"REAL8", REAL8}};
   for (const auto& t : TYPES) {
     if (std::strcmp(t.name, name) == 0) {
       type = t.type;

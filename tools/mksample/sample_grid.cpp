@@ -31,12 +31,16 @@ void Put(std::vector<std::uint8_t>& out, double v) {
 void PutValue(std::vector<std::uint8_t>& out, HvxDataType type, double v) {
   switch (type) {
     case INT1: Put<std::int8_t>(out, v); break;
-    case UINT1: case BYTE: case CHAR: case UCHAR: Put<std::uint8_t>(out, v); break;
+    case UINT1:
+    case BYTE:
+    case CHAR:
+    case UCHAR: Put<std::uint8_t>(out, v); break;
     case INT2: Put<std::int16_t>(out, v); break;
     case UINT2: Put<std::uint16_t>(out, v); break;
     case INT4: Put<std::int32_t>(out, v); break;
     case UINT4: Put<std::uint32_t>(out, v); break;
-    case REAL4: case FLOAT: Put<float>(out, v); break;
+    case REAL4:
+    case FLOAT: Put<float>(out, v); break;
     default: Put<double>(out, v); break;
   }
 }

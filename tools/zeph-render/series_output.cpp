@@ -27,8 +27,8 @@ int WriteSeries(const ProgramState& state, long row, long column, const std::str
   const ViewSettings& v = state.view;
   HvxLong numDims = 0;
   HvxLong sizes[HVX_MAX_DIMS] = {};
-  if (HvxIsError(HvxCall(OP_SELECT, ITEM_HVX, d.handle, ITEM_ZVAR, v.pseudocolorVariable, OP_GET,
-                         ITEM_ZVAR_NUMDIMS, &numDims, ITEM_ZVAR_DIMSIZES, sizes, OP_END)) ||
+  if (HvxIsError(HvxCall(OP_SELECT, ITEM_HVX, d.handle, ITEM_ZVAR, v.pseudocolorVariable, OP_GET, ITEM_ZVAR_NUMDIMS,
+                         &numDims, ITEM_ZVAR_DIMSIZES, sizes, OP_END)) ||
       numDims < 2) {
     std::fprintf(stderr, "zeph-render: --series needs a variable of two or more dimensions\n");
     return 1;
@@ -39,9 +39,9 @@ int WriteSeries(const ProgramState& state, long row, long column, const std::str
     return 1;
   }
   std::string why;
-  const std::optional<PlotData> plot = ReadCellSeriesPlot(
-      d, state.lists, v.pseudocolorVariable, static_cast<int>(row), static_cast<int>(column),
-      v.recordLabelVariable, v.latitudeVariable, v.longitudeVariable, -1, why);
+  const std::optional<PlotData> plot =
+      ReadCellSeriesPlot(d, state.lists, v.pseudocolorVariable, static_cast<int>(row), static_cast<int>(column),
+                         v.recordLabelVariable, v.latitudeVariable, v.longitudeVariable, -1, why);
   if (!plot) {
     std::fprintf(stderr, "zeph-render: %s\n", why.c_str());
     return 1;
@@ -64,7 +64,7 @@ int WriteSeries(const ProgramState& state, long row, long column, const std::str
     std::fprintf(stderr, "zeph-render: cannot write %s\n", output.c_str());
     return 1;
   }
-  std::fprintf(stderr, "zeph-render: wrote %s (%zu records, %zu values)\n", output.c_str(),
-               plot->x.size(), plot->ValueCount());
+  std::fprintf(stderr, "zeph-render: wrote %s (%zu records, %zu values)\n", output.c_str(), plot->x.size(),
+               plot->ValueCount());
   return 0;
 }

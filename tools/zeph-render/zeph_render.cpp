@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "app/map_view.h"
+#include "app/named_choices.h"
 #include "app/program_path.h"
 #include "app/program_reporter.h"
 #include "app/program_state.h"
-#include "app/named_choices.h"
 #include "app/shipped_palettes.h"
 #include "imaging/image_files.h"
 #ifdef ZEPH_WITH_WINDOW
@@ -166,8 +166,7 @@ bool EndsWithNoCase(const std::string& text, const char* suffix) {
   const std::size_t n = std::strlen(suffix);
   if (text.size() < n) return false;
   for (std::size_t i = 0; i < n; ++i) {
-    if (std::tolower(static_cast<unsigned char>(text[text.size() - n + i])) != suffix[i])
-      return false;
+    if (std::tolower(static_cast<unsigned char>(text[text.size() - n + i])) != suffix[i]) return false;
   }
   return true;
 }
@@ -184,8 +183,7 @@ bool IsFramePattern(const std::string& name) {
   if (at == std::string::npos || name.find('%', at + 1) != std::string::npos) return false;
   std::size_t i = at + 1;
   while (i < name.size() && std::isdigit(static_cast<unsigned char>(name[i]))) ++i;
-  return i < name.size() && name[i] == 'd' &&
-         (EndsWithNoCase(name, ".png") || EndsWithNoCase(name, ".bmp"));
+  return i < name.size() && name[i] == 'd' && (EndsWithNoCase(name, ".png") || EndsWithNoCase(name, ".bmp"));
 }
 
 std::string FrameName(const std::string& pattern, long number) {
@@ -220,11 +218,16 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
       if (!ParseLong(v, o.record) || o.record < 1) return Usage("--record takes a number from 1 on");
     } else if (arg == "--magnification") {
       if (!value(v)) break;
-      if (v == "0.5") o.magnification = 0;
-      else if (v == "1") o.magnification = 1;
-      else if (v == "2") o.magnification = 2;
-      else if (v == "3") o.magnification = 3;
-      else return Usage("--magnification takes 0.5, 1, 2 or 3");
+      if (v == "0.5")
+        o.magnification = 0;
+      else if (v == "1")
+        o.magnification = 1;
+      else if (v == "2")
+        o.magnification = 2;
+      else if (v == "3")
+        o.magnification = 3;
+      else
+        return Usage("--magnification takes 0.5, 1, 2 or 3");
     } else if (arg == "--range") {
       double a, b;
       if (!value(v)) break;
@@ -248,21 +251,17 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
       if (!value(v)) break;
       const std::size_t dash = v.find('-');
       if (dash == std::string::npos || !ParseLong(v.substr(0, dash), o.firstRecord) ||
-          !ParseLong(v.substr(dash + 1), o.lastRecord) || o.firstRecord < 1 ||
-          o.lastRecord < o.firstRecord)
+          !ParseLong(v.substr(dash + 1), o.lastRecord) || o.firstRecord < 1 || o.lastRecord < o.firstRecord)
         return Usage("--records takes FIRST-LAST, counted from 1, FIRST not after LAST");
     } else if (arg == "--delay") {
       long ms = 0;
       if (!value(v)) break;
-      if (!ParseLong(v, ms) || ms < 0 || ms > 600000)
-        return Usage("--delay takes milliseconds from 0 to 600000");
+      if (!ParseLong(v, ms) || ms < 0 || ms > 600000) return Usage("--delay takes milliseconds from 0 to 600000");
       o.delay = static_cast<int>(ms);
     } else if (arg == "--series") {
       const std::size_t comma = value(v) ? v.find(',') : std::string::npos;
-      if (problem.empty() &&
-          (comma == std::string::npos || !ParseLong(v.substr(0, comma), o.seriesRow) ||
-           !ParseLong(v.substr(comma + 1), o.seriesColumn) || o.seriesRow < 0 ||
-           o.seriesColumn < 0))
+      if (problem.empty() && (comma == std::string::npos || !ParseLong(v.substr(0, comma), o.seriesRow) ||
+                              !ParseLong(v.substr(comma + 1), o.seriesColumn) || o.seriesRow < 0 || o.seriesColumn < 0))
         return Usage("--series takes ROW,COL, two whole numbers from 0");
       if (!problem.empty()) break;
       o.series = true;
@@ -283,14 +282,17 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
       if (!value(o.longitude)) break;
     } else if (arg == "--projection") {
       if (!value(v)) break;
-      if (v == "azimuthal") o.projection = PROJECTION_AZIMUTHAL;
-      else if (v == "orthographic") o.projection = PROJECTION_ORTHOGRAPHIC;
-      else if (v == "mollweide") o.projection = PROJECTION_MOLLWEIDE;
-      else return Usage("--projection takes azimuthal, orthographic or mollweide");
+      if (v == "azimuthal")
+        o.projection = PROJECTION_AZIMUTHAL;
+      else if (v == "orthographic")
+        o.projection = PROJECTION_ORTHOGRAPHIC;
+      else if (v == "mollweide")
+        o.projection = PROJECTION_MOLLWEIDE;
+      else
+        return Usage("--projection takes azimuthal, orthographic or mollweide");
     } else if (arg == "--centre" || arg == "--center") {
       if (!value(v)) break;
-      if (!ParsePair(v, ',', o.centreLat, o.centreLon) || std::fabs(o.centreLat) > 90 ||
-          std::fabs(o.centreLon) > 180)
+      if (!ParsePair(v, ',', o.centreLat, o.centreLon) || std::fabs(o.centreLat) > 90 || std::fabs(o.centreLon) > 180)
         return Usage("--centre takes LAT,LON within -90..90 and -180..180");
     } else if (arg == "--scale") {
       if (!value(v)) break;
@@ -299,8 +301,8 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
     } else if (arg == "--map-size") {
       double w, h;
       if (!value(v)) break;
-      if (!ParsePair(v, 'x', w, h) || w != std::floor(w) || h != std::floor(h) || w < 100 ||
-          w > 800 || h < 100 || h > 800)
+      if (!ParsePair(v, 'x', w, h) || w != std::floor(w) || h != std::floor(h) || w < 100 || w > 800 || h < 100 ||
+          h > 800)
         return Usage("--map-size takes WxH, each from 100 to 800");
       o.mapWidth = static_cast<int>(w);
       o.mapHeight = static_cast<int>(h);
@@ -328,8 +330,9 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
     if (!EndsWithNoCase(o.output, ".bmp") && !EndsWithNoCase(o.output, ".png"))
       return Usage("the output file must end in .bmp or .png");
   } else if (!EndsWithNoCase(o.output, ".gif") && !IsFramePattern(o.output)) {
-    return Usage("with --records the output must end in .gif, or be a numbered name such as "
-                 "OUT-%03d.png or OUT-%03d.bmp");
+    return Usage(
+        "with --records the output must end in .gif, or be a numbered name such as "
+        "OUT-%03d.png or OUT-%03d.bmp");
   }
   return 0;
 }
@@ -341,8 +344,8 @@ int FirstImageVariable(const ProgramState& state) {
   const std::vector<std::string>& names = state.lists.pseudocolor;
   for (std::size_t i = 1; i < names.size(); ++i) {
     HvxLong numDims = 0;
-    if (HvxCall(OP_SELECT, ITEM_HVX, d.handle, ITEM_ZVAR, static_cast<HvxLong>(i - 1), OP_GET,
-                ITEM_ZVAR_NUMDIMS, &numDims, OP_END) != HVX_OK ||
+    if (HvxCall(OP_SELECT, ITEM_HVX, d.handle, ITEM_ZVAR, static_cast<HvxLong>(i - 1), OP_GET, ITEM_ZVAR_NUMDIMS,
+                &numDims, OP_END) != HVX_OK ||
         numDims < 2)
       continue;
     float value = 0;
@@ -369,13 +372,11 @@ void PrintLog(const StatusLog& log) {
 // Conversion progress on stderr, one line rewritten in place.
 class ConsoleConversion : public ConversionListener {
  public:
-  void Warning(const std::string& text) override {
-    std::fprintf(stderr, "zeph-render: %s\n", text.c_str());
-  }
+  void Warning(const std::string& text) override { std::fprintf(stderr, "zeph-render: %s\n", text.c_str()); }
   void Progress(std::int64_t done, std::int64_t total) override {
     if (total < 50) return;
-    std::fprintf(stderr, "\rzeph-render: converting, record %lld of %lld",
-                 static_cast<long long>(done), static_cast<long long>(total));
+    std::fprintf(stderr, "\rzeph-render: converting, record %lld of %lld", static_cast<long long>(done),
+                 static_cast<long long>(total));
     if (done >= total) std::fputc('\n', stderr);
   }
 };
@@ -388,21 +389,18 @@ std::string HvxInput(const std::string& input, Reporter& reporter) {
   if (IsNetcdfFile(input)) {
     const std::string cache = DefaultCacheFolder();
     if (cache.empty()) {
-      std::fprintf(stderr, "zeph-render: no cache folder for converting %s (set HOME)\n",
-                   input.c_str());
+      std::fprintf(stderr, "zeph-render: no cache folder for converting %s (set HOME)\n", input.c_str());
       return {};
     }
     ConsoleConversion listener;
-    const ViewingConversion converted =
-        ConvertForViewing(input, cache, &listener);
+    const ViewingConversion converted = ConvertForViewing(input, cache, &listener);
     if (!converted.ok) {
-      std::fprintf(stderr, "zeph-render: cannot convert %s: %s\n", input.c_str(),
-                   converted.error.c_str());
+      std::fprintf(stderr, "zeph-render: cannot convert %s: %s\n", input.c_str(), converted.error.c_str());
       return {};
     }
-    reporter.LogLine(FormatText(converted.reused ? "netCDF file %s: using its conversion %s"
-                                                 : "netCDF file %s converted to %s",
-                                input.c_str(), converted.hvxPath.c_str()));
+    reporter.LogLine(
+        FormatText(converted.reused ? "netCDF file %s: using its conversion %s" : "netCDF file %s converted to %s",
+                   input.c_str(), converted.hvxPath.c_str()));
     return converted.hvxPath;
   }
 #else
@@ -438,8 +436,7 @@ class Pictures {
 
 // Writes one image, as BMP or PNG by the name's ending.
 bool WriteImage(const std::string& name, const Raster8& image, const DevicePalette& device) {
-  return EndsWithNoCase(name, ".png") ? WritePngFile(name, image, device)
-                                      : WriteBmpFile(name, image, device);
+  return EndsWithNoCase(name, ".png") ? WritePngFile(name, image, device) : WriteBmpFile(name, image, device);
 }
 
 // Every record from o.firstRecord to o.lastRecord as one frame: an animated GIF, or numbered
@@ -462,14 +459,12 @@ int RunAnimation(const Options& o, ProgramState& state, ImageServices& services)
     }
     if (gif) {
       if (!animation) {
-        animation = std::make_unique<AnimationFile>(o.output, frame.Width(), frame.Height(),
-                                                    device, o.delay);
+        animation = std::make_unique<AnimationFile>(o.output, frame.Width(), frame.Height(), device, o.delay);
         width = frame.Width();
         height = frame.Height();
       }
       if (!animation->AddFrame(frame)) {
-        std::fprintf(stderr, "zeph-render: cannot write %s: %s\n", o.output.c_str(),
-                     animation->Error().c_str());
+        std::fprintf(stderr, "zeph-render: cannot write %s: %s\n", o.output.c_str(), animation->Error().c_str());
         return 1;
       }
     } else if (!WriteImage(FrameName(o.output, record), frame, device)) {
@@ -486,14 +481,12 @@ int RunAnimation(const Options& o, ProgramState& state, ImageServices& services)
     }
   }
   if (animation && !animation->Close()) {
-    std::fprintf(stderr, "zeph-render: cannot write %s: %s\n", o.output.c_str(),
-                 animation->Error().c_str());
+    std::fprintf(stderr, "zeph-render: cannot write %s: %s\n", o.output.c_str(), animation->Error().c_str());
     return 1;
   }
   if (o.verbose) PrintLog(state.log);
   if (gif) {
-    std::fprintf(stderr, "zeph-render: wrote %s (%ld frames, %dx%d)\n", o.output.c_str(), count,
-                 width, height);
+    std::fprintf(stderr, "zeph-render: wrote %s (%ld frames, %dx%d)\n", o.output.c_str(), count, width, height);
   } else {
     std::fprintf(stderr, "zeph-render: wrote %ld frames %s\n", count, o.output.c_str());
   }
@@ -502,8 +495,7 @@ int RunAnimation(const Options& o, ProgramState& state, ImageServices& services)
 
 int Run(const Options& o, ProgramState& state, ProgramReporter& reporter) {
   if (o.listPalettes) {
-    for (const std::string& name : ShippedPaletteNames(state.programFile))
-      std::printf("%s\n", name.c_str());
+    for (const std::string& name : ShippedPaletteNames(state.programFile)) std::printf("%s\n", name.c_str());
     return 0;
   }
   if (o.palette.empty()) {
@@ -513,8 +505,10 @@ int Run(const Options& o, ProgramState& state, ProgramReporter& reporter) {
   } else if (o.palette != GREY_RAMP_NAME) {
     const std::optional<std::string> file = ResolvePaletteFile(state.programFile, o.palette);
     if (!file) {
-      std::fprintf(stderr, "zeph-render: no palette file or shipped palette \"%s\" "
-                   "(--list-palettes lists them)\n", o.palette.c_str());
+      std::fprintf(stderr,
+                   "zeph-render: no palette file or shipped palette \"%s\" "
+                   "(--list-palettes lists them)\n",
+                   o.palette.c_str());
       return 1;
     }
     if (!state.palette.LoadPaletteFile(&reporter, *file)) return 1;
@@ -530,8 +524,7 @@ int Run(const Options& o, ProgramState& state, ProgramReporter& reporter) {
     if (opened == NO_SUCH_HVX) reason = NotAnHvxFileReason(o.file);
 #endif
     if (opened == BAD_HVX_NAME && o.file.size() > DATASET_PATH_MAX)
-      std::fprintf(stderr, "zeph-render: the path is longer than %zu characters\n",
-                   DATASET_PATH_MAX);
+      std::fprintf(stderr, "zeph-render: the path is longer than %zu characters\n", DATASET_PATH_MAX);
     else if (!reason.empty())
       std::fprintf(stderr, "zeph-render: %s\n", reason.c_str());
     else
@@ -548,31 +541,31 @@ int Run(const Options& o, ProgramState& state, ProgramReporter& reporter) {
 
   ViewSettings& vs = state.view;
   const VariableLists& lists = state.lists;
-  vs.pseudocolorVariable = o.variable.empty() ? FirstImageVariable(state)
-                                              : FindChoice(lists.pseudocolor, o.variable);
+  vs.pseudocolorVariable = o.variable.empty() ? FirstImageVariable(state) : FindChoice(lists.pseudocolor, o.variable);
   if (vs.pseudocolorVariable < 0 && o.variable.empty()) {
-    std::fprintf(stderr, "zeph-render: %s has no variable of two or more dimensions with a scale "
-                 "range; name one with --var\n", o.file.c_str());
+    std::fprintf(stderr,
+                 "zeph-render: %s has no variable of two or more dimensions with a scale "
+                 "range; name one with --var\n",
+                 o.file.c_str());
     return 1;
   }
   if (vs.pseudocolorVariable < 0) {
-    std::fprintf(stderr, "zeph-render: %s has no variable \"%s\"\n", o.file.c_str(),
-                 o.variable.c_str());
+    std::fprintf(stderr, "zeph-render: %s has no variable \"%s\"\n", o.file.c_str(), o.variable.c_str());
     return 1;
   }
   if (!o.labelVariable.empty()) {
     vs.recordLabelVariable = FindChoice(lists.recordLabel, o.labelVariable);
     if (vs.recordLabelVariable < 0) {
-      std::fprintf(stderr, "zeph-render: \"%s\" is not a record-label variable of %s\n",
-                   o.labelVariable.c_str(), o.file.c_str());
+      std::fprintf(stderr, "zeph-render: \"%s\" is not a record-label variable of %s\n", o.labelVariable.c_str(),
+                   o.file.c_str());
       return 1;
     }
   }
   if (o.series) return WriteSeries(state, o.seriesRow, o.seriesColumn, o.output);
   const long lastWanted = o.firstRecord ? o.lastRecord : o.record;
   if (lastWanted - 1 > dataset.lastRecord) {
-    std::fprintf(stderr, "zeph-render: record %ld is beyond the last record (%ld) of %s\n",
-                 lastWanted, static_cast<long>(dataset.lastRecord) + 1, o.file.c_str());
+    std::fprintf(stderr, "zeph-render: record %ld is beyond the last record (%ld) of %s\n", lastWanted,
+                 static_cast<long>(dataset.lastRecord) + 1, o.file.c_str());
     return 1;
   }
   vs.currentRecord = static_cast<std::int32_t>(o.record - 1);
@@ -590,17 +583,14 @@ int Run(const Options& o, ProgramState& state, ProgramReporter& reporter) {
   vs.mapWidth = static_cast<std::int16_t>(o.mapWidth);
   vs.mapHeight = static_cast<std::int16_t>(o.mapHeight);
   state.options.overlays =
-      static_cast<std::uint16_t>((o.coastlines ? OVERLAY_COASTLINES : 0) |
-                                 (o.fiducials ? OVERLAY_FIDUCIAL_LINES : 0));
+      static_cast<std::uint16_t>((o.coastlines ? OVERLAY_COASTLINES : 0) | (o.fiducials ? OVERLAY_FIDUCIAL_LINES : 0));
   state.options.maskFill = o.maskFill ? 1 : 0;
-  for (auto [name, choice, list] :
-       {std::tuple{&o.latitude, &vs.latitudeVariable, &lists.latitude},
-        std::tuple{&o.longitude, &vs.longitudeVariable, &lists.longitude}}) {
+  for (auto [name, choice, list] : {std::tuple{&o.latitude, &vs.latitudeVariable, &lists.latitude},
+                                    std::tuple{&o.longitude, &vs.longitudeVariable, &lists.longitude}}) {
     if (name->empty()) continue;
     *choice = FindChoice(*list, *name);
     if (*choice < 0) {
-      std::fprintf(stderr, "zeph-render: %s has no variable \"%s\"\n", o.file.c_str(),
-                   name->c_str());
+      std::fprintf(stderr, "zeph-render: %s has no variable \"%s\"\n", o.file.c_str(), name->c_str());
       return 1;
     }
   }
@@ -625,8 +615,7 @@ int Run(const Options& o, ProgramState& state, ProgramReporter& reporter) {
     std::fflush(stdout);
     PrintLog(state.log);
   }
-  std::fprintf(stderr, "zeph-render: wrote %s (%dx%d)\n", o.output.c_str(), shown.Width(),
-               shown.Height());
+  std::fprintf(stderr, "zeph-render: wrote %s (%dx%d)\n", o.output.c_str(), shown.Width(), shown.Height());
   return 0;
 }
 

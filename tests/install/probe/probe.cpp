@@ -11,12 +11,11 @@ int main(int argc, char** argv) {
   HvxLong number = -1;
   short month = 0;
   HvxStatus s = HvxCall(OP_OPEN, ITEM_HVX, argv[1], &id, OP_END);
-  if (!HvxIsError(s))
-    s = HvxCall(OP_SELECT, ITEM_HVX, id, OP_GET, ITEM_ZVAR_NUMBER, "MONTH", &number, OP_END);
+  if (!HvxIsError(s)) s = HvxCall(OP_SELECT, ITEM_HVX, id, OP_GET, ITEM_ZVAR_NUMBER, "MONTH", &number, OP_END);
   // The variable's number is packed by value, so it is selected in a call of its own.
   if (!HvxIsError(s))
-    s = HvxCall(OP_SELECT, ITEM_HVX, id, ITEM_ZVAR, number, ITEM_ZVAR_RECNUMBER,
-                std::atoi(argv[2]), OP_GET, ITEM_ZVAR_DATA, &month, OP_CLOSE, ITEM_HVX, OP_END);
+    s = HvxCall(OP_SELECT, ITEM_HVX, id, ITEM_ZVAR, number, ITEM_ZVAR_RECNUMBER, std::atoi(argv[2]), OP_GET,
+                ITEM_ZVAR_DATA, &month, OP_CLOSE, ITEM_HVX, OP_END);
   if (HvxIsError(s)) {
     std::fprintf(stderr, "probe: status %d\n", static_cast<int>(s));
     return 1;
