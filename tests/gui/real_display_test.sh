@@ -54,43 +54,17 @@ trap cleanup EXIT
 
 fail() {
   echo "FAIL: $*"
-  for f in zeph.err xvfb.err; do
-    [ -s "$work/$f" ] && { echo "--- $f"; cat "$work/$f"; }
+  for f in "$work"/zeph.err "$work"/xvfb*.err; do
+    [ -s "$f" ] && { echo "--- $(basename "$f")"; cat "$f"; }
   done
   exit 1
 }
 
-# wait_until SECONDS COMMAND...: runs COMMAND every 0.2 s until it succeeds; false on timeout.
-wait_until() {
-  local deadline=$((SECONDS + $1))
-  shift
-  until "$@"; do
-    [ "$SECONDS" -ge "$deadline" ] && return 1
-    sleep 0.2
-  done
-}
-
+source "$(dirname "$0")/xvfb_lib.sh"
 # The X server, on a display number of its own: a free one in a range no desktop uses.
-start_xvfb() {
-  local n=$1
-  [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && return 1
-  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp 2>"$work/xvfb.err" &
-  xvfb_pid=$!
-  if wait_until 10 bash -c "[ -S /tmp/.X11-unix/X$n ] || ! kill -0 $xvfb_pid 2>/dev/null" &&
-     kill -0 "$xvfb_pid" 2>/dev/null; then
-    export DISPLAY=":$n"
-    return 0
-  fi
-  kill "$xvfb_pid" 2>/dev/null
-  wait "$xvfb_pid" 2>/dev/null
-  xvfb_pid=
-  return 1
-}
-first=$((200 + $$ % 500))
-for n in $(seq "$first" $((first + 20))); do
-  start_xvfb "$n" && break
-done
-[ -n "$xvfb_pid" ] || skip "Xvfb did not start: $(head -c 300 "$work/xvfb.err" 2>/dev/null)"
+start_xvfb $((200 + $$ % 500)) 1280x1024x24 ||
+  skip "Xvfb did not start: $(cat "$work"/xvfb*.err 2>/dev/null | head -c 300)"
+export DISPLAY=$xvfb_display
 wait_until 5 xdotool getdisplaygeometry >/dev/null 2>&1 || skip "no X server answers on $DISPLAY"
 
 # The program from a copy of its own: ZEPH.LOG is written beside the executable.

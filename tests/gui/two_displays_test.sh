@@ -36,38 +36,14 @@ fail() {
   exit 1
 }
 
-wait_until() {
-  local deadline=$((SECONDS + $1))
-  shift
-  until "$@"; do
-    [ "$SECONDS" -ge "$deadline" ] && return 1
-    sleep 0.2
-  done
-}
-
-# start_xvfb FIRST: an X server on the first free display number from FIRST on; prints it.
-start_xvfb() {
-  local n
-  for n in $(seq "$1" $(($1 + 30))); do
-    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp 2>"$work/xvfb$n.err" &
-    local pid=$!
-    if wait_until 10 bash -c "[ -S /tmp/.X11-unix/X$n ] || ! kill -0 $pid 2>/dev/null" &&
-       kill -0 "$pid" 2>/dev/null; then
-      pids+=("$pid")
-      display=":$n"
-      return 0
-    fi
-    kill "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
-  done
-  return 1
-}
+source "$(dirname "$0")/xvfb_lib.sh"
 first=$((300 + $$ % 400))
-start_xvfb "$first" || skip "Xvfb did not start"
-display_a=$display
-start_xvfb $((${display_a#:} + 1)) || skip "a second Xvfb did not start"
-display_b=$display
+start_xvfb "$first" 1024x768x24 || skip "Xvfb did not start"
+display_a=$xvfb_display
+pids+=("$xvfb_pid")
+start_xvfb $((${display_a#:} + 1)) 1024x768x24 || skip "a second Xvfb did not start"
+display_b=$xvfb_display
+pids+=("$xvfb_pid")
 for d in "$display_a" "$display_b"; do
   DISPLAY=$d wait_until 5 xdotool getdisplaygeometry >/dev/null 2>&1 || skip "no X server answers on $d"
 done

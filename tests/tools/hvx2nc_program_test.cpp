@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/program_run.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -20,23 +21,8 @@ namespace fs = std::filesystem;
 
 std::string ReferenceFile(const std::string& name) { return std::string(ZEPH_TEST_DATA) + "/" + name; }
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-struct ProgramRun {
-  int status = -1;
-  std::string out, err;
-};
-
 ProgramRun RunHvx2nc(const std::vector<std::string>& args, const TempDir& logs) {
-  std::string command = HVX2NC_PATH;
-  for (const std::string& a : args) command += " '" + a + "'";
-  command += " >" + logs.File("out.txt") + " 2>" + logs.File("err.txt");
-  const int raw = std::system(command.c_str());
-  return ProgramRun{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadAll(logs.File("out.txt")),
-                    ReadAll(logs.File("err.txt"))};
+  return RunProgram(logs, HVX2NC_PATH, args);
 }
 
 TEST(Hvx2ncProgram, ExitCodesAndMessages) {

@@ -16,39 +16,16 @@
 #include <gtest/gtest.h>
 
 #include "convert/convert_test_support.h"
+#include "support/program_run.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string Quote(const std::string& text) {
-  std::string quoted = "'";
-  for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-struct RunResult {
-  int status = -1;
-  std::string out, err;
-};
-
 // Runs nc2hvx with the arguments; its output goes to files in `logs`.
-RunResult RunNc2hvx(const std::vector<std::string>& args, const TempDir& logs) {
-  std::string command = Quote(NC2HVX_PATH);
-  for (const std::string& a : args) command += " " + Quote(a);
-  command += " >" + Quote(logs.File("out.txt")) + " 2>" + Quote(logs.File("err.txt"));
-  RunResult run;
-  const int raw = std::system(command.c_str());
-  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  run.out = ReadAll(logs.File("out.txt"));
-  run.err = ReadAll(logs.File("err.txt"));
-  return run;
+ProgramRun RunNc2hvx(const std::vector<std::string>& args, const TempDir& logs) {
+  return RunProgram(logs, NC2HVX_PATH, args);
 }
 
 std::set<std::string> Listing(const std::string& folder) {
@@ -179,7 +156,7 @@ TEST_P(BadInputTest, ExitsOneWithAMessageAndLeavesNothing) {
   const std::string output = GetParam().setUp(in, out, input);
   if (HasFailure()) return;
   const std::set<std::string> before = Listing(out.path());
-  const RunResult run = RunNc2hvx({input, output}, logs);
+  const ProgramRun run = RunNc2hvx({input, output}, logs);
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find(GetParam().message), std::string::npos) << run.err;
   EXPECT_EQ(run.err.rfind("nc2hvx: ", 0), 0u) << run.err;
@@ -206,13 +183,13 @@ TEST(Nc2hvxCommandLine, BadCommandLinesExitTwoWithTheUsage) {
       {"in.nc", "out.hvx", "--vars"},
   };
   for (const auto& args : cases) {
-    const RunResult run = RunNc2hvx(args, logs);
+    const ProgramRun run = RunNc2hvx(args, logs);
     std::string shown;
     for (const auto& a : args) shown += a + " ";
     EXPECT_EQ(run.status, 2) << shown;
     EXPECT_NE(run.err.find("usage: nc2hvx IN.nc OUT.hvx"), std::string::npos) << shown << run.err;
   }
-  const RunResult help = RunNc2hvx({"--help"}, logs);
+  const ProgramRun help = RunNc2hvx({"--help"}, logs);
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("last two dimensions of a variable are the grid's rows and columns"), std::string::npos);
   EXPECT_NE(help.out.find("one record per time and depth"), std::string::npos);
@@ -222,9 +199,9 @@ TEST(Nc2hvxCommandLine, BadCommandLinesExitTwoWithTheUsage) {
 // renamed beside the main file, network encoding; --quiet prints nothing.
 TEST(Nc2hvxCommandLine, OptionsShapeTheFile) {
   TempDir out, logs;
-  const RunResult run = RunNc2hvx({FerretFile("coads_climatology.cdf"), out.File("Coads.HVX"), "--vars", "SLP,SST",
-                                   "--multi", "--encoding", "network", "--quiet"},
-                                  logs);
+  const ProgramRun run = RunNc2hvx({FerretFile("coads_climatology.cdf"), out.File("Coads.HVX"), "--vars", "SLP,SST",
+                                    "--multi", "--encoding", "network", "--quiet"},
+                                   logs);
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out + run.err, "");
   EXPECT_EQ(Listing(out.path()),

@@ -16,59 +16,21 @@
 
 #include "app/plot_csv.h"
 #include "support/hvx_calls.h"
+#include "support/program_run.h"
 #include "support/temp_dir.h"
 
 namespace {
 
-// A program built into the same folder as this test.
-std::string Program(const char* name) {
-  char self[4096] = {};
-  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  std::string path(self, n > 0 ? static_cast<std::size_t>(n) : 0);
-  return path.substr(0, path.rfind('/') + 1) + name;
-}
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-struct Result {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-Result RunProgram(const TempDir& dir, const std::string& program, const std::vector<std::string>& args) {
-  std::string command = Quote(program);
-  for (const std::string& a : args) command += " " + Quote(a);
-  command += " >" + Quote(dir.File("stdout.txt")) + " 2>" + Quote(dir.File("stderr.txt"));
-  Result r;
-  const int raw = std::system(command.c_str());
-  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  r.out = Slurp(dir.File("stdout.txt"));
-  r.err = Slurp(dir.File("stderr.txt"));
-  return r;
-}
-
 std::vector<std::vector<std::string>> Csv(const std::string& path) {
   std::vector<std::vector<std::string>> rows;
-  EXPECT_TRUE(ParseCsv(Slurp(path), rows));
+  EXPECT_TRUE(ParseCsv(ReadWholeFile(path), rows));
   return rows;
 }
 
 // The values hvxdump prints for the cell (row, column) of a variable, one per record.
 std::vector<std::string> DumpedCell(const TempDir& dir, const std::string& file, const std::string& variable, int row,
                                     int column) {
-  const Result dump = RunProgram(dir, Program("hvxdump"), {"-v", variable, file});
+  const ProgramRun dump = RunProgram(dir, ProgramBesideTest("hvxdump"), {"-v", variable, file});
   EXPECT_EQ(dump.status, 0) << dump.err;
   std::vector<std::string> values;
   std::istringstream lines(dump.out);
@@ -94,8 +56,8 @@ TEST(ZephRenderSeriesTest, OceanCellEqualsWhatHvxdumpPrintsLandCellIsGaps) {
   TempDir dir;
   const std::string coads = SharedDataDir() + "/coads.hvx";
   const std::string out = dir.File("sst.csv");
-  Result r = RunProgram(dir, Program("zeph-render"),
-                        {coads, "--var", "SST", "--series", "45,11", "--label-var", "MONTH", "-o", out});
+  ProgramRun r = RunProgram(dir, ProgramBesideTest("zeph-render"),
+                            {coads, "--var", "SST", "--series", "45,11", "--label-var", "MONTH", "-o", out});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.err.find("12 records, 12 values"), std::string::npos) << r.err;
   auto rows = Csv(out);
@@ -112,7 +74,7 @@ TEST(ZephRenderSeriesTest, OceanCellEqualsWhatHvxdumpPrintsLandCellIsGaps) {
   }
 
   // The land cell beside it: every value empty. Without a label variable: record numbers.
-  r = RunProgram(dir, Program("zeph-render"), {coads, "--var", "SST", "--series", "45,10", "-o", out});
+  r = RunProgram(dir, ProgramBesideTest("zeph-render"), {coads, "--var", "SST", "--series", "45,10", "-o", out});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(DumpedCell(dir, coads, "SST", 45, 10).front(), "-1e+31");
   rows = Csv(out);
@@ -126,8 +88,9 @@ TEST(ZephRenderSeriesTest, OceanCellEqualsWhatHvxdumpPrintsLandCellIsGaps) {
 TEST(ZephRenderSeriesTest, EpochLabelsAreDatesAndThePngPlotIsReadable) {
   TempDir dir;
   const std::string winds = SharedDataDir() + "/winds.hvx";
-  Result r = RunProgram(dir, Program("zeph-render"),
-                        {winds, "--var", "UWND", "--series", "36,72", "--label-var", "EPOCH", "-o", dir.File("u.csv")});
+  ProgramRun r =
+      RunProgram(dir, ProgramBesideTest("zeph-render"),
+                 {winds, "--var", "UWND", "--series", "36,72", "--label-var", "EPOCH", "-o", dir.File("u.csv")});
   ASSERT_EQ(r.status, 0) << r.err;
   const auto rows = Csv(dir.File("u.csv"));
   ASSERT_EQ(rows.size(), 133u);
@@ -136,10 +99,10 @@ TEST(ZephRenderSeriesTest, EpochLabelsAreDatesAndThePngPlotIsReadable) {
   EXPECT_EQ(rows[132][0].substr(0, 8), "1992 12/");
 
   const std::string png = dir.File("u.png");
-  r = RunProgram(dir, Program("zeph-render"),
+  r = RunProgram(dir, ProgramBesideTest("zeph-render"),
                  {winds, "--var", "UWND", "--series", "36,72", "--label-var", "EPOCH", "-o", png});
   ASSERT_EQ(r.status, 0) << r.err;
-  const std::string bytes = Slurp(png);
+  const std::string bytes = ReadWholeFile(png);
   ASSERT_GT(bytes.size(), 8u);
   EXPECT_EQ(bytes.substr(1, 3), "PNG");
   if (std::system("command -v identify >/dev/null 2>&1") != 0) GTEST_SKIP() << "no identify";
@@ -153,7 +116,8 @@ TEST(ZephRenderSeriesTest, RefusesCellsOutsideTheGridAndMalformedOptions) {
   const std::string coads = SharedDataDir() + "/coads.hvx";
   const std::string out = dir.File("x.csv");
   for (const char* cell : {"90,0", "0,180"}) {
-    const Result r = RunProgram(dir, Program("zeph-render"), {coads, "--var", "SST", "--series", cell, "-o", out});
+    const ProgramRun r =
+        RunProgram(dir, ProgramBesideTest("zeph-render"), {coads, "--var", "SST", "--series", cell, "-o", out});
     EXPECT_EQ(r.status, 1) << cell;
     EXPECT_NE(r.err.find("outside the 90 x 180 grid"), std::string::npos) << r.err;
   }
@@ -175,7 +139,7 @@ TEST(ZephRenderSeriesTest, RefusesCellsOutsideTheGridAndMalformedOptions) {
       args.push_back("-o");
       args.push_back(out);
     }
-    const Result r = RunProgram(dir, Program("zeph-render"), args);
+    const ProgramRun r = RunProgram(dir, ProgramBesideTest("zeph-render"), args);
     EXPECT_EQ(r.status, 2) << c.says;
     EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
   }

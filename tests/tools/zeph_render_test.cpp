@@ -26,47 +26,20 @@
 #include "report/recording_prompt.h"
 #include "support/hvx_builder.h"
 #include "support/hvx_calls.h"
+#include "support/program_run.h"
 #include "support/temp_dir.h"
 
 namespace {
 
-// zeph-render is built into the same folder as this test.
-std::string RenderProgram() {
-  char self[4096] = {};
-  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  std::string path(self, n > 0 ? static_cast<std::size_t>(n) : 0);
-  return path.substr(0, path.rfind('/') + 1) + "zeph-render";
-}
-
-struct Result {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
+// A shell word for text, for the commands run through the shell.
 std::string Quote(const std::string& s) {
   std::string q = "'";
   for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return q + "'";
 }
 
-Result RunRender(const TempDir& dir, const std::vector<std::string>& args) {
-  std::string command = Quote(RenderProgram());
-  for (const std::string& a : args) command += " " + Quote(a);
-  command += " >" + Quote(dir.File("stdout.txt")) + " 2>" + Quote(dir.File("stderr.txt"));
-  Result r;
-  const int raw = std::system(command.c_str());
-  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  r.out = Slurp(dir.File("stdout.txt"));
-  r.err = Slurp(dir.File("stderr.txt"));
-  return r;
+ProgramRun RunRender(const TempDir& dir, const std::vector<std::string>& args) {
+  return RunProgram(dir, ProgramBesideTest("zeph-render"), args);
 }
 
 std::uint32_t Little(const std::string& b, std::size_t at, int bytes) {
@@ -99,7 +72,7 @@ struct Bmp {
 };
 
 Bmp ReadBmp(const std::string& path) {
-  const std::string b = Slurp(path);
+  const std::string b = ReadWholeFile(path);
   Bmp bmp;
   EXPECT_GE(b.size(), 1078u);
   if (b.size() < 1078 || b.substr(0, 2) != "BM") {
@@ -183,11 +156,11 @@ TEST_F(ZephRender, BadCommandLinesExitWithTwo) {
       {Coads(), "--var", "SST", "-o", out, "--palette"},
   };
   for (const auto& args : cases) {
-    const Result r = RunRender(dir, args);
+    const ProgramRun r = RunRender(dir, args);
     EXPECT_EQ(r.status, 2) << r.err;
     EXPECT_NE(r.err.find("usage: zeph-render"), std::string::npos);
   }
-  const Result help = RunRender(dir, {"--help"});
+  const ProgramRun help = RunRender(dir, {"--help"});
   EXPECT_EQ(help.status, 0);
   for (const char* option :
        {"--var", "--record", "--magnification", "--range", "--palette", "--label-var", "--yes", "--verbose", "--style",
@@ -197,7 +170,7 @@ TEST_F(ZephRender, BadCommandLinesExitWithTwo) {
 
 TEST_F(ZephRender, NoImageExitsWithOneAndShowsTheMessage) {
   const std::string out = dir.File("x.bmp");
-  Result r = RunRender(dir, {dir.File("missing.hvx"), "--var", "SST", "-o", out});
+  ProgramRun r = RunRender(dir, {dir.File("missing.hvx"), "--var", "SST", "-o", out});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("ZEPH Error: "), std::string::npos) << r.err;
 
@@ -242,7 +215,7 @@ TEST_F(ZephRender, ThreeDimensionalQuestionIsAnsweredByYes) {
              {"VALIDMAX", VARIABLE_SCOPE, {}, {{0, REAL4, 1, EncodeValues(REAL4, s.encoding, {10})}}}};
   const BuiltFile built = WriteHvxFile(dir.path(), "cube", s);
   const std::string out = dir.File("cube.bmp");
-  Result r = RunRender(dir, {built.name + ".hvx", "--var", "CUBE", "-o", out});
+  ProgramRun r = RunRender(dir, {built.name + ".hvx", "--var", "CUBE", "-o", out});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("ZEPH Warning: Only 2 dimensional HVXs are supported"), std::string::npos);
   r = RunRender(dir, {built.name + ".hvx", "--var", "CUBE", "-o", out, "--yes"});
@@ -256,8 +229,8 @@ TEST_F(ZephRender, ThreeDimensionalQuestionIsAnsweredByYes) {
 
 TEST_F(ZephRender, BmpIsTheShownImageWithTheDevicePalette) {
   const std::string out = dir.File("sst.bmp");
-  const Result r = RunRender(dir, {Coads(), "--var", "SST", "-o", out, "--record", "12", "--magnification", "2",
-                                   "--label-var", "MONTH", "--verbose", "--no-mask-fill", "--palette", "grey"});
+  const ProgramRun r = RunRender(dir, {Coads(), "--var", "SST", "-o", out, "--record", "12", "--magnification", "2",
+                                       "--label-var", "MONTH", "--verbose", "--no-mask-fill", "--palette", "grey"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out.substr(0, r.out.find("\nPseudocolor")),
             "SST-12-asis\nTitle: COADS monthly climatology 1946-1989, 2 degree grid");
@@ -281,7 +254,7 @@ TEST_F(ZephRender, DefaultsMaskMissingValuesInTheDefaultPalette) {
   ASSERT_EQ(RunRender(dir, {Coads(), "--var", "SST", "-o", masked}).status, 0);
   ASSERT_EQ(RunRender(dir, {Coads(), "--var", "SST", "-o", bare, "--no-mask-fill"}).status, 0);
   ImagePalette palette;
-  const std::string program = RenderProgram();
+  const std::string program = ProgramBesideTest("zeph-render");
   ASSERT_TRUE(palette.LoadPaletteFile(nullptr, program.substr(0, program.rfind('/') + 1) + "palettes/viridis.pal"));
   const Bmp m = ReadBmp(masked);
   const Bmp b = ReadBmp(bare);
@@ -310,8 +283,8 @@ TEST_F(ZephRender, PaletteFileAndRangeChangeColoursAndIndices) {
     f.write(reinterpret_cast<const char*>(colours), sizeof colours);
   }
   const std::string out = dir.File("sst3.bmp");
-  const Result r = RunRender(dir, {Coads(), "--var", "SST", "-o", out, "--palette", pal, "--range", "0,30",
-                                   "--magnification", "0.5", "--no-mask-fill"});
+  const ProgramRun r = RunRender(dir, {Coads(), "--var", "SST", "-o", out, "--palette", pal, "--range", "0,30",
+                                       "--magnification", "0.5", "--no-mask-fill"});
   ASSERT_EQ(r.status, 0) << r.err;
   const Bmp bmp = ReadBmp(out);
   ImagePalette palette;
@@ -327,14 +300,14 @@ TEST_F(ZephRender, PaletteFileAndRangeChangeColoursAndIndices) {
   EXPECT_EQ(bmp.table[13], (RgbColor{0, 0, 0}));
   EXPECT_EQ(bmp.table[255], (RgbColor{255, 255, 255}));
 
-  const Result bad = RunRender(dir, {Coads(), "--var", "SST", "-o", out, "--palette", dir.File("none.pal")});
+  const ProgramRun bad = RunRender(dir, {Coads(), "--var", "SST", "-o", out, "--palette", dir.File("none.pal")});
   EXPECT_EQ(bad.status, 1);
   EXPECT_NE(bad.err.find("ZEPH Error: Cannot open palette file "), std::string::npos) << bad.err;
 }
 
 TEST_F(ZephRender, GlobeStyleDrawsTheMapWithItsOverlays) {
   const std::string out = dir.File("globe.bmp");
-  const Result r =
+  const ProgramRun r =
       RunRender(dir, {Coads(), "--var", "SST", "--style", "warp", "--lat", "LAT", "--lon", "LON", "--centre", "0,-150",
                       "--map-size", "300x200", "--fiducials", "--magnification", "2", "--verbose", "-o", out});
   ASSERT_EQ(r.status, 0) << r.err;
@@ -358,7 +331,7 @@ TEST_F(ZephRender, GlobeStyleDrawsTheMapWithItsOverlays) {
 TEST_F(ZephRender, TurnedWindowsExactMapIsZephRendersForThatView) {
   RecordingPrompt prompt;
   ProgramState state;
-  state.programFile = RenderProgram();  // COASTLINE.BIN lies beside it
+  state.programFile = ProgramBesideTest("zeph-render");  // COASTLINE.BIN lies beside it
   ASSERT_EQ(OpenProgramDataset(state, Coads().c_str()), HVX_OK);
   ViewSettings& vs = state.view;
   vs.pseudocolorVariable = FindChoice(state.lists.pseudocolor, "SST");
@@ -392,7 +365,7 @@ TEST_F(ZephRender, TurnedWindowsExactMapIsZephRendersForThatView) {
   std::snprintf(centre, sizeof centre, "%.17g,%.17g", v.centerLatitude, v.centerLongitude);
   std::snprintf(scale, sizeof scale, "%.17g", v.scale);
   const std::string out = dir.File("turned.bmp");
-  const Result r =
+  const ProgramRun r =
       RunRender(dir, {Coads(), "--var", "SST", "--style", "warp", "--lat", "LAT", "--lon", "LON", "--centre", centre,
                       "--scale", scale, "--map-size", "300x240", "--coastlines", "--fiducials", "-o", out});
   ASSERT_EQ(r.status, 0) << r.err;
@@ -403,9 +376,10 @@ TEST_F(ZephRender, TurnedWindowsExactMapIsZephRendersForThatView) {
 
 TEST_F(ZephRender, PngIsIndexedWithTheDevicePalette) {
   const std::string out = dir.File("sst.png");
-  const Result r = RunRender(dir, {Coads(), "--var", "AIRT", "-o", out, "--magnification", "3", "--palette", "grey"});
+  const ProgramRun r =
+      RunRender(dir, {Coads(), "--var", "AIRT", "-o", out, "--magnification", "3", "--palette", "grey"});
   ASSERT_EQ(r.status, 0) << r.err;
-  const std::string b = Slurp(out);
+  const std::string b = ReadWholeFile(out);
   ASSERT_GT(b.size(), 8u + 25 + 780 + 12);
   EXPECT_EQ(b.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
   // Walk the chunks, checking every CRC.
@@ -439,7 +413,7 @@ TEST_F(ZephRender, PngIsIndexedWithTheDevicePalette) {
 
 // A program built beside this test.
 std::string BuiltProgram(const std::string& name) {
-  const std::string render = RenderProgram();
+  const std::string render = ProgramBesideTest("zeph-render");
   return render.substr(0, render.rfind('/') + 1) + name;
 }
 
@@ -453,7 +427,7 @@ std::vector<std::string> Lines(const std::string& text) {
 // Every shipped palette loads with the display's 236 colours, comes back byte for byte
 // through lscmap and mkcmap, and renders.
 TEST_F(ZephRender, ShippedPalettesLoadRoundTripAndRender) {
-  const Result listed = RunRender(dir, {"--list-palettes"});
+  const ProgramRun listed = RunRender(dir, {"--list-palettes"});
   ASSERT_EQ(listed.status, 0) << listed.err;
   const std::vector<std::string> names = Lines(listed.out);
   for (const char* expected : {"viridis", "cividis", "magma", "inferno", "plasma", "thermal", "haline", "balance",
@@ -471,12 +445,12 @@ TEST_F(ZephRender, ShippedPalettesLoadRoundTripAndRender) {
                            Quote(name + ".txt") + " >/dev/null")
                               .c_str()),
               0);
-    EXPECT_EQ(Slurp(dir.File(name + ".pal")), Slurp(file)) << name;
+    EXPECT_EQ(ReadWholeFile(dir.File(name + ".pal")), ReadWholeFile(file)) << name;
 
-    const Result rendered = RunRender(dir, {Coads(), "--palette", name, "-o", dir.File(name + ".png")});
+    const ProgramRun rendered = RunRender(dir, {Coads(), "--palette", name, "-o", dir.File(name + ".png")});
     EXPECT_EQ(rendered.status, 0) << name << ": " << rendered.err;
   }
-  const Result unknown = RunRender(dir, {Coads(), "--palette", "nosuch", "-o", dir.File("x.png")});
+  const ProgramRun unknown = RunRender(dir, {Coads(), "--palette", "nosuch", "-o", dir.File("x.png")});
   EXPECT_EQ(unknown.status, 1);
   EXPECT_NE(unknown.err.find("no palette file or shipped palette \"nosuch\""), std::string::npos);
 }
@@ -485,7 +459,7 @@ TEST_F(ZephRender, ShippedPalettesLoadRoundTripAndRender) {
 // the image's size; numbered frames; an output that cannot be written is an error.
 TEST_F(ZephRender, AnimationsOfRecords) {
   const std::string gif = dir.File("coads.gif");
-  const Result made = RunRender(
+  const ProgramRun made = RunRender(
       dir, {Coads(), "--var", "SST", "--records", "1-12", "--delay", "250", "--magnification", "2", "-o", gif});
   ASSERT_EQ(made.status, 0) << made.err;
   EXPECT_NE(made.err.find("frame 12 of 12"), std::string::npos);
@@ -493,21 +467,21 @@ TEST_F(ZephRender, AnimationsOfRecords) {
     GTEST_SKIP() << "ImageMagick identify is not installed (scripts/setup installs it)";
   const std::string report = dir.File("identify.txt");
   ASSERT_EQ(std::system(("identify -format '%W %H %w %h %T\n' " + Quote(gif) + " >" + Quote(report)).c_str()), 0);
-  const std::vector<std::string> frames = Lines(Slurp(report));
+  const std::vector<std::string> frames = Lines(ReadWholeFile(report));
   ASSERT_EQ(frames.size(), 12u);
   for (const std::string& frame : frames) EXPECT_EQ(frame, "360 180 360 180 25");
 
-  const Result numbered =
+  const ProgramRun numbered =
       RunRender(dir, {Coads(), "--var", "SST", "--records", "3-5", "-o", dir.File("month-%02d.png")});
   ASSERT_EQ(numbered.status, 0) << numbered.err;
   for (const char* name : {"month-03.png", "month-04.png", "month-05.png"})
-    EXPECT_EQ(Slurp(dir.File(name)).substr(1, 3), "PNG") << name;
+    EXPECT_EQ(ReadWholeFile(dir.File(name)).substr(1, 3), "PNG") << name;
 
-  const Result unwritable =
+  const ProgramRun unwritable =
       RunRender(dir, {Coads(), "--var", "SST", "--records", "1-2", "-o", dir.File("missing/coads.gif")});
   EXPECT_EQ(unwritable.status, 1);
   EXPECT_NE(unwritable.err.find("cannot write " + dir.File("missing/coads.gif")), std::string::npos);
-  const Result pastTheEnd = RunRender(dir, {Coads(), "--var", "SST", "--records", "11-13", "-o", gif});
+  const ProgramRun pastTheEnd = RunRender(dir, {Coads(), "--var", "SST", "--records", "11-13", "-o", gif});
   EXPECT_EQ(pastTheEnd.status, 1);
   EXPECT_EQ(RunRender(dir, {Coads(), "--records", "5-3", "-o", gif}).status, 2);
   EXPECT_EQ(RunRender(dir, {Coads(), "--records", "1-3", "-o", dir.File("a.png")}).status, 2);
@@ -516,8 +490,8 @@ TEST_F(ZephRender, AnimationsOfRecords) {
 // Version-1 files store names padded with blanks; a user types them without.
 TEST_F(ZephRender, Version1NamesAreTypedWithoutTheirBlanks) {
   const std::string v1 = SharedDataDir() + "/windsv1.hvx";
-  const Result r = RunRender(dir, {v1, "--var", "UWND", "--style", "warp", "--lat", "LAT", "--lon", "LON", "-o",
-                                   dir.File("v1.png"), "--verbose"});
+  const ProgramRun r = RunRender(dir, {v1, "--var", "UWND", "--style", "warp", "--lat", "LAT", "--lon", "LON", "-o",
+                                       dir.File("v1.png"), "--verbose"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(Lines(r.out).at(0), "UWND-1-ORTH");
 }
@@ -528,7 +502,7 @@ TEST_F(ZephRender, WindowHoldsTheImageWithItsAnnotationAndLegend) {
   const std::string plain = dir.File("plain.bmp");
   const std::string window = dir.File("window.bmp");
   ASSERT_EQ(RunRender(dir, {Coads(), "--var", "SST", "-o", plain}).status, 0);
-  const Result r = RunRender(dir, {Coads(), "--var", "SST", "--window", "-o", window});
+  const ProgramRun r = RunRender(dir, {Coads(), "--var", "SST", "--window", "-o", window});
   ASSERT_EQ(r.status, 0) << r.err;
   const Bmp image = ReadBmp(plain);
   const Bmp whole = ReadBmp(window);

@@ -1,6 +1,4 @@
 // hvx2nc: writes an HVX file out as a netCDF-4 file that follows the CF conventions.
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -75,23 +73,7 @@ int main(int argc, char** argv) {
   if (files.size() != 2)
     return BadCommandLine(files.size() < 2 ? "an input and an output file are needed" : "too many file names");
 
-  struct stat st;
-  const bool large = ::stat(files[0].c_str(), &st) == 0 && st.st_size >= (64LL << 20);
-  ConversionResult result;
-  {
-    ConsoleListener listener("hvx2nc", quiet, large);
-    result = ConvertHvxToNetcdf(files[0], files[1], options, &listener);
-  }
-  if (!result.ok) {
-    std::fprintf(stderr, "hvx2nc: %s\n", result.error.c_str());
-    return 1;
-  }
-  if (!quiet) {
-    std::string names;
-    for (const std::string& n : result.variables) names += (names.empty() ? "" : ", ") + n;
-    std::printf("hvx2nc: wrote %s: %zu variable%s (%s), %lld record%s\n", result.output.c_str(),
-                result.variables.size(), result.variables.size() == 1 ? "" : "s", names.c_str(),
-                static_cast<long long>(result.records), result.records == 1 ? "" : "s");
-  }
-  return 0;
+  return ConvertOnConsole("hvx2nc", files[0], quiet, [&](ConsoleListener& listener) {
+    return ConvertHvxToNetcdf(files[0], files[1], options, &listener);
+  });
 }

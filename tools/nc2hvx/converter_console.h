@@ -1,8 +1,10 @@
-// What nc2hvx and hvx2nc share on the console: the --vars list, and warnings and the progress
-// line on standard error.
+// What nc2hvx and hvx2nc share on the console: the --vars list, warnings and the progress line
+// on standard error, and the closing line that says what was written.
 #pragma once
 
+#include <sys/stat.h>
 #include <cstdint>
+
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -53,3 +55,29 @@ class ConsoleListener : public ConversionListener {
   bool lineOpen_ = false;
   int lastPercent_ = -1;
 };
+
+// Runs a conversion of input (convert takes the listener and gives the ConversionResult) with
+// a progress line when the input is large, then prints the error, or unless quiet what was
+// written. Returns the exit status: 0 written, 1 failed.
+template <class Convert>
+int ConvertOnConsole(const char* program, const std::string& input, bool quiet, Convert convert) {
+  struct stat st;
+  const bool large = ::stat(input.c_str(), &st) == 0 && st.st_size >= (64LL << 20);
+  ConversionResult result;
+  {
+    ConsoleListener listener(program, quiet, large);
+    result = convert(listener);
+  }
+  if (!result.ok) {
+    std::fprintf(stderr, "%s: %s\n", program, result.error.c_str());
+    return 1;
+  }
+  if (!quiet) {
+    std::string names;
+    for (const std::string& n : result.variables) names += (names.empty() ? "" : ", ") + n;
+    std::printf("%s: wrote %s: %zu variable%s (%s), %lld record%s\n", program, result.output.c_str(),
+                result.variables.size(), result.variables.size() == 1 ? "" : "s", names.c_str(),
+                static_cast<long long>(result.records), result.records == 1 ? "" : "s");
+  }
+  return 0;
+}

@@ -1,6 +1,4 @@
 // nc2hvx: converts a netCDF file into an HVX file that ZEPH shows at once.
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -111,25 +109,9 @@ int main(int argc, char** argv) {
     return BadCommandLine(files.size() < 2 ? "an input and an output file are needed" : "too many file names");
   options.singleFile = !multi;
 
-  struct stat st;
-  const bool large = ::stat(files[0].c_str(), &st) == 0 && st.st_size >= (64LL << 20);
-  ConversionResult result;
-  {
-    ConsoleListener listener("nc2hvx", quiet, large);
-    // In a child process: a damaged file that makes the netCDF or HDF5 library fault ends the
-    // child, and this program still says what happened.
-    result = ConvertInChildProcess(files[0], files[1], options, &listener);
-  }
-  if (!result.ok) {
-    std::fprintf(stderr, "nc2hvx: %s\n", result.error.c_str());
-    return 1;
-  }
-  if (!quiet) {
-    std::string names;
-    for (const std::string& n : result.variables) names += (names.empty() ? "" : ", ") + n;
-    std::printf("nc2hvx: wrote %s: %zu variable%s (%s), %lld record%s\n", result.output.c_str(),
-                result.variables.size(), result.variables.size() == 1 ? "" : "s", names.c_str(),
-                static_cast<long long>(result.records), result.records == 1 ? "" : "s");
-  }
-  return 0;
+  // In a worker process: a damaged file that makes the netCDF or HDF5 library fault ends the
+  // worker, and this program still says what happened.
+  return ConvertOnConsole("nc2hvx", files[0], quiet, [&](ConsoleListener& listener) {
+    return ConvertInChildProcess(files[0], files[1], options, &listener);
+  });
 }
