@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
@@ -13,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "gui/program_icon.h"
+#include "gui/tool_window_place.h"
 
 namespace {
 
@@ -172,6 +174,11 @@ QString HelpWindow::CurrentTopic() const {
 
 void HelpWindow::Present() {
   if (isMinimized()) showNormal();
+  // The first time, beside the main frame; later where the user left it.
+  if (!placed_) {
+    if (const auto* frame = qobject_cast<const QMainWindow*>(parentWidget())) PlaceBesideFrame(*this, *frame);
+    placed_ = true;
+  }
   show();
   raise();
   activateWindow();

@@ -54,4 +54,5 @@ class HelpWindow : public QWidget {
   QListWidget* keywords_;
   QListWidget* results_;
   QTextBrowser* browser_;
+  bool placed_ = false;  // moved beside the frame when first shown
 };

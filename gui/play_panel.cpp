@@ -8,7 +8,7 @@
 #include <QHBoxLayout>
 #include <QHideEvent>
 #include <QLabel>
-#include <QScreen>
+#include <QMainWindow>
 #include <QShowEvent>
 #include <QVBoxLayout>
 #include <tuple>
@@ -18,6 +18,7 @@
 #include "gui/map_size_dialog.h"
 #include "gui/play_panel_controls.h"
 #include "gui/projection_values_dialog.h"
+#include "gui/tool_window_place.h"
 
 namespace {
 
@@ -259,10 +260,9 @@ void PlayPanel::OnShowTool() {
   if (isMinimized()) {
     showNormal();
   } else if (isHidden()) {
-    // The first time, at the top left of the screen.
+    // The first time, beside the main frame; later where the user left it.
     if (!placed_) {
-      const QScreen* s = parentWidget() ? parentWidget()->screen() : screen();
-      if (s) move(s->availableGeometry().topLeft());
+      if (const auto* frame = qobject_cast<const QMainWindow*>(parentWidget())) PlaceBesideFrame(*this, *frame);
       placed_ = true;
     }
     show();

@@ -826,6 +826,19 @@ class MainFrameTest : public QObject, private ProgramHarness {
     QCOMPARE(panel.shown, 1);
   }
 
+  void theHelpWindowOpensClearOfTheMenuBar() {
+    ShowFrame();
+    // A small frame at the screen's top left: the help window has no room beside it.
+    Frame().setGeometry(QRect(QPoint(0, 0), QSize(400, 300)));
+    const QWidget* menus = Frame().menuWidget();
+    const QRect menuBar(menus->mapToGlobal(QPoint(0, 0)), menus->size());
+    Choose(CM_HELP_CONTENTS);
+    auto* help = Frame().findChild<QWidget*>(QStringLiteral("HelpWindow"));
+    QVERIFY(help && help->isVisible());
+    QVERIFY2(!help->frameGeometry().intersects(menuBar), "the help window covers the menu bar");
+    help->close();
+  }
+
   void aFileDroppedOnTheFrameOpensIt() {
     auto* data = new QMimeData;
     data->setUrls({QUrl::fromLocalFile(QString::fromStdString(DataFile("winds.hvx")))});
