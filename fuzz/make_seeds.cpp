@@ -25,8 +25,6 @@
 
 namespace {
 
-using Bytes;
-
 void PutLength(Bytes& out, std::size_t n) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(n >> (8 * i)));
 }

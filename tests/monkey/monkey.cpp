@@ -512,6 +512,8 @@ int Monkey::Run() {
   const fs::path beside = fs::path(o_.zeph).parent_path();
   std::error_code ignored;
   fs::copy(beside / "COASTLINE.BIN", o_.work + "/bin/COASTLINE.BIN", ignored);
+  // The worker zeph starts for each netCDF conversion, found beside the program.
+  fs::copy(beside / "zeph-convert-worker", o_.work + "/bin/zeph-convert-worker", ignored);
   fs::copy(beside / "help", o_.work + "/bin/help", fs::copy_options::recursive, ignored);
   for (const std::string& source : o_.pool) {
     std::vector<fs::path> files;
