@@ -18,4 +18,10 @@ class WindowFont {
   // The text drawn on one line into a mask of TextWidth x LineHeight pixels: set (white)
   // where the glyphs put ink, clear elsewhere.
   virtual OverlayMask RenderText(std::string_view text) const = 0;
+  // The text as RenderText draws it, at scale times the size (scale >= 1), for screens with
+  // several device pixels to a window pixel: (TextWidth x LineHeight) * scale pixels. This one
+  // enlarges the RenderText mask; a font that can draw its glyphs larger draws them sharp.
+  virtual OverlayMask RenderScaledText(std::string_view text, int scale) const {
+    return scale <= 1 ? RenderText(text) : Enlarge(RenderText(text), scale);
+  }
 };

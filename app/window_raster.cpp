@@ -78,6 +78,90 @@ WindowPaint MakeWindowPaint(const WindowFont& font, const WindowFont& legendFont
   return paint;
 }
 
+namespace {
+
+// A text of the window: its top-left corner in the area (window pixels) and its font.
+void StampText(Raster8& raster, const WindowFont& font, std::string_view text, int x, int y, int scale) {
+  StampOverlay(raster, font.RenderScaledText(text, scale), x * scale, y * scale, DEVICE_INDEX_BLACK);
+}
+
+// The image, the legend bar and the missing-data swatch (without their texts).
+void PaintImageAndLegend(Raster8& raster, const ImageView& view, const WindowPaint& paint, int dx, int dy) {
+  const ImageLayout& layout = view.CurrentLayout();
+  const ImageDocument& document = view.Document();
+  if (layout.ImageWidth() > 0 && layout.ImageHeight() > 0) {
+    BlitShownPart(raster, document, layout.ImageWidth(), layout.ImageHeight(), view.ViewFlags() & VIEW_FLIP,
+                  view.ViewFlags() & VIEW_MIRROR, layout.imageRect.left + dx, layout.imageRect.top + dy);
+  }
+  // The legend bar: palette index 0 at the top, N rows stretched over the bar's height.
+  const PaletteStrip* strip = paint.strip;
+  const int n = strip ? std::min(paint.colorCount, static_cast<int>(strip->pixels.size())) : 0;
+  if (layout.legendHeight > 0 && n > 0) {
+    for (int y = 0; y < layout.legendHeight; ++y) {
+      const int row = layout.legendBar.top + y + dy;
+      if (row < 0 || row >= raster.Height()) continue;
+      const int i = static_cast<int>(static_cast<long long>(y) * n / layout.legendHeight);
+      raster.FillSpan(row, layout.legendBar.left + dx, layout.legendBar.right + dx,
+                      strip->pixels[static_cast<std::size_t>(i)]);
+    }
+  }
+  // The missing-data swatch below the bar, framed in black.
+  const AreaRect& swatch = layout.missingSwatch;
+  for (int y = swatch.top; !swatch.IsEmpty() && y < swatch.bottom; ++y) {
+    const int row = y + dy;
+    if (row < 0 || row >= raster.Height()) continue;
+    const bool edge = y == swatch.top || y == swatch.bottom - 1;
+    raster.FillSpan(row, swatch.left + dx, swatch.right + dx, DEVICE_INDEX_BLACK);
+    if (!edge) raster.FillSpan(row, swatch.left + 1 + dx, swatch.right - 1 + dx, DEVICE_INDEX_MISSING);
+  }
+}
+
+// The legend's value labels beside the bar, the swatch's label, and the annotation from
+// (c, 0), one line after the other; positions in window pixels, drawn scale times larger.
+void StampTexts(Raster8& raster, const ImageView& view, const WindowPaint& paint, int dx, int dy, int scale) {
+  const ImageLayout& layout = view.CurrentLayout();
+  if (const WindowFont* legend = paint.legendFont) {
+    const ViewSettings& s = view.Document().settings;
+    if (layout.legendHeight > 0) {
+      for (const LegendLabel& label : LegendLabels(s.scaleMin, s.scaleMax, layout.labelArea, legend->LineHeight()))
+        StampText(raster, *legend, label.text, label.x + dx, label.y + dy, scale);
+    }
+    const AreaRect& swatch = layout.missingSwatch;
+    // Set off from the swatch as the value labels are from the bar by their tick.
+    if (!swatch.IsEmpty())
+      StampText(raster, *legend, LEGEND_MISSING_TEXT, layout.labelArea.left + legend->TextWidth("- ") + dx,
+                swatch.top + (swatch.Height() - legend->LineHeight()) / 2 + dy, scale);
+  }
+  if (const WindowFont* font = paint.font) {
+    int y = 0;
+    for (const std::string& line : AnnotationLines(view.Document().annotation)) {
+      StampText(raster, *font, line, font->AverageCharWidth() + dx, y + dy, scale);
+      y += font->LineHeight();
+    }
+  }
+}
+
+// The separator line across, and the selection frame inverted.
+void PaintSeparatorAndSelection(Raster8& raster, const ImageView& view, const WindowPaint& paint, int dx, int dy) {
+  const int separator = view.CurrentLayout().separatorY + dy;
+  if (separator >= 0 && separator < raster.Height()) raster.FillSpan(separator, 0, raster.Width(), DEVICE_INDEX_BLACK);
+  const AreaRect& selection = view.Selection();
+  if (paint.selectionFrame && !selection.IsEmpty()) InvertFrame(raster, selection, dx, dy);
+}
+
+// The selection's size label, combined by exclusive-or in the selection's middle.
+void XorSelectionLabel(Raster8& raster, const ImageView& view, const WindowPaint& paint, int dx, int dy, int scale) {
+  const AreaRect& selection = view.Selection();
+  if (!paint.selectionFrame || selection.IsEmpty() || !paint.drawDimensions || !paint.font) return;
+  const std::string text = view.SelectionLabel();
+  const OverlayMask label = paint.font->RenderScaledText(text, scale);
+  const int x = selection.left + (selection.Width() - paint.font->TextWidth(text)) / 2;
+  const int y = selection.top + (selection.Height() - paint.font->LineHeight()) / 2;
+  ApplyOverlayXor(raster, label, (x + dx) * scale, (y + dy) * scale);
+}
+
+}  // namespace
+
 Raster8 ComposeWindowArea(const ImageView& view, const AreaRect& area, const WindowPaint& paint) {
   const int width = area.right - area.left;
   const int height = area.bottom - area.top;
@@ -85,79 +169,17 @@ Raster8 ComposeWindowArea(const ImageView& view, const AreaRect& area, const Win
   Raster8 raster(width, height, DEVICE_INDEX_WHITE);
   const int dx = -area.left;
   const int dy = -area.top;
-  const ImageLayout& layout = view.CurrentLayout();
-  const ImageDocument& document = view.Document();
-
-  // The image.
-  if (layout.ImageWidth() > 0 && layout.ImageHeight() > 0) {
-    BlitShownPart(raster, document, layout.ImageWidth(), layout.ImageHeight(), view.ViewFlags() & VIEW_FLIP,
-                  view.ViewFlags() & VIEW_MIRROR, layout.imageRect.left + dx, layout.imageRect.top + dy);
+  PaintImageAndLegend(raster, view, paint, dx, dy);
+  const int scale = std::max(paint.deviceScale, 1);
+  if (scale == 1) {
+    StampTexts(raster, view, paint, dx, dy, 1);
+    PaintSeparatorAndSelection(raster, view, paint, dx, dy);
+  } else {
+    // Shapes and the image block by block, texts drawn at the device's size.
+    PaintSeparatorAndSelection(raster, view, paint, dx, dy);
+    raster = Enlarge(raster, scale);
+    StampTexts(raster, view, paint, dx, dy, scale);
   }
-
-  // The legend bar: palette index 0 at the top, N rows stretched over the bar's height, and
-  // the labels beside it.
-  if (layout.legendHeight > 0) {
-    const PaletteStrip* strip = paint.strip;
-    const int n = strip ? std::min(paint.colorCount, static_cast<int>(strip->pixels.size())) : 0;
-    if (n > 0) {
-      for (int y = 0; y < layout.legendHeight; ++y) {
-        const int row = layout.legendBar.top + y + dy;
-        if (row < 0 || row >= height) continue;
-        const int i = static_cast<int>(static_cast<long long>(y) * n / layout.legendHeight);
-        raster.FillSpan(row, layout.legendBar.left + dx, layout.legendBar.right + dx,
-                        strip->pixels[static_cast<std::size_t>(i)]);
-      }
-    }
-    if (paint.legendFont) {
-      const ViewSettings& s = document.settings;
-      for (const LegendLabel& label :
-           LegendLabels(s.scaleMin, s.scaleMax, layout.labelArea, paint.legendFont->LineHeight()))
-        StampOverlay(raster, paint.legendFont->RenderText(label.text), label.x + dx, label.y + dy, DEVICE_INDEX_BLACK);
-    }
-  }
-
-  // The missing-data swatch below the bar, framed in black, with its label beside it.
-  const AreaRect& swatch = layout.missingSwatch;
-  if (!swatch.IsEmpty()) {
-    for (int y = swatch.top; y < swatch.bottom; ++y) {
-      const int row = y + dy;
-      if (row < 0 || row >= height) continue;
-      const bool edge = y == swatch.top || y == swatch.bottom - 1;
-      raster.FillSpan(row, swatch.left + dx, swatch.right + dx, DEVICE_INDEX_BLACK);
-      if (!edge) raster.FillSpan(row, swatch.left + 1 + dx, swatch.right - 1 + dx, DEVICE_INDEX_MISSING);
-    }
-    if (paint.legendFont) {
-      const int lineHeight = paint.legendFont->LineHeight();
-      // Set off from the swatch as the value labels are from the bar by their tick.
-      StampOverlay(raster, paint.legendFont->RenderText(LEGEND_MISSING_TEXT),
-                   layout.labelArea.left + paint.legendFont->TextWidth("- ") + dx,
-                   swatch.top + (swatch.Height() - lineHeight) / 2 + dy, DEVICE_INDEX_BLACK);
-    }
-  }
-
-  // The annotation from (c, 0), one line after the other, and the separator line across.
-  if (paint.font) {
-    const int h = paint.font->LineHeight();
-    const int c = paint.font->AverageCharWidth();
-    int y = 0;
-    for (const std::string& line : AnnotationLines(document.annotation)) {
-      StampOverlay(raster, paint.font->RenderText(line), c + dx, y + dy, DEVICE_INDEX_BLACK);
-      y += h;
-    }
-  }
-  const int separator = layout.separatorY + dy;
-  if (separator >= 0 && separator < height) raster.FillSpan(separator, 0, width, DEVICE_INDEX_BLACK);
-
-  // The selection frame, and its size label combined by exclusive-or in its middle.
-  const AreaRect& selection = view.Selection();
-  if (paint.selectionFrame && !selection.IsEmpty()) {
-    InvertFrame(raster, selection, dx, dy);
-    if (paint.drawDimensions && paint.font) {
-      const OverlayMask label = paint.font->RenderText(view.SelectionLabel());
-      const int x = selection.left + (selection.Width() - label.Width()) / 2;
-      const int y = selection.top + (selection.Height() - label.Height()) / 2;
-      ApplyOverlayXor(raster, label, x + dx, y + dy);
-    }
-  }
+  XorSelectionLabel(raster, view, paint, dx, dy, scale);
   return raster;
 }

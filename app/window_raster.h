@@ -20,6 +20,9 @@ struct WindowPaint {
   int colorCount = 0;          // N
   bool drawDimensions = true;  // the "%dx%d" label in the selection
   bool selectionFrame = true;  // false: as copied or cropped (frame erased)
+  // Device pixels per window pixel, a whole number: above 1 the area is composed that many
+  // times larger, shapes and the image enlarged block by block, texts drawn at that size.
+  int deviceScale = 1;
 };
 
 // The paint of a window in these fonts with the palette's strip and colours and the options'
@@ -30,4 +33,5 @@ WindowPaint MakeWindowPaint(const WindowFont& font, const WindowFont& legendFont
 // The content rectangle area (content coordinates) of the window as it is painted with the
 // view's current layout: white background, black text and lines, the legend bar as the strip
 // of palette indices, the image, and the selection frame inverted (its label by exclusive-or).
+// With a device scale above 1 the result is that many times wider and higher.
 Raster8 ComposeWindowArea(const ImageView& view, const AreaRect& area, const WindowPaint& paint);

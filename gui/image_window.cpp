@@ -116,22 +116,29 @@ void ImageWindow::LayOut() {
   view_.Layout(*font_, *legendFont_, context_.state.options, ClientSize(), frameHeight, frameWidth);
 }
 
-WindowPaint ImageWindow::Paint(bool withSelectionFrame) const {
-  return MakeWindowPaint(*font_, *legendFont_, context_.state.palette, context_.state.options, withSelectionFrame);
+WindowPaint ImageWindow::Paint(bool withSelectionFrame, int deviceScale) const {
+  WindowPaint paint =
+      MakeWindowPaint(*font_, *legendFont_, context_.state.palette, context_.state.options, withSelectionFrame);
+  paint.deviceScale = deviceScale;
+  return paint;
 }
 
-Raster8 ImageWindow::ClientPixels(bool withSelectionFrame) {
+Raster8 ImageWindow::ClientPixels(bool withSelectionFrame, int deviceScale) {
   LayOut();
   const PixelPoint scroll = ScrollPosition();
   const WindowSize client = ClientSize();
   return ComposeWindowArea(view_, {scroll.x, scroll.y, scroll.x + client.width, scroll.y + client.height},
-                           Paint(withSelectionFrame && frameShown_));
+                           Paint(withSelectionFrame && frameShown_, deviceScale));
 }
 
 void ImageWindow::paintEvent(QPaintEvent*) {
-  const Raster8 pixels = ClientPixels(true);
+  // On a high-density screen the window is composed at its device pixels: texts sharp, the
+  // image enlarged by the whole factor.
+  const int scale = std::max(1, qRound(viewport()->devicePixelRatioF()));
+  QImage shown = DeviceIndexedImage(ClientPixels(true, scale), context_.state.palette.Device());
+  shown.setDevicePixelRatio(scale);
   QPainter painter(viewport());
-  painter.drawImage(0, 0, DeviceIndexedImage(pixels, context_.state.palette.Device()));
+  painter.drawImage(0, 0, shown);
   if (transect_) {
     const QPoint scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
     painter.setPen(QPen(Qt::white, 1, Qt::DashLine));
@@ -448,7 +455,7 @@ void ImageWindow::CopyToClipboard() {
   BusyCursorScope busy(context_.busy);
   LayOut();
   const AreaRect area = view_.CopyArea(ScrollPosition(), ClientSize());
-  const Raster8 pixels = ComposeWindowArea(view_, area, Paint(false));
+  const Raster8 pixels = ComposeWindowArea(view_, area, Paint(false, 1));
   QClipboard* clipboard = QGuiApplication::clipboard();
   const bool copied = clipboard != nullptr && !pixels.Empty();
   if (copied) clipboard->setImage(DeviceIndexedImage(pixels, context_.state.palette.Device()));

@@ -82,8 +82,9 @@ class ImageWindow : public QAbstractScrollArea, public ImageChild {
   QWidget* OuterWidget() const;
   PixelPoint ScrollPosition() const;
   WindowSize ClientSize() const;
-  // The client area's pixels as shown (device indices), with or without the selection frame.
-  Raster8 ClientPixels(bool withSelectionFrame);
+  // The client area's pixels as shown (device indices), with or without the selection frame;
+  // deviceScale times larger for a screen with that many device pixels to a window pixel.
+  Raster8 ClientPixels(bool withSelectionFrame, int deviceScale = 1);
   // The value under a client position, or nothing.
   std::optional<ValueReadout> ReadoutAt(QPoint client) const;
 
@@ -156,7 +157,7 @@ class ImageWindow : public QAbstractScrollArea, public ImageChild {
   // Lays the window out as it is now (before its first paint with the frame height of a
   // window not yet shown).
   void LayOut();
-  WindowPaint Paint(bool withSelectionFrame) const;
+  WindowPaint Paint(bool withSelectionFrame, int deviceScale) const;
   bool ResizeAllowed() const;
   bool TrackingFixed() const;
   void ResizeToContent(bool forced);

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
+#include <string>
 
 namespace {
 
@@ -21,11 +22,13 @@ QtWindowFont::QtWindowFont(const QFont& font) : font_(Unsmoothed(font)), metrics
 
 int QtWindowFont::TextWidth(std::string_view text) const { return metrics_.horizontalAdvance(ToQString(text)); }
 
-OverlayMask QtWindowFont::RenderText(std::string_view text) const {
-  const std::string key(text);
+OverlayMask QtWindowFont::RenderScaledText(std::string_view text, int scale) const {
+  scale = std::max(scale, 1);
+  std::string key(text);
+  key += '\0' + std::to_string(scale);
   if (auto found = rendered_.find(key); found != rendered_.end()) return found->second;
-  const int width = TextWidth(text);
-  const int height = LineHeight();
+  const int width = TextWidth(text) * scale;
+  const int height = LineHeight() * scale;
   OverlayMask mask(std::max(width, 0), std::max(height, 0));
   if (width > 0 && height > 0) {
     QImage ink(width, height, QImage::Format_Grayscale8);
@@ -33,6 +36,7 @@ OverlayMask QtWindowFont::RenderText(std::string_view text) const {
     {
       QPainter painter(&ink);
       painter.setRenderHint(QPainter::TextAntialiasing, false);
+      painter.scale(scale, scale);
       painter.setFont(font_);
       painter.setPen(Qt::white);
       painter.drawText(0, metrics_.ascent(), ToQString(text));
@@ -44,7 +48,7 @@ OverlayMask QtWindowFont::RenderText(std::string_view text) const {
     }
   }
   if (rendered_.size() >= RENDERED_TEXTS) rendered_.clear();
-  rendered_.emplace(key, mask);
+  rendered_.emplace(std::move(key), mask);
   return mask;
 }
 

@@ -16,14 +16,16 @@ class QtWindowFont : public WindowFont {
   int LineHeight() const override { return metrics_.lineSpacing(); }
   int AverageCharWidth() const override { return metrics_.averageCharWidth(); }
   int TextWidth(std::string_view text) const override;
-  OverlayMask RenderText(std::string_view text) const override;
+  OverlayMask RenderText(std::string_view text) const override { return RenderScaledText(text, 1); }
+  // Draws the glyphs themselves scale times larger, sharp on a high-density screen.
+  OverlayMask RenderScaledText(std::string_view text, int scale) const override;
 
   const QFont& Font() const { return font_; }
 
  private:
   QFont font_;
   QFontMetrics metrics_;
-  // The same few texts are drawn at every paint (annotation, legend labels).
+  // The same few texts are drawn at every paint (annotation, legend labels), by scale.
   mutable std::unordered_map<std::string, OverlayMask> rendered_;
 };
 

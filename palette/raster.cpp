@@ -121,6 +121,32 @@ Raster8 ScaleNearest(const Raster8& source, int width, int height) {
 
 namespace {
 
+void EnlargeInto(const ByteRaster& source, ByteRaster& result, int factor) {
+  for (int y = 0; y < result.Height(); ++y) {
+    const std::uint8_t* from = source.Row(y / factor);
+    std::uint8_t* to = result.Row(y);
+    for (int x = 0; x < result.Width(); ++x) to[x] = from[x / factor];
+  }
+}
+
+}  // namespace
+
+Raster8 Enlarge(const Raster8& source, int factor) {
+  factor = std::max(factor, 1);
+  Raster8 result(source.Width() * factor, source.Height() * factor);
+  EnlargeInto(source, result, factor);
+  return result;
+}
+
+OverlayMask Enlarge(const OverlayMask& source, int factor) {
+  factor = std::max(factor, 1);
+  OverlayMask result(source.Width() * factor, source.Height() * factor);
+  EnlargeInto(source, result, factor);
+  return result;
+}
+
+namespace {
+
 // Calls change(pixel) for every raster pixel under a set pixel of the mask, whose top-left
 // pixel lies over (left, top); the parts outside the raster are skipped.
 template <typename Change>

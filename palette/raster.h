@@ -81,6 +81,9 @@ void DrawPolyline(ByteRaster& raster, const PixelPoint* points, int count, std::
 // Nearest-neighbour stretch to width x height: destination pixel (x, y) takes source pixel
 // (x * sourceWidth / width, y * sourceHeight / height).
 Raster8 ScaleNearest(const Raster8& source, int width, int height);
+// Every pixel as a factor x factor block (factor >= 1): a whole-factor enlargement.
+Raster8 Enlarge(const Raster8& source, int factor);
+OverlayMask Enlarge(const OverlayMask& source, int factor);
 
 // Exclusive-or of the overlay: where the mask is set, index i becomes 255 - i. The mask's
 // top-left pixel lies over (left, top) of the raster.

@@ -405,6 +405,28 @@ TEST_F(ImageViewTest, WindowPixelsOfAnArea) {
   EXPECT_EQ(ComposeWindowArea(view, {130, 75, 131, 76}, paint).At(0, 0), bitmap.At(4, 38));
 }
 
+// On a screen of several device pixels to a window pixel the window is composed that many
+// times larger: with a font whose larger text is its text enlarged, exactly the window pixels
+// each enlarged, wherever the area lies.
+TEST_F(ImageViewTest, WindowPixelsAtADeviceScale) {
+  ImageView view(MakeDocument(1));
+  view.Document().missingMasked = true;  // the swatch and its label too
+  ImagePalette palette;
+  FixedFont inked(16, 7, true), inkedLegend(12, 6, true);
+  view.Layout(inked, inkedLegend, options, client, FRAME_HEIGHT_BEFORE_PAINT);
+  view.SetSelection({130, 70, 150, 100});
+  WindowPaint paint{&inked, &inkedLegend, &palette.Strip(), palette.ColorCount(), true, true};
+  for (const AreaRect area : {AreaRect{0, 0, 340, 200}, AreaRect{5, 3, 300, 190}}) {
+    const Raster8 one = ComposeWindowArea(view, area, paint);
+    for (int scale : {2, 3}) {
+      WindowPaint scaled = paint;
+      scaled.deviceScale = scale;
+      EXPECT_EQ(ComposeWindowArea(view, area, scaled).Bytes(), Enlarge(one, scale).Bytes())
+          << "scale " << scale << ", area from " << area.left << "," << area.top;
+    }
+  }
+}
+
 // The window shows all it draws: its borders count in the content width, the bar's last
 // label (half a legend line below the bar) in its height, and an image with masked missing
 // values explains their colour with a framed swatch and "missing" below the bar.

@@ -30,6 +30,7 @@
 #include "gui/dialog_controls.h"
 #include "gui/histogram_dialog.h"
 #include "gui/image_window.h"
+#include "gui/window_fonts.h"
 #include "gui/menu_table.h"
 #include "gui/print_dialog.h"
 #include "report/recording_prompt.h"
@@ -141,6 +142,18 @@ class ImageWindowTest : public QObject {
   }
   void cleanup() {
     if (state->dataset.handleValid) CloseDataset(state->dataset);
+  }
+
+  void textsAreDrawnSharpAtADeviceScale() {
+    const QtWindowFont font(QApplication::font());
+    const OverlayMask one = font.RenderText("Mg 8.5"), two = font.RenderScaledText("Mg 8.5", 2);
+    QCOMPARE(two.Width(), 2 * one.Width());
+    QCOMPARE(two.Height(), 2 * one.Height());
+    int ink = 0;
+    for (std::uint8_t bit : two.Bytes()) ink += bit;
+    QVERIFY(ink > 0);
+    // The glyphs drawn at twice the size, not the small ones in blocks.
+    QVERIFY(two.Bytes() != Enlarge(one, 2).Bytes());
   }
 
   void layoutOnTheScreen() {
