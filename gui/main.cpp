@@ -60,6 +60,12 @@ int main(int argc, char** argv) {
   MainFrame& frame = program.Frame();
   prompt.SetOwner(&frame);
   instance.SetActivationHandler([&frame] { BringToFront(&frame); });
+  // Closing the main window ends the program, whatever other window is still up: no box may
+  // come after it, and every event loop, a box's included, is told to end.
+  frame.SetClosedHandler([&prompt] {
+    prompt.SetEnding();
+    QCoreApplication::quit();
+  });
   frame.show();
   if (!line.file.empty()) {
     const std::string file =

@@ -721,6 +721,7 @@ void MainFrame::closeEvent(QCloseEvent* event) {
   logWindow_->close();
   playPanel_->hide();
   QMainWindow::closeEvent(event);
+  if (event->isAccepted() && onClosed_) onClosed_();
 }
 
 void MainFrame::dragEnterEvent(QDragEnterEvent* event) {

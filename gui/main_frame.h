@@ -56,6 +56,8 @@ class MainFrame : public QMainWindow, public SettingsWindow, public ImageWindowH
   // dialog and ends it, so that no modal loop runs.
   using DialogRunner = std::function<int(QDialog&)>;
   void SetDialogRunner(DialogRunner runner) { runDialog_ = std::move(runner); }
+  // Called when the frame has closed (the close accepted): the program's end.
+  void SetClosedHandler(std::function<void()> handler) { onClosed_ = std::move(handler); }
 
   // Sets every command's gray state and check mark, the map pop-ups and the Window menu's
   // list of image windows from the program's state, and clears the observer's pending kinds.
@@ -159,4 +161,5 @@ class MainFrame : public QMainWindow, public SettingsWindow, public ImageWindowH
   std::weak_ptr<ImageDocument> drawing_;
   // The window the image being made goes into instead of a new one, or null.
   ImageChild* replacing_ = nullptr;
+  std::function<void()> onClosed_;
 };

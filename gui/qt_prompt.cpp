@@ -87,6 +87,7 @@ QWidget* QtPrompt::Owner() const {
 }
 
 int QtPrompt::Ask(const PromptMessage& message) {
+  if (ending_) return SafeAnswer(message.buttons);
   const std::unique_ptr<QMessageBox> box = MakeMessageBox(message, Owner());
   box->exec();  // modal as MakeMessageBox set it
   QAbstractButton* clicked = box->clickedButton();
@@ -97,6 +98,7 @@ int QtPrompt::Ask(const PromptMessage& message) {
 void QtPrompt::Beep() { QApplication::beep(); }
 
 std::optional<std::string> QtPrompt::AskFileName(const FileNameRequest& request) {
+  if (ending_) return std::nullopt;
   const std::unique_ptr<QFileDialog> dialog = MakeFileDialog(request, Owner());
   if (RunWindowModal(*dialog) != QDialog::Accepted) return std::nullopt;
   const QStringList files = dialog->selectedFiles();

@@ -26,6 +26,9 @@ class QtPrompt : public Prompt {
   explicit QtPrompt(QWidget* owner = nullptr) : owner_(owner) {}
 
   void SetOwner(QWidget* owner) { owner_ = owner; }
+  // The program is ending: from now on questions get their safe answer and file names none,
+  // without a box that could keep it from ending.
+  void SetEnding() { ending_ = true; }
 
   int Ask(const PromptMessage& message) override;
   void Beep() override;
@@ -36,4 +39,5 @@ class QtPrompt : public Prompt {
   QWidget* Owner() const;
 
   QPointer<QWidget> owner_;
+  bool ending_ = false;
 };

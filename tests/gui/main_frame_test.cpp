@@ -826,6 +826,14 @@ class MainFrameTest : public QObject, private ProgramHarness {
     QCOMPARE(panel.shown, 1);
   }
 
+  void closingTheFrameCallsItsClosedHandler() {
+    ShowFrame();
+    int closed = 0;
+    Frame().SetClosedHandler([&closed] { ++closed; });
+    Frame().close();
+    QCOMPARE(closed, 1);
+  }
+
   void theHelpWindowOpensClearOfTheMenuBar() {
     ShowFrame();
     // A small frame at the screen's top left: the help window has no room beside it.

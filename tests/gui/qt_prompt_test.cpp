@@ -62,6 +62,30 @@ class QtPromptTest : public QObject {
     QCOMPARE(AnswerOf(QMessageBox::No), 7);
   }
 
+  // Once the program is ending nothing is shown: a box then could keep it from ending.
+  void anEndingProgramAnswersWithoutABox() {
+    QtPrompt prompt;
+    bool boxShown = false;
+    // Should a box be shown, close it so that the test goes on, and remember it.
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, [&boxShown] {
+      if (QWidget* modal = QApplication::activeModalWidget()) {
+        boxShown = true;
+        modal->close();
+      }
+    });
+    watch.start(50);
+    prompt.SetEnding();
+    PromptMessage question;
+    question.caption = "ZEPH";
+    question.text = "Save the palette?";
+    question.buttons = PromptButtons::YesNoCancel;
+    QCOMPARE(prompt.Ask(question), ANSWER_CANCEL);
+    QVERIFY(!prompt.AskFileName(FileNameRequest{}));
+    QTest::qWait(120);
+    QVERIFY(!boxShown);
+  }
+
   void fileDialogsTakeCaptionFolderPatternAndExtension() {
     FileNameRequest open;
     open.caption = "Open HVX File";

@@ -61,9 +61,8 @@ fail() {
 }
 
 source "$(dirname "$0")/xvfb_lib.sh"
-# The X server, on a display number of its own: a free one in a range no desktop uses.
-start_xvfb $((200 + $$ % 500)) 1280x1024x24 ||
-  skip "Xvfb did not start: $(cat "$work"/xvfb*.err 2>/dev/null | head -c 300)"
+# The X server, on a display number of its own.
+start_xvfb 1280x1024x24 || skip "Xvfb did not start: $(cat "$work"/xvfb*.err 2>/dev/null | head -c 300)"
 export DISPLAY=$xvfb_display
 wait_until 5 xdotool getdisplaygeometry >/dev/null 2>&1 || skip "no X server answers on $DISPLAY"
 

@@ -37,11 +37,10 @@ fail() {
 }
 
 source "$(dirname "$0")/xvfb_lib.sh"
-first=$((300 + $$ % 400))
-start_xvfb "$first" 1024x768x24 || skip "Xvfb did not start"
+start_xvfb 1024x768x24 || skip "Xvfb did not start"
 display_a=$xvfb_display
 pids+=("$xvfb_pid")
-start_xvfb $((${display_a#:} + 1)) 1024x768x24 || skip "a second Xvfb did not start"
+start_xvfb 1024x768x24 || skip "a second Xvfb did not start"
 display_b=$xvfb_display
 pids+=("$xvfb_pid")
 for d in "$display_a" "$display_b"; do

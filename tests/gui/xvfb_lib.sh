@@ -11,23 +11,22 @@ wait_until() {
   done
 }
 
-# start_xvfb FIRST SIZE: an X server of SIZE (WxHxDEPTH) on the first free display number from
-# FIRST on, its errors in $work/xvfbN.err; sets xvfb_display and xvfb_pid. False when none of
-# 30 numbers gave one.
+# start_xvfb SIZE: an X server of SIZE (WxHxDEPTH) on a display number it picks itself among
+# the free ones (so that tests started together never share one), its errors in
+# $work/xvfbN.err; sets xvfb_display and xvfb_pid. False when it did not start.
 start_xvfb() {
-  local n pid
-  for n in $(seq "$1" $(($1 + 30))); do
-    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-    Xvfb ":$n" -screen 0 "$2" -nolisten tcp 2>"$work/xvfb$n.err" &
-    pid=$!
-    if wait_until 10 bash -c "[ -S /tmp/.X11-unix/X$n ] || ! kill -0 $pid 2>/dev/null" &&
-      kill -0 "$pid" 2>/dev/null; then
-      xvfb_display=":$n"
-      xvfb_pid=$pid
-      return 0
-    fi
-    kill "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
-  done
+  local number_file pid n
+  number_file=$(mktemp "$work/xvfb-display-XXXXXX")
+  Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp 3>"$number_file" 2>"$number_file.err" &
+  pid=$!
+  if wait_until 10 bash -c "[ -s '$number_file' ] || ! kill -0 $pid 2>/dev/null" && [ -s "$number_file" ]; then
+    n=$(tr -dc 0-9 <"$number_file")
+    mv "$number_file.err" "$work/xvfb$n.err"
+    xvfb_display=":$n"
+    xvfb_pid=$pid
+    return 0
+  fi
+  kill "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
   return 1
 }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Runs zeph_monkey on an Xvfb display of its own (a free display number in a range no desktop
-# uses): SECONDS of random input with SEED, zeph opening the files of the pool.
+# Runs zeph_monkey on an Xvfb display of its own (a free display number it picks itself):
+# SECONDS of random input with SEED, zeph opening the files of the pool.
 #
 # usage: run_monkey.sh ZEPH_MONKEY ZEPH SECONDS SEED [FILE-OR-FOLDER...]
 # Exit status 0 passed, 1 failed, 77 skipped (no X server can be started here). The work folder
@@ -24,24 +24,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-first=$((700 + $$ % 200))
-for n in $(seq "$first" $((first + 30))); do
-  [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp 2>"$work/xvfb.err" &
-  xvfb_pid=$!
-  for _ in $(seq 50); do
-    [ -S "/tmp/.X11-unix/X$n" ] || ! kill -0 "$xvfb_pid" 2>/dev/null && break
-    sleep 0.2
-  done
-  if [ -S "/tmp/.X11-unix/X$n" ] && kill -0 "$xvfb_pid" 2>/dev/null; then
-    display=":$n"
-    break
-  fi
-  kill "$xvfb_pid" 2>/dev/null
-  wait "$xvfb_pid" 2>/dev/null
-  xvfb_pid=
-done
-[ -n "$xvfb_pid" ] || skip "Xvfb did not start: $(head -c 300 "$work/xvfb.err")"
+source "$(dirname "$0")/../gui/xvfb_lib.sh"
+start_xvfb 1280x1024x24 || skip "Xvfb did not start: $(cat "$work"/xvfb*.err 2>/dev/null | head -c 300)"
+display=$xvfb_display
 
 "$monkey" --zeph "$zeph" --display "$display" --work "$work" --seconds "$seconds" \
   --seed "$seed" --suppressions "$(cd "$(dirname "$0")" && pwd)/lsan.supp" "$@"
