@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMainWindow>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
@@ -174,11 +173,7 @@ QString HelpWindow::CurrentTopic() const {
 
 void HelpWindow::Present() {
   if (isMinimized()) showNormal();
-  // The first time, beside the main frame; later where the user left it.
-  if (!placed_) {
-    if (const auto* frame = qobject_cast<const QMainWindow*>(parentWidget())) PlaceBesideFrame(*this, *frame);
-    placed_ = true;
-  }
+  PlaceBesideFrameOnce(*this, placed_);
   show();
   raise();
   activateWindow();

@@ -8,7 +8,6 @@
 #include <QHBoxLayout>
 #include <QHideEvent>
 #include <QLabel>
-#include <QMainWindow>
 #include <QShowEvent>
 #include <QVBoxLayout>
 #include <tuple>
@@ -260,11 +259,7 @@ void PlayPanel::OnShowTool() {
   if (isMinimized()) {
     showNormal();
   } else if (isHidden()) {
-    // The first time, beside the main frame; later where the user left it.
-    if (!placed_) {
-      if (const auto* frame = qobject_cast<const QMainWindow*>(parentWidget())) PlaceBesideFrame(*this, *frame);
-      placed_ = true;
-    }
+    PlaceBesideFrameOnce(*this, placed_);
     show();
   }
   raise();

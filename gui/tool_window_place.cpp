@@ -26,3 +26,9 @@ void PlaceBesideFrame(QWidget& tool, const QMainWindow& frame) {
                                                menuBottom, outer.width(), outer.height());
   tool.move(p.x, p.y);
 }
+
+void PlaceBesideFrameOnce(QWidget& tool, bool& placed) {
+  if (placed) return;
+  if (const auto* frame = qobject_cast<const QMainWindow*>(tool.parentWidget())) PlaceBesideFrame(tool, *frame);
+  placed = true;
+}

@@ -7,3 +7,6 @@ class QWidget;
 
 // Moves the hidden tool window beside the frame on the frame's screen.
 void PlaceBesideFrame(QWidget& tool, const QMainWindow& frame);
+// The first time (placed false), moves the tool window beside its parent, the main frame, and
+// sets placed; later it opens where the user left it.
+void PlaceBesideFrameOnce(QWidget& tool, bool& placed);
