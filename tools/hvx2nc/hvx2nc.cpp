@@ -34,10 +34,7 @@ const char HELP[] =
     "Exit status: 0 converted; 1 the input cannot be read or converted, or the output cannot be\n"
     "written (nothing of it is left behind); 2 a bad command line.\n";
 
-int BadCommandLine(const std::string& why) {
-  std::fprintf(stderr, "hvx2nc: %s\n%s", why.c_str(), USAGE);
-  return 2;
-}
+int BadCommandLine(const std::string& why) { return ::BadCommandLine("hvx2nc", USAGE, why); }
 
 }  // namespace
 

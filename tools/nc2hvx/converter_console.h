@@ -21,6 +21,12 @@ inline std::vector<std::string> SplitList(const std::string& text) {
   return items;
 }
 
+// Says what is wrong with the command line and how it goes; returns the exit status 2.
+inline int BadCommandLine(const char* program, const char* usage, const std::string& why) {
+  std::fprintf(stderr, "%s: %s\n%s", program, why.c_str(), usage);
+  return 2;
+}
+
 // Warnings and, for large inputs (many megabytes or many records), a progress line on standard
 // error, rewritten as each percent of the records is done; each line led by the program's name.
 class ConsoleListener : public ConversionListener {

@@ -50,10 +50,7 @@ const char HELP[] =
     "Exit status: 0 converted; 1 the input cannot be read or converted, or the output cannot be\n"
     "written (nothing of it is left behind); 2 a bad command line.\n";
 
-int BadCommandLine(const std::string& why) {
-  std::fprintf(stderr, "nc2hvx: %s\n%s", why.c_str(), USAGE);
-  return 2;
-}
+int BadCommandLine(const std::string& why) { return ::BadCommandLine("nc2hvx", USAGE, why); }
 
 }  // namespace
 
