@@ -30,9 +30,9 @@
 #include "gui/dialog_controls.h"
 #include "gui/histogram_dialog.h"
 #include "gui/image_window.h"
-#include "gui/window_fonts.h"
 #include "gui/menu_table.h"
 #include "gui/print_dialog.h"
+#include "gui/window_fonts.h"
 #include "report/recording_prompt.h"
 #include "report/string_table.h"
 
