@@ -170,7 +170,9 @@ TEST(NetcdfConventions, UnsignedValuesKeepTheirRangeBeforeScaling) {
           }
           NC_CHECK(nc_put_var_schar(nc, VarId(nc, "cloud"), b.data()));
           NC_CHECK(nc_put_var_short(nc, VarId(nc, "radiance"), s.data()));
-          if (nc4) NC_CHECK(nc_put_var_ushort(nc, VarId(nc, "counts"), u.data()));
+          if (nc4) {
+            NC_CHECK(nc_put_var_ushort(nc, VarId(nc, "counts"), u.data()));
+          }
         });
     if (HasFatalFailure()) return;
     const Converted c = Convert(input, dir.File("unsigned.hvx"));

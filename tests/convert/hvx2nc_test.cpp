@@ -154,7 +154,9 @@ TEST_P(Hvx2ncDataTest, ReadsBackThroughTheNetcdfLibrary) {
     EXPECT_EQ(NcNumber(nc, var, "valid_min"), hvx.Number("VALIDMIN", v.number));
     EXPECT_EQ(NcNumber(nc, var, "valid_max"), hvx.Number("VALIDMAX", v.number));
     const double fill = hvx.Number("FILLVAL", v.number);
-    if (!std::isnan(fill)) EXPECT_EQ(NcNumber(nc, var, "_FillValue"), fill);
+    if (!std::isnan(fill)) {
+      EXPECT_EQ(NcNumber(nc, var, "_FillValue"), fill);
+    }
     int shuffle = 0, deflate = 0, level = 0, storage = 0;
     std::size_t chunks[3] = {};
     NC_CHECK(nc_inq_var_deflate(nc, var, &shuffle, &deflate, &level));
