@@ -5,7 +5,8 @@
 
 #include "app/vector_state.h"
 
-SpaceBarCancel::SpaceBarCancel(Reporter& reporter) : reporter_(reporter) {}
+SpaceBarCancel::SpaceBarCancel(Reporter& reporter, int eventIntervalMs)
+    : reporter_(reporter), eventIntervalMs_(eventIntervalMs) {}
 
 void SpaceBarCancel::SetProgress(std::function<void()> repaint, int intervalMs) {
   repaint_ = std::move(repaint);
@@ -46,6 +47,8 @@ bool SpaceBarCancel::eventFilter(QObject* watched, QEvent* event) {
 }
 
 std::int16_t SpaceBarCancel::CheckDrawingCancel() {
+  if (sinceEvents_.isValid() && sinceEvents_.elapsed() < eventIntervalMs_) return 0;
+  sinceEvents_.start();
   spaceReleased_ = false;
   QCoreApplication* app = QCoreApplication::instance();
   if (app) {

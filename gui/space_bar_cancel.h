@@ -15,18 +15,22 @@
 
 class SpaceBarCancel final : public QObject, public DrawingCancel {
  public:
-  // reporter logs "Drawing canceled by user" and beeps.
-  explicit SpaceBarCancel(Reporter& reporter);
+  // reporter logs "Drawing canceled by user" and beeps. The waiting events are processed at
+  // most every eventIntervalMs: the renderer checks many thousand times a second, and each
+  // round of the event loop costs more than the cells drawn between two checks.
+  explicit SpaceBarCancel(Reporter& reporter, int eventIntervalMs = EVENT_INTERVAL_MS);
 
   // Called at most every interval milliseconds from CheckDrawingCancel (and at the first
   // check): show what was drawn so far. Empty: nothing is repainted.
   void SetProgress(std::function<void()> repaint, int intervalMs = REPAINT_INTERVAL_MS);
 
-  // Processes the waiting events; 1 when a released space bar was among them (logged and
-  // beeped), else 0.
+  // Processes the waiting events (when the interval has passed since the last time; always
+  // at the first check); 1 when a released space bar was among them (logged and beeped),
+  // else 0.
   std::int16_t CheckDrawingCancel() override;
 
   static constexpr int REPAINT_INTERVAL_MS = 30;
+  static constexpr int EVENT_INTERVAL_MS = 5;
 
   // Whether a key or mouse event of this type is held back during a drawing.
   static bool Swallowed(const QEvent* event);
@@ -38,6 +42,8 @@ class SpaceBarCancel final : public QObject, public DrawingCancel {
   Reporter& reporter_;
   std::function<void()> repaint_;
   int intervalMs_ = 100;
+  int eventIntervalMs_;
   QElapsedTimer sinceRepaint_;
+  QElapsedTimer sinceEvents_;
   bool spaceReleased_ = false;
 };

@@ -281,7 +281,7 @@ class ImageDialogsTest : public QObject {
 
   void spaceBarStopsADrawing() {
     RecordingPrompt prompt;
-    SpaceBarCancel cancel(prompt);
+    SpaceBarCancel cancel(prompt, 0);
     QWidget target;
     target.show();
     int keys = 0;
@@ -319,6 +319,16 @@ class ImageDialogsTest : public QObject {
     QCoreApplication::postEvent(&target, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a"));
     QCoreApplication::processEvents();
     QCOMPARE(keys, 1);
+
+    // The events are looked at most once an interval: a check right after one that looked
+    // goes on without looking, and the released space bar waits for the next.
+    SpaceBarCancel seldom(prompt, 60000);
+    QCOMPARE(seldom.CheckDrawingCancel(), 0);
+    QCoreApplication::postEvent(&target, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, " "));
+    QCOMPARE(seldom.CheckDrawingCancel(), 0);
+    QCOMPARE(prompt.BeepCount(), 1);
+    QCoreApplication::processEvents();  // delivered to the window, the drawing being over
+    QCOMPARE(keys, 2);
   }
 
   void aMapShowsItsProgressWhileItIsDrawn() {
@@ -342,7 +352,7 @@ class ImageDialogsTest : public QObject {
       }
     } paints;
     window.viewport()->installEventFilter(&paints);
-    SpaceBarCancel cancel(prompt);
+    SpaceBarCancel cancel(prompt, 0);
     cancel.SetProgress([&window] { window.DocumentChanged(); }, 0);
     FillRect(map->bitmap, 0, 0, 30, 15, 10);  // the renderer's first rows
     QCOMPARE(cancel.CheckDrawingCancel(), 0);
