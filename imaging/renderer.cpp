@@ -44,6 +44,8 @@ HvxStatus RenderGlobe(const GlobeRenderSettings& settings, RenderGrids& grids, c
         missing[i] = std::isnan(v) || (settings.fillValue && v == *settings.fillValue);
       }
     }
+    // With nothing missing there is nothing to look for around each cell.
+    if (std::find(missing.begin(), missing.end(), char{1}) == missing.end()) missing.clear();
     RaiseToMinimum(grids.values.data(), cells, range.min);
   }
   const std::vector<char> unplaceableColumns = MarkUnplaceableCells(grids);
