@@ -58,16 +58,16 @@ struct LongRowFile {
   std::string name;
   std::string valueFile;
   LongRowFile() {
-    FileLayout spec;
-    spec.singleFile = false;
+    FileLayout layout;
+    layout.singleFile = false;
     VarLayout v;
     v.name = "FIELD";
     v.dimSizes = {LONG_ROWS, LONG_COLUMNS};
-    v.records = {EncodeRamp(REAL4, spec.encoding, LONG_ROWS * LONG_COLUMNS, -1000, 0.0002)};
-    spec.zVars = {v};
-    spec.attrs = {{"SCALEMIN", VARIABLE_SCOPE, {}, {{0, REAL4, 1, EncodeValues(REAL4, spec.encoding, {-1000})}}},
-                  {"SCALEMAX", VARIABLE_SCOPE, {}, {{0, REAL4, 1, EncodeValues(REAL4, spec.encoding, {7000})}}}};
-    const BuiltFile built = WriteHvxFile(dir.path(), "long", spec);
+    v.records = {EncodeRamp(REAL4, layout.encoding, LONG_ROWS * LONG_COLUMNS, -1000, 0.0002)};
+    layout.zVars = {v};
+    layout.attrs = {{"SCALEMIN", VARIABLE_SCOPE, {}, {{0, REAL4, 1, EncodeValues(REAL4, layout.encoding, {-1000})}}},
+                    {"SCALEMAX", VARIABLE_SCOPE, {}, {{0, REAL4, 1, EncodeValues(REAL4, layout.encoding, {7000})}}}};
+    const BuiltFile built = WriteHvxFile(dir.path(), "long", layout);
     name = built.name;
     valueFile = built.zValueFiles[0];
   }
