@@ -5,7 +5,6 @@
 // moves, and the work from a finished frame to the window's pixels (the new document and the
 // window area composed from it).
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -18,21 +17,10 @@
 #include "app/program_state.h"
 #include "app/window_image_request.h"
 #include "app/window_raster.h"
+#include "bench/etopo5_bench_file.h"
 #include "report/prompt.h"
-#ifdef ZEPH_LIVE_BENCH_NETCDF
-#include "convert/netcdf_to_hvx.h"
-#endif
 
 namespace {
-
-// CPU time of the whole process (every thread) in milliseconds: the renderer plans on two
-// threads, and on a busy machine the wall clock says more about the neighbours.
-double ProcessCpuMs() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
-         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
-}
 
 class QuietReporter final : public Reporter {
  public:
@@ -50,25 +38,6 @@ struct LiveCase {
   std::unique_ptr<LiveMapSource> source;
   std::string error;
 };
-
-std::string Etopo5File() {
-#ifdef ZEPH_LIVE_BENCH_NETCDF
-  static const std::string made = [] {
-    const std::string folder = (std::filesystem::temp_directory_path() / "zeph-live-bench").string();
-    std::filesystem::create_directories(folder);
-    const std::string output = folder + "/etopo5.hvx";
-    if (!std::filesystem::exists(output)) {
-      ConversionOptions options;
-      options.variables = {"ROSE"};
-      if (!ConvertNetcdfToHvx(std::string(ZEPH_FERRET_DATA) + "/etopo5.cdf", output, options).ok) return std::string();
-    }
-    return output;
-  }();
-  return made;
-#else
-  return {};
-#endif
-}
 
 LiveCase& Case(int minutes) {
   static std::map<int, std::unique_ptr<LiveCase>> cases;

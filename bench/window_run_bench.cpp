@@ -3,7 +3,6 @@
 // space bar, and Page Down on coads (the next record of an as-is image in its window). The
 // program runs on Qt's offscreen platform, as the window tests do.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -14,23 +13,12 @@
 #include "app/command_ids.h"
 #include "app/program_state.h"
 #include "app/vector_state.h"
+#include "bench/etopo5_bench_file.h"
 #include "gui/main_frame.h"
 #include "gui/program.h"
 #include "report/recording_prompt.h"
-#ifdef ZEPH_LIVE_BENCH_NETCDF
-#include "convert/netcdf_to_hvx.h"
-#endif
 
 namespace {
-
-// CPU time of the whole process (every thread) in milliseconds: the renderer plans on two
-// threads, and on a busy machine the wall clock says more about the neighbours.
-double ProcessCpuMs() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
-         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
-}
 
 QApplication& App() {
   static int argc = 1;
@@ -41,22 +29,6 @@ QApplication& App() {
     return new QApplication(argc, argv);
   }();
   return *app;
-}
-
-std::string Etopo5File() {
-#ifdef ZEPH_LIVE_BENCH_NETCDF
-  const std::string folder = (std::filesystem::temp_directory_path() / "zeph-live-bench").string();
-  std::filesystem::create_directories(folder);
-  const std::string output = folder + "/etopo5.hvx";
-  if (!std::filesystem::exists(output)) {
-    ConversionOptions options;
-    options.variables = {"ROSE"};
-    if (!ConvertNetcdfToHvx(std::string(ZEPH_FERRET_DATA) + "/etopo5.cdf", output, options).ok) return {};
-  }
-  return output;
-#else
-  return {};
-#endif
 }
 
 struct Desktop {

@@ -39,13 +39,15 @@ HvxStatus RenderGlobe(const GlobeRenderSettings& settings, RenderGrids& grids, c
   if (!grids.Streamed()) {
     if (settings.maskFill) {
       missing.resize(cells);
+      bool anyMissing = false;
       for (std::size_t i = 0; i < cells; ++i) {
         const float v = grids.values[i];
         missing[i] = std::isnan(v) || (settings.fillValue && v == *settings.fillValue);
+        anyMissing = anyMissing || missing[i];
       }
+      // With nothing missing there is nothing to look for around each cell.
+      if (!anyMissing) missing.clear();
     }
-    // With nothing missing there is nothing to look for around each cell.
-    if (std::find(missing.begin(), missing.end(), char{1}) == missing.end()) missing.clear();
     RaiseToMinimum(grids.values.data(), cells, range.min);
   }
   const std::vector<char> unplaceableColumns = MarkUnplaceableCells(grids);
