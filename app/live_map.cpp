@@ -64,6 +64,10 @@ std::unique_ptr<LiveMapSource> LiveMapSource::Read(const ImageRequest& request, 
   source->projectionType_ = shown.projection.Type();
   source->overlayFlags_ = shown.overlayFlags;
   source->coastFileName_ = request.coastFileName;
+  // Prepared once, after the preview grid was thinned from the grid as read: every frame then
+  // draws from the same grids without copying them.
+  source->exactPrepared_ = PrepareGlobeGrids(source->exact_.settings, source->exact_.grids);
+  source->previewPrepared_ = PrepareGlobeGrids(source->preview_.settings, source->preview_.grids);
   return source;
 }
 
@@ -81,10 +85,8 @@ LiveFrame LiveMapSource::Draw(const MapViewpoint& view, bool preview, DrawingCan
     frame.overlay =
         DrawOverlays(source.settings.mapWidth, source.settings.mapHeight, overlayFlags_, projection, services);
   }
-  // The renderer prepares the values it is given in place (missing values marked, values below
-  // the range raised to it): each frame starts from the grids as read.
-  RenderGrids grids = source.grids;
-  RenderGlobe(source.settings, grids, projection, frame.map, cancel, preview ? nullptr : &frame.cellIndex);
+  DrawPreparedGlobe(source.settings, source.grids, preview ? previewPrepared_ : exactPrepared_, projection, frame.map,
+                    cancel, preview ? nullptr : &frame.cellIndex);
   return frame;
 }
 

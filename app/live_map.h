@@ -53,6 +53,8 @@ class LiveMapSource {
  private:
   GlobeSource exact_;
   GlobeSource preview_;
+  GlobePreparation exactPrepared_;
+  GlobePreparation previewPrepared_;
   std::size_t previewStep_ = 1;
   std::int16_t projectionType_ = PROJECTION_ORTHOGRAPHIC;
   std::uint16_t overlayFlags_ = 0;

@@ -104,6 +104,13 @@ void CellPlanner::Neighbourhood(std::size_t r, std::ptrdiff_t cc, bool& invalid,
   moved = (lonMin < 0.0) != (lonMax < 0.0) && lonMax - lonMin > 200.0;
 }
 
+namespace {
+
+bool SamePixelRow(const PixelPoint (&p)[4]) { return p[0].y == p[1].y && p[0].y == p[2].y && p[0].y == p[3].y; }
+bool SamePixelColumn(const PixelPoint (&p)[4]) { return p[0].x == p[1].x && p[0].x == p[2].x && p[0].x == p[3].x; }
+
+}  // namespace
+
 void CellPlanner::PlanCell(std::size_t r, std::size_t c, CellDrawing& d, ShadedPixels* shaded) {
   const CellGrid& grid = c_.grid;
   const GlobeProjector& projector = c_.projector;
@@ -156,15 +163,20 @@ void CellPlanner::PlanCell(std::size_t r, std::size_t c, CellDrawing& d, ShadedP
   }
   if (!drawable) return;
   for (int j = 0; j < 4; ++j) d.pixels[j] = corners[j]->pixel;
+  const bool shade = c_.bilinear && !cellMissing && !neighbourMissing;
+  // A filled quadrilateral within one pixel row or one pixel column fills no pixel: its scan
+  // rows pass above and below all its corners, or each of its spans starts and ends at the
+  // same pixel. Cells far smaller than a pixel mostly are such, and need no painting.
+  if (!shade && (SamePixelRow(d.pixels) || SamePixelColumn(d.pixels))) return;
   d.kind = CellDrawing::QUAD;
   if (cellMissing) {
     d.index = DEVICE_INDEX_MISSING;
-  } else if (c_.bilinear && !neighbourMissing) {
+  } else if (shade) {
     d.kind = CellDrawing::SHADED;
     d.firstSpan = d.spanCount = 0;
     // A quadrilateral within one pixel row shades no pixel: its scan rows pass above and
     // below all its corners.
-    if (d.pixels[0].y == d.pixels[1].y && d.pixels[0].y == d.pixels[2].y && d.pixels[0].y == d.pixels[3].y) return;
+    if (SamePixelRow(d.pixels)) return;
     double u[4], v[4], w[4];
     for (int j = 0; j < 4; ++j) {
       if (!corners[j]->anglesDone) {

@@ -19,25 +19,38 @@ ResamplingMode ResamplingModeForStyle(int renderingStyle) {
   }
 }
 
-HvxStatus RenderGlobe(const GlobeRenderSettings& settings, RenderGrids& grids, const MapProjection& projection,
-                      Raster8& map, DrawingCancel& cancel, std::vector<std::int32_t>* cellIndex) {
-  const GlobeRange range = MakeGlobeRange(settings.scaleMin, settings.scaleMax);
-  const double s = projection.Scale();
+namespace {
+
+// Whether the grids hold what a render needs: their positions and (when held) their values.
+bool HoldsDrawableGrids(const RenderGrids& grids) {
   const std::size_t rows = grids.rows;
   const std::size_t columns = grids.columns;
   const std::size_t cells = rows * columns;
   const bool positionsHeld =
       grids.StreamsPositions() || (grids.latitude.size() >= (grids.separable ? rows : cells) &&
                                    grids.longitude.size() >= (grids.separable ? columns : cells));
-  if (!positionsHeld || (!grids.Streamed() && grids.values.size() < cells)) {
-    return HVX_OK;  // nothing that could be drawn
-  }
+  return positionsHeld && (grids.Streamed() || grids.values.size() >= cells);
+}
+
+}  // namespace
+
+HvxStatus RenderGlobe(const GlobeRenderSettings& settings, RenderGrids& grids, const MapProjection& projection,
+                      Raster8& map, DrawingCancel& cancel, std::vector<std::int32_t>* cellIndex) {
+  if (!HoldsDrawableGrids(grids)) return HVX_OK;  // nothing that could be drawn
+  const GlobePreparation preparation = PrepareGlobeGrids(settings, grids);
+  return DrawPreparedGlobe(settings, grids, preparation, projection, map, cancel, cellIndex);
+}
+
+GlobePreparation PrepareGlobeGrids(const GlobeRenderSettings& settings, RenderGrids& grids) {
+  GlobePreparation prepared;
+  if (!HoldsDrawableGrids(grids)) return prepared;
+  const GlobeRange range = MakeGlobeRange(settings.scaleMin, settings.scaleMax);
+  const std::size_t cells = grids.rows * grids.columns;
   // Missing values, when they are to be shown as missing: found before values below the
   // minimum are raised to it (streamed values as their rows are fetched).
-  const ValuePreparation preparation{settings.maskFill, settings.fillValue, range.min};
-  std::vector<char> missing;
   if (!grids.Streamed()) {
     if (settings.maskFill) {
+      std::vector<char>& missing = prepared.missing;
       missing.resize(cells);
       bool anyMissing = false;
       for (std::size_t i = 0; i < cells; ++i) {
@@ -50,7 +63,20 @@ HvxStatus RenderGlobe(const GlobeRenderSettings& settings, RenderGrids& grids, c
     }
     RaiseToMinimum(grids.values.data(), cells, range.min);
   }
-  const std::vector<char> unplaceableColumns = MarkUnplaceableCells(grids);
+  prepared.unplaceableColumns = MarkUnplaceableCells(grids);
+  prepared.wrapsAround = grids.StreamsPositions() ? grids.wrapsAround : GridWrapsAround(grids);
+  return prepared;
+}
+
+HvxStatus DrawPreparedGlobe(const GlobeRenderSettings& settings, RenderGrids& grids,
+                            const GlobePreparation& preparation, const MapProjection& projection, Raster8& map,
+                            DrawingCancel& cancel, std::vector<std::int32_t>* cellIndex) {
+  if (!HoldsDrawableGrids(grids)) return HVX_OK;  // nothing that could be drawn
+  const GlobeRange range = MakeGlobeRange(settings.scaleMin, settings.scaleMax);
+  const double s = projection.Scale();
+  const std::size_t rows = grids.rows;
+  const std::size_t columns = grids.columns;
+  const ValuePreparation valuePreparation{settings.maskFill, settings.fillValue, range.min};
 
   try {
     map = Raster8(settings.mapWidth, settings.mapHeight, MAP_BACKGROUND);
@@ -70,17 +96,17 @@ HvxStatus RenderGlobe(const GlobeRenderSettings& settings, RenderGrids& grids, c
   std::optional<RowWindow> window;
   if (grids.Streamed()) {
     try {
-      window.emplace(grids, STRIP_ROWS, preparation);
+      window.emplace(grids, STRIP_ROWS, valuePreparation);
     } catch (const std::exception&) {
       return BAD_MALLOC;
     }
   }
   const GlobeProjector projector(projection);
-  const CellGrid grid(grids, grids.StreamsPositions() ? grids.wrapsAround : GridWrapsAround(grids), unplaceableColumns,
-                      &missing, window ? &*window : nullptr);
+  const CellGrid grid(grids, preparation.wrapsAround, preparation.unplaceableColumns, &preparation.missing,
+                      window ? &*window : nullptr);
   const bool bilinear = settings.resamplingMode == RESAMPLE_BILINEAR;
   std::optional<SeparableTables> tables;
-  if (grids.separable) tables.emplace(grids, grid, unplaceableColumns);
+  if (grids.separable) tables.emplace(grids, grid, preparation.unplaceableColumns);
   const RenderContext context{
       grids,
       grid,

@@ -52,3 +52,21 @@ struct GlobeRenderSettings {
 // failed fetch (the render stops there) or BAD_MALLOC.
 HvxStatus RenderGlobe(const GlobeRenderSettings& settings, RenderGrids& grids, const MapProjection& projection,
                       Raster8& map, DrawingCancel& cancel, std::vector<std::int32_t>* cellIndex = nullptr);
+
+// What RenderGlobe works out from the grids before it draws: the cells whose value is missing
+// (none marked when nothing is missing or missing values are not shown), the columns whose
+// longitude cannot be placed, and whether the grid wraps round. Preparing changes the grids in
+// place (held values below the minimum raised to it, unplaceable positions marked), so that
+// prepared grids can be drawn again and again, with one projection after another, without
+// being prepared or copied each time.
+struct GlobePreparation {
+  std::vector<char> missing;
+  std::vector<char> unplaceableColumns;
+  bool wrapsAround = false;
+};
+GlobePreparation PrepareGlobeGrids(const GlobeRenderSettings& settings, RenderGrids& grids);
+
+// RenderGlobe's drawing, of grids prepared with the same settings.
+HvxStatus DrawPreparedGlobe(const GlobeRenderSettings& settings, RenderGrids& grids,
+                            const GlobePreparation& preparation, const MapProjection& projection, Raster8& map,
+                            DrawingCancel& cancel, std::vector<std::int32_t>* cellIndex = nullptr);
