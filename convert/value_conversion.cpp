@@ -21,12 +21,18 @@ bool IsNan(T v) {
   }
 }
 
-// The value as a T, when a T can hold it.
+// The value as a T, when a T can hold it. The largest 64-bit integers round up to the next
+// power of two as doubles, so an integer type's bound is the exact power of two above its
+// maximum, and values from it on do not fit.
 template <class T>
 bool Fits(double v, T& out) {
-  if (!(v >= static_cast<double>(std::numeric_limits<T>::lowest()) &&
-        v <= static_cast<double>(std::numeric_limits<T>::max())))
+  if constexpr (std::is_integral_v<T>) {
+    const double above = 2.0 * static_cast<double>(std::numeric_limits<T>::max() / 2 + 1);
+    if (!(v >= static_cast<double>(std::numeric_limits<T>::lowest()) && v < above)) return false;
+  } else if (!(v >= static_cast<double>(std::numeric_limits<T>::lowest()) &&
+               v <= static_cast<double>(std::numeric_limits<T>::max()))) {
     return false;
+  }
   out = static_cast<T>(v);
   return true;
 }

@@ -4,6 +4,7 @@
 #include <netcdf.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -74,6 +75,33 @@ TEST(ValueConversion, ExtremesAndMissingValuesOfRealBlocks) {
   EXPECT_EQ(e.min, -4);
   EXPECT_EQ(e.max, 3);
   EXPECT_EQ(e.missing, 2u);
+}
+
+// A 64-bit integer's marker beyond the type's range marks nothing: the default fill of unsigned
+// 64-bit variables is 2^64 - 2, which as a double rounds up to 2^64, out of the type's reach.
+TEST(ValueConversion, MarkersBeyondSixtyFourBitRangesMarkNothing) {
+  const std::vector<std::uint64_t> unsignedIn = {0, 1, std::numeric_limits<std::uint64_t>::max()};
+  const std::vector<std::int64_t> signedIn = {0, std::numeric_limits<std::int64_t>::min(), 5};
+  struct Case {
+    int sourceType;
+    const void* in;
+    double marker;
+  };
+  for (const Case& c : {Case{NC_UINT64, unsignedIn.data(), 18446744073709551616.0},
+                        Case{NC_UINT64, unsignedIn.data(), static_cast<double>(NC_FILL_UINT64)},
+                        Case{NC_INT64, signedIn.data(), 9223372036854775808.0}}) {
+    DataVariable v;
+    v.sourceType = c.sourceType;
+    v.type = REAL8;
+    v.rule.fill = c.marker;
+    v.rule.defaultFill = c.marker;
+    v.rule.outputFill = -1e30;
+    std::vector<double> out(3);
+    Extremes e;
+    const auto* values = static_cast<const double*>(ConvertValues(v, c.in, out.data(), out.size(), e));
+    EXPECT_EQ(e.missing, 0u) << c.sourceType << " " << c.marker;
+    EXPECT_EQ(values[0], 0.0);
+  }
 }
 
 }  // namespace
