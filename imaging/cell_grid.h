@@ -76,8 +76,17 @@ class CellGrid {
   bool MasksMissing() const { return masksMissing_; }
   bool Missing(std::ptrdiff_t r, std::ptrdiff_t c) const {
     if (!masksMissing_) return false;
-    if (window_) return window_->Missing(static_cast<std::size_t>(Row(r)))[Column(c)] != 0;
+    if (window_) {
+      const char* row = window_->Missing(static_cast<std::size_t>(Row(r)));
+      return row && row[Column(c)] != 0;
+    }
     return missing_[Index(r, c)] != 0;
+  }
+  // False when no value of row r (the rows beyond the edges taken as the edge rows) is missing;
+  // true when one may be.
+  bool RowMayMiss(std::ptrdiff_t r) const {
+    if (!masksMissing_) return false;
+    return !window_ || window_->Missing(static_cast<std::size_t>(Row(r))) != nullptr;
   }
   double Lon(std::ptrdiff_t r, std::ptrdiff_t c) const {
     const double lon = RawLon(r, c);

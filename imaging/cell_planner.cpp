@@ -79,9 +79,10 @@ void CellPlanner::Neighbourhood(std::size_t r, std::ptrdiff_t cc, bool& invalid,
   const auto row = static_cast<std::ptrdiff_t>(r);
   missing = false;
   if (c_.grid.MasksMissing()) {
-    for (std::size_t dr = 0; dr < 3; ++dr)
-      for (std::ptrdiff_t dc = -1; dc <= 1; ++dc)
-        missing = missing || IsMissing(row + static_cast<std::ptrdiff_t>(dr) - 1, cc + dc);
+    for (std::ptrdiff_t r3 = row - 1; r3 <= row + 1; ++r3) {
+      if (!grid.RowMayMiss(r3)) continue;
+      for (std::ptrdiff_t dc = -1; dc <= 1; ++dc) missing = missing || IsMissing(r3, cc + dc);
+    }
   }
   if (const SeparableTables* t = c_.separable) {
     invalid = t->badRowNear[r] || t->badColumnNear[cc + 1];

@@ -33,18 +33,25 @@ HvxStatus RowWindow::Load(std::size_t strip) {
   if (HvxIsError(status)) return status;
   if (positions_) MarkUnplaceableRows(lat, lon, cells, grids_.latitudeFill, grids_.longitudeFill);
   char* missing = preparation_.maskFill ? missing_.data() + offset : nullptr;
-  if (missing) {
-    const std::optional<float>& fill = preparation_.fillValue;
-    for (std::size_t i = 0; i < cells; ++i) missing[i] = std::isnan(values[i]) || (fill && values[i] == *fill);
-  }
-  RaiseToMinimum(values, cells, preparation_.minimum);
+  const std::optional<float>& fill = preparation_.fillValue;
   for (std::size_t r = 0; r < count; ++r) {
+    // A row without missing values has no marks to look at.
+    bool anyMissing = false;
+    if (missing) {
+      char* rowMissing = missing + r * columns_;
+      const float* rowValues = values + r * columns_;
+      for (std::size_t c = 0; c < columns_; ++c) {
+        rowMissing[c] = std::isnan(rowValues[c]) || (fill && rowValues[c] == *fill);
+        anyMissing = anyMissing || rowMissing[c];
+      }
+    }
     if (positions_) {
       rowLat_[first + r] = lat + r * columns_;
       rowLon_[first + r] = lon + r * columns_;
     }
     rowValues_[first + r] = values + r * columns_;
-    rowMissing_[first + r] = missing ? missing + r * columns_ : nullptr;
+    rowMissing_[first + r] = anyMissing ? missing + r * columns_ : nullptr;
   }
+  RaiseToMinimum(values, cells, preparation_.minimum);
   return status;
 }

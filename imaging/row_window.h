@@ -32,8 +32,8 @@ class RowWindow {
   // be placed marked by a NaN latitude, values prepared. Returns the source's status.
   HvxStatus Load(std::size_t strip);
 
-  // Row r's latitudes, longitudes, values and missing marks (null when not masked); its strip
-  // must be held.
+  // Row r's latitudes, longitudes, values and missing marks (null when not masked or when none
+  // of the row's values is missing); its strip must be held.
   const float* Lat(std::size_t r) const { return rowLat_[r]; }
   const float* Lon(std::size_t r) const { return rowLon_[r]; }
   const float* Values(std::size_t r) const { return rowValues_[r]; }

@@ -22,6 +22,8 @@ constexpr HvxEncoding ENC = IBMPC_ENCODING;
 constexpr int ROWS = 73;      // 90 ... -90 by 2.5 degrees
 constexpr int COLUMNS = 144;  // -180 ... 177.5 by 2.5 degrees: two threads, seven strips
 
+constexpr float FILL = 500.0f;
+
 float Lat(int r) { return 90.0f - 2.5f * r; }
 float Lon(int c) { return -180.0f + 2.5f * c; }
 
@@ -46,7 +48,8 @@ class GlobeGridReading : public ::testing::Test {
     std::vector<double> value, lat, lon;
     for (int r = 0; r < ROWS; ++r) {
       for (int c = 0; c < COLUMNS; ++c) {
-        value.push_back((r * COLUMNS + c) % 97);
+        // The fill value in every tenth row only: rows with and rows without missing values.
+        value.push_back(r % 10 == 3 && c % 7 == 0 ? FILL : (r * COLUMNS + c) % 97);
         lat.push_back(Lat(r));
         lon.push_back(Lon(c));
       }
@@ -103,11 +106,11 @@ struct Drawn {
   std::vector<std::int32_t> cells;
 };
 
-// Values 5 are the fill value when masked.
+// FILL values are missing when masked.
 Drawn Draw(RenderGrids grids, std::int16_t mode, std::int16_t projection, bool masked = false) {
   GlobeRenderSettings settings;
   settings.maskFill = masked;
-  settings.fillValue = 5.0f;
+  settings.fillValue = FILL;
   settings.scaleMin = 0.0f;
   settings.scaleMax = 97.0f;
   settings.resamplingMode = mode;
