@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -157,17 +158,25 @@ void BM_ReadFileLongRows(benchmark::State& state) {
   }
 }
 
-// The scaling share: grid values to padded pixel rows.
+// The scaling share: grid values to pixel rows on one thread, value by value (range 0) or a
+// row at a time (range 1).
 void BM_ScaleAsIs(benchmark::State& state) {
   std::vector<float> grid(static_cast<std::size_t>(ROWS) * COLUMNS);
   for (std::size_t i = 0; i < grid.size(); ++i) grid[i] = -1000.0f + 0.01f * static_cast<float>(i);
   std::vector<std::uint8_t> pixels(grid.size() * 2);
   const float range = AsIsRange(-500, 9000);
+  const AsIsMapping mapping{-500, range, 236, false, std::nullopt};
+  const bool runs = state.range(0) != 0;
   for (auto _ : state) {
     const float* v = grid.data();
     for (int r = 0; r < ROWS; ++r) {
       std::uint8_t* row = pixels.data() + static_cast<std::size_t>(r) * COLUMNS;
-      for (int c = 0; c < COLUMNS; ++c) row[c] = AsIsPixelValue(*v++, -500, range, 236);
+      if (runs) {
+        AsIsPixelRun(v, COLUMNS, mapping, row);
+        v += COLUMNS;
+      } else {
+        for (int c = 0; c < COLUMNS; ++c) row[c] = AsIsPixelValue(*v++, -500, range, 236);
+      }
     }
     benchmark::DoNotOptimize(pixels.data());
   }
@@ -176,7 +185,7 @@ void BM_ScaleAsIs(benchmark::State& state) {
 
 BENCHMARK(BM_CreateImageRowMajor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadGridRowMajor)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ScaleAsIs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScaleAsIs)->ArgName("runs")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CreateImageColumnMajor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadGridColumnMajor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CreateImageLongRows)->Unit(benchmark::kMillisecond);

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <new>
 #include <optional>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "imaging/as_is_colors.h"
 #include "imaging/globe_grid_reading.h"
@@ -255,6 +258,35 @@ void BuildAnnotations(const ImageRequest& request, ImageDocument& document) {
 
 namespace {
 
+// Grids of fewer cells than this are coloured on one thread.
+constexpr std::size_t MIN_CELLS_TO_SPLIT = std::size_t{1} << 20;
+
+// Colours the bitmap's rows from the grid of values, columns to a row; a large grid's rows
+// are shared between the calling thread and helpers, one band of rows each.
+void PaintAsIsRows(const float* values, std::size_t columns, const AsIsMapping& mapping, Raster8& bitmap) {
+  const auto rows = static_cast<std::size_t>(bitmap.Height());
+  auto paintBand = [&](std::size_t first, std::size_t end) {
+    for (std::size_t r = first; r < end; ++r) {
+      AsIsPixelRun(values + r * columns, columns, mapping, bitmap.Row(static_cast<int>(r)));
+    }
+  };
+  const std::size_t bands =
+      rows * columns < MIN_CELLS_TO_SPLIT ? 1 : std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
+  std::vector<std::thread> helpers;
+  std::size_t first = 0;
+  for (std::size_t b = 1; b < bands; ++b) {
+    const std::size_t end = rows * b / bands;
+    try {
+      helpers.emplace_back(paintBand, first, end);
+    } catch (const std::system_error&) {
+      break;  // no thread to be had: the rest is painted here
+    }
+    first = end;
+  }
+  paintBand(first, rows);
+  for (std::thread& helper : helpers) helper.join();
+}
+
 // Lays out one as-is image: reads the grid, scales it into pixel rows of even length and makes
 // the document. False when no image was made: the reason is in job.refusals, or the grid read
 // failed and was reported.
@@ -302,15 +334,8 @@ bool MakeAsIsImage(ImageJob& job, std::shared_ptr<ImageDocument>& made, bool& re
   // Missing values shown as missing, when asked: NaN and the variable's FILLVAL.
   std::optional<float> fill;
   if (job.request.maskFill) fill = FillValueOf(*job.request.dataset, vs.pseudocolorVariable);
-  const float* value = values.get();
-  for (long long r = 0; r < rows; ++r) {
-    std::uint8_t* row = document->bitmap.Row(static_cast<int>(r));
-    for (long long c = 0; c < columns; ++c, ++value) {
-      row[c] = job.request.maskFill && (std::isnan(*value) || (fill && *value == *fill))
-                   ? DEVICE_INDEX_MISSING
-                   : AsIsPixelValue(*value, vs.scaleMin, range, job.request.dataColorCount);
-    }
-  }
+  const AsIsMapping mapping{vs.scaleMin, range, job.request.dataColorCount, job.request.maskFill, fill};
+  PaintAsIsRows(values.get(), static_cast<std::size_t>(columns), mapping, document->bitmap);
   document->overlaysAllowed = false;
   made = std::move(document);
   return true;

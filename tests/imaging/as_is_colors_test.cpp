@@ -6,6 +6,9 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <vector>
+
+#include "palette/device_palette.h"
 
 namespace {
 
@@ -59,6 +62,43 @@ TEST(AsIsColourMapping, AgreesWithTheExtendedPrecisionDefinition) {
     if (i % 3 == 1) v = std::nextafter(v, (next() & 1) ? 1e30f : -1e30f);
     if (i % 3 == 2) v = min + range * (static_cast<float>(next() % 100000) / 50000.0f - 0.5f);
     mismatches += AsIsColorNumber(v, min, range, n) != reference(v, min, range, n);
+  }
+  EXPECT_EQ(mismatches, 0);
+}
+
+// A run of values gets the pixel values AsIsPixelValue gives one by one, on colour
+// boundaries and next to them, beyond the range, for one colour and for tiny ranges; missing
+// values are shown as missing only when masked.
+TEST(AsIsColourMapping, RunsAgreeWithValueByValue) {
+  constexpr float NAN_VALUE = std::numeric_limits<float>::quiet_NaN();
+  constexpr float INF = std::numeric_limits<float>::infinity();
+  std::uint32_t seed = 987;
+  auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+  int mismatches = 0;
+  for (int trial = 0; trial < 2000; ++trial) {
+    AsIsMapping m;
+    m.colorCount = trial % 50 == 0 ? 1 : 1 + static_cast<int>(next() % 236);
+    m.scaleMin = static_cast<float>(static_cast<int>(next() % 2000) - 1000) / 8.0f;
+    m.range = trial % 7 == 0 ? 1e-30f : static_cast<float>(1 + next() % 4000) / 16.0f;
+    m.maskFill = trial % 2 == 0;
+    if (trial % 4 == 0) m.fill = -999.0f;
+    std::vector<float> values = {NAN_VALUE, INF, -INF, -999.0f, 0.0f, 1e38f, -1e38f};
+    for (int i = 0; i < 100; ++i) {
+      const int k = static_cast<int>(next() % static_cast<std::uint32_t>(m.colorCount + 2)) - 1;
+      float v = m.scaleMin + m.range * static_cast<float>(k) / static_cast<float>(m.colorCount);
+      if (i % 3 == 1) v = std::nextafter(v, (next() & 1) ? 1e30f : -1e30f);
+      if (i % 3 == 2) v = m.scaleMin + m.range * (static_cast<float>(next() % 100000) / 50000.0f - 0.5f);
+      values.push_back(v);
+    }
+    std::vector<std::uint8_t> run(values.size());
+    AsIsPixelRun(values.data(), values.size(), m, run.data());
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      const float v = values[i];
+      const bool missing = m.maskFill && (std::isnan(v) || (m.fill && v == *m.fill));
+      const std::uint8_t expected =
+          missing ? DEVICE_INDEX_MISSING : AsIsPixelValue(v, m.scaleMin, m.range, m.colorCount);
+      mismatches += run[i] != expected;
+    }
   }
   EXPECT_EQ(mismatches, 0);
 }
