@@ -259,15 +259,15 @@ void BuildAnnotations(const ImageRequest& request, ImageDocument& document) {
 namespace {
 
 // Grids of fewer cells than this are coloured on one thread.
-constexpr std::size_t MIN_CELLS_TO_SPLIT = std::size_t{1} << 20;
+constexpr std::size_t MIN_CELLS_TO_SPLIT = std::size_t{1} << 18;
 
-// Colours the bitmap's rows from the grid of values, columns to a row; a large grid's rows
-// are shared between the calling thread and helpers, one band of rows each.
-void PaintAsIsRows(const float* values, std::size_t columns, const AsIsMapping& mapping, Raster8& bitmap) {
-  const auto rows = static_cast<std::size_t>(bitmap.Height());
+// Colours bitmap rows firstRow ... firstRow + rows - 1 from their values, columns to a row;
+// many cells are shared between the calling thread and helpers, a band of rows each.
+void PaintAsIsRows(const float* values, std::size_t columns, const AsIsMapping& mapping, Raster8& bitmap,
+                   std::size_t firstRow, std::size_t rows) {
   auto paintBand = [&](std::size_t first, std::size_t end) {
     for (std::size_t r = first; r < end; ++r) {
-      AsIsPixelRun(values + r * columns, columns, mapping, bitmap.Row(static_cast<int>(r)));
+      AsIsPixelRun(values + r * columns, columns, mapping, bitmap.Row(static_cast<int>(firstRow + r)));
     }
   };
   const std::size_t bands =
@@ -287,6 +287,34 @@ void PaintAsIsRows(const float* values, std::size_t columns, const AsIsMapping& 
   for (std::thread& helper : helpers) helper.join();
 }
 
+// Values of a row-major grid read at a time for an as-is image.
+constexpr std::size_t AS_IS_BAND_BYTES = std::size_t{4} << 20;
+
+// Reads the record's grid and colours the bitmap from it. A row-major grid is read a band of
+// rows at a time, so its values are never held all at once; a column-major grid is read
+// whole, since none of its rows is complete before every column is read. valuesHeld is false
+// when the values could not be allocated (nothing read).
+GridRead ReadAndPaintAsIs(GridReader& reader, const ViewSettings& vs, const AsIsMapping& mapping, Raster8& bitmap,
+                          bool& valuesHeld) {
+  const auto rows = static_cast<std::size_t>(bitmap.Height());
+  const auto columns = static_cast<std::size_t>(bitmap.Width());
+  const std::size_t bandRows = reader.shape.majority == COLUMN_MAJOR
+                                   ? rows
+                                   : std::clamp<std::size_t>(AS_IS_BAND_BYTES / (columns * sizeof(float)), 1, rows);
+  std::unique_ptr<float[]> values(new (std::nothrow) float[bandRows * columns]());
+  valuesHeld = values != nullptr;
+  GridRead read;
+  if (!valuesHeld) return read;
+  for (std::size_t first = 0; first < rows; first += bandRows) {
+    const std::size_t count = std::min(bandRows, rows - first);
+    read = ReadGridRows(reader, vs.pseudocolorVariable, vs.currentRecord, static_cast<std::int64_t>(first),
+                        static_cast<std::int64_t>(count), values.get());
+    if (HvxIsError(read.status) || !read.inRowOrder) return read;
+    PaintAsIsRows(values.get(), columns, mapping, bitmap, first, count);
+  }
+  return read;
+}
+
 // Lays out one as-is image: reads the grid, scales it into pixel rows of even length and makes
 // the document. False when no image was made: the reason is in job.refusals, or the grid read
 // failed and was reported.
@@ -295,15 +323,36 @@ bool MakeAsIsImage(ImageJob& job, std::shared_ptr<ImageDocument>& made, bool& re
   const long long rows = job.dimSizes[0];
   const long long columns = job.dimSizes[1];
   const unsigned long long count = static_cast<unsigned long long>(rows * columns);
-  std::unique_ptr<float[]> values;
-  if (count <= MAX_GRID_CELLS) values.reset(new (std::nothrow) float[count]());
-  if (!values) {
+  if (count > MAX_GRID_CELLS) {
     job.refusals.push_back(AllocationRefusal(count * 4, "data"));
     reported = true;
     return false;
   }
+  std::shared_ptr<ImageDocument> document;
+  try {
+    document = std::make_shared<ImageDocument>(static_cast<int>(columns), static_cast<int>(rows), vs.magnification);
+  } catch (const std::bad_alloc&) {
+  }
+  if (!document || document->bitmap.Empty()) {
+    job.refusals.push_back(AllocationRefusal(count * 2, "image data"));
+    reported = true;
+    return false;
+  }
+  const bool rangeIsZero = vs.scaleMax - vs.scaleMin == 0.0f;
+  // Missing values shown as missing, when asked: NaN and the variable's FILLVAL.
+  std::optional<float> fill;
+  if (job.request.maskFill) fill = FillValueOf(*job.request.dataset, vs.pseudocolorVariable);
+  const AsIsMapping mapping{vs.scaleMin, rangeIsZero ? 1.0f : vs.scaleMax - vs.scaleMin, job.request.dataColorCount,
+                            job.request.maskFill, fill};
+
   GridReader reader = MakeReader(job);
-  const GridRead read = ReadGrid(reader, vs.pseudocolorVariable, vs.currentRecord, values.get());
+  bool valuesHeld = false;
+  const GridRead read = ReadAndPaintAsIs(reader, vs, mapping, document->bitmap, valuesHeld);
+  if (!valuesHeld) {
+    job.refusals.push_back(AllocationRefusal(count * 4, "data"));
+    reported = true;
+    return false;
+  }
   if (read.status != HVX_OK) ReportHvxStatus(job.services.reporter, read.status, HvxIsError(read.status));
   if (HvxIsError(read.status)) {
     reported = true;
@@ -314,28 +363,7 @@ bool MakeAsIsImage(ImageJob& job, std::shared_ptr<ImageDocument>& made, bool& re
     reported = true;
     return false;
   }
-
-  const int width = static_cast<int>(columns);
-  std::shared_ptr<ImageDocument> document;
-  try {
-    document = std::make_shared<ImageDocument>(width, static_cast<int>(rows), vs.magnification);
-  } catch (const std::bad_alloc&) {
-  }
-  if (!document || document->bitmap.Empty()) {
-    job.refusals.push_back(AllocationRefusal(count * 2, "image data"));
-    reported = true;
-    return false;
-  }
-  float range = vs.scaleMax - vs.scaleMin;
-  if (range == 0.0f) {
-    range = 1.0f;
-    job.services.reporter.LogLine("fMax and fMin are the same - please check HVX");
-  }
-  // Missing values shown as missing, when asked: NaN and the variable's FILLVAL.
-  std::optional<float> fill;
-  if (job.request.maskFill) fill = FillValueOf(*job.request.dataset, vs.pseudocolorVariable);
-  const AsIsMapping mapping{vs.scaleMin, range, job.request.dataColorCount, job.request.maskFill, fill};
-  PaintAsIsRows(values.get(), static_cast<std::size_t>(columns), mapping, document->bitmap);
+  if (rangeIsZero) job.services.reporter.LogLine("fMax and fMin are the same - please check HVX");
   document->overlaysAllowed = false;
   made = std::move(document);
   return true;

@@ -432,7 +432,9 @@ TEST_F(ImageRequestTest, MagnificationsShowTheBitmapStretchedByNearestNeighbour)
 // Grids larger than one 64 KB request: row by row in a row-major file, value by value in a
 // column-major one; both come out in row order.
 TEST_F(ImageRequestTest, LargeGridsAreReadInPiecesInRowOrder) {
-  constexpr int ROWS = 100, COLUMNS = 200;  // 80 000 bytes of REAL4
+  // 4.4 MB of REAL4: a row-major grid is read and coloured in two bands of rows, shared
+  // between threads; a column-major one is read in strips of whole columns.
+  constexpr int ROWS = 1100, COLUMNS = 1000;
   std::vector<double> values;
   for (int i = 0; i < ROWS * COLUMNS; ++i) values.push_back(i);
   for (bool rowMajor : {true, false}) {
@@ -455,7 +457,7 @@ TEST_F(ImageRequestTest, LargeGridsAreReadInPiecesInRowOrder) {
     int wrong = 0;
     for (int y = 0; y < ROWS; ++y)
       for (int x = 0; x < COLUMNS; ++x) {
-        // k = trunc(236 v / 20000) for v = y * 200 + x.
+        // k = trunc(236 v / cells) for v = y * COLUMNS + x.
         const int expected = static_cast<int>(236LL * (y * COLUMNS + x) / (ROWS * COLUMNS)) + 10;
         wrong += d.bitmap.At(x, y) != expected;
       }
