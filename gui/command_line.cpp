@@ -61,6 +61,22 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   return line;
 }
 
+std::vector<std::string> TakeOptionsTheToolkitWouldTake(std::vector<std::string>& args) {
+  std::vector<std::string> taken, rest;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--style") {
+      taken.push_back(args[i]);
+      if (i + 1 < args.size()) taken.push_back(args[++i]);
+    } else if (args[i].rfind("--style=", 0) == 0) {
+      taken.push_back(args[i]);
+    } else {
+      rest.push_back(args[i]);
+    }
+  }
+  args = std::move(rest);
+  return taken;
+}
+
 std::string UsageText() {
   return "usage: zeph [FILE [--var NAME [--style S] [--lat NAME --lon NAME] [--record N]]]\n"
          "\n"

@@ -21,6 +21,11 @@ struct CommandLine {
 // without --var, a style that is none and a record that is not a positive number are errors.
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
 
+// Takes out of args (without the program name) the options of zeph whose names the toolkit's
+// own command line takes as well (--style S, --style=S: its widget style), and returns them,
+// to be put after what the toolkit leaves of the rest.
+std::vector<std::string> TakeOptionsTheToolkitWouldTake(std::vector<std::string>& args);
+
 // What --help prints.
 std::string UsageText();
 // What --version prints.

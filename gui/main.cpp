@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QTimer>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "app/profile_file.h"
 #include "app/program_path.h"
@@ -40,11 +42,22 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  QApplication application(argc, argv);
+  // Qt would take --style for its widget style: it is held back from Qt's command line. The
+  // strings stay for the application's life, as Qt keeps the command line it was given.
+  std::vector<std::string> args = Arguments(argc, argv);
+  const std::vector<std::string> heldBack = TakeOptionsTheToolkitWouldTake(args);
+  args.insert(args.begin(), argv[0]);
+  std::vector<char*> qtArgv;
+  for (std::string& arg : args) qtArgv.push_back(arg.data());
+  qtArgv.push_back(nullptr);
+  int qtArgc = static_cast<int>(args.size());
+  QApplication application(qtArgc, qtArgv.data());
   QApplication::setApplicationName(QStringLiteral("ZEPH"));
   QApplication::setWindowIcon(ProgramIcon());
   // Qt has taken its own options out of the command line; the rest is ours.
-  const CommandLine line = ParseCommandLine(Arguments(argc, argv));
+  std::vector<std::string> ours = Arguments(qtArgc, qtArgv.data());
+  ours.insert(ours.end(), heldBack.begin(), heldBack.end());
+  const CommandLine line = ParseCommandLine(ours);
   if (line.action == CommandLine::Action::Error) {
     std::fprintf(stderr, "zeph: %s\n\n%s", line.error.c_str(), UsageText().c_str());
     return 2;

@@ -51,6 +51,34 @@ class CommandLineTest : public QObject {
     QVERIFY(UsageText().starts_with("usage: zeph [FILE [--var NAME"));
     QVERIFY(VersionText().starts_with("zeph "));
   }
+
+  // --style is held back from the toolkit, which would take it for its widget style, and put
+  // back after the rest; the toolkit's own single-dash -style stays its own.
+  void styleIsHeldBackFromTheToolkit() {
+    struct Row {
+      std::vector<std::string> args, rest, taken;
+    };
+    const Row rows[] = {
+        {{"c.hvx", "--var", "SST", "--style", "warp", "--lat", "LAT"},
+         {"c.hvx", "--var", "SST", "--lat", "LAT"},
+         {"--style", "warp"}},
+        {{"c.hvx", "--style=warp"}, {"c.hvx"}, {"--style=warp"}},
+        {{"c.hvx", "-style", "fusion"}, {"c.hvx", "-style", "fusion"}, {}},
+        {{"c.hvx", "--var", "SST", "--style"}, {"c.hvx", "--var", "SST"}, {"--style"}},
+    };
+    for (const Row& row : rows) {
+      std::vector<std::string> args = row.args;
+      const std::vector<std::string> taken = TakeOptionsTheToolkitWouldTake(args);
+      QCOMPARE(args, row.rest);
+      QCOMPARE(taken, row.taken);
+    }
+    // Put back, the choice is there; a held-back option without its value is still refused.
+    std::vector<std::string> args = rows[0].args;
+    const std::vector<std::string> taken = TakeOptionsTheToolkitWouldTake(args);
+    args.insert(args.end(), taken.begin(), taken.end());
+    QCOMPARE(ParseCommandLine(args).choices.style, std::string("warp"));
+    QCOMPARE(ParseCommandLine({"c.hvx", "--var", "SST", "--style"}).action, CommandLine::Action::Error);
+  }
 };
 
 QTEST_MAIN(CommandLineTest)

@@ -72,12 +72,12 @@ chmod 700 "$work/runtime"
 cp "$zeph" "$work/bin/zeph"
 [ -f "$(dirname "$zeph")/COASTLINE.BIN" ] && cp "$(dirname "$zeph")/COASTLINE.BIN" "$work/bin/"
 
-# start_zeph FILE: zeph on FILE, its main window found and focused.
+# start_zeph FILE [OPTION...]: zeph on FILE, its main window found and focused.
 start_zeph() {
   opened=$1
   HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/runtime" \
     TMPDIR="$work" ZEPH_INI="$work/ZEPH.INI" USER="zeph-display-test-$$" LOGNAME= \
-    QT_QPA_PLATFORM=xcb "$work/bin/zeph" "$opened" >"$work/zeph.out" 2>"$work/zeph.err" &
+    QT_QPA_PLATFORM=xcb "$work/bin/zeph" "$@" >"$work/zeph.out" 2>"$work/zeph.err" &
   zeph_pid=$!
   wait_until 15 frame_shown || fail "no window captioned 'ZEPH: ...$(basename "$opened")'"
   frame=$(frame_window)
@@ -518,3 +518,22 @@ grep -q "Use this view: centre " "$work/bin/ZEPH.LOG" ||
   fail "the log does not name the view taken: $(cat "$work/bin/ZEPH.LOG")"
 exit_zeph
 echo "PASS: a Globe map of $(basename "$globe") turned and zoomed with the mouse, its view taken; an as-is image zoomed and panned"
+
+# ---- Images from the command line --------------------------------------------------------
+# --style is zeph's, not the toolkit's widget style: the same file and variable shown as
+# stored and then on the globe must give two different first images (the settings kept from
+# the runs above would otherwise decide both).
+start_zeph "$data" --var SST --style asis
+sleep 3
+shot cl-asis
+keep cl-asis
+exit_zeph
+start_zeph "$data" --var SST --style warp --lat LAT --lon LON
+globe_at_start() {
+  shot cl-warp
+  [ "$(differing cl-asis cl-warp)" -gt 20000 ]
+}
+wait_until 15 globe_at_start || { keep cl-warp; fail "--style asis and --style warp showed the same image"; }
+keep cl-warp
+exit_zeph
+echo "PASS: zeph $(basename "$data") --var SST --style asis, then --style warp --lat LAT --lon LON"
