@@ -5,6 +5,7 @@
 
 #include "app/legend_labels.h"
 #include "app/window_raster.h"
+#include "imaging/image_request.h"
 #include "report/format_text.h"
 #include "report/messages.h"
 #include "report/string_table.h"
@@ -155,6 +156,7 @@ CropOutcome ImageView::Crop(Reporter& reporter, BusyCursor* busy) {
   d.overlayFlags = 0;
   d.overlaysAllowed = false;
   d.overlay = OverlayMask();
+  d.fineOverlay = OverlayMask();
   d.cellIndex.clear();
   // The new bitmap holds the image as it was shown, so it is shown as it is now.
   viewFlags_ = 0;
@@ -220,11 +222,11 @@ void ImageView::ShowInformation(Prompt& prompt, int colorCount) const {
   prompt.Ask(box);
 }
 
-bool ImageView::ToggleOverlay(std::uint16_t bit, const OverlayServices& services) {
+bool ImageView::ToggleOverlay(std::uint16_t bit, const OverlayServices& services, int fineScale) {
   ImageDocument& d = *document_;
   if (!d.overlaysAllowed) return false;
   d.overlayFlags ^= bit;
-  d.overlay = DrawOverlays(d.bitmap.Width(), d.bitmap.Height(), d.overlayFlags, d.projection, services);
+  DrawDocumentOverlayMasks(d, fineScale, services);
   return true;
 }
 

@@ -97,8 +97,9 @@ class ImageView {
   void ShowInformation(Prompt& prompt, int colorCount) const;
 
   // This image's overlay switch (OVERLAY_COASTLINES or OVERLAY_FIDUCIAL_LINES): flips it and
-  // redraws the overlay mask. Nothing (false) when overlays are not allowed.
-  bool ToggleOverlay(std::uint16_t bit, const OverlayServices& services);
+  // redraws the overlay masks (the fine one fineScale times finer). Nothing (false) when
+  // overlays are not allowed.
+  bool ToggleOverlay(std::uint16_t bit, const OverlayServices& services, int fineScale = 1);
 
   // Histogram. The window's side of an area request.
   AreaRequest AreaRequestFor(const ProgramOptions& options) const;

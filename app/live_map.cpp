@@ -64,6 +64,7 @@ std::unique_ptr<LiveMapSource> LiveMapSource::Read(const ImageRequest& request, 
   source->projectionType_ = shown.projection.Type();
   source->overlayFlags_ = shown.overlayFlags;
   source->coastFileName_ = request.coastFileName;
+  source->overlayScale_ = request.overlayScale;
   // Prepared once, after the preview grid was thinned from the grid as read: every frame then
   // draws from the same grids without copying them.
   source->exactPrepared_ = PrepareGlobeGrids(source->exact_.settings, source->exact_.grids);
@@ -82,8 +83,10 @@ LiveFrame LiveMapSource::Draw(const MapViewpoint& view, bool preview, DrawingCan
     OverlayServices services;
     services.coastFileName = coastFileName_;
     services.cancel = &cancel;
-    frame.overlay =
-        DrawOverlays(source.settings.mapWidth, source.settings.mapHeight, overlayFlags_, projection, services);
+    OverlayMasks masks = DrawOverlayMasks(source.settings.mapWidth, source.settings.mapHeight, overlayFlags_,
+                                          projection, overlayScale_, services);
+    frame.overlay = std::move(masks.overlay);
+    frame.fineOverlay = std::move(masks.fine);
   }
   DrawPreparedGlobe(source.settings, source.grids, preview ? previewPrepared_ : exactPrepared_, projection, frame.map,
                     cancel, preview ? nullptr : &frame.cellIndex);

@@ -32,6 +32,7 @@ struct LiveFrame {
   bool finished = false;  // false: stopped by a newer request
   Raster8 map;
   OverlayMask overlay;                  // empty without overlays
+  OverlayMask fineOverlay;              // drawn finer, as the image request draws it
   std::vector<std::int32_t> cellIndex;  // exact frames only
 };
 
@@ -58,6 +59,7 @@ class LiveMapSource {
   std::size_t previewStep_ = 1;
   std::int16_t projectionType_ = PROJECTION_ORTHOGRAPHIC;
   std::uint16_t overlayFlags_ = 0;
+  int overlayScale_ = 1;
   std::string coastFileName_;
 };
 

@@ -33,14 +33,14 @@ void InvertFrame(Raster8& raster, const AreaRect& r, int dx, int dy) {
 // the window area, copied to its place there. Only the pixels in the area are worked out, so a
 // deeply zoomed image costs no more than the window shows.
 void BlitShownPart(Raster8& raster, const ImageDocument& document, int width, int height, bool flip, bool mirror,
-                   int left, int top) {
+                   int left, int top, bool withOverlay) {
   const Raster8& source = document.bitmap;
   if (width <= 0 || height <= 0 || source.Empty()) return;
   const int x0 = std::max(left, 0), x1 = std::min(left + width, raster.Width());
   const int y0 = std::max(top, 0), y1 = std::min(top + height, raster.Height());
   if (x1 <= x0 || y1 <= y0) return;
   const OverlayMask& overlay = document.overlay;
-  const bool xor_ = document.overlayFlags != 0 && !overlay.Empty();
+  const bool xor_ = withOverlay && document.overlayFlags != 0 && !overlay.Empty();
   const int columns = x1 - x0;
   std::vector<int> sourceColumn(static_cast<std::size_t>(columns));
   std::vector<int> overlayColumn(xor_ ? static_cast<std::size_t>(columns) : 0);
@@ -61,6 +61,42 @@ void BlitShownPart(Raster8& raster, const ImageDocument& document, int width, in
       for (int i = 0; i < columns; ++i)
         if (bits[overlayColumn[i]]) to[i] = static_cast<std::uint8_t>(255 - to[i]);
     }
+  }
+}
+
+// Whether the document has overlays drawn scale times finer than its bitmap.
+bool HasFineOverlay(const ImageDocument& document, int scale) {
+  const OverlayMask& fine = document.fineOverlay;
+  return scale > 1 && document.overlayFlags != 0 && !fine.Empty() && fine.Width() == document.bitmap.Width() * scale &&
+         fine.Height() == document.bitmap.Height() * scale;
+}
+
+// The fine overlay over the shown image (width x height window pixels at (left, top), flipped
+// and mirrored as shown) of an area composed scale times larger, by exclusive-or, each device
+// pixel from the mask's nearest pixel.
+void XorFineOverlay(Raster8& raster, const ImageDocument& document, int width, int height, bool flip, bool mirror,
+                    int left, int top, int scale) {
+  const OverlayMask& fine = document.fineOverlay;
+  width *= scale;
+  height *= scale;
+  left *= scale;
+  top *= scale;
+  const int x0 = std::max(left, 0), x1 = std::min(left + width, raster.Width());
+  const int y0 = std::max(top, 0), y1 = std::min(top + height, raster.Height());
+  if (width <= 0 || height <= 0 || x1 <= x0 || y1 <= y0) return;
+  std::vector<int> fineColumn(static_cast<std::size_t>(x1 - x0));
+  for (int i = 0; i < x1 - x0; ++i) {
+    int x = x0 + i - left;
+    if (mirror) x = width - 1 - x;
+    fineColumn[i] = static_cast<int>(static_cast<long long>(x) * fine.Width() / width);
+  }
+  for (int wy = y0; wy < y1; ++wy) {
+    int y = wy - top;
+    if (flip) y = height - 1 - y;
+    const std::uint8_t* bits = fine.Row(static_cast<int>(static_cast<long long>(y) * fine.Height() / height));
+    std::uint8_t* to = raster.Row(wy) + x0;
+    for (int i = 0; i < x1 - x0; ++i)
+      if (bits[fineColumn[i]]) to[i] = static_cast<std::uint8_t>(255 - to[i]);
   }
 }
 
@@ -85,13 +121,15 @@ void StampText(Raster8& raster, const WindowFont& font, std::string_view text, i
   StampOverlay(raster, font.RenderScaledText(text, scale), x * scale, y * scale, DEVICE_INDEX_BLACK);
 }
 
-// The image, the legend bar and the missing-data swatch (without their texts).
-void PaintImageAndLegend(Raster8& raster, const ImageView& view, const WindowPaint& paint, int dx, int dy) {
+// The image (its overlay too, unless withOverlay is false), the legend bar and the
+// missing-data swatch (without their texts).
+void PaintImageAndLegend(Raster8& raster, const ImageView& view, const WindowPaint& paint, int dx, int dy,
+                         bool withOverlay) {
   const ImageLayout& layout = view.CurrentLayout();
   const ImageDocument& document = view.Document();
   if (layout.ImageWidth() > 0 && layout.ImageHeight() > 0) {
     BlitShownPart(raster, document, layout.ImageWidth(), layout.ImageHeight(), view.ViewFlags() & VIEW_FLIP,
-                  view.ViewFlags() & VIEW_MIRROR, layout.imageRect.left + dx, layout.imageRect.top + dy);
+                  view.ViewFlags() & VIEW_MIRROR, layout.imageRect.left + dx, layout.imageRect.top + dy, withOverlay);
   }
   // The legend bar: palette index 0 at the top, N rows stretched over the bar's height.
   const PaletteStrip* strip = paint.strip;
@@ -169,15 +207,21 @@ Raster8 ComposeWindowArea(const ImageView& view, const AreaRect& area, const Win
   Raster8 raster(width, height, DEVICE_INDEX_WHITE);
   const int dx = -area.left;
   const int dy = -area.top;
-  PaintImageAndLegend(raster, view, paint, dx, dy);
   const int scale = std::max(paint.deviceScale, 1);
+  const bool fineOverlay = HasFineOverlay(view.Document(), scale);
+  PaintImageAndLegend(raster, view, paint, dx, dy, !fineOverlay);
   if (scale == 1) {
     StampTexts(raster, view, paint, dx, dy, 1);
     PaintSeparatorAndSelection(raster, view, paint, dx, dy);
   } else {
-    // Shapes and the image block by block, texts drawn at the device's size.
+    // Shapes and the image block by block, overlays and texts drawn at the device's size.
     PaintSeparatorAndSelection(raster, view, paint, dx, dy);
     raster = Enlarge(raster, scale);
+    if (fineOverlay) {
+      const ImageLayout& layout = view.CurrentLayout();
+      XorFineOverlay(raster, view.Document(), layout.ImageWidth(), layout.ImageHeight(), view.ViewFlags() & VIEW_FLIP,
+                     view.ViewFlags() & VIEW_MIRROR, layout.imageRect.left + dx, layout.imageRect.top + dy, scale);
+    }
     StampTexts(raster, view, paint, dx, dy, scale);
   }
   XorSelectionLabel(raster, view, paint, dx, dy, scale);

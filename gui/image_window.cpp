@@ -447,7 +447,7 @@ void ImageWindow::ToggleOverlay(std::uint16_t bit) {
   OverlayServices services;
   services.coastFileName = ProgramDataPath(context_.state.programFile, "COASTLINE.BIN");
   services.reporter = &context_.reporter;
-  view_.ToggleOverlay(bit, services);
+  view_.ToggleOverlay(bit, services, std::max(1, qRound(viewport()->devicePixelRatioF())));
   viewport()->repaint();
 }
 
@@ -609,8 +609,10 @@ bool ImageWindow::StartLiveView() {
   std::unique_ptr<LiveMapSource> source;
   {
     BusyCursorScope busy(context_.busy);
-    source =
-        LiveMapSource::Read(WindowImageRequest(state, shown, shown.settings.currentRecord), shown, context_.reporter);
+    // Frames' overlays drawn as finely as this window shows them.
+    ImageRequest request = WindowImageRequest(state, shown, shown.settings.currentRecord);
+    request.overlayScale = std::max(1, qRound(viewport()->devicePixelRatioF()));
+    source = LiveMapSource::Read(request, shown, context_.reporter);
   }
   if (!source) {
     liveFailed_ = true;
@@ -658,6 +660,7 @@ void ImageWindow::ShowFrame(LiveFrame frame) {
   auto document = std::make_shared<ImageDocument>(view_.Document());
   document->bitmap = std::move(frame.map);
   document->overlay = std::move(frame.overlay);
+  document->fineOverlay = std::move(frame.fineOverlay);
   document->cellIndex = std::move(frame.cellIndex);
   document->settings.centerLatitude = frame.view.centerLatitude;
   document->settings.centerLongitude = frame.view.centerLongitude;

@@ -475,7 +475,10 @@ std::shared_ptr<ImageDocument> MainFrame::MakeImage(const ImageRequest& request,
   ImageServices services{program_.Reporter(), this, &cancel};
   replacing_ = replacing;
   ClearUpperVectorState();
-  std::shared_ptr<ImageDocument> made = MakeRequestedImage(state, request, services);
+  // Overlays also drawn as finely as this screen shows them.
+  ImageRequest onScreen = request;
+  onScreen.overlayScale = std::max(1, qRound(devicePixelRatioF()));
+  std::shared_ptr<ImageDocument> made = MakeRequestedImage(state, onScreen, services);
   replacing_ = nullptr;
   drawing_.reset();
   return made;

@@ -14,8 +14,12 @@
 #include "palette/raster.h"
 
 struct ImageDocument {
-  Raster8 bitmap;                   // device indices, rows from the top, rows padded to even length
-  OverlayMask overlay;              // coastlines and fiducial lines; empty when none was drawn
+  Raster8 bitmap;       // device indices, rows from the top, rows padded to even length
+  OverlayMask overlay;  // coastlines and fiducial lines; empty when none was drawn
+  // The same overlays drawn a whole number of times finer than the bitmap, for a screen with
+  // that many device pixels to a window pixel; empty when not drawn (the window then shows
+  // `overlay` enlarged).
+  OverlayMask fineOverlay;
   std::int16_t magnification = 1;   // code: 0 = "0.5", 1, 2, 3
   std::uint16_t overlayFlags = 0;   // OVERLAY_* bits of this image
   bool overlaysAllowed = true;      // cleared for as-is images and by a crop

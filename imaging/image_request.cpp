@@ -74,8 +74,32 @@ Refusal AllocationRefusal(unsigned long long bytes, const char* what) {
 
 void DrawDocumentOverlays(ImageJob& job, ImageDocument& document) {
   OverlayServices services{job.request.coastFileName, nullptr, &job.services.reporter};
-  document.overlay = DrawOverlays(document.bitmap.Width(), document.bitmap.Height(), document.overlayFlags,
-                                  document.projection, services);
+  DrawDocumentOverlayMasks(document, job.request.overlayScale, services);
+}
+
+// The longest side of a fine overlay mask (a larger one is not drawn: the window then shows
+// the overlay enlarged).
+constexpr int OVERLAY_MAX_SIDE = 16384;
+
+OverlayMasks DrawOverlayMasks(int width, int height, std::uint16_t switches, const MapProjection& projection,
+                              int fineScale, const OverlayServices& services) {
+  OverlayMasks masks;
+  masks.overlay = DrawOverlays(width, height, switches, projection, services);
+  if (fineScale > 1 && !masks.overlay.Empty() && width <= OVERLAY_MAX_SIDE / fineScale &&
+      height <= OVERLAY_MAX_SIDE / fineScale) {
+    // A coastline file that cannot be opened has been logged already.
+    OverlayServices quiet = services;
+    quiet.reporter = nullptr;
+    masks.fine = DrawOverlays(width * fineScale, height * fineScale, switches, projection, quiet);
+  }
+  return masks;
+}
+
+void DrawDocumentOverlayMasks(ImageDocument& document, int fineScale, const OverlayServices& services) {
+  OverlayMasks masks = DrawOverlayMasks(document.bitmap.Width(), document.bitmap.Height(), document.overlayFlags,
+                                        document.projection, fineScale, services);
+  document.overlay = std::move(masks.overlay);
+  document.fineOverlay = std::move(masks.fine);
 }
 
 HvxStatus RenderDocumentGlobe(ImageJob& job, ImageDocument& document) {

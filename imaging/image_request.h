@@ -17,6 +17,7 @@
 #include "imaging/dataset.h"
 #include "imaging/drawing_cancel.h"
 #include "imaging/image_document.h"
+#include "imaging/overlays.h"
 #include "imaging/renderer.h"
 #include "imaging/view_settings.h"
 #include "palette/device_palette.h"
@@ -31,6 +32,7 @@ struct ImageRequest {
   int dataColorCount = DEVICE_AVAILABLE_ENTRIES;  // N, the image palette's colours in use
   std::string recordLabelName;                    // the record-label variable's name; empty: none
   std::string coastFileName;                      // COASTLINE.BIN beside the program
+  int overlayScale = 1;                           // above 1: the overlays are also drawn that many times finer
 };
 
 // Where a new image is shown: the main frame makes it a child window. Optional: without a
@@ -68,6 +70,17 @@ struct GlobeSource {
 // Draws the document's switched-on overlays (coastlines, fiducial lines) with the document's
 // own projection.
 void DrawDocumentOverlays(ImageJob& job, ImageDocument& document);
+// The overlay masks of a map of width x height with the switched-on overlays and the
+// projection: one of the map's size and, with a fine scale above 1, one that many times finer
+// (else empty).
+struct OverlayMasks {
+  OverlayMask overlay;
+  OverlayMask fine;
+};
+OverlayMasks DrawOverlayMasks(int width, int height, std::uint16_t switches, const MapProjection& projection,
+                              int fineScale, const OverlayServices& services);
+// Draws the document's masks (overlay, fineOverlay) from its flags and projection.
+void DrawDocumentOverlayMasks(ImageDocument& document, int fineScale, const OverlayServices& services);
 // Reads the latitude, longitude and pseudocolour grids of the record (rearranging column-major
 // grids) and renders them onto the document's map with its projection.
 HvxStatus RenderDocumentGlobe(ImageJob& job, ImageDocument& document);

@@ -427,6 +427,49 @@ TEST_F(ImageViewTest, WindowPixelsAtADeviceScale) {
   }
 }
 
+// Overlays drawn finer than the bitmap show at the device's size: over the enlarged image, a
+// device pixel of a line is inverted where the fine mask has it, flipped and mirrored as the
+// image is; at another device scale, and at scale 1, the bitmap-sized overlay shows enlarged.
+TEST_F(ImageViewTest, FineOverlaysShowAtTheDeviceScale) {
+  ImageView view(MakeDocument(1));
+  ImageDocument& d = view.Document();
+  d.overlayFlags = OVERLAY_FIDUCIAL_LINES;
+  d.overlay = OverlayMask(100, 50);
+  d.fineOverlay = OverlayMask(200, 100);
+  for (int y = 0; y < 50; ++y) d.overlay.Row(y)[20] = OverlayMask::WHITE;
+  for (int y = 0; y < 100; ++y) d.fineOverlay.Row(y)[41] = OverlayMask::WHITE;  // one device pixel wide
+  d.fineOverlay.Row(7)[3] = OverlayMask::WHITE;
+  LayOut(view);
+  WindowPaint paint{&font, &legendFont, nullptr, 0, true, true};
+  const AreaRect area{0, 0, 340, 197};
+  const AreaRect image = view.CurrentLayout().imageRect;
+  for (int flags : {0, VIEW_FLIP | VIEW_MIRROR}) {
+    if (flags) {
+      view.ToggleFlip(prompt);
+      view.ToggleMirror(prompt);
+    }
+    const Raster8 withOverlay = ComposeWindowArea(view, area, paint);
+    d.overlayFlags = 0;
+    const Raster8 plain = ComposeWindowArea(view, area, paint);
+    d.overlayFlags = OVERLAY_FIDUCIAL_LINES;
+    WindowPaint two = paint;
+    two.deviceScale = 2;
+    Raster8 expected = Enlarge(plain, 2);
+    for (int y = 0; y < 100; ++y) {
+      for (int x = 0; x < 200; ++x) {
+        if (!d.fineOverlay.At(x, y)) continue;
+        const int shownX = flags ? 199 - x : x, shownY = flags ? 99 - y : y;
+        std::uint8_t& pixel = expected.Row(image.top * 2 + shownY)[image.left * 2 + shownX];
+        pixel = static_cast<std::uint8_t>(255 - pixel);
+      }
+    }
+    EXPECT_EQ(ComposeWindowArea(view, area, two).Bytes(), expected.Bytes()) << flags;
+    WindowPaint three = paint;
+    three.deviceScale = 3;
+    EXPECT_EQ(ComposeWindowArea(view, area, three).Bytes(), Enlarge(withOverlay, 3).Bytes()) << flags;
+  }
+}
+
 // The window shows all it draws: its borders count in the content width, the bar's last
 // label (half a legend line below the bar) in its height, and an image with masked missing
 // values explains their colour with a framed swatch and "missing" below the bar.

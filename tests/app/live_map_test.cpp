@@ -72,6 +72,34 @@ TEST_F(LiveMapTest, ExactFrameIsTheImageRequestsMapForThatView) {
   EXPECT_TRUE(preview.cellIndex.empty());
 }
 
+// Overlays asked for finer (a screen of two device pixels to a window pixel) are drawn finer in
+// every exact frame too, as the image request draws them for that view.
+TEST_F(LiveMapTest, FineOverlaysFollowTheView) {
+  ImageServices services{prompt};
+  ImageRequest request = MakeImageRequest(state);
+  request.overlayScale = 2;
+  const std::shared_ptr<ImageDocument> shown = MakeRequestedImage(state, request, services);
+  ASSERT_TRUE(shown);
+  ASSERT_EQ(shown->fineOverlay.Width(), 400);
+  ASSERT_EQ(shown->fineOverlay.Height(), 320);
+  ImageRequest again = WindowImageRequest(state, *shown, 0);
+  again.overlayScale = 2;
+  std::unique_ptr<LiveMapSource> source = LiveMapSource::Read(again, *shown, prompt);
+  ASSERT_TRUE(source);
+  NeverCancel never;
+  const MapViewpoint turned{-12.5, 151.25, 2.5};
+  const LiveFrame frame = source->Draw(turned, false, never);
+  state.view.centerLatitude = turned.centerLatitude;
+  state.view.centerLongitude = turned.centerLongitude;
+  state.view.scale = turned.scale;
+  request = MakeImageRequest(state);
+  request.overlayScale = 2;
+  const std::shared_ptr<ImageDocument> expected = MakeRequestedImage(state, request, services);
+  ASSERT_TRUE(expected);
+  EXPECT_EQ(frame.fineOverlay.Bytes(), expected->fineOverlay.Bytes());
+  EXPECT_NE(frame.fineOverlay.Bytes(), shown->fineOverlay.Bytes());
+}
+
 TEST(ThinGridsTest, KeepsEveryKthRowAndColumn) {
   RenderGrids grids;
   grids.rows = 5;
