@@ -312,7 +312,13 @@ HvxStatus GetEntryData(RequestCursor& c, EntryKind kind) {
   HvxEntry* e = nullptr;
   const HvxStatus s = ItemEntry(c, kind, e);
   if (s != HVX_OK) return s;
-  if (!e->rec.value.empty()) std::memcpy(out, e->rec.value.data(), e->rec.value.size());
+  // The caller's buffer holds the entry's elements and no more: a damaged file may store more
+  // bytes for an entry than its count of elements takes, and those are not delivered.
+  const std::size_t elements = static_cast<std::size_t>(std::max<std::int64_t>(e->rec.numElems, 0)) *
+                               static_cast<std::size_t>(ElementSize(e->rec.dataType));
+  const std::size_t stored = std::min(elements, e->rec.value.size());
+  if (stored > 0) std::memcpy(out, e->rec.value.data(), stored);
+  if (stored < elements) std::memset(static_cast<unsigned char*>(out) + stored, 0, elements - stored);
   return ConvertValues(c.file->table, e->rec.dataType, out, e->rec.numElems);
 }
 
