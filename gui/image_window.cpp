@@ -21,6 +21,7 @@
 #include "app/program_path.h"
 #include "app/program_state.h"
 #include "app/window_image_request.h"
+#include "gui/device_scale.h"
 #include "gui/dialog_controls.h"
 #include "gui/histogram_dialog.h"
 #include "gui/indexed_image.h"
@@ -134,7 +135,7 @@ Raster8 ImageWindow::ClientPixels(bool withSelectionFrame, int deviceScale) {
 void ImageWindow::paintEvent(QPaintEvent*) {
   // On a high-density screen the window is composed at its device pixels: texts sharp, the
   // image enlarged by the whole factor.
-  const int scale = std::max(1, qRound(viewport()->devicePixelRatioF()));
+  const int scale = WholeDeviceScale(*viewport());
   QImage shown = DeviceIndexedImage(ClientPixels(true, scale), context_.state.palette.Device());
   shown.setDevicePixelRatio(scale);
   QPainter painter(viewport());
@@ -447,7 +448,7 @@ void ImageWindow::ToggleOverlay(std::uint16_t bit) {
   OverlayServices services;
   services.coastFileName = ProgramDataPath(context_.state.programFile, "COASTLINE.BIN");
   services.reporter = &context_.reporter;
-  view_.ToggleOverlay(bit, services, std::max(1, qRound(viewport()->devicePixelRatioF())));
+  view_.ToggleOverlay(bit, services, WholeDeviceScale(*viewport()));
   viewport()->repaint();
 }
 
@@ -611,7 +612,7 @@ bool ImageWindow::StartLiveView() {
     BusyCursorScope busy(context_.busy);
     // Frames' overlays drawn as finely as this window shows them.
     ImageRequest request = WindowImageRequest(state, shown, shown.settings.currentRecord);
-    request.overlayScale = std::max(1, qRound(viewport()->devicePixelRatioF()));
+    request.overlayScale = WholeDeviceScale(*viewport());
     source = LiveMapSource::Read(request, shown, context_.reporter);
   }
   if (!source) {

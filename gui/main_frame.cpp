@@ -25,6 +25,7 @@
 #include "convert/viewing_cache.h"
 #include "gui/about_box.h"
 #include "gui/adjust_rgb_dialog.h"
+#include "gui/device_scale.h"
 #include "gui/dialog_controls.h"
 #include "gui/help_window.h"
 #include "gui/map_size_dialog.h"
@@ -477,7 +478,7 @@ std::shared_ptr<ImageDocument> MainFrame::MakeImage(const ImageRequest& request,
   ClearUpperVectorState();
   // Overlays also drawn as finely as this screen shows them.
   ImageRequest onScreen = request;
-  onScreen.overlayScale = std::max(1, qRound(devicePixelRatioF()));
+  onScreen.overlayScale = WholeDeviceScale(*this);
   std::shared_ptr<ImageDocument> made = MakeRequestedImage(state, onScreen, services);
   replacing_ = nullptr;
   drawing_.reset();

@@ -10,6 +10,15 @@ GlobeRange MakeGlobeRange(float scaleMin, float scaleMax) {
   return r;
 }
 
+bool MarkMissingValues(const float* values, std::size_t count, const std::optional<float>& fill, char* marks) {
+  bool any = false;
+  for (std::size_t i = 0; i < count; ++i) {
+    marks[i] = std::isnan(values[i]) || (fill && values[i] == *fill);
+    any = any || marks[i];
+  }
+  return any;
+}
+
 void RaiseToMinimum(float* values, std::size_t count, double min) {
   const auto floor = static_cast<float>(min);
   for (std::size_t i = 0; i < count; ++i) {

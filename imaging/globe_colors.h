@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 
 // The scale range of one render, widened to 64 bits; a range below 1e-7 (negative included)
 // counts as 1.0.
@@ -11,6 +12,10 @@ struct GlobeRange {
   double range = 1.0;
 };
 GlobeRange MakeGlobeRange(float scaleMin, float scaleMax);
+
+// Marks each of count values that is missing (NaN, or the fill value when there is one) with 1
+// in marks, the others with 0; true when any is missing.
+bool MarkMissingValues(const float* values, std::size_t count, const std::optional<float>& fill, char* marks);
 
 // Replaces every value that is not at least min (below it, or unordered) by min.
 void RaiseToMinimum(float* values, std::size_t count, double min);

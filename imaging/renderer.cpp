@@ -36,7 +36,6 @@ bool HoldsDrawableGrids(const RenderGrids& grids) {
 
 HvxStatus RenderGlobe(const GlobeRenderSettings& settings, RenderGrids& grids, const MapProjection& projection,
                       Raster8& map, DrawingCancel& cancel, std::vector<std::int32_t>* cellIndex) {
-  if (!HoldsDrawableGrids(grids)) return HVX_OK;  // nothing that could be drawn
   const GlobePreparation preparation = PrepareGlobeGrids(settings, grids);
   return DrawPreparedGlobe(settings, grids, preparation, projection, map, cancel, cellIndex);
 }
@@ -52,14 +51,8 @@ GlobePreparation PrepareGlobeGrids(const GlobeRenderSettings& settings, RenderGr
     if (settings.maskFill) {
       std::vector<char>& missing = prepared.missing;
       missing.resize(cells);
-      bool anyMissing = false;
-      for (std::size_t i = 0; i < cells; ++i) {
-        const float v = grids.values[i];
-        missing[i] = std::isnan(v) || (settings.fillValue && v == *settings.fillValue);
-        anyMissing = anyMissing || missing[i];
-      }
       // With nothing missing there is nothing to look for around each cell.
-      if (!anyMissing) missing.clear();
+      if (!MarkMissingValues(grids.values.data(), cells, settings.fillValue, missing.data())) missing.clear();
     }
     RaiseToMinimum(grids.values.data(), cells, range.min);
   }

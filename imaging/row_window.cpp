@@ -33,18 +33,10 @@ HvxStatus RowWindow::Load(std::size_t strip) {
   if (HvxIsError(status)) return status;
   if (positions_) MarkUnplaceableRows(lat, lon, cells, grids_.latitudeFill, grids_.longitudeFill);
   char* missing = preparation_.maskFill ? missing_.data() + offset : nullptr;
-  const std::optional<float>& fill = preparation_.fillValue;
   for (std::size_t r = 0; r < count; ++r) {
     // A row without missing values has no marks to look at.
-    bool anyMissing = false;
-    if (missing) {
-      char* rowMissing = missing + r * columns_;
-      const float* rowValues = values + r * columns_;
-      for (std::size_t c = 0; c < columns_; ++c) {
-        rowMissing[c] = std::isnan(rowValues[c]) || (fill && rowValues[c] == *fill);
-        anyMissing = anyMissing || rowMissing[c];
-      }
-    }
+    const bool anyMissing =
+        missing && MarkMissingValues(values + r * columns_, columns_, preparation_.fillValue, missing + r * columns_);
     if (positions_) {
       rowLat_[first + r] = lat + r * columns_;
       rowLon_[first + r] = lon + r * columns_;
