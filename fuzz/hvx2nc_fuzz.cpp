@@ -6,12 +6,14 @@
 // library opens, holding every variable the result names; a failed one must leave nothing.
 #include <netcdf.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "convert/hvx_source.h"
 #include "convert/hvx_to_netcdf.h"
 #include "fuzz/fuzz_support.h"
 
@@ -20,6 +22,33 @@ namespace {
 [[noreturn]] void Finding(const std::string& what) {
   std::fprintf(stderr, "hvx2nc_fuzz finding: %s\n", what.c_str());
   std::abort();
+}
+
+// Sets that declare more values than this are not converted: a conversion reads and writes
+// every declared value, absent ones as pad values, and a few such sets slowed the fuzzer to a
+// few runs a second while finding nothing the small ones do not. Sizes whose product
+// overflows are still converted, since the converter's own checks of them are under test.
+constexpr std::int64_t MOST_VALUES = std::int64_t{1} << 16;
+
+bool DeclaresTooManyValues(const std::string& path) {
+  HvxSource source;
+  std::string error;
+  if (!source.Open(path, error)) return false;
+  std::int64_t records = 1;
+  for (const HvxVariableShape& v : source.Variables()) {
+    if (v.recordVarying && v.maxRecord + 1 > records) records = v.maxRecord + 1;
+  }
+  std::int64_t total = 0;
+  for (const HvxVariableShape& v : source.Variables()) {
+    std::int64_t n = std::max<std::int64_t>(v.numElems, 1);
+    for (HvxLong size : v.sizes) {
+      if (size < 0 || __builtin_mul_overflow(n, static_cast<std::int64_t>(size), &n)) return false;
+    }
+    if ((v.recordVarying && __builtin_mul_overflow(n, records, &n)) || __builtin_add_overflow(total, n, &total)) {
+      return false;
+    }
+  }
+  return total > MOST_VALUES;
 }
 
 }  // namespace
@@ -41,6 +70,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     WriteBytes(WorkPath(name), values, valueSize);
   }
   WriteBytes(WorkPath("FUZZ.VQB"), header, headerSize);
+  if (DeclaresTooManyValues(WorkPath("FUZZ.HVX"))) {
+    ClearWorkDir();
+    return 0;
+  }
   const std::string folder = WorkPath("out");
   std::filesystem::create_directory(folder);
 
