@@ -19,14 +19,27 @@ void CellPlanner::PlanRows(std::size_t firstRow, std::size_t endRow, std::size_t
     std::swap(above_, below_);
     std::swap(cornerLatAbove_, cornerLatBelow_);
     for (std::size_t j = firstColumn_; j <= endColumn_; ++j) below_[j].plainDone = below_[j].movedDone = false;
-    const std::size_t offset = (r - stripRow) * columns;
-    for (std::size_t c = firstColumn_; c < endColumn_; ++c) PlanCell(r, c, drawings[offset + c], shaded);
+    CellDrawing* const row = drawings + (r - stripRow) * columns;
+    if (const CentreVisibility* centres = c_.centres) {
+      // Cells whose centres are surely hidden are skipped, as PlanCell would skip them.
+      const CentreVisibility::RowBounds bounds = centres->ForLatitude(c_.grids.latitude[r]);
+      for (std::size_t c = firstColumn_; c < endColumn_; ++c) {
+        const CentreVisibility::Verdict verdict = centres->Of(bounds, c);
+        if (verdict == CentreVisibility::HIDDEN) {
+          row[c].kind = CellDrawing::SKIPPED;
+        } else {
+          PlanCell(r, c, row[c], shaded, verdict == CentreVisibility::SHOWN);
+        }
+      }
+    } else {
+      for (std::size_t c = firstColumn_; c < endColumn_; ++c) PlanCell(r, c, row[c], shaded, false);
+    }
   }
 }
 
 bool CellPlanner::IsMissing(std::ptrdiff_t r, std::ptrdiff_t c) const { return c_.grid.Missing(r, c); }
 
-CornerPoint& CellPlanner::Corner(std::size_t k, std::size_t j, bool moved, CornerSlot& slot, TrigSlot& latSlot) {
+CornerPoint& CellPlanner::PlaceCorner(std::size_t k, std::size_t j, bool moved, CornerSlot& slot, TrigSlot& latSlot) {
   if (const SeparableTables* t = c_.separable) {
     moved = moved && t->cornerNegative[j];
     bool& done = moved ? slot.movedDone : slot.plainDone;
@@ -112,35 +125,43 @@ bool SamePixelColumn(const PixelPoint (&p)[4]) { return p[0].x == p[1].x && p[0]
 
 }  // namespace
 
-void CellPlanner::PlanCell(std::size_t r, std::size_t c, CellDrawing& d, ShadedPixels* shaded) {
+void CellPlanner::PlanPoint(std::ptrdiff_t r, std::ptrdiff_t c, CellDrawing& d) {
+  const CellGrid& grid = c_.grid;
+  const double lat = grid.Lat(r, c);
+  d.kind = CellDrawing::NOTHING;
+  if (std::isnan(lat)) return;
+  const ProjectedPoint p =
+      c_.projector.Project(lat, grid.Lon(r, c), centreLat_, centreLon_[static_cast<std::size_t>(c)]);
+  if (!p.visible || !(p.u > -1.0 && p.u < 1.0 && p.v > -1.0 && p.v < 1.0)) {
+    d.kind = CellDrawing::SKIPPED;
+    return;
+  }
+  d.kind = CellDrawing::BLOCK;
+  d.pixels[0] = MapToPixel(c_.scale * p.u, c_.scale * p.v, c_.width, c_.height);
+  d.index = grid.Missing(r, c) ? DEVICE_INDEX_MISSING
+                               : DeviceIndex(GlobePointColorNumber(grid.Value(r, c), c_.range, c_.colorCount));
+}
+
+void CellPlanner::PlanCell(std::size_t r, std::size_t c, CellDrawing& d, ShadedPixels* shaded, bool centreShown) {
   const CellGrid& grid = c_.grid;
   const GlobeProjector& projector = c_.projector;
   const double s = c_.scale;
   const auto cc = static_cast<std::ptrdiff_t>(c);
   const auto row = static_cast<std::ptrdiff_t>(r);
-  const double lat = grid.Lat(row, cc);
-  const double lon = grid.Lon(row, cc);
-  const bool placeable = !std::isnan(lat);
-  const bool cellMissing = IsMissing(row, cc);
-  d.kind = CellDrawing::NOTHING;
   if (c_.pointMode) {
-    if (placeable) {
-      const ProjectedPoint p = projector.Project(lat, lon, centreLat_, centreLon_[c]);
-      if (!p.visible || !(p.u > -1.0 && p.u < 1.0 && p.v > -1.0 && p.v < 1.0)) {
-        d.kind = CellDrawing::SKIPPED;
-        return;
-      }
-      d.kind = CellDrawing::BLOCK;
-      d.pixels[0] = MapToPixel(s * p.u, s * p.v, c_.width, c_.height);
-      d.index = cellMissing ? DEVICE_INDEX_MISSING
-                            : DeviceIndex(GlobePointColorNumber(grid.Value(row, cc), c_.range, c_.colorCount));
+    PlanPoint(row, cc, d);
+    return;
+  }
+  d.kind = CellDrawing::NOTHING;
+  if (!centreShown) {
+    const double lat = grid.Lat(row, cc);
+    if (!std::isnan(lat) &&
+        !projector.InsideMap(projector.Rotated(lat, grid.Lon(row, cc), centreLat_, centreLon_[c]))) {
+      d.kind = CellDrawing::SKIPPED;
+      return;
     }
-    return;
   }
-  if (placeable && !projector.InsideMap(projector.Rotated(lat, lon, centreLat_, centreLon_[c]))) {
-    d.kind = CellDrawing::SKIPPED;
-    return;
-  }
+  const bool cellMissing = IsMissing(row, cc);
   // The 3 x 3 neighbourhood: not drawn when it holds a position that cannot be placed;
   // moved onto one side of the +-180 meridian when it straddles it.
   bool invalid = false, neighbourMissing = false, moved = false;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "imaging/cell_grid.h"
+#include "imaging/centre_visibility.h"
 #include "imaging/globe_colors.h"
 #include "imaging/globe_projector.h"
 #include "imaging/map_painter.h"
@@ -53,6 +54,9 @@ struct RenderContext {
   const CellGrid& grid;
   const GlobeProjector& projector;
   const SeparableTables* separable;  // null for full latitude and longitude grids
+  // Of separable grids on an orthographic warp or bilinear map: the cells whose centres are
+  // decided a row at a time; null otherwise.
+  const CentreVisibility* centres;
   GlobeRange range;
   int colorCount;
   double scale;
@@ -89,8 +93,19 @@ class CellPlanner {
   bool IsMissing(std::ptrdiff_t r, std::ptrdiff_t c) const;
 
   // Corner j of corner row k, where cells (k-1, j-1), (k-1, j), (k, j-1) and (k, j) meet: the
-  // mean of their positions, as CellCorners takes it.
-  CornerPoint& Corner(std::size_t k, std::size_t j, bool moved, CornerSlot& slot, TrigSlot& latSlot);
+  // mean of their positions, as CellCorners takes it. Every corner is shared by up to four
+  // cells: those of separable grids that are placed already are found inline.
+  CornerPoint& Corner(std::size_t k, std::size_t j, bool moved, CornerSlot& slot, TrigSlot& latSlot) {
+    if (const SeparableTables* t = c_.separable) {
+      if (moved && t->cornerNegative[j]) {
+        if (slot.movedDone) return slot.moved;
+      } else if (slot.plainDone) {
+        return slot.plain;
+      }
+    }
+    return PlaceCorner(k, j, moved, slot, latSlot);
+  }
+  CornerPoint& PlaceCorner(std::size_t k, std::size_t j, bool moved, CornerSlot& slot, TrigSlot& latSlot);
 
   // Projects the corner at (lat, lon) of corner column j. Warp corners of an orthographic
   // map get their pixel and visibility only (their u and v are never read).
@@ -100,7 +115,9 @@ class CellPlanner {
   // (missing) a missing value; and (moved) whether it straddles the +-180 meridian.
   void Neighbourhood(std::size_t r, std::ptrdiff_t cc, bool& invalid, bool& missing, bool& moved) const;
 
-  void PlanCell(std::size_t r, std::size_t c, CellDrawing& d, ShadedPixels* shaded);
+  // centreShown: the cell's centre is known to be inside the map.
+  void PlanCell(std::size_t r, std::size_t c, CellDrawing& d, ShadedPixels* shaded, bool centreShown);
+  void PlanPoint(std::ptrdiff_t r, std::ptrdiff_t c, CellDrawing& d);
 
   const RenderContext& c_;
   std::size_t firstColumn_;

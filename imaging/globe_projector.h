@@ -32,6 +32,11 @@ struct TrigSlot {
 
 inline std::uint64_t Bits(double x) { return std::bit_cast<std::uint64_t>(x); }
 
+// An orthographic map takes a point whose rotated z (the sine of its rotated latitude) is
+// above this as inside the map without projecting it: it lies more than 0.001 degrees inside
+// the horizon, where the orthographic radius sin d stays below 1, and so do |u| and |v|.
+inline constexpr double ORTHOGRAPHIC_SURELY_INSIDE_Z = 2e-5;
+
 // Rotates and projects points exactly as RotateToCentre and the projections do, with the
 // trigonometry of the grid's latitudes and longitudes taken from TrigSlots.
 class GlobeProjector {
@@ -72,10 +77,7 @@ class GlobeProjector {
   bool InsideMap(const Vector3& r) const {
     if (type_ == PROJECTION_ORTHOGRAPHIC) {
       if (r.z <= 0.0) return false;
-      // r is a unit vector (to rounding): z above 2e-5 puts the point more than 0.001 degrees
-      // inside the horizon, where the orthographic radius sin d stays below 1, and so do |u|
-      // and |v|.
-      if (r.z > 2e-5) return true;
+      if (r.z > ORTHOGRAPHIC_SURELY_INSIDE_Z) return true;  // r is a unit vector, to rounding
     }
     const ProjectedPoint p = Project(r);
     return p.visible && p.u > -1.0 && p.u < 1.0 && p.v > -1.0 && p.v < 1.0;

@@ -8,6 +8,7 @@
 
 #include "imaging/cell_grid.h"
 #include "imaging/cell_planner.h"
+#include "imaging/centre_visibility.h"
 #include "imaging/globe_projector.h"
 #include "imaging/strip_schedule.h"
 
@@ -100,19 +101,25 @@ HvxStatus DrawPreparedGlobe(const GlobeRenderSettings& settings, RenderGrids& gr
   const bool bilinear = settings.resamplingMode == RESAMPLE_BILINEAR;
   std::optional<SeparableTables> tables;
   if (grids.separable) tables.emplace(grids, grid, preparation.unplaceableColumns);
-  const RenderContext context{
-      grids,
-      grid,
-      projector,
-      tables ? &*tables : nullptr,
-      range,
-      painter.colorCount,
-      s,
-      map.Width(),
-      map.Height(),
-      settings.resamplingMode == RESAMPLE_POINT,
-      bilinear,
-      settings.resamplingMode != RESAMPLE_POINT && projection.Type() == PROJECTION_ORTHOGRAPHIC};
+  const bool pointMode = settings.resamplingMode == RESAMPLE_POINT;
+  const bool orthographicCells = !pointMode && projection.Type() == PROJECTION_ORTHOGRAPHIC;
+  std::optional<CentreVisibility> centres;
+  if (tables && orthographicCells) {
+    centres.emplace(projection.Rotation(), grids.longitude.data(), preparation.unplaceableColumns.data(), columns);
+  }
+  const RenderContext context{grids,
+                              grid,
+                              projector,
+                              tables ? &*tables : nullptr,
+                              centres ? &*centres : nullptr,
+                              range,
+                              painter.colorCount,
+                              s,
+                              map.Width(),
+                              map.Height(),
+                              pointMode,
+                              bilinear,
+                              orthographicCells};
 
   // The first and last column are drawn only when the grid wraps round: otherwise they have
   // no neighbours on one side.
