@@ -20,6 +20,9 @@ void CellPlanner::PlanRows(std::size_t firstRow, std::size_t endRow, std::size_t
     std::swap(cornerLatAbove_, cornerLatBelow_);
     for (std::size_t j = firstColumn_; j <= endColumn_; ++j) below_[j].plainDone = below_[j].movedDone = false;
     CellDrawing* const row = drawings + (r - stripRow) * columns;
+    const auto rr = static_cast<std::ptrdiff_t>(r);
+    rowMayMiss_ = c_.grid.RowMayMiss(rr);
+    rowsBesideMayMiss_ = c_.grid.RowMayMiss(rr - 1) || c_.grid.RowMayMiss(rr + 1);
     if (const CentreVisibility* centres = c_.centres) {
       // Cells whose centres are surely hidden are skipped, as PlanCell would skip them.
       const CentreVisibility::RowBounds bounds = centres->ForLatitude(c_.grids.latitude[r]);
@@ -91,7 +94,7 @@ void CellPlanner::Neighbourhood(std::size_t r, std::ptrdiff_t cc, bool& invalid,
   const CellGrid& grid = c_.grid;
   const auto row = static_cast<std::ptrdiff_t>(r);
   missing = false;
-  if (c_.grid.MasksMissing()) {
+  if (rowMayMiss_ || rowsBesideMayMiss_) {
     for (std::ptrdiff_t r3 = row - 1; r3 <= row + 1; ++r3) {
       if (!grid.RowMayMiss(r3)) continue;
       for (std::ptrdiff_t dc = -1; dc <= 1; ++dc) missing = missing || IsMissing(r3, cc + dc);
@@ -161,7 +164,7 @@ void CellPlanner::PlanCell(std::size_t r, std::size_t c, CellDrawing& d, ShadedP
       return;
     }
   }
-  const bool cellMissing = IsMissing(row, cc);
+  const bool cellMissing = rowMayMiss_ && IsMissing(row, cc);
   // The 3 x 3 neighbourhood: not drawn when it holds a position that cannot be placed;
   // moved onto one side of the +-180 meridian when it straddles it.
   bool invalid = false, neighbourMissing = false, moved = false;

@@ -123,6 +123,9 @@ class CellPlanner {
   std::size_t firstColumn_;
   std::size_t endColumn_;
   std::size_t nextRow_ = 0;  // the row after the last one planned
+  // Of the row being planned: whether a value of it, or of the rows beside it, may be missing.
+  bool rowMayMiss_ = false;
+  bool rowsBesideMayMiss_ = false;
   // Trigonometry of the cell centres (one latitude at a time, a longitude per column) and of
   // the corners (a latitude per corner row, a longitude per corner column).
   TrigSlot centreLat_;
