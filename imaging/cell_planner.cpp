@@ -90,27 +90,25 @@ void CellPlanner::Place(CornerPoint& point, double lat, double lon, TrigSlot& la
   }
 }
 
-void CellPlanner::Neighbourhood(std::size_t r, std::ptrdiff_t cc, bool& invalid, bool& missing, bool& moved) const {
-  const CellGrid& grid = c_.grid;
-  const auto row = static_cast<std::ptrdiff_t>(r);
-  missing = false;
-  if (rowMayMiss_ || rowsBesideMayMiss_) {
-    for (std::ptrdiff_t r3 = row - 1; r3 <= row + 1; ++r3) {
-      if (!grid.RowMayMiss(r3)) continue;
-      for (std::ptrdiff_t dc = -1; dc <= 1; ++dc) missing = missing || IsMissing(r3, cc + dc);
+bool CellPlanner::NeighbourMissing(std::ptrdiff_t row, std::ptrdiff_t cc) const {
+  if (!rowMayMiss_ && !rowsBesideMayMiss_) return false;
+  for (std::ptrdiff_t r3 = row - 1; r3 <= row + 1; ++r3) {
+    if (!c_.grid.RowMayMiss(r3)) continue;
+    for (std::ptrdiff_t dc = -1; dc <= 1; ++dc) {
+      if (IsMissing(r3, cc + dc)) return true;
     }
   }
-  if (const SeparableTables* t = c_.separable) {
-    invalid = t->badRowNear[r] || t->badColumnNear[cc + 1];
-    moved = t->movedColumn[cc + 1];
-    return;
-  }
+  return false;
+}
+
+void CellPlanner::FullGridNeighbourhood(std::ptrdiff_t row, std::ptrdiff_t cc, bool& invalid, bool& moved) const {
+  const CellGrid& grid = c_.grid;
   invalid = false;
-  double lonMin = grid.Lon(r - 1, cc - 1), lonMax = lonMin;
-  for (std::size_t dr = 0; dr < 3; ++dr) {
+  double lonMin = grid.Lon(row - 1, cc - 1), lonMax = lonMin;
+  for (std::ptrdiff_t r3 = row - 1; r3 <= row + 1; ++r3) {
     for (std::ptrdiff_t dc = -1; dc <= 1; ++dc) {
-      if (std::isnan(grid.Lat(row + static_cast<std::ptrdiff_t>(dr) - 1, cc + dc))) invalid = true;
-      const double x = grid.Lon(row + static_cast<std::ptrdiff_t>(dr) - 1, cc + dc);
+      if (std::isnan(grid.Lat(r3, cc + dc))) invalid = true;
+      const double x = grid.Lon(r3, cc + dc);
       if (x > lonMax) {
         lonMax = x;
       } else if (x < lonMin) {
@@ -123,8 +121,14 @@ void CellPlanner::Neighbourhood(std::size_t r, std::ptrdiff_t cc, bool& invalid,
 
 namespace {
 
-bool SamePixelRow(const PixelPoint (&p)[4]) { return p[0].y == p[1].y && p[0].y == p[2].y && p[0].y == p[3].y; }
-bool SamePixelColumn(const PixelPoint (&p)[4]) { return p[0].x == p[1].x && p[0].x == p[2].x && p[0].x == p[3].x; }
+bool SamePixelRow(CornerPoint* const (&p)[4]) {
+  const int y = p[0]->pixel.y;
+  return p[1]->pixel.y == y && p[2]->pixel.y == y && p[3]->pixel.y == y;
+}
+bool SamePixelColumn(CornerPoint* const (&p)[4]) {
+  const int x = p[0]->pixel.x;
+  return p[1]->pixel.x == x && p[2]->pixel.x == x && p[3]->pixel.x == x;
+}
 
 }  // namespace
 
@@ -164,35 +168,32 @@ void CellPlanner::PlanCell(std::size_t r, std::size_t c, CellDrawing& d, ShadedP
       return;
     }
   }
-  const bool cellMissing = rowMayMiss_ && IsMissing(row, cc);
   // The 3 x 3 neighbourhood: not drawn when it holds a position that cannot be placed;
   // moved onto one side of the +-180 meridian when it straddles it.
-  bool invalid = false, neighbourMissing = false, moved = false;
-  Neighbourhood(r, cc, invalid, neighbourMissing, moved);
+  bool invalid = false, moved = false;
+  PlaceNeighbourhood(row, cc, invalid, moved);
   if (invalid) return;
   // Corners 0 to 3 (upper left, upper right, lower right, lower left), projected in that
   // order until one is hidden.
-  CornerSlot* const slots[4] = {&above_[c], &above_[c + 1], &below_[c + 1], &below_[c]};
-  const std::size_t cornerRow[4] = {r, r, r + 1, r + 1};
-  const std::size_t cornerColumn[4] = {c, c + 1, c + 1, c};
   CornerPoint* corners[4] = {};
-  const ProjectedPoint* projected[4] = {};
-  bool drawable = true;
-  for (int j = 0; drawable && j < 4; ++j) {
-    corners[j] = &Corner(cornerRow[j], cornerColumn[j], moved, *slots[j], j < 2 ? cornerLatAbove_ : cornerLatBelow_);
-    projected[j] = &corners[j]->point;
-    drawable = projected[j]->visible;
-  }
-  if (drawable && projector.Type() != PROJECTION_ORTHOGRAPHIC) {
-    drawable = !CrossesMapCut(projector.Type(), projected);
-  }
-  if (!drawable) return;
-  for (int j = 0; j < 4; ++j) d.pixels[j] = corners[j]->pixel;
-  const bool shade = c_.bilinear && !cellMissing && !neighbourMissing;
+  corners[0] = &Corner(r, c, moved, above_[c], cornerLatAbove_);
+  if (!corners[0]->point.visible) return;
+  corners[1] = &Corner(r, c + 1, moved, above_[c + 1], cornerLatAbove_);
+  if (!corners[1]->point.visible) return;
+  corners[2] = &Corner(r + 1, c + 1, moved, below_[c + 1], cornerLatBelow_);
+  if (!corners[2]->point.visible) return;
+  corners[3] = &Corner(r + 1, c, moved, below_[c], cornerLatBelow_);
+  if (!corners[3]->point.visible) return;
+  const ProjectedPoint* const projected[4] = {&corners[0]->point, &corners[1]->point, &corners[2]->point,
+                                              &corners[3]->point};
+  if (projector.Type() != PROJECTION_ORTHOGRAPHIC && CrossesMapCut(projector.Type(), projected)) return;
+  const bool cellMissing = rowMayMiss_ && IsMissing(row, cc);
+  const bool shade = c_.bilinear && !cellMissing && !NeighbourMissing(row, cc);
   // A filled quadrilateral within one pixel row or one pixel column fills no pixel: its scan
   // rows pass above and below all its corners, or each of its spans starts and ends at the
   // same pixel. Cells far smaller than a pixel mostly are such, and need no painting.
-  if (!shade && (SamePixelRow(d.pixels) || SamePixelColumn(d.pixels))) return;
+  if (!shade && (SamePixelRow(corners) || SamePixelColumn(corners))) return;
+  for (int j = 0; j < 4; ++j) d.pixels[j] = corners[j]->pixel;
   d.kind = CellDrawing::QUAD;
   if (cellMissing) {
     d.index = DEVICE_INDEX_MISSING;
@@ -201,7 +202,7 @@ void CellPlanner::PlanCell(std::size_t r, std::size_t c, CellDrawing& d, ShadedP
     d.firstSpan = d.spanCount = 0;
     // A quadrilateral within one pixel row shades no pixel: its scan rows pass above and
     // below all its corners.
-    if (SamePixelRow(d.pixels)) return;
+    if (SamePixelRow(corners)) return;
     double u[4], v[4], w[4];
     for (int j = 0; j < 4; ++j) {
       if (!corners[j]->anglesDone) {

@@ -111,9 +111,19 @@ class CellPlanner {
   // map get their pixel and visibility only (their u and v are never read).
   void Place(CornerPoint& point, double lat, double lon, TrigSlot& latSlot, std::size_t j);
 
-  // Whether the 3 x 3 neighbourhood of cell (r, c) holds a position that cannot be placed, or
-  // (missing) a missing value; and (moved) whether it straddles the +-180 meridian.
-  void Neighbourhood(std::size_t r, std::ptrdiff_t cc, bool& invalid, bool& missing, bool& moved) const;
+  // Whether the 3 x 3 neighbourhood of cell (r, c) holds a position that cannot be placed, and
+  // (moved) whether it straddles the +-180 meridian.
+  void PlaceNeighbourhood(std::ptrdiff_t r, std::ptrdiff_t c, bool& invalid, bool& moved) const {
+    if (const SeparableTables* t = c_.separable) {
+      invalid = t->badRowNear[r] || t->badColumnNear[c + 1];
+      moved = t->movedColumn[c + 1];
+      return;
+    }
+    FullGridNeighbourhood(r, c, invalid, moved);
+  }
+  void FullGridNeighbourhood(std::ptrdiff_t r, std::ptrdiff_t c, bool& invalid, bool& moved) const;
+  // Whether the 3 x 3 neighbourhood of cell (r, c) holds a missing value.
+  bool NeighbourMissing(std::ptrdiff_t r, std::ptrdiff_t c) const;
 
   // centreShown: the cell's centre is known to be inside the map.
   void PlanCell(std::size_t r, std::size_t c, CellDrawing& d, ShadedPixels* shaded, bool centreShown);

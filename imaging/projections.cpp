@@ -167,39 +167,9 @@ std::int16_t ProjectRotated(int projectionType, double latRotated, double lonRot
   }
 }
 
-namespace {
-
-// Whether x lies more than tolerance from every integer (false for far-off positions and
-// NaN). The integer part is taken by conversion, which needs no call into the maths library.
-bool ClearOfPixelEdges(double x, double tolerance) {
-  if (!(std::fabs(x) < 1e9)) return false;
-  const double fraction = std::fabs(x - static_cast<double>(static_cast<long long>(x)));
-  return fraction > tolerance && 1.0 - fraction > tolerance;
-}
-
-}  // namespace
-
-bool OrthographicPixel(const Vector3& rotated, double scale, int width, int height, PixelPoint& pixel) {
-  const Vector3& r = rotated;
-  // ProjectOrthographic hides every point whose rotated latitude is not above 0.
-  if (!(r.z > 0.0)) return false;
-  // The short way and the angles agree to about 1e-15 of the map's half-width, far inside
-  // this many pixels; a pixel edge (an integer) this close is decided the long way. So is a
-  // point near the x = 0 plane, where VectorToSphere pins the longitude, or within about
-  // 0.00006 degrees of the horizon, where the rounding of 90 - latitude decides visibility,
-  // and any vector that is not of unit length to rounding.
-  const double tolerance = 1e-7 * (1.0 + std::fabs(scale) * (width + height));
-  const double squared = r.x * r.x + r.y * r.y + r.z * r.z;
-  if (std::fabs(squared - 1.0) < 1e-12 && std::fabs(r.x) > 2.0 * AXIS_PLANE_TOLERANCE && r.z > 1e-6) {
-    const double x = width * (r.y * scale + 1.0) / 2.0;
-    const double y = height - height * (-r.x * scale + 1.0) / 2.0;
-    if (ClearOfPixelEdges(x, tolerance) && ClearOfPixelEdges(y, tolerance)) {
-      pixel = {TruncateToPixel(x), TruncateToPixel(y)};
-      return true;
-    }
-  }
+bool OrthographicPixelByAngles(const Vector3& rotated, double scale, int width, int height, PixelPoint& pixel) {
   double latRotated = 0.0, lonRotated = 0.0, u = 0.0, v = 0.0;
-  VectorToSphere(r, latRotated, lonRotated);
+  VectorToSphere(rotated, latRotated, lonRotated);
   if (ProjectOrthographic(latRotated, lonRotated, u, v) != PROJECT_VISIBLE) return false;
   pixel = MapToPixel(u * scale, v * scale, width, height);
   return true;

@@ -3,8 +3,10 @@
 // Angles at every interface are degrees; map coordinates (u, v) are unscaled.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
+#include "imaging/map_geometry.h"
 #include "palette/raster.h"
 
 inline constexpr double DEGREES_TO_RADIANS = 0.017453292519943295;
@@ -110,9 +112,41 @@ double LongitudeDifference(double lonA, double lonB);
 // reported invisible (PROJECT_INVISIBLE).
 std::int16_t ProjectRotated(int projectionType, double latRotated, double lonRotated, double& u, double& v);
 
+// OrthographicPixel's long way: the pixel of the angles themselves.
+bool OrthographicPixelByAngles(const Vector3& rotated, double scale, int width, int height, PixelPoint& pixel);
+
+// Whether x lies more than tolerance from every integer (false for far-off positions and
+// NaN). The integer part is taken by conversion, which needs no call into the maths library.
+inline bool ClearOfPixelEdges(double x, double tolerance) {
+  if (!(std::fabs(x) < 1e9)) return false;
+  const double fraction = std::fabs(x - static_cast<double>(static_cast<long long>(x)));
+  return fraction > tolerance && 1.0 - fraction > tolerance;
+}
+
 // The pixel of a rotated point (a unit vector, to rounding) on a width x height orthographic
 // map of the given scale: exactly the pixel MapToPixel gives for the (u, v) that VectorToSphere
 // and ProjectOrthographic make of it, or false when they call it hidden. On the orthographic
 // map a unit vector's position is simply (y, -x), since the angles taken on the way cancel
-// out; that short way is used wherever it cannot land on another pixel.
-bool OrthographicPixel(const Vector3& rotated, double scale, int width, int height, PixelPoint& pixel);
+// out; that short way is used wherever it cannot land on another pixel. Inline: the renderer
+// places most corners of an orthographic map the short way.
+inline bool OrthographicPixel(const Vector3& rotated, double scale, int width, int height, PixelPoint& pixel) {
+  const Vector3& r = rotated;
+  // ProjectOrthographic hides every point whose rotated latitude is not above 0.
+  if (!(r.z > 0.0)) return false;
+  // The short way and the angles agree to about 1e-15 of the map's half-width, far inside
+  // this many pixels; a pixel edge (an integer) this close is decided the long way. So is a
+  // point near the x = 0 plane, where VectorToSphere pins the longitude, or within about
+  // 0.00006 degrees of the horizon, where the rounding of 90 - latitude decides visibility,
+  // and any vector that is not of unit length to rounding.
+  const double tolerance = 1e-7 * (1.0 + std::fabs(scale) * (width + height));
+  const double squared = r.x * r.x + r.y * r.y + r.z * r.z;
+  if (std::fabs(squared - 1.0) < 1e-12 && std::fabs(r.x) > 2.0 * AXIS_PLANE_TOLERANCE && r.z > 1e-6) {
+    const double x = width * (r.y * scale + 1.0) / 2.0;
+    const double y = height - height * (-r.x * scale + 1.0) / 2.0;
+    if (ClearOfPixelEdges(x, tolerance) && ClearOfPixelEdges(y, tolerance)) {
+      pixel = {TruncateToPixel(x), TruncateToPixel(y)};
+      return true;
+    }
+  }
+  return OrthographicPixelByAngles(r, scale, width, height, pixel);
+}
