@@ -6,7 +6,6 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QFontMetrics>
-#include <QLabel>
 #include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -38,6 +37,7 @@
 #include "gui/projection_values_dialog.h"
 #include "gui/scale_range_dialog.h"
 #include "gui/space_bar_cancel.h"
+#include "gui/status_bar_field.h"
 #include "gui/status_log_window.h"
 #include "gui/variable_list_dialog.h"
 #include "report/format_text.h"
@@ -192,9 +192,8 @@ MainFrame::MainFrame(Program& program, const QString& helpFolder)
   });
   // A Globe window's own view of the globe, while it differs from the image's, on the right of
   // the status bar; "Use this view" makes it the program's.
-  viewStatus_ = new QLabel(this);
+  viewStatus_ = new StatusBarField(statusBar());
   viewStatus_->setObjectName(QStringLiteral("viewStatus"));
-  statusBar()->addPermanentWidget(viewStatus_);
   imageContext_.useView = [this](const MapViewpoint& view) {
     UseMapView(view, program_.State().view, program_.Reporter());
     program_.Windows().Changed(WINDOW_PLAY_PANEL, CHANGE_PROJECTION_VALUES);
@@ -905,7 +904,7 @@ ImageChild* MainFrame::WindowOf(const std::shared_ptr<ImageDocument>& document) 
 
 void MainFrame::ShowViewStatus() {
   const auto* window = dynamic_cast<const ImageWindow*>(ActiveImageWindow());
-  viewStatus_->setText(window ? window->ViewStatusText() : QString());
+  viewStatus_->SetFullText(window ? window->ViewStatusText() : QString());
 }
 
 ImageChild* MainFrame::ActiveImageWindow() const {

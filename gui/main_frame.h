@@ -23,9 +23,9 @@ class PlotWindows;
 class ImageChild;
 class Program;
 class QDialog;
-class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
+class StatusBarField;
 class StatusLogWindow;
 
 // The three variable choices of the Setup menu, in command order.
@@ -148,7 +148,7 @@ class MainFrame : public QMainWindow, public SettingsWindow, public ImageWindowH
   ChangeObserver observer_;
   // What every image window shares with the frame: made before, and gone after, them.
   ImageWindowContext imageContext_;
-  QLabel* viewStatus_ = nullptr;
+  StatusBarField* viewStatus_ = nullptr;
   QMdiArea* area_;
   StatusLogWindow* logWindow_;
   HelpWindow* help_;
