@@ -68,9 +68,11 @@ class CellGrid {
     if (r >= rows_) return LatitudeBeyondEdge(GridLat(rows_ - 1, c), GridLat(rows_ - 2, c));
     return GridLat(r, c);
   }
-  double Value(std::ptrdiff_t r, std::ptrdiff_t c) const {
-    if (window_) return window_->Values(static_cast<std::size_t>(Row(r)))[Column(c)];
-    return values_[Index(r, c)];
+  double Value(std::ptrdiff_t r, std::ptrdiff_t c) const { return RowValues(r)[Column(c)]; }
+  // The values of row r (the rows beyond the edges taken as the edge rows), by grid column.
+  const float* RowValues(std::ptrdiff_t r) const {
+    if (window_) return window_->Values(static_cast<std::size_t>(Row(r)));
+    return values_ + Row(r) * columns_;
   }
   // Whether missing values are shown as missing, and whether the cell's value is missing.
   bool MasksMissing() const { return masksMissing_; }

@@ -212,11 +212,13 @@ void CellPlanner::PlanCell(std::size_t r, std::size_t c, CellDrawing& d, ShadedP
       u[j] = projected[j]->u * s;
       v[j] = projected[j]->v * s;
     }
+    const std::size_t left = grid.Column(cc - 1), right = grid.Column(cc + 1);
     double nValue[3][3];
     for (std::size_t dr = 0; dr < 3; ++dr) {
-      for (std::ptrdiff_t dc = -1; dc <= 1; ++dc) {
-        nValue[dr][dc + 1] = grid.Value(row + static_cast<std::ptrdiff_t>(dr) - 1, cc + dc);
-      }
+      const float* values = grid.RowValues(row + static_cast<std::ptrdiff_t>(dr) - 1);
+      nValue[dr][0] = values[left];
+      nValue[dr][1] = values[c];
+      nValue[dr][2] = values[right];
     }
     CellCorners(nValue, w);
     // The pixels are shaded here, where the planning threads share the work; the painting
