@@ -325,4 +325,35 @@ TEST(Hvx2nc, ANumericVariableOfSeveralNumbersPerValueIsLeftOut) {
   EXPECT_EQ(warnings.texts[0], "ODD has 3 numbers in each value, which only text may have; left out");
 }
 
+// A damaged file may claim a largest global entry number near 2^31 and hold two entries: the
+// conversion keeps both, without searching every number up to the claimed one.
+TEST(Hvx2nc, AClaimedLargestEntryNumberDoesNotHoldUpTheConversion) {
+  TempDir dir;
+  FileLayout layout;
+  VarLayout grid;
+  grid.name = "GRID";
+  grid.dimSizes = {2, 3};
+  grid.records = {EncodeRamp(REAL4, IBMPC_ENCODING, 6, 1)};
+  layout.zVars = {grid};
+  AttrLayout title;
+  title.name = "TITLE";
+  for (const std::string text : {"first", "second"}) {
+    EntryLayout entry;
+    entry.num = static_cast<std::int32_t>(title.grEntries.size());
+    entry.dataType = CHAR;
+    entry.numElems = static_cast<std::int32_t>(text.size());
+    entry.value.assign(text.begin(), text.end());
+    title.grEntries.push_back(entry);
+  }
+  layout.attrs = {title};
+  const BuiltFile built = WriteHvxFile(dir.path(), "CLAIM", layout);
+  PatchInt32(built.mainPath, built.attrOffsets[0] + ATTR_MAXGRENTRY, 0x7FFFFFFF);
+  const ConversionResult out = ConvertHvxToNetcdf(built.mainPath, dir.File("claim.nc"), HvxToNetcdfOptions{});
+  ASSERT_TRUE(out.ok) << out.error;
+  int nc = 0;
+  ASSERT_EQ(nc_open(dir.File("claim.nc").c_str(), NC_NOWRITE, &nc), NC_NOERR);
+  EXPECT_EQ(NcText(nc, NC_GLOBAL, "title"), "first\nsecond");
+  nc_close(nc);
+}
+
 }  // namespace

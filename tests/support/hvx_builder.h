@@ -112,6 +112,7 @@ inline constexpr int ZVAR_NUMDIMS = 256;
 inline constexpr int ZVAR_DIMSIZES = 260;
 inline constexpr int ATTR_NEXT = 8;
 inline constexpr int ATTR_NGRENTRIES = 24;
+inline constexpr int ATTR_MAXGRENTRY = 28;
 inline constexpr int ATTR_NZENTRIES = 40;
 inline constexpr int ATTR_MAXZENTRY = 44;
 inline constexpr int ENTRY_NEXT = 8;
