@@ -148,19 +148,9 @@ std::optional<HvxEntryValue> HvxSource::Entry(HvxLong attribute, HvxLong entryIt
 
 std::vector<HvxEntryValue> HvxSource::GlobalEntries(const HvxAttributeInfo& attribute) const {
   std::vector<HvxEntryValue> entries;
-  HvxLong last = -1, count = 0;
-  HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_ATTR, attribute.number, OP_GET, ITEM_ATTR_MAXGENTRY, &last,
-          ITEM_ATTR_NUMGENTRIES, &count, OP_END);
-  // Entry numbers are searched one by one, and the largest number is the file's own claim: a
-  // damaged file may claim one near 2^31 and hold a single entry. The search ends once every
-  // entry the attribute holds is found, and after MOST_SEARCHED_ENTRIES numbers at most.
-  HvxLong found = 0;
-  for (HvxLong e = 0; e <= last && found < count && e < MOST_SEARCHED_ENTRIES; ++e) {
-    if (HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_ATTR, attribute.number, OP_CONFIRM, ITEM_GENTRY_EXISTENCE, e, OP_END) !=
-        HVX_OK) {
-      continue;
-    }
-    ++found;
+  std::vector<HvxLong> numbers;
+  HvxEntryNumbers(id_, attribute.number, ITEM_ATTR_MAXGENTRY, ITEM_ATTR_NUMGENTRIES, ITEM_GENTRY_EXISTENCE, numbers);
+  for (const HvxLong e : numbers) {
     if (auto v = Entry(attribute.number, ITEM_GENTRY, e)) entries.push_back(std::move(*v));
   }
   return entries;

@@ -41,9 +41,6 @@ struct HvxAttributeInfo {
   bool global = false;
 };
 
-// The entry numbers of a global attribute searched for its entries, at most.
-inline constexpr HvxLong MOST_SEARCHED_ENTRIES = HvxLong{1} << 16;
-
 class HvxSource {
  public:
   HvxSource() = default;

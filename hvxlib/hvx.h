@@ -16,6 +16,7 @@
 #include <limits>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 using HvxStatus = std::int32_t;
 using HvxLong = std::int32_t;  // every code and number in a request list
@@ -411,4 +412,36 @@ template <class First, class... Rest>
 HvxStatus HvxCall(First first, Rest... rest) {
   const HvxArg list[] = {hvx_detail::MakeArg(first), hvx_detail::MakeArg(rest)...};
   return HvxCallList(list, 1 + sizeof...(Rest));
+}
+
+// ---- Listing entries -------------------------------------------------------------------------
+// The library answers for one entry number at a time, so listing an attribute's entries means
+// searching the numbers.
+
+// The entry numbers searched at most. The largest number is the file's own claim, and a
+// damaged file may claim one near 2^31 while holding a single entry.
+inline constexpr HvxLong HVX_MOST_SEARCHED_ENTRY_NUMBERS = HvxLong{1} << 16;
+
+// The existing entries of attribute `attribute` of the open file `id`, in increasing number:
+// maxItem and countItem are the attribute's items for the largest entry number and the entry
+// count of the kind (ITEM_ATTR_MAXGENTRY and ITEM_ATTR_NUMGENTRIES, ...), existenceItem its
+// entries' existence item (ITEM_GENTRY_EXISTENCE, ...). The search ends once every entry is
+// found, and after HVX_MOST_SEARCHED_ENTRY_NUMBERS numbers at most; cutShort, when given, says
+// whether entries were left unfound there. Returns the status of the attribute's query.
+inline HvxStatus HvxEntryNumbers(HvxId id, HvxLong attribute, HvxLong maxItem, HvxLong countItem, HvxLong existenceItem,
+                                 std::vector<HvxLong>& numbers, bool* cutShort = nullptr) {
+  numbers.clear();
+  if (cutShort) *cutShort = false;
+  HvxLong last = -1, count = 0;
+  const HvxStatus status =
+      HvxCall(OP_SELECT, ITEM_HVX, id, ITEM_ATTR, attribute, OP_GET, maxItem, &last, countItem, &count, OP_END);
+  if (HvxIsError(status)) return status;
+  for (HvxLong e = 0; e <= last && static_cast<HvxLong>(numbers.size()) < count && e < HVX_MOST_SEARCHED_ENTRY_NUMBERS;
+       ++e) {
+    if (HvxCall(OP_SELECT, ITEM_HVX, id, ITEM_ATTR, attribute, OP_CONFIRM, existenceItem, e, OP_END) == HVX_OK) {
+      numbers.push_back(e);
+    }
+  }
+  if (cutShort) *cutShort = static_cast<HvxLong>(numbers.size()) < count && last >= HVX_MOST_SEARCHED_ENTRY_NUMBERS;
+  return status;
 }

@@ -288,9 +288,6 @@ class Dump {
   // Entries of one kind ('g', 'r' or 'z') of attribute a, found by number up to the largest;
   // returns how many were shown.
   std::size_t Entries(HvxLong a, HvxLong maxItem, HvxLong countItem, char kind, TextTable& t) {
-    HvxLong max = -1, count = 0;
-    Check(HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_ATTR, a, OP_GET, maxItem, &max, countItem, &count, OP_END),
-          "attribute " + std::to_string(a));
     const HvxLong select = kind == 'g' ? ITEM_GENTRY : kind == 'r' ? ITEM_RENTRY : ITEM_ZENTRY;
     const HvxLong exists = kind == 'g'   ? ITEM_GENTRY_EXISTENCE
                            : kind == 'r' ? ITEM_RENTRY_EXISTENCE
@@ -302,12 +299,10 @@ class Dump {
                               : kind == 'r' ? ITEM_RENTRY_NUMELEMS
                                             : ITEM_ZENTRY_NUMELEMS;
     const HvxLong dataItem = kind == 'g' ? ITEM_GENTRY_DATA : kind == 'r' ? ITEM_RENTRY_DATA : ITEM_ZENTRY_DATA;
-    // Entry numbers are searched one by one; a damaged file may claim a huge largest number.
-    constexpr HvxLong MOST_SEARCHED = 1 << 16;
-    HvxLong found = 0;
-    for (HvxLong e = 0; e <= max && found < count && e < MOST_SEARCHED; ++e) {
-      if (HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_ATTR, a, OP_CONFIRM, exists, e, OP_END) != HVX_OK) continue;
-      ++found;
+    std::vector<HvxLong> numbers;
+    bool cutShort = false;
+    Check(HvxEntryNumbers(id_, a, maxItem, countItem, exists, numbers, &cutShort), "attribute " + std::to_string(a));
+    for (const HvxLong e : numbers) {
       HvxLong type = 0, elems = 0;
       Check(HvxCall(OP_SELECT, ITEM_HVX, id_, ITEM_ATTR, a, select, e, OP_GET, typeItem, &type, elemsItem, &elems,
                     OP_END),
@@ -328,9 +323,11 @@ class Dump {
       if (elems != 1) type_text += "[" + std::to_string(elems) + "]";
       t.Add({label, type_text, value});
     }
-    if (found < count && max >= MOST_SEARCHED)
-      t.AddHeading("    (entries numbered from " + std::to_string(MOST_SEARCHED) + " on are not shown)");
-    return static_cast<std::size_t>(found);
+    if (cutShort) {
+      t.AddHeading("    (entries numbered from " + std::to_string(HVX_MOST_SEARCHED_ENTRY_NUMBERS) +
+                   " on are not shown)");
+    }
+    return numbers.size();
   }
 
   void VariableValues(const VariableInfo& v, const Options& o) {
